@@ -1,0 +1,118 @@
+#include "db/db_list.h"
+#include "db/db_errors.h"
+
+static DbLink* link_of(const void* element) { return (DbLink*)element; }
+
+void l4check(const DbList* list) {
+  if (list == nullptr) e4fatal_stop(e4parm, "l4check()");
+  if (list->last == nullptr) {
+    if (list->count != 0) e4fatal_stop(e4info, "!424!");
+    return;
+  }
+  const DbLink* on = list->last;
+  for (int i = 0; i < list->count; i++) {
+    if (on->next == nullptr || on->next->prev != on) e4fatal_stop(e4info, "!424!");
+    on = on->next;
+    if (on == list->last && i != list->count - 1) e4fatal_stop(e4info, "!450!");
+  }
+  if (on != list->last) e4fatal_stop(e4info, "!450!");
+}
+
+int l4contains(const DbList* list, const void* element) {
+  if (list == nullptr) e4fatal_stop(e4parm, "l4contains()");
+  if (element == nullptr || list->last == nullptr) return 0;
+  const DbLink* on = list->last;
+  for (int i = 0; i < list->count; i++) {
+    on = on->next;
+    if (on == element) return 1;
+  }
+  return 0;
+}
+
+static void insert_between(DbList* list, DbLink* prev, DbLink* next, DbLink* e) {
+  e->prev = prev;
+  e->next = next;
+  prev->next = e;
+  next->prev = e;
+  list->count++;
+}
+
+void l4add(DbList* list, void* element) {
+  if (list == nullptr || element == nullptr) e4fatal_stop(e4parm, "l4add()");
+  if (l4contains(list, element)) e4fatal_stop(e4info, "!424!");
+  DbLink* e = link_of(element);
+  if (list->last == nullptr) {
+    e->next = e->prev = e;
+    list->count = 1;
+  } else {
+    insert_between(list, list->last, list->last->next, e);
+  }
+  list->last = e;
+  l4check(list);
+}
+
+void l4add_after(DbList* list, void* anchor, void* element) {
+  if (list == nullptr || element == nullptr) e4fatal_stop(e4parm, "l4add_after()");
+  if (!l4contains(list, anchor) || l4contains(list, element)) e4fatal_stop(e4info, "!424!");
+  DbLink* a = link_of(anchor);
+  insert_between(list, a, a->next, link_of(element));
+  if (list->last == a) list->last = link_of(element);
+  l4check(list);
+}
+
+void l4add_before(DbList* list, void* anchor, void* element) {
+  if (list == nullptr || element == nullptr) e4fatal_stop(e4parm, "l4add_before()");
+  if (!l4contains(list, anchor) || l4contains(list, element)) e4fatal_stop(e4info, "!424!");
+  DbLink* a = link_of(anchor);
+  insert_between(list, a->prev, a, link_of(element));
+  l4check(list);
+}
+
+void* l4first(const DbList* list) {
+  if (list == nullptr) e4fatal_stop(e4parm, "l4first()");
+  return list->last == nullptr ? nullptr : list->last->next;
+}
+
+void* l4last(const DbList* list) {
+  if (list == nullptr) e4fatal_stop(e4parm, "l4last()");
+  return list->last;
+}
+
+void* l4next(const DbList* list, const void* element) {
+  if (list == nullptr) e4fatal_stop(e4parm, "l4next()");
+  if (element == nullptr) return l4first(list);
+  if (element == list->last) return nullptr;
+  return link_of(element)->next;
+}
+
+void* l4prev(const DbList* list, const void* element) {
+  if (list == nullptr) e4fatal_stop(e4parm, "l4prev()");
+  if (element == nullptr) return list->last;
+  if (list->last == nullptr || element == list->last->next) return nullptr;
+  return link_of(element)->prev;
+}
+
+void l4remove(DbList* list, void* element) {
+  if (list == nullptr) e4fatal_stop(e4parm, "l4remove()");
+  if (element == nullptr) return;
+  if (!l4contains(list, element)) e4fatal_stop(e4info, "!424!");
+  DbLink* e = link_of(element);
+  if (list->selected == e) list->selected = (list->count == 1) ? nullptr : e->prev;
+  if (list->count == 1) {
+    list->last = nullptr;
+  } else {
+    e->prev->next = e->next;
+    e->next->prev = e->prev;
+    if (list->last == e) list->last = e->prev;
+  }
+  list->count--;
+  e->next = e->prev = nullptr;
+  l4check(list);
+}
+
+void* l4pop(DbList* list) {
+  if (list == nullptr) e4fatal_stop(e4parm, "l4pop()");
+  void* last = list->last;
+  l4remove(list, last);
+  return last;
+}
