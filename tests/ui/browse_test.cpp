@@ -1,0 +1,424 @@
+// Browse lists run from a bar menu through the headless display: moves,
+// append, modify, delete, the common browse keys, the limited browse and
+// two workstations.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "tests/ui/browse_fixture.h"
+#include "tests/ui/browse_screens.h"
+#include "ui/menu_history.h"
+#include "ui/record_stamp.h"
+
+namespace {
+
+GoodsTable* shownGoods = nullptr;
+std::vector<int> preKeys;
+std::function<void(BrowseContext*)> configure;
+int browseResult = -2;
+
+ScrollColumn columns[4];
+TextCtrl texts[3];
+EditCtrl edits[3];
+
+int PreKey(int key) {
+  preKeys.push_back(key);
+  hot_keys(key, 1, 7510, 1, 7520, 1, 7530, shownGoods->inf);
+  return 0;
+}
+
+int32_t End(int32_t) { return browse_zakoncz(); }
+
+// The action of the outer bar's item: the goods browse with its own bar.
+int32_t GoodsBrowse(int32_t) {
+  GoodsTable& g = *shownGoods;
+  ResetScrollDefinition(columns, sizeof columns);
+  DefineScrollColumn(&g.kod, 0, "Kod")->tag = &g.byKod;
+  DefineScrollColumn(&g.naz, 0, "Nazwa")->tag = &g.byNaz;
+  DefineScrollColumn(&g.ilo, 0, "Ilosc");
+  ResetTextCtrlDefinition(texts, sizeof texts);
+  DefineTextCtrl(0, 1, &g.kod, 0);
+  DefineTextCtrl(0, 10, &g.naz, 0);
+  ResetEditCtrlDefinition(edits, sizeof edits);
+  DefineEditCtrl(1, 2, &g.kod, EDIT_DATE);
+  DefineEditCtrl(1, 12, &g.naz, EDIT_DATE);
+
+  int bar = DefineMainMenuWindow();
+  MenuDefineItem(" Dopisz ", 7510, 'd' | 0x80, 1, browse_dopisz, nullptr);
+  MenuDefineItem(Utf8ToMazText(" Usuń ").c_str(), 7530, 'u', 1, browse_skasuj, nullptr);
+  MenuDefineItem(" Koniec ", 5, 'k', 0, End, nullptr);
+  BrowseContext* ctx = nullptr;
+  EXPECT_EQ(allocate_browse(&ctx, g.table, g.byKod, columns, bar), 0);
+  ctx->record_texts = texts;
+  ctx->append_edits = edits;
+  ctx->stamp_field = g.inf;
+  ctx->pre_key_hook = PreKey;
+  ctx->title = "TOWARY";
+  if (configure) configure(ctx);
+  browseResult = zrob_browse(3, 5, 0);
+  free_browse(&ctx);
+  EXPECT_EQ(ctx, nullptr);
+  w4close(bar);
+  return 0;
+}
+
+class BrowseTest : public BrowseFixture, public ScreenShots {
+ protected:
+  void SetUp() override {
+    BrowseFixture::SetUp();
+    if (HasFatalFailure()) return;
+    shownGoods = &goods;
+    preKeys.clear();
+    configure = nullptr;
+    browseResult = -2;
+    InstallShots();
+  }
+  void TearDown() override {
+    configure = nullptr;
+    RemoveShots();
+    BrowseFixture::TearDown();
+  }
+
+  // The bar " Towary " runs the goods browse; the script follows its Enter.
+  void Run(const std::string& keys) {
+    int bar = DefineMainMenuWindow();
+    MenuDefineItem(" Towary ", 100, 't' | 0x80, 1, GoodsBrowse, nullptr);
+    n4lotus(bar);
+    ASSERT_EQ(HeadlessSetScript(("{ENTER}" + keys + "{ESC}{ESC}").c_str()), 0);
+    n4activate(bar, 1, nullptr, nullptr, 1);
+    w4close(bar);
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    EXPECT_EQ(CurrentBrowse, nullptr);
+  }
+  std::string Stamp(long record) {
+    if (d4go(goods.table, record) != 0) return "<no record>";
+    std::string s(f4ptr(goods.inf), f4len(goods.inf));
+    deconver_pass(&s[0], static_cast<int>(s.size()), 1);
+    return s;
+  }
+  std::string ErrorLog() {
+    std::string text;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+      if (e.path().filename().string().rfind("ER", 0) == 0 && e.path().extension() == ".Log")
+        text += ReadFile(e.path().string());
+    return text;
+  }
+};
+
+TEST_F(BrowseTest, MovesKeepTheCurrentRecordOnItsRow) {
+  Seed(30);
+  struct Case {
+    const char* keys;
+    const char* top;
+    int highlighted;
+    const char* second;   // the code on the second row ("" blank)
+  };
+  const Case cases[] = {
+      {"", "K01", 0, "K02"},
+      {"{DOWN}{DOWN}", "K01", 2, "K02"},
+      {"{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}",
+       "K02", 17, "K03"},
+      {"{UP}", "K01", 0, "K02"},
+      {"{PGDN}", "K18", 0, "K19"},
+      {"{PGDN}{PGDN}", "K30", 0, ""},
+      {"{PGDN}{PGUP}", "K01", 0, "K02"},
+      {"{END}", "K30", 0, ""},
+      {"{END}{DOWN}", "K30", 0, ""},
+      {"{END}{UP}", "K29", 0, "K30"},
+      {"{END}{HOME}", "K01", 0, "K02"},
+      {"{TAB}", "K30", 0, "K29"},
+      {"{TAB}{TAB}", "K01", 0, "K02"},
+      {"{TAB}{DOWN}{DOWN}", "K30", 2, "K29"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ClearShots();
+    Run(std::string(c.keys) + "{F10}");
+    ASSERT_EQ(shots.size(), 1u);
+    const ListView list = ListOf(shots[0]);
+    EXPECT_EQ(list.codes[0], c.top);
+    EXPECT_EQ(list.codes[1], c.second);
+    EXPECT_EQ(list.highlighted, c.highlighted);
+    // The record window shows the highlighted record.
+    EXPECT_EQ(RecordCode(shots[0]), list.codes[c.highlighted]);
+    EXPECT_EQ(browseResult, 0);
+  }
+  EXPECT_EQ(ErrorLog().find("ERRCODE"), std::string::npos);
+}
+
+TEST_F(BrowseTest, AppendModifyAndTheirStamps) {
+  Seed(3);
+  // " Dopisz " with F2 and the save question; Alt+M changes the name of K01
+  // and saves; a second Alt+M is left with Esc (and Esc to the question).
+  Run("dK99{ENTER}Nowy{F2}t{F10}"
+      "{ALT+M}{ENTER}Zmieniony{F2}t"
+      "{ALT+M}{ENTER}Inny{ESC}{ESC}{F10}");
+  ASSERT_EQ(d4reccount(goods.table), 4);
+  EXPECT_EQ(Field(4, goods.kod), "K99");
+  EXPECT_EQ(Field(4, goods.naz), "Nowy");
+  EXPECT_EQ(Stamp(4), "DADMIN          2026121010:00:00");
+  EXPECT_EQ(Field(1, goods.naz), "Zmieniony");
+  EXPECT_EQ(Stamp(1), "MADMIN          2026121010:00:00");
+  EXPECT_EQ(Field(2, goods.naz), "N02");
+  // After the append the list shows from the record that was current.
+  ASSERT_EQ(shots.size(), 2u);
+  ListView list = ListOf(shots[0]);
+  EXPECT_EQ(list.codes[0], "K01");
+  EXPECT_EQ(list.codes[3], "K99");
+  list = ListOf(shots[1]);
+  EXPECT_EQ(list.codes[0], "K01");
+  EXPECT_EQ(list.highlighted, 0);
+
+  // Both bar items marked for the history wrote their rows.
+  HistoryHandles h;
+  ASSERT_EQ(open_hist(&h, 0), 0);
+  std::vector<std::string> rows;
+  for (long n = 1; n <= d4reccount(h.table); n++) {
+    ASSERT_EQ(d4go(h.table, n), 0);
+    rows.push_back(Text(h.cos) + "|" + Text(h.kto) + "|" + Text(h.dat));
+  }
+  d4close(h.table);
+  EXPECT_EQ(rows, (std::vector<std::string>{" Towary|ADMIN|20261210", " Dopisz|ADMIN|20261210"}));
+  EXPECT_EQ(ErrorLog().find("ERRCODE"), std::string::npos);
+}
+
+TEST_F(BrowseTest, AppendLeftWithEscKeepsEveryRecord) {
+  Seed(3);
+  Run("{DOWN}dK77{ESC}{ESC}{F10}");
+  EXPECT_EQ(d4reccount(goods.table), 3);
+  for (long n = 1; n <= 3; n++) EXPECT_EQ(Field(n, goods.kod), Code(static_cast<int>(n)));
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(ListOf(shots[0]).codes[0], "K02");   // shown from the record that was current
+}
+
+TEST_F(BrowseTest, DeleteShowsThePreviousRecordOnTop) {
+  struct Case {
+    const char* keys;
+    long deleted;
+    const char* top;
+    int highlighted;
+  };
+  const Case cases[] = {
+      {"{DOWN}{DOWN}{DOWN}{DOWN}ut", 5, "K04", 0},
+      {"ut", 1, "K02", 0},
+      {"{DOWN}{DEL}t", 2, "K01", 0},     // the common key, with its question
+      {"{DOWN}u{ESC}", 0, "K01", 1},     // the question answered with Esc: nothing moves
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    if (goods.table) d4close(goods.table);
+    goods = GoodsTable{};
+    std::filesystem::remove(Path("TOWARY.DBF"));
+    std::filesystem::remove(Path("TOWARY.MDX"));
+    Seed(10);
+    ClearShots();
+    Run(std::string(c.keys) + "{F10}");
+    for (long n = 1; n <= 10; n++) {
+      ASSERT_EQ(d4go(goods.table, n), 0);
+      EXPECT_EQ(d4deleted(goods.table) != 0, n == c.deleted) << n;
+    }
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(ListOf(shots[0]).codes[0], c.top);
+    EXPECT_EQ(ListOf(shots[0]).highlighted, c.highlighted);
+  }
+}
+
+TEST_F(BrowseTest, EmptyTableShowsBlankRowsAndRefusesToDelete) {
+  Seed(0);
+  Run("{DOWN}x{END}{DEL}{F10} {F10}");
+  EXPECT_EQ(preKeys, (std::vector<int>{KEY_DOWN, 'x', KEY_END, KEY_DEL, KEY_ESC}));
+  ASSERT_EQ(shots.size(), 2u);
+  EXPECT_TRUE(ScreenHas(shots[0], " Brak pozycji !"));
+  const ListView list = ListOf(shots[1]);
+  for (const std::string& code : list.codes) EXPECT_EQ(code, "");
+  EXPECT_EQ(list.highlighted, -1);
+  EXPECT_EQ(d4reccount(goods.table), 0);
+}
+
+TEST_F(BrowseTest, HotKeysHonourRightsAndEscArguments) {
+  Seed(3);
+  env->rights[7520 / 8] &= static_cast<unsigned char>(~(0x80 >> (7520 % 8)));
+  Run("{ALT+M}{F10} ");
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(ScreenHas(shots[0], "Zabroniony dostęp !"));
+  EXPECT_EQ(Field(1, goods.naz), "N03");
+
+  // Delete with the argument Esc does nothing, not even the question.
+  configure = [](BrowseContext* ctx) {
+    ctx->pre_key_hook = [](int key) {
+      hot_keys(key, KEY_ESC, -1, KEY_ESC, -1, KEY_ESC, -1, nullptr);
+      return 0;
+    };
+  };
+  ClearShots();
+  Run("{DEL}{INS}{ALT+M}{F10}");
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_FALSE(ScreenHas(shots[0], "Czy usunąć pozycję ?"));
+  EXPECT_EQ(d4reccount(goods.table), 3);
+  ASSERT_EQ(d4go(goods.table, 1), 0);
+  EXPECT_EQ(d4deleted(goods.table), 0);
+}
+
+TEST_F(BrowseTest, RecordStampKeyShowsTheModifyStamp) {
+  Seed(2);
+  // The stamp window waits for a key or four seconds: a shot after one second.
+  int timer = AllocTimer(TIMER_PERIODIC, 1000, TakeShotOnTimer, 0);
+  Run("{ALT+M}{ENTER}Nowa{F2}t{ALT+K}{WAIT 1500} ");
+  FreeTimer(&timer);
+  ASSERT_GE(shots.size(), 1u);
+  EXPECT_TRUE(ScreenHas(shots[0], "HISTORIA ZAPISU"));
+  EXPECT_TRUE(ScreenHas(shots[0], "Co   - MODYFIKACJA"));
+  EXPECT_TRUE(ScreenHas(shots[0], "Kto  - ADMIN"));
+  EXPECT_TRUE(ScreenHas(shots[0], "Data - 10-12-2026"));
+}
+
+// The modify hooks run in their order; a refusing save hook writes nothing.
+std::vector<std::string> hookCalls;
+int hookAnswer = 0;
+TEST_F(BrowseTest, ModifyHooksRunInOrderAndDecideTheWrite) {
+  Seed(2);
+  struct Case {
+    const char* keys;
+    int saveAnswer;
+    std::vector<std::string> calls;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"{ALT+M}{ENTER}Raz{F2}t", 0, {"before", "prepare", "save", "after"}, "ZMIANA"},
+      {"{ALT+M}{ENTER}Dwa{F2}t", 1, {"before", "prepare", "save"}, "N02"},
+      {"{ALT+M}{ENTER}Trzy{ESC}{ESC}", 0, {"before", "prepare", "cancel"}, "N02"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys);
+    hookCalls.clear();
+    hookAnswer = c.saveAnswer;
+    f4assign(goods.naz, "N02");
+    ASSERT_EQ(d4write(goods.table, 1), 0);
+    configure = [](BrowseContext* ctx) {
+      ctx->modify_hooks[MODIFY_BEFORE] = [] {
+        hookCalls.push_back("before");
+        return 0;
+      };
+      ctx->modify_hooks[MODIFY_PREPARE] = [] {
+        hookCalls.push_back("prepare");
+        return 0;
+      };
+      ctx->modify_hooks[MODIFY_SAVE] = [] {
+        hookCalls.push_back("save");
+        return hookAnswer;
+      };
+      // The after hook changes the record and relies on the write after it.
+      ctx->modify_hooks[MODIFY_AFTER] = [] {
+        hookCalls.push_back("after");
+        f4assign(shownGoods->naz, "ZMIANA");
+        return 0;
+      };
+      ctx->modify_hooks[MODIFY_CANCEL] = [] {
+        hookCalls.push_back("cancel");
+        return 0;
+      };
+    };
+    Run(c.keys);
+    EXPECT_EQ(hookCalls, c.calls);
+    EXPECT_EQ(Field(1, goods.naz), c.name);
+  }
+}
+
+TEST_F(BrowseTest, LimitedBrowseShowsOnlyTheMatchingRecords) {
+  Seed(12);
+  // Quantities of records 4..6 become 777, ordered by quantity.
+  for (long n = 4; n <= 6; n++) {
+    ASSERT_EQ(d4go(goods.table, n), 0);
+    f4assign_long(goods.ilo, 777);
+    ASSERT_EQ(d4write(goods.table, n), 0);
+  }
+  ASSERT_EQ(d4flush(goods.table), 0);
+  static DbTag* byIlo = nullptr;
+  // The quantity tag: a second index over the same table.
+  DbfTagDef tags[] = {{"ILO", "ILO", ".NOT.DELETED()", 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+  DbIndex* extra = i4create(goods.table, "TOWILO", tags);
+  ASSERT_NE(extra, nullptr);
+  byIlo = i4tag(extra, "ILO");
+  struct Case {
+    long value;
+    const char* keys;
+    const char* top;
+    const char* second;
+    int highlighted;
+  };
+  const Case cases[] = {
+      {777, "", "K04", "K05", 0},
+      {777, "{DOWN}{DOWN}{DOWN}{DOWN}", "K04", "K05", 2},   // stays on the last match
+      {777, "{END}", "K06", "", 0},
+      {777, "{END}{UP}{UP}{UP}", "K04", "K05", 0},
+      {555, "{DOWN}", "", "", -1},
+  };
+  static long limit = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value) + c.keys);
+    limit = c.value;
+    configure = [](BrowseContext* ctx) {
+      d4tag_select(ctx->table, byIlo);
+      ctx->limit_field = shownGoods->ilo;
+      ctx->limit_value = limit;
+      ctx->top_fn = dynfiltr_top;
+      ctx->bottom_fn = dynfiltr_bottom;
+      ctx->skip_fn = dynfiltr_skip;
+    };
+    ClearShots();
+    Run(std::string(c.keys) + "{F10}");
+    ASSERT_EQ(shots.size(), 1u);
+    const ListView list = ListOf(shots[0]);
+    EXPECT_EQ(list.codes[0], c.top);
+    EXPECT_EQ(list.codes[1], c.second);
+    EXPECT_EQ(list.highlighted, c.highlighted);
+  }
+}
+
+// While one workstation modifies a record, the other cannot delete it: its
+// delete waits for the lock until the operator gives up with Esc.
+GoodsTable otherGoods;
+ScrollColumn otherColumns[2];
+int32_t OtherWorkstation() {
+  ResetScrollDefinition(otherColumns, sizeof otherColumns);
+  DefineScrollColumn(&otherGoods.kod, 0, "Kod");
+  int bar = DefineMainMenuWindow();
+  MenuDefineItem(Utf8ToMazText(" Usuń ").c_str(), 7530, 'u', 1, browse_skasuj, nullptr);
+  BrowseContext* ctx = nullptr;
+  EXPECT_EQ(allocate_browse(&ctx, otherGoods.table, otherGoods.byKod, otherColumns, bar), 0);
+  EXPECT_EQ(zrob_browse(0, 0, 0), 0);
+  free_browse(&ctx);
+  EXPECT_EQ(CurrentBrowse, ctx);   // the outer browse is current again
+  w4close(bar);
+  return 0;
+}
+
+TEST_F(BrowseTest, RecordHeldByAModifyCannotBeDeletedElsewhere) {
+  Seed(3);
+  OpenGoods(otherGoods);
+  d4tag_select(otherGoods.table, otherGoods.byKod);
+  env->engine.lock_tries = 1;
+  RecordingScreenHook lockWait;    // the operator gives up waiting for the lock
+  lockWait.keys = {SCREEN_KEY_ESC};
+  configure = [](BrowseContext* ctx) { ctx->modify_hooks[MODIFY_BEFORE] = OtherWorkstation; };
+  // Alt+M locks K01; the other browse asks to delete K01, waits, gives up;
+  // Esc leaves the other browse, then the form (and its question).
+  Run("{ALT+M}ut{ESC}{ESC}{ESC}");
+  ASSERT_EQ(lockWait.shown.size(), 1u);
+  EXPECT_EQ(lockWait.shown[0].what, "notice");
+  EXPECT_EQ(MazToUtf8Text(lockWait.shown[0].text.c_str()), "Oczekiwanie na dostęp do danych.");
+  for (DbTable* t : {goods.table, otherGoods.table}) {
+    ASSERT_EQ(d4go(t, 1), 0);
+    EXPECT_EQ(d4deleted(t), 0);
+  }
+  EXPECT_EQ(d4reccount(goods.table), 3);
+  // Once the modify ended, the other workstation deletes it.
+  env->engine.lock_tries = 1;
+  ASSERT_EQ(go_and_lock(otherGoods.table, 1), 0);
+  d4unlock(otherGoods.table);
+  d4close(otherGoods.table);
+  otherGoods = GoodsTable{};
+}
+
+}  // namespace
