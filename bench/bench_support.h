@@ -49,6 +49,13 @@ inline void FiveRuns(benchmark::internal::Benchmark* runs) {
   runs->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+// One pass timed by the clock on the wall: a program that takes its runs of
+// two sides in turn registers one such a run, and the reporter's medians
+// gather the runs of one name.
+inline void OneRun(benchmark::internal::Benchmark* run) {
+  run->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 // Keeps each run's rate (items a second) for the table of medians printed
 // after the runs: a row an operation, the program's rate beside its peer's.
 class RateReporter : public benchmark::ConsoleReporter {

@@ -13,6 +13,9 @@ struct DbfTagDef;
 
 constexpr int DB_KEY_MAX = 102;
 constexpr int MDX_MAX_TAGS = 47;
+// While its index is locked or exclusive a tag keeps up to this many blocks
+// it walked (a power of two); whoever sizes memory against the engine counts them.
+constexpr int TAG_HELD_BLOCKS = 4096;
 
 struct DbIndex {
   DbLink link;                 // place in the table's index list

@@ -38,7 +38,7 @@ void set_count(DbBlock* block, int n) { PutLe16(block->data + MDX_B_COUNT, (unsi
 // random keys then find their leaves in memory. This many per tag (a power of
 // two, also the size of the table that finds them), the least recently used
 // going first.
-constexpr int HELD_BLOCKS = 4096;
+constexpr int HELD_BLOCKS = TAG_HELD_BLOCKS;
 
 bool index_held(const DbIndex* index) { return index->locked || index->file.exclusive; }
 

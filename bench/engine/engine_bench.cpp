@@ -4,11 +4,15 @@
 // printing through the program's own path on the headless display against a
 // plain write of the same bytes; the scan also against a 64 KiB pread loop
 // over the table file. Prints, for each operation, both rates and
-// their ratio (the median of five runs each), against SQLite set to do what
-// the engine does: no sync where the engine does not sync, one sync a commit
-// where it does, the same cache memory, every field of a record read on both sides.
+// their ratio (medians of runs taken in turn: engine, SQLite, engine, ...),
+// against SQLite set to do what the engine does: no sync where the engine
+// does not sync, one sync a commit where it does, with the rollback journal
+// and with WAL for every write; the memory the engine keeps (its cache and
+// the blocks its tags hold) as SQLite's cache; every field of a record read on
+// both sides. Then each goal's ratio by name, read from those lines.
 //
-//   bench_engine [--records=N] [--shared_records=N] [--cache_memory=BYTES] [--no_large] [--no_cache] [benchmark flags]
+//   bench_engine [--records=N] [--shared_records=N] [--cache_memory=BYTES] [--rounds=N] [--no_large] [--no_cache]
+//                [benchmark flags]
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -33,12 +37,15 @@
 #include "db/db_scan.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
+#include "db/mdx_layout.h"
 #include "db/reindex.h"
 #include "env/session/environment.h"
 #include "print/char_output.h"
 #include "print/printer.h"
 #include "ui/desktop.h"
 #include "ui/display.h"
+#include "env/lists.h"
+#include "platform/byte_order.h"
 
 namespace {
 
@@ -51,6 +58,7 @@ struct Options {
   bool cache = true;
   long cache_memory = 16384;     // the main program's setting
   long print_lines = 100000;     // lines of 132 characters: a printout of about 13 MB
+  long rounds = 5;               // runs of each side, taken in turn
 };
 Options options;
 
@@ -171,23 +179,32 @@ int even_records(intptr_t) { return f4long(scan_fields.id) % 2 == 0 ? X4_ACCEPT 
 // How SQLite is set up for a side of the comparison.
 enum Mode {
   NO_SYNC,     // synchronous=OFF: the engine does not sync outside the shared protocol
-  DEFAULTS,    // SQLite as it comes (but for its cache, the engine's size)
+  WAL_NO_SYNC, // journal_mode=WAL, synchronous=OFF: the same with the journal a user would pick
+  DEFAULTS,    // SQLite as it comes (but for its cache, the engine's memory)
   WAL_FULL,    // journal_mode=WAL, synchronous=FULL: one sync a commit, as the shared protocol's flush
   FWRITE,      // not SQLite: the printout's bytes written to a file as they are
   PREAD,       // not SQLite: the table file read from the page cache in 64 KiB preads
 };
-const char* const kModeNames[] = {"sqlite", "sqlite-default", "sqlite-wal-full", "fwrite", "pread-64k"};
+constexpr int SQLITE_MODES = 4;
+const char* const kModeNames[] = {"sqlite", "sqlite-wal", "sqlite-default", "sqlite-wal-full", "fwrite", "pread-64k"};
+bool wal(Mode mode) { return mode == WAL_NO_SYNC || mode == WAL_FULL; }
+
+// The memory the engine keeps for a table of the bench (its cache, and the
+// blocks each tag holds while the index is locked), in bytes; and how it is made up.
+long engine_memory = 0;
+std::string engine_memory_text;
 
 void exec(sqlite3* db, const char* sql);
 
 sqlite3* db_open(const char* file, Mode mode) {
   sqlite3* db = nullptr;
   if (sqlite3_open(file, &db) != SQLITE_OK) fail("sqlite3_open");
-  // The same cache memory as the engine (cache_size in KiB when negative).
-  std::string cache = "PRAGMA cache_size=-" + std::to_string(std::max(1l, options.cache_memory / 1024));
+  // The engine's memory as the cache (cache_size in KiB when negative).
+  std::string cache = "PRAGMA cache_size=-" + std::to_string(std::max(1l, engine_memory / 1024));
   exec(db, cache.c_str());
-  if (mode == NO_SYNC) exec(db, "PRAGMA synchronous=OFF");
-  if (mode == WAL_FULL) exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL");
+  if (wal(mode)) exec(db, "PRAGMA journal_mode=WAL");
+  if (mode == NO_SYNC || mode == WAL_NO_SYNC) exec(db, "PRAGMA synchronous=OFF");
+  if (mode == WAL_FULL) exec(db, "PRAGMA synchronous=FULL");
   return db;
 }
 
@@ -273,13 +290,15 @@ void sqlite_shared(long count, Mode mode) {
   sqlite3_close(db);
 }
 
-sqlite3* base_dbs[3] = {};
+sqlite3* base_dbs[SQLITE_MODES] = {};
 sqlite3* base_db = nullptr;     // the connection of the mode running now
 
+// One file in each journal mode, since a WAL file stays in WAL.
 sqlite3* sqlite_base(Mode mode) {
   if (base_dbs[mode] == nullptr) {
-    if (!std::filesystem::exists("base.db")) sqlite_bulk("base.db", options.records, NO_SYNC);
-    base_dbs[mode] = db_open("base.db", mode);
+    const char* file = wal(mode) ? "base-wal.db" : "base.db";
+    if (!std::filesystem::exists(file)) sqlite_bulk(file, options.records, wal(mode) ? WAL_NO_SYNC : NO_SYNC);
+    base_dbs[mode] = db_open(file, mode);
   }
   return base_db = base_dbs[mode];
 }
@@ -524,29 +543,101 @@ void run(benchmark::State& state, Work work, Side side, bool needs_base, std::st
 }
 
 struct Operation {
+  const char* key;            // how the goals name it
   std::string name;
   Work work;
   bool needs_base;
-  Mode main, second;    // the peer's mode of the main figure and of the second line (the same: none)
+  std::vector<Mode> peers;    // the first gives the main figure; every one syncs as the engine does
 };
 
 std::string run_name(const Operation& op, Side side) {
   return (side.engine ? std::string("engine") : std::string(kModeNames[side.mode])) + "/" + op.name;
 }
 
-// Prints the side-by-side table of medians at the end.
+// Prints the side-by-side table of medians and the goals' ratios at the end.
 class RatioReporter : public RateReporter {
  public:
-  void Table(const std::vector<Operation>& operations) const {
-    Heading("operation (records/s, median of 5)", "engine");
+  explicit RatioReporter(const std::vector<Operation>& operations) : operations(operations) {}
+
+  void Table() const {
+    Heading(("operation (records/s, median of " + std::to_string(options.rounds) + ")").c_str(), "engine");
     for (const Operation& op : operations) {
-      double e = Median(run_name(op, {true, NO_SYNC}));
-      Line(op.name + " [" + kModeNames[op.main] + "]", e, Median(run_name(op, {false, op.main})));
-      if (op.second != op.main)
-        Line("  against " + std::string(kModeNames[op.second]), e, Median(run_name(op, {false, op.second})));
+      double e = engine_rate(op);
+      for (size_t i = 0; i < op.peers.size(); i++)
+        Line((i == 0 ? op.name + " [" : "  against [") + kModeNames[op.peers[i]] + "]", e,
+             Median(run_name(op, {false, op.peers[i]})));
     }
   }
+
+  // Each goal against the fastest of the peer lines named (SQLite's best
+  // journal for the work), or the engine's own figure of another operation.
+  void Goals() const {
+    std::printf("\n%-44s %8s  %s\n", "goal", "ratio", "against");
+    const std::string records = std::to_string(options.records);
+    goal("append " + records + " vs SQLite", "append");
+    goal("seek vs SQLite", "seek");
+    goal("walk vs SQLite", "walk");
+    goal("write, each locked, vs SQLite", "write-each");
+    goal("write under one lock vs SQLite", "write-lock");
+    goal("reindex vs SQLite", "reindex");
+    goal("filtered scan vs SQLite", "scan", {NO_SYNC});
+    goal("filtered scan vs the pread loop", "scan", {PREAD});
+    goal("shared append vs SQLite WAL+synchronous=FULL", "shared", {WAL_FULL});
+    goal("equal keys: append vs SQLite", "equal");
+    own("equal keys: append vs distinct keys", "equal", "append");
+    own("append 1000000 vs append " + records + " (rate)", "large", "append");
+  }
+
+ private:
+  const std::vector<Operation>& operations;
+
+  double engine_rate(const Operation& op) const { return Median(run_name(op, {true, NO_SYNC})); }
+
+  const Operation* find(const char* key) const {
+    for (const Operation& op : operations)
+      if (std::strcmp(op.key, key) == 0) return &op;
+    return nullptr;
+  }
+
+  void goal(const std::string& label, const char* key, std::vector<Mode> modes = {}) const {
+    const Operation* op = find(key);
+    if (op == nullptr) return;
+    if (modes.empty()) modes = op->peers;
+    double e = engine_rate(*op), best = -1;
+    Mode at = modes.front();
+    for (Mode mode : modes) {
+      double peer = Median(run_name(*op, {false, mode}));
+      if (peer > best) best = peer, at = mode;
+    }
+    if (e < 0 || best <= 0) return;
+    std::printf("%-44s %8.2f  %s\n", label.c_str(), e / best, kModeNames[at]);
+  }
+
+  void own(const std::string& label, const char* key, const char* base_key) const {
+    const Operation* op = find(key);
+    const Operation* base = find(base_key);
+    if (op == nullptr || base == nullptr) return;
+    double e = engine_rate(*op), b = engine_rate(*base);
+    if (e < 0 || b <= 0) return;
+    std::printf("%-44s %8.2f  engine, %s\n", label.c_str(), e / b, base->name.c_str());
+  }
 };
+// The engine's memory for a table of the bench, read off one it makes.
+void measure_engine_memory() {
+  DbTable* t = engine_create("PROBE", true);
+  DbIndex* index = (DbIndex*)l4first(&t->indexes);
+  if (index == nullptr) fail("PROBE.MDX");
+  long block = (long)GetLe16(index->header + MDX_H_BLOCK_BYTES);
+  long tags = (long)index->tags.count;
+  long cache = options.cache ? engine->cache_memory : 0;
+  engine_memory = cache + tags * TAG_HELD_BLOCKS * block;
+  engine_memory_text = std::to_string(engine_memory) + " bytes: the cache's " + std::to_string(cache) + " + " +
+                       std::to_string(tags) + " tags x " + std::to_string(TAG_HELD_BLOCKS) + " held blocks x " +
+                       std::to_string(block) + " bytes";
+  d4close(t);
+  std::filesystem::remove("PROBE.DBF");
+  std::filesystem::remove("PROBE.MDX");
+}
 
 }  // namespace
 
@@ -558,6 +649,7 @@ int main(int argc, char** argv) {
     else if ((value = LongOption(argv[i], "--shared_records=")) > 0) options.shared_records = value;
     else if ((value = LongOption(argv[i], "--cache_memory=")) > 0) options.cache_memory = value;
     else if ((value = LongOption(argv[i], "--print_lines=")) > 0) options.print_lines = value;
+    else if ((value = LongOption(argv[i], "--rounds=")) > 0) options.rounds = value;
     else if (std::strcmp(argv[i], "--no_large") == 0) options.large = false;
     else if (std::strcmp(argv[i], "--no_cache") == 0) options.cache = false;
     else rest.push_back(argv[i]);
@@ -586,38 +678,49 @@ int main(int argc, char** argv) {
   HeadlessSetScript("");
   if (w4init_video(1) != 0) fail("w4init_video");
 
+  measure_engine_memory();
+
+  // Each operation against SQLite with the engine's sync: none but in the
+  // shared append, where the flush syncs every record as synchronous=FULL
+  // syncs every commit; SQLite's defaults (the rollback journal, FULL) only there.
   std::string records = std::to_string(options.records);
-  std::vector<Operation> operations = {{"append " + records, op_bulk, false, NO_SYNC, DEFAULTS}};
-  if (options.large) operations.push_back({"append 1000000", op_bulk_large, false, NO_SYNC, DEFAULTS});
-  operations.push_back({"append " + records + ", one NAME for all", op_bulk_equal, false, NO_SYNC, DEFAULTS});
-  operations.push_back({"shared append " + std::to_string(options.shared_records), op_shared, false, WAL_FULL, DEFAULTS});
-  operations.push_back({"seek " + std::to_string(options.seeks), op_seek, true, NO_SYNC, DEFAULTS});
-  operations.push_back({"walk in tag order", op_walk, true, NO_SYNC, DEFAULTS});
+  const std::vector<Mode> unsynced = {NO_SYNC, WAL_NO_SYNC};
+  std::vector<Operation> operations = {{"append", "append " + records, op_bulk, false, unsynced}};
+  if (options.large) operations.push_back({"large", "append 1000000", op_bulk_large, false, unsynced});
+  operations.push_back({"equal", "append " + records + ", one NAME for all", op_bulk_equal, false, unsynced});
+  operations.push_back({"shared", "shared append " + std::to_string(options.shared_records), op_shared, false,
+                        {WAL_FULL, DEFAULTS}});
+  operations.push_back({"seek", "seek " + std::to_string(options.seeks), op_seek, true, {NO_SYNC}});
+  operations.push_back({"walk", "walk in tag order", op_walk, true, {NO_SYNC}});
   std::string each = std::to_string(std::min(options.writes, options.shared_records));
-  operations.push_back({"key-changing write " + each + ", each locked", op_write_shared, true, NO_SYNC, DEFAULTS});
-  operations.push_back({"key-changing write " + std::to_string(options.writes) + ", one lock", op_write_locked, true,
-                        NO_SYNC, DEFAULTS});
-  operations.push_back({"reindex both tags", op_reindex, true, NO_SYNC, DEFAULTS});
-  operations.push_back({"filtered scan (half), unlocked", op_scan, true, NO_SYNC, PREAD});
-  operations.push_back({"print " + std::to_string(options.print_lines) + " lines, window", op_print, false, FWRITE, FWRITE});
-  for (const Operation& op : operations) {
-    std::vector<Side> sides = {Side{true, NO_SYNC}, Side{false, op.main}};
-    if (op.second != op.main) sides.push_back(Side{false, op.second});
-    for (Side side : sides)
-      FiveRuns(benchmark::RegisterBenchmark(run_name(op, side).c_str(), run, op.work, side, op.needs_base, op.name));
-  }
-  RatioReporter reporter;
+  operations.push_back({"write-each", "key-changing write " + each + ", each locked", op_write_shared, true, unsynced});
+  operations.push_back({"write-lock", "key-changing write " + std::to_string(options.writes) + ", one lock",
+                        op_write_locked, true, unsynced});
+  operations.push_back({"reindex", "reindex both tags", op_reindex, true, unsynced});
+  operations.push_back({"scan", "filtered scan (half), unlocked", op_scan, true, {NO_SYNC, PREAD}});
+  operations.push_back({"print", "print " + std::to_string(options.print_lines) + " lines, window", op_print, false,
+                        {FWRITE}});
+  // The runs of the sides in turn, so that a drift of the machine falls on both.
+  for (const Operation& op : operations)
+    for (long round = 0; round < options.rounds; round++) {
+      std::vector<Side> sides = {Side{true, NO_SYNC}};
+      for (Mode mode : op.peers) sides.push_back(Side{false, mode});
+      for (Side side : sides)
+        OneRun(benchmark::RegisterBenchmark(run_name(op, side).c_str(), run, op.work, side, op.needs_base, op.name));
+    }
+  RatioReporter reporter(operations);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Table(operations);
-  std::printf("records %ld; engine cache %s (the program's own setting: 16384 bytes); SQLite's cache the same\n",
-              options.records,
+  reporter.Table();
+  reporter.Goals();
+  std::printf("\nrecords %ld; engine cache %s (the program's own setting: 16384 bytes)\n", options.records,
               options.cache ? (std::to_string(options.cache_memory) + " bytes, buffers of 4096").c_str() : "off");
+  std::printf("SQLite's cache: the engine's memory, %s\n", engine_memory_text.c_str());
   for (const auto& [name, reads] : engine_reads)
     std::printf("%s: %lu reads from the disk in the last run\n", name.c_str(), reads);
   if (printed_lines > 0)
     std::printf("print: %ld display polls for %ld lines (%.2f a line)\n", display_polls, printed_lines,
                 (double)display_polls / (double)printed_lines);
-  for (Mode mode : {NO_SYNC, DEFAULTS, WAL_FULL}) std::printf("%s\n", mode_text(mode).c_str());
+  for (Mode mode : {NO_SYNC, WAL_NO_SYNC, DEFAULTS, WAL_FULL}) std::printf("%s\n", mode_text(mode).c_str());
   std::printf("the engine syncs only in the shared append (d4flush: the table; its index is synced at the close, "
               "a mark synced once beside it covering it until then)\n");
 
