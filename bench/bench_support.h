@@ -66,17 +66,19 @@ class RateReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration) continue;
       auto rate = run.counters.find("items_per_second");
-      if (rate != run.counters.end()) rates[run.run_name.function_name].push_back(rate->second.value);
+      if (rate == run.counters.end()) continue;
+      rates[run.run_name.function_name].push_back(rate->second.value);
+      // The same items over the time the process itself ran.
+      if (run.cpu_accumulated_time > 0)
+        cpu_rates[run.run_name.function_name].push_back(rate->second.value * run.real_accumulated_time /
+                                                        run.cpu_accumulated_time);
     }
   }
   // -1 when the run did not take place.
-  double Median(const std::string& name) const {
-    auto found = rates.find(name);
-    if (found == rates.end() || found->second.empty()) return -1;
-    std::vector<double> v = found->second;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-  }
+  double Median(const std::string& name) const { return MedianOf(rates, name); }
+  // Over the process's own CPU time: steadier on a loaded machine, but blind
+  // to the time spent waiting for the disk.
+  double CpuMedian(const std::string& name) const { return MedianOf(cpu_rates, name); }
   static void Heading(const char* operation, const char* own) {
     std::printf("\n%-40s %12s %12s %8s\n", operation, own, "peer", "ratio");
   }
@@ -87,5 +89,13 @@ class RateReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  std::map<std::string, std::vector<double>> rates;
+  using Rates = std::map<std::string, std::vector<double>>;
+  static double MedianOf(const Rates& of, const std::string& name) {
+    auto found = of.find(name);
+    if (found == of.end() || found->second.empty()) return -1;
+    std::vector<double> v = found->second;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+  }
+  Rates rates, cpu_rates;
 };

@@ -249,6 +249,9 @@ int d4unlock_file(DbTable* table) {
 
 int d4unlock_data(DbTable* table) {
   if (table == nullptr) e4fatal_stop(e4parm, "d4unlock_data()");
+  // Every move of an unlocked reader comes here: with nothing held only the
+  // old record is let go.
+  if (!table->file_locked && !table->append_locked && table->lock_count == 0) return d4unlock_records(table);
   int result = 0;
   if (d4unlock_file(table) < 0) result = -1;
   if (d4unlock_append(table) < 0) result = -1;

@@ -81,11 +81,15 @@ int d4go(DbTable* table, long n) {
   if (table == nullptr) e4fatal_stop(e4parm, "d4go()");
   int result = d4update_record(table, 0);
   if (result != 0) return result;
-  if (!d4lock_test(table, n)) {
+  // Whether the record is locked is asked once: only the lock taken on
+  // reading changes the answer before the record is read.
+  bool locked = d4lock_test(table, n);
+  if (!locked) {
     if (d4unlock_data(table) < 0) return -1;
     if (table->engine->lock_on_read && n > 0) {
       result = d4lock(table, n);
       if (result != 0) return result;
+      locked = true;
     }
   }
   // A record this program holds locked is read from the disk, not from a
@@ -93,12 +97,12 @@ int d4go(DbTable* table, long n) {
   // and the blocks were let go when the lock was taken.
   DbCacheState& cache = table->engine->cache;
   unsigned char saved_through = cache.read_through;
-  if (!d4lock_test_file(table) && d4lock_test(table, n)) cache.read_through = 1;
+  if (locked && !d4lock_test_file(table)) cache.read_through = 1;
   result = d4go_data(table, n);
   cache.read_through = saved_through;
   if (result != 0) return result;
   table->eof = table->bof = 0;
-  if (d4lock_test(table, n)) {
+  if (locked) {
     std::memcpy(table->record_old, table->record, table->record_width);
     table->rec_num_old = (int)n;
     table->old_valid = 1;

@@ -63,7 +63,9 @@ long c4atol(const char* text, int n) {
   if (n > 127) n = 127;
   int i = 0;
   // Blanks and control spaces, then a sign, then digits; a value beyond
-  // the range of long is held at its end.
+  // the range of long is held at its end. Fields are right-aligned: plain
+  // blanks first go by on a test of their own.
+  while (i < n && text[i] == ' ') ++i;
   while (i < n && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
   bool negative = false;
   if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
@@ -162,15 +164,20 @@ double QuickDouble(const char* text, int length) {
   static constexpr long long kPlace[QUICK_DIGITS] = {
       1000000000000LL, 100000000000LL, 10000000000LL, 1000000000LL, 100000000LL, 10000000LL, 1000000LL,
       100000LL,        10000LL,        1000LL,        100LL,        10LL,         1LL};
+  // The digits are gathered as a whole number and moved to their rows at
+  // the end: the same exact sum as adding each at its place.
   long long sum = 0;
   int row = 0;          // the row the next digit takes
   int unitsRow = -1;    // fixed by the first point
   bool minus = false;
-  for (int i = 0; i < length; ++i) {
+  int i = 0;
+  while (i < length && text[i] == ' ') ++i;    // right-aligned: blanks first
+  for (; i < length; ++i) {
     char c = text[i];
     if (c >= '0' && c <= '9') {
       if (row >= QUICK_DIGITS) break;
-      sum += (c - '0') * kPlace[row++];
+      sum = sum * 10 + (c - '0');
+      row++;
     } else if (c == '.' && unitsRow < 0) {
       if (row == 0) row = 1;   // ".5": the first row stays the units
       unitsRow = row - 1;
@@ -180,6 +187,7 @@ double QuickDouble(const char* text, int length) {
   }
   if (row == 0) return 0;
   if (unitsRow < 0) unitsRow = row - 1;
+  sum *= kPlace[row - 1];
   double value = static_cast<double>(sum) / static_cast<double>(kPlace[unitsRow]);
   return minus && sum != 0 ? -value : value;
 }

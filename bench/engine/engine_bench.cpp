@@ -572,7 +572,7 @@ class RatioReporter : public RateReporter {
   // Each goal against the fastest of the peer lines named (SQLite's best
   // journal for the work), or the engine's own figure of another operation.
   void Goals() const {
-    std::printf("\n%-44s %8s  %s\n", "goal", "ratio", "against");
+    std::printf("\n%-44s %8s %8s  %s\n", "goal", "ratio", "by CPU", "against");
     const std::string records = std::to_string(options.records);
     goal("append " + records + " vs SQLite", "append");
     goal("seek vs SQLite", "seek");
@@ -610,7 +610,8 @@ class RatioReporter : public RateReporter {
       if (peer > best) best = peer, at = mode;
     }
     if (e < 0 || best <= 0) return;
-    std::printf("%-44s %8.2f  %s\n", label.c_str(), e / best, kModeNames[at]);
+    std::printf("%-44s %8.2f %8.2f  %s\n", label.c_str(), e / best,
+                cpu_ratio(run_name(*op, {true, NO_SYNC}), run_name(*op, {false, at})), kModeNames[at]);
   }
 
   void own(const std::string& label, const char* key, const char* base_key) const {
@@ -619,7 +620,13 @@ class RatioReporter : public RateReporter {
     if (op == nullptr || base == nullptr) return;
     double e = engine_rate(*op), b = engine_rate(*base);
     if (e < 0 || b <= 0) return;
-    std::printf("%-44s %8.2f  engine, %s\n", label.c_str(), e / b, base->name.c_str());
+    std::printf("%-44s %8.2f %8.2f  engine, %s\n", label.c_str(), e / b,
+                cpu_ratio(run_name(*op, {true, NO_SYNC}), run_name(*base, {true, NO_SYNC})), base->name.c_str());
+  }
+
+  double cpu_ratio(const std::string& own, const std::string& peer) const {
+    double a = CpuMedian(own), b = CpuMedian(peer);
+    return a > 0 && b > 0 ? a / b : 0;
   }
 };
 // The engine's memory for a table of the bench, read off one it makes.

@@ -171,6 +171,47 @@ TEST(Numbers, WholeNumberTextsReadAsStrtolDoes) {
   EXPECT_EQ(c4atol("12\0" "34", 5), 12);
 }
 
+// Field texts as stored: blanks before the number (more than eight of them
+// too), signs, decimals, lengths past thirteen digits and past the range of
+// long, and a length that ends the text before its NUL.
+TEST(Numbers, FieldTextsReadExactly) {
+  struct Whole {
+    std::string text;
+    long expected;
+  };
+  for (const Whole& c : {Whole{"          ", 0}, Whole{"         1", 1}, Whole{"        -7", -7},
+                         Whole{"  +  5", 0}, Whole{"\t\t\t\t\t\t\t\t\t42", 42}, Whole{"        -", 0},
+                         Whole{std::string(18, ' ') + "123456789012345678", 123456789012345678L},
+                         Whole{"999999999999999999", 999999999999999999L},
+                         Whole{"9223372036854775807", 9223372036854775807L},
+                         Whole{"9223372036854775808", 9223372036854775807L},
+                         Whole{"-9223372036854775808", -9223372036854775807L - 1},
+                         Whole{"-9223372036854775809", -9223372036854775807L - 1},
+                         Whole{std::string(30, '0') + "42", 42},
+                         Whole{"                1234567890123456789012", 9223372036854775807L},
+                         Whole{"12345678 9", 12345678}, Whole{"        12.34", 12},
+                         Whole{std::string(120, ' ') + "1234567890", 1234567}}) {
+    EXPECT_EQ(c4atol(c.text.data(), (int)c.text.size()), c.expected) << "'" << c.text << "'";
+  }
+  struct Decimal {
+    std::string text;
+    double expected;
+  };
+  for (const Decimal& c : {Decimal{"            ", 0}, Decimal{"     1234.56", 1234.56},
+                           Decimal{"    -1234.56", -1234.56}, Decimal{"        0.00", 0},
+                           Decimal{"  1234567890.12", 1234567890.12}, Decimal{"9999999999.99", 9999999999.99},
+                           Decimal{"12345678901234.5", 1234567890123.0},
+                           Decimal{"     1234567890123.45", 1234567890123.0},
+                           Decimal{"-1234567890123456", -1234567890123.0}, Decimal{"        .5", 0.5},
+                           Decimal{"   12.5-", -12.5}, Decimal{"1,234.50", 1234.5}, Decimal{"\t\t1.5", 1.5},
+                           Decimal{std::string(20, ' ') + "7.25", 7.25},
+                           Decimal{std::string(20, ' ') + "-0.01", -0.01}, Decimal{"00000000000.07", 0.07}}) {
+    EXPECT_EQ(QuickDouble(c.text.data(), (int)c.text.size()), c.expected) << "'" << c.text << "'";
+  }
+  EXPECT_EQ(QuickDouble("        12.345", 12), 12.3);   // the length ends the field
+  EXPECT_EQ(c4atol("        123456", 12), 1234);
+}
+
 TEST(Numbers, GroupedText) {
   struct Case {
     double x;
