@@ -168,7 +168,11 @@ TEST_F(PlatFilesTest, PositionedIoLengthAndMode) {
   ASSERT_EQ(PlatFileSetLength(f, 11), PLAT_OK);
   ASSERT_EQ(PlatFileFlush(f), PLAT_OK);
   EXPECT_EQ(ReadFile(Work("DANE.BIN")), std::string(10, '\0') + "x");
+  ASSERT_EQ(PlatFileWrite(f, 11, "yz", 2), PLAT_OK);
+  ASSERT_EQ(PlatFileSyncData(f), PLAT_OK);
+  EXPECT_EQ(ReadFile(Work("DANE.BIN")), std::string(10, '\0') + "xyz");
   PlatFileClose(f);
+  EXPECT_NE(PlatFileSyncData(f), PLAT_OK) << "a closed handle";
 
   PlatFile readOnly = Open("dane.bin", PLAT_READ);
   EXPECT_NE(PlatFileWrite(readOnly, 0, "q", 1), PLAT_OK);
