@@ -43,6 +43,8 @@ struct Headless {
   std::deque<DisplayEvent> queue;
   int clientWidth = 0, clientHeight = 0;
   bool sizeSet = false;
+  int screenWidth = 0, screenHeight = 0;
+  bool screenSet = false;
   void (*onExhausted)() = nullptr;
   std::string lastInfo;
   long polls = 0;
@@ -258,6 +260,12 @@ int Open(int clientWidth, int clientHeight) {
     hl.clientWidth = clientWidth;
     hl.clientHeight = clientHeight;
   }
+  const char* screen = std::getenv("ZELKIT_SCREEN");
+  if (!hl.screenSet && screen && *screen &&
+      std::sscanf(screen, "%dx%d", &hl.screenWidth, &hl.screenHeight) != 2) {
+    std::fprintf(stderr, "ZELKIT_SCREEN=%s is not a size WxH\n", screen);
+    std::exit(2);
+  }
   return 0;
 }
 
@@ -341,7 +349,12 @@ int64_t NowMs() {
   return PlatMonotonicMs();
 }
 
+// At most the screen, as a window manager keeps a window.
 void SetClientSize(int width, int height) {
+  if (hl.screenWidth > 0 && hl.screenHeight > 0) {
+    width = std::min(width, hl.screenWidth);
+    height = std::min(height, hl.screenHeight);
+  }
   if (width == hl.clientWidth && height == hl.clientHeight) return;
   HeadlessSetClientSize(width, height);
   DisplayEvent e{};
@@ -360,6 +373,14 @@ void Metrics(int* clientWidth, int* clientHeight, int* frameWidth, int* frameHei
 
 void SetMaximised(int) {}
 
+int ScreenArea(int* width, int* height) {
+  *width = hl.screenWidth;
+  *height = hl.screenHeight;
+  return hl.screenWidth > 0 && hl.screenHeight > 0;
+}
+
+int Maximised() { return 0; }
+
 void InfoBox(const char* title, const char* text) {
   hl.lastInfo = text ? text : "";
   std::fprintf(stderr, "[%s] %s\n", MazToUtf8Text(title ? title : "").c_str(), MazToUtf8Text(hl.lastInfo.c_str()).c_str());
@@ -367,7 +388,7 @@ void InfoBox(const char* title, const char* text) {
 
 DisplayBackend headless = {"headless", Open, Close, Show,
                            Present,    Poll,   Wait,          NowMs,
-                           SetClientSize, Metrics, SetMaximised, InfoBox};
+                           SetClientSize, Metrics, SetMaximised, InfoBox, ScreenArea, Maximised};
 
 }  // namespace
 
@@ -427,6 +448,12 @@ void HeadlessSetClientSize(int width, int height) {
   hl.clientWidth = width;
   hl.clientHeight = height;
   hl.sizeSet = true;
+}
+
+void HeadlessSetScreenArea(int width, int height) {
+  hl.screenWidth = width;
+  hl.screenHeight = height;
+  hl.screenSet = true;
 }
 
 const char* HeadlessLastInfoBox() { return hl.lastInfo.c_str(); }

@@ -271,14 +271,23 @@ void Wait(int64_t timerDue, int64_t waitEnd, int) {
 
 int64_t NowMs() { return PlatMonotonicMs(); }
 
+// The usable area of the window's screen and the window's frame; false when
+// the screen cannot be asked.
+bool UsableArea(SDL_Rect* usable, int* top, int* left, int* bottom, int* right) {
+  *top = *left = *bottom = *right = 0;
+  int display = SDL_GetWindowDisplayIndex(sdl.window);
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, usable) != 0 || usable->w <= 0 || usable->h <= 0)
+    return false;
+  SDL_GetWindowBordersSize(sdl.window, top, left, bottom, right);
+  return true;
+}
+
 // At most the usable area of the window's screen, without the frame.
 void SetClientSize(int width, int height) {
   if (!sdl.window) return;
   SDL_Rect usable;
-  int display = SDL_GetWindowDisplayIndex(sdl.window);
-  if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-    int top = 0, left = 0, bottom = 0, right = 0;
-    SDL_GetWindowBordersSize(sdl.window, &top, &left, &bottom, &right);
+  int top, left, bottom, right;
+  if (UsableArea(&usable, &top, &left, &bottom, &right)) {
     width = std::min(width, std::max(1, usable.w - left - right));
     height = std::min(height, std::max(1, usable.h - top - bottom));
     // A window grown past the screen's edge is moved back onto it.
@@ -289,6 +298,16 @@ void SetClientSize(int width, int height) {
     if (fitX != x || fitY != y) SDL_SetWindowPosition(sdl.window, fitX, fitY);
   }
   SDL_SetWindowSize(sdl.window, width, height);
+}
+
+int ScreenArea(int* width, int* height) {
+  *width = *height = 0;
+  SDL_Rect usable;
+  int top, left, bottom, right;
+  if (!sdl.window || !UsableArea(&usable, &top, &left, &bottom, &right)) return 0;
+  *width = std::max(1, usable.w - left - right);
+  *height = std::max(1, usable.h - top - bottom);
+  return 1;
 }
 
 void Metrics(int* clientWidth, int* clientHeight, int* frameWidth, int* frameHeight) {
@@ -319,8 +338,10 @@ void InfoBox(const char* title, const char* text) {
     std::fprintf(stderr, "[%s] %s\n", t.c_str(), m.c_str());
 }
 
+int Maximised() { return sdl.window && (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED) ? 1 : 0; }
+
 DisplayBackend backend = {"sdl", Open, Close, Show, Present, Poll, Wait, NowMs, SetClientSize, Metrics,
-                          SetMaximised, InfoBox};
+                          SetMaximised, InfoBox, ScreenArea, Maximised};
 
 }  // namespace
 
