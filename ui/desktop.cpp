@@ -275,11 +275,12 @@ void EnvFitWindowToGrid() {
   int w = Desktop.cols * Desktop.cellWidth, h = Desktop.rows * Desktop.cellHeight;
   int cw, chh, fw, fh;
   // A maximised window already has the most room the screen gives: one that
-  // holds the grid stays maximised (restoring it moved it partly off the
-  // screen), and its grid is laid out as a size message would.
+  // holds the grid, or whose grid follows it (the main menu), stays maximised
+  // (restoring it moved it partly off the screen), and its grid is laid out
+  // as a size message would.
   if (display->maximised()) {
     display->metrics(&cw, &chh, &fw, &fh);
-    if (cw >= w && chh >= h) {
+    if ((cw >= w && chh >= h) || Desktop.menuLevel == 1) {
       DesktopOnSize(cw, chh);
       return;
     }

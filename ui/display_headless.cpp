@@ -45,6 +45,7 @@ struct Headless {
   bool sizeSet = false;
   int screenWidth = 0, screenHeight = 0;
   bool screenSet = false;
+  bool maximised = false;
   void (*onExhausted)() = nullptr;
   std::string lastInfo;
   long polls = 0;
@@ -371,7 +372,12 @@ void Metrics(int* clientWidth, int* clientHeight, int* frameWidth, int* frameHei
   *frameHeight = 0;
 }
 
-void SetMaximised(int) {}
+// Only a window on a screen (ZELKIT_SCREEN) is maximised: it takes the
+// whole screen.
+void SetMaximised(int maximised) {
+  hl.maximised = maximised != 0;
+  if (hl.maximised && hl.screenWidth > 0 && hl.screenHeight > 0) SetClientSize(hl.screenWidth, hl.screenHeight);
+}
 
 int ScreenArea(int* width, int* height) {
   *width = hl.screenWidth;
@@ -379,7 +385,7 @@ int ScreenArea(int* width, int* height) {
   return hl.screenWidth > 0 && hl.screenHeight > 0;
 }
 
-int Maximised() { return 0; }
+int Maximised() { return hl.maximised && hl.screenWidth > 0 && hl.screenHeight > 0 ? 1 : 0; }
 
 void InfoBox(const char* title, const char* text) {
   hl.lastInfo = text ? text : "";

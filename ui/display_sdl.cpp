@@ -338,7 +338,16 @@ void InfoBox(const char* title, const char* text) {
     std::fprintf(stderr, "[%s] %s\n", t.c_str(), m.c_str());
 }
 
-int Maximised() { return sdl.window && (SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED) ? 1 : 0; }
+// Without a window manager the maximised flag is set but nothing grows the
+// window: only a window that fills the screen counts.
+int Maximised() {
+  int areaWidth, areaHeight, width = 0, height = 0;
+  if (!sdl.window || !(SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED)) return 0;
+  if (!ScreenArea(&areaWidth, &areaHeight)) return 1;
+  SDL_GetWindowSize(sdl.window, &width, &height);
+  return width >= areaWidth && height >= areaHeight ? 1 : 0;
+}
+
 
 DisplayBackend backend = {"sdl", Open, Close, Show, Present, Poll, Wait, NowMs, SetClientSize, Metrics,
                           SetMaximised, InfoBox, ScreenArea, Maximised};

@@ -169,6 +169,56 @@ TEST_F(Screen, AFontTheScreenCannotHoldIsRefused) {
   Desktop.menuLevel = 0;
 }
 
+// A maximised window (the screen 1024 x 768) keeps its state through a font
+// step: inside a module the grid stays and is centred, at the main menu it
+// follows the window.
+TEST_F(Screen, AMaximisedWindowStaysMaximisedThroughAFontStep) {
+  struct Restore {
+    ~Restore() {
+      DisplayHeadless()->setMaximised(0);
+      HeadlessSetScreenArea(0, 0);
+      Desktop.menuLevel = 0;
+    }
+  } restore;
+  struct Case {
+    const char* name;
+    int menuLevel, asked;
+    int cols, rows, spareX, spareY;   // the grid after the next key wait and its spare pixels
+  } cases[] = {
+      {"module, 10 x 20", 2, 4, 80, 30, 224, 168},
+      {"module, 12 x 24", 2, 5, 80, 30, 64, 48},
+      {"main menu, 8 x 13", 1, 3, 128, 59, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessSetScreenArea(0, 0);
+    Desktop.menuLevel = 0;
+    ScreenSwitchFont(0);
+    Grid(30, 80);
+    HeadlessSetScreenArea(1024, 768);
+    DisplayHeadless()->setMaximised(1);
+    DesktopOnSize(1024, 768);
+    Desktop.menuLevel = c.menuLevel;
+    Desktop.restart = 0;
+    ScreenSwitchFont(c.asked);
+    EXPECT_EQ(Desktop.font, c.asked);
+    EXPECT_EQ(DisplayHeadless()->maximised(), 1);
+    int cw = 0, ch = 0, fw = 0, fh = 0;
+    DisplayHeadless()->metrics(&cw, &ch, &fw, &fh);
+    EXPECT_EQ(cw, 1024);
+    EXPECT_EQ(ch, 768);
+    EXPECT_EQ(Desktop.restart, c.menuLevel == 1 ? 1 : 0);
+    if (Desktop.restart) DesktopApplyPendingSize();
+    EXPECT_EQ(Desktop.cols, c.cols);
+    EXPECT_EQ(Desktop.rows, c.rows);
+    EXPECT_EQ(env->gridSpareX, c.spareX);
+    EXPECT_EQ(env->gridSpareY, c.spareY);
+    Desktop.restart = 0;
+    DisplayHeadless()->setMaximised(0);
+    Grid(30, 80);
+  }
+}
+
 // The grid is never written outside its cells, whatever the rectangle.
 TEST_F(Screen, DrawingIsClippedToTheGridOnEverySide) {
   for (int r = 0; r < 30; r++) ImagePutText(0, r, 0, 80, 0);
