@@ -78,8 +78,8 @@ void DisplaySelect(DisplayBackend* backend);   // tests switch backends
 DisplayBackend* DisplaySdl();
 DisplayBackend* DisplayHeadless();
 // What the SDL display sent to its window: the pixel rows its last present
-// converted and uploaded, and the whole frame as it holds it (0xAARRGGBB,
-// `width` a row), for tests.
+// converted and sent, and the frame as the window's pixels hold it, read back
+// (0xAARRGGBB, `width` a row; black where the window cuts it), for tests.
 int SdlRowsUploaded();
 const uint32_t* SdlFrameHeld(int* width, int* height);
 // SDL's modifier state as DisplayMods (Right Alt is AltGr, not Alt).
