@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#include "env/code_pages.h"
 #include "env/session/environment.h"
 #include "env/memory.h"
 #include "env/messages.h"
@@ -198,11 +199,47 @@ void ScreenLoadFont(int font) {
   DesktopSetCaretShape(1);
 }
 
+namespace {
+
+int FontNumber(int font) { return font < 1 || font > 5 ? 0 : font; }
+
+// A font whose grid the screen cannot hold would cut the grid off. At the
+// main menu the grid follows the window, so only the smallest grid must fit;
+// elsewhere the grid on screen stays as it is. A step that shrinks the grid
+// is never refused.
+bool GridFitsScreen(int font, int* width, int* height) {
+  bool mainMenu = Desktop.menuLevel == 1;
+  *width = (mainMenu ? GRID_MIN_COLS : Desktop.cols) * kFonts[font].width;
+  *height = (mainMenu ? GRID_MIN_ROWS : Desktop.rows) * kFonts[font].height;
+  int areaWidth, areaHeight;
+  if (!video.displayOpen || !DisplayCurrent()->screenArea(&areaWidth, &areaHeight)) return true;
+  return (*width <= areaWidth || kFonts[font].width <= Desktop.cellWidth) &&
+         (*height <= areaHeight || kFonts[font].height <= Desktop.cellHeight);
+}
+
+void RefuseFont(int font, int width, int height) {
+  char text[120];
+  std::snprintf(text, sizeof text, "Czcionka %d x %d nie mieści się na ekranie (pulpit potrzebuje %d x %d punktów).",
+                kFonts[font].width, kFonts[font].height, width, height);
+  DisplayCurrent()->infoBox("Zelmor WIN", Utf8ToMazText(text).c_str());
+}
+
+}  // namespace
+
 // Also builds the bitmap after a video start without one, so it runs for the
 // font already loaded too.
 void ScreenSwitchFont(int font) {
   int before = Desktop.font;
-  if (font != Desktop.font) ScreenLoadFont(font < 0 ? Desktop.font + 1 : font);
+  if (font != Desktop.font) {
+    int next = FontNumber(font < 0 ? Desktop.font + 1 : font);
+    int width, height;
+    if (GridFitsScreen(next, &width, &height)) {
+      ScreenLoadFont(next);
+    } else {
+      RefuseFont(next, width, height);
+      if (video.bitmap) return;
+    }
+  }
   ImageDestroy();
   ImageCreate(Desktop.cols, Desktop.rows);
   if (Desktop.font != before) EnvFitWindowToGrid();
@@ -235,10 +272,21 @@ void EnvFitWindowToGrid() {
   DisplayBackend* display = DisplayCurrent();
   Environment* env = Env();
   uint32_t oldW = env ? env->clientWidth : 0, oldH = env ? env->clientHeight : 0;
-  display->setMaximised(0);
   int w = Desktop.cols * Desktop.cellWidth, h = Desktop.rows * Desktop.cellHeight;
-  display->setClientSize(w, h);
   int cw, chh, fw, fh;
+  // A maximised window already has the most room the screen gives: one that
+  // holds the grid, or whose grid follows it (the main menu), stays maximised
+  // (restoring it moved it partly off the screen), and its grid is laid out
+  // as a size message would.
+  if (display->maximised()) {
+    display->metrics(&cw, &chh, &fw, &fh);
+    if ((cw >= w && chh >= h) || Desktop.menuLevel == 1) {
+      DesktopOnSize(cw, chh);
+      return;
+    }
+    display->setMaximised(0);
+  }
+  display->setClientSize(w, h);
   display->metrics(&cw, &chh, &fw, &fh);
   // The backend reports a real resize as an event; the same size gives none.
   // A window the screen cannot hold came out smaller: its grid is laid out

@@ -66,6 +66,10 @@ struct DisplayBackend {
   void (*metrics)(int* clientWidth, int* clientHeight, int* frameWidth, int* frameHeight);
   void (*setMaximised)(int maximised);
   void (*infoBox)(const char* title, const char* text);   // a system box, texts in the system's set
+  // The largest client area the window can take on its screen (the screen's
+  // usable area less the window's frame): 1, or 0 when nothing limits it.
+  int (*screenArea)(int* width, int* height);
+  int (*maximised)();   // 1 while the window is maximised
 };
 
 // The backend in use, chosen on first call from ZELKIT_DISPLAY.
@@ -74,8 +78,8 @@ void DisplaySelect(DisplayBackend* backend);   // tests switch backends
 DisplayBackend* DisplaySdl();
 DisplayBackend* DisplayHeadless();
 // What the SDL display sent to its window: the pixel rows its last present
-// converted and uploaded, and the whole frame as it holds it (0xAARRGGBB,
-// `width` a row), for tests.
+// converted and sent, and the frame as the window's pixels hold it, read back
+// (0xAARRGGBB, `width` a row; black where the window cuts it), for tests.
 int SdlRowsUploaded();
 const uint32_t* SdlFrameHeld(int* width, int* height);
 // SDL's modifier state as DisplayMods (Right Alt is AltGr, not Alt).
@@ -101,6 +105,9 @@ long HeadlessPollCount();
 // default writes the last screen to stderr and ZELKIT_DUMP and exits with 3.
 void HeadlessOnExhausted(void (*handler)());
 void HeadlessSetClientSize(int width, int height);   // before the video starts
+// The screen the headless window stands on, as its largest client area
+// (ZELKIT_SCREEN=WxH unless set here); 0 x 0: no limit, the default.
+void HeadlessSetScreenArea(int width, int height);
 // The text of the last system box the headless display was asked to show.
 const char* HeadlessLastInfoBox();
 // Each time the program waits for a key, and when the display closes, the

@@ -43,6 +43,9 @@ struct Headless {
   std::deque<DisplayEvent> queue;
   int clientWidth = 0, clientHeight = 0;
   bool sizeSet = false;
+  int screenWidth = 0, screenHeight = 0;
+  bool screenSet = false;
+  bool maximised = false;
   void (*onExhausted)() = nullptr;
   std::string lastInfo;
   long polls = 0;
@@ -258,6 +261,12 @@ int Open(int clientWidth, int clientHeight) {
     hl.clientWidth = clientWidth;
     hl.clientHeight = clientHeight;
   }
+  const char* screen = std::getenv("ZELKIT_SCREEN");
+  if (!hl.screenSet && screen && *screen &&
+      std::sscanf(screen, "%dx%d", &hl.screenWidth, &hl.screenHeight) != 2) {
+    std::fprintf(stderr, "ZELKIT_SCREEN=%s is not a size WxH\n", screen);
+    std::exit(2);
+  }
   return 0;
 }
 
@@ -341,7 +350,12 @@ int64_t NowMs() {
   return PlatMonotonicMs();
 }
 
+// At most the screen, as a window manager keeps a window.
 void SetClientSize(int width, int height) {
+  if (hl.screenWidth > 0 && hl.screenHeight > 0) {
+    width = std::min(width, hl.screenWidth);
+    height = std::min(height, hl.screenHeight);
+  }
   if (width == hl.clientWidth && height == hl.clientHeight) return;
   HeadlessSetClientSize(width, height);
   DisplayEvent e{};
@@ -358,7 +372,20 @@ void Metrics(int* clientWidth, int* clientHeight, int* frameWidth, int* frameHei
   *frameHeight = 0;
 }
 
-void SetMaximised(int) {}
+// Only a window on a screen (ZELKIT_SCREEN) is maximised: it takes the
+// whole screen.
+void SetMaximised(int maximised) {
+  hl.maximised = maximised != 0;
+  if (hl.maximised && hl.screenWidth > 0 && hl.screenHeight > 0) SetClientSize(hl.screenWidth, hl.screenHeight);
+}
+
+int ScreenArea(int* width, int* height) {
+  *width = hl.screenWidth;
+  *height = hl.screenHeight;
+  return hl.screenWidth > 0 && hl.screenHeight > 0;
+}
+
+int Maximised() { return hl.maximised && hl.screenWidth > 0 && hl.screenHeight > 0 ? 1 : 0; }
 
 void InfoBox(const char* title, const char* text) {
   hl.lastInfo = text ? text : "";
@@ -367,7 +394,7 @@ void InfoBox(const char* title, const char* text) {
 
 DisplayBackend headless = {"headless", Open, Close, Show,
                            Present,    Poll,   Wait,          NowMs,
-                           SetClientSize, Metrics, SetMaximised, InfoBox};
+                           SetClientSize, Metrics, SetMaximised, InfoBox, ScreenArea, Maximised};
 
 }  // namespace
 
@@ -427,6 +454,12 @@ void HeadlessSetClientSize(int width, int height) {
   hl.clientWidth = width;
   hl.clientHeight = height;
   hl.sizeSet = true;
+}
+
+void HeadlessSetScreenArea(int width, int height) {
+  hl.screenWidth = width;
+  hl.screenHeight = height;
+  hl.screenSet = true;
 }
 
 const char* HeadlessLastInfoBox() { return hl.lastInfo.c_str(); }

@@ -17,10 +17,9 @@ namespace {
 
 struct Sdl {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int textureW = 0, textureH = 0;
-  std::vector<uint32_t> rgb;   // the frame as the texture holds it
+  SDL_Surface* surface = nullptr;   // the window's own pixels, as last presented into
+  int surfaceW = 0, surfaceH = 0;
+  int frameW = 0, frameH = 0, frameLeft = 0, frameTop = 0;
   int rowsUploaded = 0;
   bool suppressText = false;   // Alt or Ctrl with a key types nothing
   bool maximised = false;
@@ -91,6 +90,9 @@ int Open(int clientWidth, int clientHeight) {
   if (sdl.window) return 0;
   // SIGINT and SIGTERM keep ending the program; the window's close box does not.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's pixels stay in this process and only the rectangles drawn go
+  // to the screen; a texture behind them would send the whole window each time.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     if (NoDisplay(false)) ScreenFatalStop(1, kNoDisplay);
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
@@ -107,23 +109,12 @@ int Open(int clientWidth, int clientHeight) {
     SDL_Quit();
     return -1;
   }
-  sdl.renderer = SDL_CreateRenderer(sdl.window, -1, 0);
-  if (!sdl.renderer) sdl.renderer = SDL_CreateRenderer(sdl.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl.renderer) {
-    std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
-    SDL_DestroyWindow(sdl.window);
-    sdl.window = nullptr;
-    SDL_Quit();
-    return -1;
-  }
   SDL_StartTextInput();
   return 0;
 }
 
 void Close() {
   if (!sdl.window) return;
-  if (sdl.texture) SDL_DestroyTexture(sdl.texture);
-  SDL_DestroyRenderer(sdl.renderer);
   SDL_DestroyWindow(sdl.window);
   sdl = Sdl();
   SDL_Quit();
@@ -133,25 +124,61 @@ void Show() {
   if (sdl.window) SDL_ShowWindow(sdl.window);
 }
 
-// Only the rows drawn since the last frame are converted through the colour
-// table and uploaded: a key changes a few rows, and converting and sending the
-// whole frame cost the window ten times the program's own work.
-void Present(const DisplayFrame* f) {
-  if (!sdl.renderer || f->width <= 0 || f->height <= 0) return;
-  bool all = !f->changedRows;
-  if (!sdl.texture || sdl.textureW != f->width || sdl.textureH != f->height) {
-    if (sdl.texture) SDL_DestroyTexture(sdl.texture);
-    sdl.texture = SDL_CreateTexture(sdl.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, f->width,
-                                    f->height);
-    if (!sdl.texture) return;
-    sdl.textureW = f->width;
-    sdl.textureH = f->height;
-    sdl.rgb.assign(static_cast<size_t>(f->width) * f->height, 0);
-    all = true;
+// Pixel rows [first, end) of the frame into the window's pixels, through the
+// colour table mapped to the window's format; what lies outside the window
+// is left out.
+void DrawRows(const DisplayFrame* f, SDL_Surface* surface, const uint32_t* mapped, int first, int end) {
+  int x0 = std::max(0, -f->left), x1 = std::min(f->width, surface->w - f->left);
+  first = std::max(first, -f->top);
+  end = std::min(end, surface->h - f->top);
+  if (x0 >= x1) return;
+  bool direct = surface->format->BytesPerPixel == 4;
+  std::vector<uint32_t> line(direct ? 0 : static_cast<size_t>(x1 - x0));
+  for (int row = first; row < end; row++) {
+    const uint8_t* from = f->pixels + static_cast<size_t>(row) * f->stride;
+    uint8_t* to = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(row + f->top) * surface->pitch;
+    if (direct) {
+      uint32_t* pixel = reinterpret_cast<uint32_t*>(to) + f->left;
+      for (int x = x0; x < x1; x++) pixel[x] = mapped[from[x]];
+    } else {   // not 32 bits a pixel: through SDL's converter
+      for (int x = x0; x < x1; x++) line[x - x0] = mapped[from[x]];
+      SDL_ConvertPixels(x1 - x0, 1, SDL_PIXELFORMAT_ARGB8888, line.data(), (x1 - x0) * 4, surface->format->format,
+                        to + (f->left + x0) * surface->format->BytesPerPixel, surface->pitch);
+    }
   }
-  uint32_t lut[256];
-  for (int i = 0; i < 256; i++)
-    lut[i] = 0xFF000000u | f->palette[i * 3] << 16 | f->palette[i * 3 + 1] << 8 | f->palette[i * 3 + 2];
+}
+
+// The frame goes straight into the window's own pixels, without a renderer
+// (on X a renderer drew and sent the whole window for every key), and only
+// the pixel rows drawn since the last frame are converted through the colour
+// table and sent to the screen.
+void Present(const DisplayFrame* f) {
+  if (!sdl.window || f->width <= 0 || f->height <= 0) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(sdl.window);
+  if (!surface) return;
+  // A new window size, grid or place of the grid: the whole window again.
+  bool all = !f->changedRows || surface != sdl.surface || surface->w != sdl.surfaceW || surface->h != sdl.surfaceH ||
+             f->width != sdl.frameW || f->height != sdl.frameH || f->left != sdl.frameLeft || f->top != sdl.frameTop;
+  bool direct = surface->format->BytesPerPixel == 4;
+  uint32_t mapped[256];
+  for (int i = 0; i < 256; i++) {
+    const uint8_t* c = &f->palette[i * 3];
+    mapped[i] = direct ? SDL_MapRGB(surface->format, c[0], c[1], c[2]) : 0xFF000000u | c[0] << 16 | c[1] << 8 | c[2];
+  }
+  bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+  if (all) {
+    sdl.surface = surface;
+    sdl.surfaceW = surface->w;
+    sdl.surfaceH = surface->h;
+    sdl.frameW = f->width;
+    sdl.frameH = f->height;
+    sdl.frameLeft = f->left;
+    sdl.frameTop = f->top;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  }
+  SDL_Rect window{0, 0, surface->w, surface->h};
+  SDL_Rect bands[64];
+  int bandCount = 0;
   sdl.rowsUploaded = 0;
   for (int y = 0; y < f->height;) {
     if (!all && !f->changedRows[y]) {
@@ -160,21 +187,22 @@ void Present(const DisplayFrame* f) {
     }
     int end = y + 1;
     while (end < f->height && (all || f->changedRows[end])) end++;
-    for (int row = y; row < end; row++) {
-      const uint8_t* from = f->pixels + static_cast<size_t>(row) * f->stride;
-      uint32_t* to = &sdl.rgb[static_cast<size_t>(row) * f->width];
-      for (int x = 0; x < f->width; x++) to[x] = lut[from[x]];
-    }
-    SDL_Rect band{0, y, f->width, end - y};
-    SDL_UpdateTexture(sdl.texture, &band, &sdl.rgb[static_cast<size_t>(y) * f->width], f->width * 4);
+    DrawRows(f, surface, mapped, y, end);
     sdl.rowsUploaded += end - y;
+    SDL_Rect band{f->left, f->top + y, f->width, end - y};
+    if (SDL_IntersectRect(&band, &window, &band)) {
+      if (bandCount < 64)
+        bands[bandCount++] = band;
+      else   // more bands than kept: the rest go as one
+        SDL_UnionRect(&bands[63], &band, &bands[63]);
+    }
     y = end;
   }
-  SDL_SetRenderDrawColor(sdl.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(sdl.renderer);
-  SDL_Rect to{f->left, f->top, f->width, f->height};
-  SDL_RenderCopy(sdl.renderer, sdl.texture, nullptr, &to);
-  SDL_RenderPresent(sdl.renderer);
+  if (locked) SDL_UnlockSurface(surface);
+  if (all || bandCount == 0)
+    SDL_UpdateWindowSurface(sdl.window);   // an expose presents nothing new: the window is shown again whole
+  else
+    SDL_UpdateWindowSurfaceRects(sdl.window, bands, bandCount);
 }
 
 int Translate(const SDL_Event& e, DisplayEvent* out) {
@@ -209,6 +237,7 @@ int Translate(const SDL_Event& e, DisplayEvent* out) {
           sdl.minimised = true;
           return 0;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          sdl.surface = nullptr;   // SDL makes the window's pixels anew: the next frame goes whole
           if (sdl.minimised) return 0;
           out->kind = DE_RESIZE;
           out->width = e.window.data1;
@@ -271,14 +300,23 @@ void Wait(int64_t timerDue, int64_t waitEnd, int) {
 
 int64_t NowMs() { return PlatMonotonicMs(); }
 
+// The usable area of the window's screen and the window's frame; false when
+// the screen cannot be asked.
+bool UsableArea(SDL_Rect* usable, int* top, int* left, int* bottom, int* right) {
+  *top = *left = *bottom = *right = 0;
+  int display = SDL_GetWindowDisplayIndex(sdl.window);
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, usable) != 0 || usable->w <= 0 || usable->h <= 0)
+    return false;
+  SDL_GetWindowBordersSize(sdl.window, top, left, bottom, right);
+  return true;
+}
+
 // At most the usable area of the window's screen, without the frame.
 void SetClientSize(int width, int height) {
   if (!sdl.window) return;
   SDL_Rect usable;
-  int display = SDL_GetWindowDisplayIndex(sdl.window);
-  if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-    int top = 0, left = 0, bottom = 0, right = 0;
-    SDL_GetWindowBordersSize(sdl.window, &top, &left, &bottom, &right);
+  int top, left, bottom, right;
+  if (UsableArea(&usable, &top, &left, &bottom, &right)) {
     width = std::min(width, std::max(1, usable.w - left - right));
     height = std::min(height, std::max(1, usable.h - top - bottom));
     // A window grown past the screen's edge is moved back onto it.
@@ -289,6 +327,16 @@ void SetClientSize(int width, int height) {
     if (fitX != x || fitY != y) SDL_SetWindowPosition(sdl.window, fitX, fitY);
   }
   SDL_SetWindowSize(sdl.window, width, height);
+}
+
+int ScreenArea(int* width, int* height) {
+  *width = *height = 0;
+  SDL_Rect usable;
+  int top, left, bottom, right;
+  if (!sdl.window || !UsableArea(&usable, &top, &left, &bottom, &right)) return 0;
+  *width = std::max(1, usable.w - left - right);
+  *height = std::max(1, usable.h - top - bottom);
+  return 1;
 }
 
 void Metrics(int* clientWidth, int* clientHeight, int* frameWidth, int* frameHeight) {
@@ -319,8 +367,18 @@ void InfoBox(const char* title, const char* text) {
     std::fprintf(stderr, "[%s] %s\n", t.c_str(), m.c_str());
 }
 
+// Without a window manager the maximised flag is set but nothing grows the
+// window: only a window that fills the screen counts.
+int Maximised() {
+  int areaWidth, areaHeight, width = 0, height = 0;
+  if (!sdl.window || !(SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED)) return 0;
+  if (!ScreenArea(&areaWidth, &areaHeight)) return 1;
+  SDL_GetWindowSize(sdl.window, &width, &height);
+  return width >= areaWidth && height >= areaHeight ? 1 : 0;
+}
+
 DisplayBackend backend = {"sdl", Open, Close, Show, Present, Poll, Wait, NowMs, SetClientSize, Metrics,
-                          SetMaximised, InfoBox};
+                          SetMaximised, InfoBox, ScreenArea, Maximised};
 
 }  // namespace
 
@@ -329,7 +387,30 @@ DisplayBackend* DisplaySdl() { return &backend; }
 int SdlRowsUploaded() { return sdl.rowsUploaded; }
 
 const uint32_t* SdlFrameHeld(int* width, int* height) {
-  *width = sdl.textureW;
-  *height = sdl.textureH;
-  return sdl.texture ? sdl.rgb.data() : nullptr;
+  static std::vector<uint32_t> held;
+  *width = sdl.frameW;
+  *height = sdl.frameH;
+  if (!sdl.surface || SDL_GetWindowSurface(sdl.window) != sdl.surface) return nullptr;
+  // Read back from the window's pixels; what lies outside the window is black.
+  held.assign(static_cast<size_t>(sdl.frameW) * sdl.frameH, 0xFF000000u);
+  SDL_Surface* surface = sdl.surface;
+  bool locked = SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) == 0;
+  int bytes = surface->format->BytesPerPixel;
+  for (int y = 0; y < sdl.frameH; y++) {
+    int sy = y + sdl.frameTop;
+    if (sy < 0 || sy >= surface->h) continue;
+    for (int x = 0; x < sdl.frameW; x++) {
+      int sx = x + sdl.frameLeft;
+      if (sx < 0 || sx >= surface->w) continue;
+      const uint8_t* at = static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(sy) * surface->pitch +
+                          static_cast<size_t>(sx) * bytes;
+      uint32_t value = 0;
+      std::memcpy(&value, at, static_cast<size_t>(bytes));   // little-endian host
+      uint8_t r, g, b;
+      SDL_GetRGB(value, surface->format, &r, &g, &b);
+      held[static_cast<size_t>(y) * sdl.frameW + x] = 0xFF000000u | r << 16 | g << 8 | b;
+    }
+  }
+  if (locked) SDL_UnlockSurface(surface);
+  return held.data();
 }

@@ -1,6 +1,7 @@
-// The real program's SDL window on a virtual X screen (Xvfb), driven with
-// xdotool: every font Ctrl+F4 steps through leaves a window that lies on the
-// screen. Skipped where Xvfb or xdotool is missing.
+// The real program's SDL window on a virtual X screen (Xvfb, no window
+// manager), driven with xdotool: every font Ctrl+F4 steps through leaves a
+// window that lies on the screen, and a font whose grid the screen cannot hold
+// is refused with a box. Skipped where Xvfb, xdotool or xwininfo is missing.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -54,7 +55,8 @@ class SdlWindowTest : public ProgramRoadTest {
   void SetUp() override {
     ProgramRoadTest::SetUp();
     if (HasFatalFailure()) return;
-    if (!Installed("Xvfb") || !Installed("xdotool")) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!Installed("Xvfb") || !Installed("xdotool") || !Installed("xwininfo"))
+      GTEST_SKIP() << "Xvfb, xdotool or xwininfo is not installed";
     display = ":" + std::to_string(100 + getpid() % 400);
     xvfb = Start("exec Xvfb " + display + " -screen 0 " + std::to_string(SCREEN_W) + "x" + std::to_string(SCREEN_H) +
                  "x24 -nolisten tcp >/dev/null 2>&1");
@@ -81,34 +83,97 @@ class SdlWindowTest : public ProgramRoadTest {
     return values;
   }
 
-  std::string display;
-  pid_t xvfb = 0, program = 0;
-};
-
-TEST_F(SdlWindowTest, EveryFontLeavesAWindowOnTheScreen) {
-  program = Start("cd '" + firm + "' && exec env DISPLAY=" + display + " ZELSAL_HOME='" + home +
-                  "' ZELKIT_DISPLAY=sdl '" + ZELSAL_BINARY + "' >'" + dir + "out.txt' 2>&1");
-  std::string window = X("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(program));
-  window = window.substr(0, window.find('\n'));
-  ASSERT_FALSE(window.empty()) << ReadFile(dir + "out.txt");
-  // Past the logo to the main menu.
-  X("xdotool windowfocus --sync " + window);
-  X("xdotool key x");
-  int widest = 0;
-  for (int step = 0; step < 8; step++) {
-    X("xdotool key ctrl+F4");
-    usleep(700000);
-    std::map<std::string, int> g = Geometry(window);
-    SCOPED_TRACE("step " + std::to_string(step));
-    ASSERT_TRUE(g.count("WIDTH") && g.count("X")) << X("xdotool getwindowgeometry " + window);
-    widest = std::max(widest, g["WIDTH"]);
+  // Starts the program in the firm directory and waits for its window.
+  std::string StartProgram() {
+    program = Start("cd '" + firm + "' && exec env DISPLAY=" + display + " ZELSAL_HOME='" + home +
+                    "' ZELKIT_DISPLAY=sdl '" + ZELSAL_BINARY + "' >'" + dir + "out.txt' 2>&1");
+    std::string window = X("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(program));
+    window = window.substr(0, window.find('\n'));
+    if (!window.empty()) X("xdotool windowfocus --sync " + window);
+    return window;
+  }
+  // The program's box ("Zelmor WIN"), when one shows within `seconds`,
+  // closed with Enter, and the program's window focused again; true when
+  // there was one. (xdotool does not find the box by its name; xwininfo lists it.)
+  bool CloseBox(int seconds, const std::string& window) {
+    std::string box;
+    for (int i = 0; i <= seconds * 10 && box.empty(); i++) {
+      if (i) usleep(100000);
+      std::string tree = X("xwininfo -root -tree");
+      size_t at = tree.find("\"Zelmor WIN\":");
+      if (at == std::string::npos) continue;
+      size_t line = tree.rfind('\n', at) + 1;
+      box = tree.substr(line, at - line);
+      box.erase(0, box.find_first_not_of(' '));
+      box = box.substr(0, box.find(' '));
+    }
+    if (box.empty()) return false;
+    X("xdotool windowfocus --sync " + box + " key Return");
+    for (int i = 0; i < 50 && X("xwininfo -root -tree").find("\"Zelmor WIN\":") != std::string::npos; i++)
+      usleep(100000);
+    X("xdotool windowfocus --sync " + window);
+    return true;
+  }
+  void ExpectOnTheScreen(std::map<std::string, int>& g) {
     EXPECT_GE(g["X"], 0);
     EXPECT_GE(g["Y"], 0);
     EXPECT_LE(g["X"] + g["WIDTH"], SCREEN_W);
     EXPECT_LE(g["Y"] + g["HEIGHT"], SCREEN_H);
   }
-  // The steps came to a font the screen could not hold as it asked.
-  EXPECT_EQ(widest, SCREEN_W);
+
+  std::string display;
+  pid_t xvfb = 0, program = 0;
+};
+
+// At the main menu: 8 x 16 (three fonts), 8 x 13 and 10 x 20 (800 x 600, the
+// whole screen) are taken; 12 x 24 (960 x 720 for the smallest grid) is
+// refused each time it is asked for, so the font stays 10 x 20.
+TEST_F(SdlWindowTest, EveryFontLeavesAWindowOnTheScreen) {
+  std::string window = StartProgram();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir + "out.txt");
+  // Past the logo to the main menu.
+  X("xdotool key x");
+  int widest = 0, refused = 0;
+  for (int step = 0; step < 8; step++) {
+    X("xdotool key ctrl+F4");
+    usleep(700000);
+    SCOPED_TRACE("step " + std::to_string(step));
+    bool box = CloseBox(step < 4 ? 0 : 10, window);
+    EXPECT_EQ(box, step >= 4);
+    refused += box;
+    std::map<std::string, int> g = Geometry(window);
+    ASSERT_TRUE(g.count("WIDTH") && g.count("X")) << X("xdotool getwindowgeometry " + window);
+    widest = std::max(widest, g["WIDTH"]);
+    ExpectOnTheScreen(g);
+  }
+  EXPECT_EQ(refused, 4);
+  EXPECT_EQ(widest, SCREEN_W) << "10 x 20 fills the screen";
+}
+
+// Inside the sales register the same: 10 x 20 fills the screen with the
+// register's 80 x 30 cells, 12 x 24 is refused and the window keeps them all.
+TEST_F(SdlWindowTest, InsideAModuleAFontTheScreenCannotHoldIsRefused) {
+  RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
+  std::string window = StartProgram();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir + "out.txt");
+  X("xdotool key --delay 400 x s Return s");
+  usleep(1000000);
+  for (int step = 0; step < 4; step++) {
+    X("xdotool key ctrl+F4");
+    usleep(700000);
+    EXPECT_FALSE(CloseBox(0, window)) << "step " << step;
+  }
+  std::map<std::string, int> at10 = Geometry(window);
+  EXPECT_EQ(at10["WIDTH"], 80 * 10);
+  EXPECT_EQ(at10["HEIGHT"], 30 * 20);
+  X("xdotool key ctrl+F4");
+  EXPECT_TRUE(CloseBox(10, window)) << "12 x 24 is refused";
+  usleep(500000);
+  std::map<std::string, int> g = Geometry(window);
+  EXPECT_EQ(g["WIDTH"], 80 * 10) << "the window still holds the whole 10 x 20 grid";
+  EXPECT_EQ(g["HEIGHT"], 30 * 20);
+  ExpectOnTheScreen(g);
+  EXPECT_EQ(waitpid(program, nullptr, WNOHANG), 0) << "the program goes on";
 }
 
 }  // namespace

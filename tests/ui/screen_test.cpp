@@ -111,6 +111,114 @@ TEST_F(Screen, FontSwitchLoadsTheFontTable) {
   EXPECT_EQ(Pixel(9, 2), 0);
 }
 
+// A font whose grid the screen (800 x 600 here) cannot hold is refused with a
+// box, and the font, the grid and the window stay; a step that shrinks the
+// grid always passes; at the main menu only the smallest grid has to fit,
+// since the grid follows the window there.
+TEST_F(Screen, AFontTheScreenCannotHoldIsRefused) {
+  struct ScreenAreaReset {
+    ~ScreenAreaReset() { HeadlessSetScreenArea(0, 0); }
+  } reset;
+  const std::string refused12 =
+      "Czcionka 12 x 24 nie mieści się na ekranie (pulpit potrzebuje 960 x 720 punktów).";
+  struct Case {
+    const char* name;
+    int menuLevel, cols, rows, from, asked;
+    int font, cols2, rows2, clientWidth, clientHeight;   // after the step (the grid after the next key wait)
+    std::string box;
+  } cases[] = {
+      {"module, 10 x 20 fills the screen", 2, 80, 30, 3, -1, 4, 80, 30, 800, 600, ""},
+      {"module, 12 x 24 by Ctrl+F4", 2, 80, 30, 4, -1, 4, 80, 30, 800, 600, refused12},
+      {"module, 12 x 24 asked by number", 2, 80, 30, 0, 5, 0, 80, 30, 640, 480, refused12},
+      {"module, a grid already taller than the screen shrinks", 2, 100, 40, 0, 3, 3, 100, 40, 800, 520, ""},
+      {"module, a grid already taller than the screen grows", 2, 100, 40, 0, 4, 0, 100, 40, 800, 640,
+       "Czcionka 10 x 20 nie mieści się na ekranie (pulpit potrzebuje 1000 x 800 punktów)."},
+      {"main menu, the grid follows the screen", 1, 100, 40, 0, 4, 4, 80, 30, 800, 600, ""},
+      {"main menu, 12 x 24 even on the smallest grid", 1, 80, 30, 4, 5, 4, 80, 30, 800, 600, refused12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessSetScreenArea(0, 0);
+    Desktop.menuLevel = 0;
+    ScreenSwitchFont(c.from);
+    Grid(c.rows, c.cols);
+    HeadlessSetScreenArea(800, 600);
+    DisplayHeadless()->infoBox("", "");
+    Desktop.menuLevel = c.menuLevel;
+    Desktop.restart = 0;
+    ScreenSwitchFont(c.asked);
+    EXPECT_EQ(MazToUtf8Text(HeadlessLastInfoBox()), c.box);
+    EXPECT_EQ(Desktop.font, c.font);
+    EXPECT_EQ(Desktop.restart, c.menuLevel == 1 && c.cols != c.cols2 ? 1 : 0);
+    if (Desktop.restart) DesktopApplyPendingSize();
+    EXPECT_EQ(Desktop.cols, c.cols2);
+    EXPECT_EQ(Desktop.rows, c.rows2);
+    int cw = 0, ch = 0, fw = 0, fh = 0;
+    DisplayHeadless()->metrics(&cw, &ch, &fw, &fh);
+    EXPECT_EQ(cw, c.clientWidth);
+    EXPECT_EQ(ch, c.clientHeight);
+    int stride, width, height;
+    ASSERT_NE(DesktopPixels(&stride, &width, &height), nullptr);
+    EXPECT_EQ(width, c.cols * Desktop.cellWidth) << "the bitmap is the whole grid";
+    EXPECT_EQ(height, c.rows * Desktop.cellHeight);
+    if (Desktop.restart || Desktop.cells == nullptr) {
+      Desktop.restart = 0;
+      Grid(Desktop.rows, Desktop.cols);
+    }
+  }
+  Desktop.menuLevel = 0;
+}
+
+// A maximised window (the screen 1024 x 768) keeps its state through a font
+// step: inside a module the grid stays and is centred, at the main menu it
+// follows the window.
+TEST_F(Screen, AMaximisedWindowStaysMaximisedThroughAFontStep) {
+  struct Restore {
+    ~Restore() {
+      DisplayHeadless()->setMaximised(0);
+      HeadlessSetScreenArea(0, 0);
+      Desktop.menuLevel = 0;
+    }
+  } restore;
+  struct Case {
+    const char* name;
+    int menuLevel, asked;
+    int cols, rows, spareX, spareY;   // the grid after the next key wait and its spare pixels
+  } cases[] = {
+      {"module, 10 x 20", 2, 4, 80, 30, 224, 168},
+      {"module, 12 x 24", 2, 5, 80, 30, 64, 48},
+      {"main menu, 8 x 13", 1, 3, 128, 59, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessSetScreenArea(0, 0);
+    Desktop.menuLevel = 0;
+    ScreenSwitchFont(0);
+    Grid(30, 80);
+    HeadlessSetScreenArea(1024, 768);
+    DisplayHeadless()->setMaximised(1);
+    DesktopOnSize(1024, 768);
+    Desktop.menuLevel = c.menuLevel;
+    Desktop.restart = 0;
+    ScreenSwitchFont(c.asked);
+    EXPECT_EQ(Desktop.font, c.asked);
+    EXPECT_EQ(DisplayHeadless()->maximised(), 1);
+    int cw = 0, ch = 0, fw = 0, fh = 0;
+    DisplayHeadless()->metrics(&cw, &ch, &fw, &fh);
+    EXPECT_EQ(cw, 1024);
+    EXPECT_EQ(ch, 768);
+    EXPECT_EQ(Desktop.restart, c.menuLevel == 1 ? 1 : 0);
+    if (Desktop.restart) DesktopApplyPendingSize();
+    EXPECT_EQ(Desktop.cols, c.cols);
+    EXPECT_EQ(Desktop.rows, c.rows);
+    EXPECT_EQ(env->gridSpareX, c.spareX);
+    EXPECT_EQ(env->gridSpareY, c.spareY);
+    Desktop.restart = 0;
+    DisplayHeadless()->setMaximised(0);
+    Grid(30, 80);
+  }
+}
+
 // The grid is never written outside its cells, whatever the rectangle.
 TEST_F(Screen, DrawingIsClippedToTheGridOnEverySide) {
   for (int r = 0; r < 30; r++) ImagePutText(0, r, 0, 80, 0);

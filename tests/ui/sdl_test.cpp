@@ -148,4 +148,22 @@ TEST_F(SdlPresentTest, ANewFontSendsTheWholeFrame) {
   ExpectFrameIsTheBitmap();
 }
 
+// A window grown around the grid gets the whole frame again, centred: the
+// grid read back from the window's pixels at its new place is the bitmap.
+TEST_F(SdlPresentTest, AGrownWindowGetsTheWholeFrameAtItsNewPlace) {
+  for (int row = 0; row < Desktop.rows; row++) ImagePutText(0, row, "Wiersz pulpitu", -1, 0x4E);
+  ImageRepaint(0, 0, Desktop.cols, Desktop.rows);
+  DesktopPaint();
+  DisplaySdl()->setClientSize(700, 520);
+  DisplayEvent event{};
+  for (int i = 0; i < 20 && DisplaySdl()->poll(&event); i++) {
+  }
+  DesktopOnSize(700, 520);   // a nested menu's resize: the grid stays and is centred
+  ImagePutText(0, 0, "Z", 1, 0x4E);
+  ImageRepaint(0, 0, 1, 1);
+  DesktopPaint();
+  EXPECT_EQ(SdlRowsUploaded(), 480) << "one cell drawn, but the window's pixels are new";
+  ExpectFrameIsTheBitmap();
+}
+
 }  // namespace
