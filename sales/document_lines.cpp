@@ -117,8 +117,9 @@ void Panels(kontekst_pozycji* c) {
   Text(0, 27, "POS");
   Text(0, 61, "DAW");
   Text(1, 15, "KOT");
+  // The six name lines of 40 below "nazwa:", clear of the amounts at column 44.
   static const char* const NAMES[] = {"NA1", "NA2", "NA3", "NA4", "NA5", "NA6"};
-  for (int i = 0; i < 6; i++) Text(2 + i, 1, NAMES[i]);
+  for (int i = 0; i < 6; i++) Text(3 + i, 1, NAMES[i]);
   Text(9, 15, "JED");
   Text(9, 27, "KWU");
   Text(10, 15, "VAT", rates);

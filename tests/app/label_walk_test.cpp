@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/program_road.h"
+#include "tests/app/screen_walk.h"
 
 namespace {
 
@@ -36,20 +36,6 @@ std::vector<std::string> ResourceRows(int number) {
     if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
     std::ifstream in(entry.path());
     for (std::string line; std::getline(in, line);) rows.push_back(line);
-  }
-  return rows;
-}
-
-// The text rows of a dump (the attribute rows follow a blank line).
-std::vector<std::string> GridRows(const std::string& dump) {
-  std::vector<std::string> rows;
-  size_t at = 0;
-  while (at < dump.size()) {
-    size_t end = dump.find('\n', at);
-    if (end == std::string::npos) end = dump.size();
-    if (end == at) break;
-    rows.push_back(dump.substr(at, end - at));
-    at = end + 1;
   }
   return rows;
 }
@@ -91,45 +77,26 @@ std::string BestPlace(const std::vector<std::string>& labels, const std::vector<
   return place;
 }
 
-class LabelWalkTest : public ProgramRoadTest {
+class LabelWalkTest : public walk::ScreenWalkTest {
  protected:
-  void SetUp() override {
-    ProgramRoadTest::SetUp();
-    if (HasFatalFailure()) return;
-    RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
-  }
-  // FV/1 with a line, entered through the main register's " Dopisz ":
-  // home delivery, a buyer typed by hand.
-  void AddInvoice() {
-    const std::string line = "Towar A{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}3{ENTER}10{ENTER}";
-    RunToEnd(std::string(LOGO) + "s{ENTER}sd{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}" +
-             "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}{ENTER}" + line +
-             "{ENTER}{ENTER}{ENTER}{ENTER}{F2}t{ESC}{ESC}{ESC}{F2}t{ESC}{ESC}{ESC}{ESC}");
-  }
-  // A contractor and a goods item entered through their catalogues.
-  void AddCatalogueRecords() {
-    RunToEnd(std::string(LOGO) + "s{ENTER}khd{ENTER}{ENTER}K1{ENTER}{ENTER}Kontrahent Pierwszy{F2}t{ESC}{ESC}" +
-             "mtdTOW1{ENTER}Towar Pierwszy{F2}t{ESC}{ESC}{ESC}");
-  }
   // Each panel opened from the main menu, its resource laid over the grid.
-  void Walk(const std::vector<Panel>& panels) {
+  void WalkPanels(const std::vector<Panel>& panels) {
     for (const Panel& p : panels) {
       SCOPED_TRACE(p.keys);
       std::vector<std::string> labels = ResourceRows(p.resource);
       ASSERT_FALSE(labels.empty()) << "no resource " << p.resource;
-      Outcome o = Run(std::string(LOGO) + p.keys);
-      ASSERT_EQ(o.exit, 3) << "the program should wait for a key\n" << o.screen;
-      std::vector<std::string> grid = GridRows(o.screen);
+      walk::Shown shown = Screen(p.keys);
+      const std::vector<std::string>& grid = shown.text;
       std::string report;
       for (int r = 0; r < static_cast<int>(labels.size()); r++) {
         std::vector<std::string> want = Chars(labels[r]);
         int at = p.row + r;
-        std::vector<std::string> shown = at < static_cast<int>(grid.size()) ? Chars(grid[at]) : std::vector<std::string>{};
+        std::vector<std::string> cells = at < static_cast<int>(grid.size()) ? Chars(grid[at]) : std::vector<std::string>{};
         bool whole = true;
         for (int c = 0; c < static_cast<int>(want.size()); c++) {
           if (want[c] == " " || Covered(p.covers, r, c)) continue;
           int g = p.col + c;
-          if (g >= static_cast<int>(shown.size()) || shown[g] != want[c]) whole = false;
+          if (g >= static_cast<int>(cells.size()) || cells[g] != want[c]) whole = false;
         }
         if (!whole)
           report += "row " + std::to_string(at) + "\n  labels: " + std::string(p.col, ' ') + labels[r] +
@@ -137,7 +104,7 @@ class LabelWalkTest : public ProgramRoadTest {
       }
       EXPECT_TRUE(report.empty()) << "resource " << p.resource << " at " << p.row << "," << p.col
                                   << ": labels missing or cut (it matches best at " << BestPlace(labels, grid)
-                                  << ")\n" << report << "the grid:\n" << o.screen.substr(0, o.screen.find("\n\n"));
+                                  << ")\n" << report << "the grid:\n" << Text(shown);
     }
   }
 };
@@ -148,50 +115,64 @@ class LabelWalkTest : public ProgramRoadTest {
 TEST_F(LabelWalkTest, SalesRegister) {
   AddInvoice();
   if (HasFatalFailure()) return;
-  Walk({{"s{ENTER}s", 178, 10, 1, {{3, 23, 25}, {15, 16, 11}, {15, 45, 33}}},
-        {"s{ENTER}smo", 67, 2, 1, {{13, 10, 5}}}});
+  WalkPanels({{"s{ENTER}s", 178, 10, 1, {{3, 23, 25}, {15, 16, 11}, {15, 45, 33}}},
+              {"s{ENTER}smo", 67, 2, 1, {{13, 10, 5}}}});
+}
+
+// " Modyfikuj " > " Pozycje " of FV/1, a net document whose first and last
+// name lines are 40 characters long: the line's panel under the list, the
+// six name lines below "nazwa:", whole and clear of the amounts.
+TEST_F(LabelWalkTest, SalesLines) {
+  const std::string first = "Nazwa pozycji na pełne czterdzieści znak", last = "Szósta linia nazwy na całe czterdzieści!";
+  AddDocument("s{ENTER}sd{ENTER}", {first, "", "", "", "", last});
+  if (HasFatalFailure()) return;
+  WalkPanels({{"s{ENTER}smp", 49, 14, 1, {}}});
+  walk::Shown panel = Screen("s{ENTER}smp");
+  ASSERT_EQ(panel.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(panel);
+  EXPECT_EQ(panel.text[17].rfind("╠ " + first + "   rabat.........", 0), 0u) << Text(panel);
+  EXPECT_EQ(panel.text[22].rfind("╠ " + last + "   korekta netto.", 0), 0u) << Text(panel);
 }
 
 // " Menu " > " Ewidencja ": the VAT register's panel over the line of FV/1.
 TEST_F(LabelWalkTest, VatRegister) {
   AddInvoice();
   if (HasFatalFailure()) return;
-  Walk({{"s{ENTER}see", 200, 14, 1, {}}});
+  WalkPanels({{"s{ENTER}see", 200, 14, 1, {}}});
 }
 
 // The contractors over a contractor, the goods over an item: panel and form.
 TEST_F(LabelWalkTest, ContractorsAndGoods) {
   AddCatalogueRecords();
   if (HasFatalFailure()) return;
-  Walk({{"s{ENTER}kh", 6, 18, 1, {}},
-        {"s{ENTER}khm", 7, 2, 1, {}},
-        {"s{ENTER}mt", 21, 12, 1, {}},
-        {"s{ENTER}mtmp", 22, 3, 1, {}}});
+  WalkPanels({{"s{ENTER}kh", 6, 18, 1, {}},
+              {"s{ENTER}khm", 7, 2, 1, {}},
+              {"s{ENTER}mt", 21, 12, 1, {}},
+              {"s{ENTER}mtmp", 22, 3, 1, {}}});
 }
 
 // The services over a service: panel and form.
 TEST_F(LabelWalkTest, Services) {
-  RunToEnd(std::string(LOGO) + "s{ENTER}mudUSL1{ENTER}Usługa Pierwsza{F2}t{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}");
+  AddService();
   if (HasFatalFailure()) return;
-  Walk({{"s{ENTER}mu", 26, 12, 1, {}}, {"s{ENTER}mum", 27, 3, 1, {}}});
+  WalkPanels({{"s{ENTER}mu", 26, 12, 1, {}}, {"s{ENTER}mum", 27, 3, 1, {}}});
 }
 
 // The settlement of FV/1 and the cash book over a payment: panels and the
 // cash book's form (the entry's prefix over "xxxx").
 TEST_F(LabelWalkTest, SettlementsAndCashBook) {
   AddInvoice();
-  RunToEnd(std::string(LOGO) + "s{ENTER}kk{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}50{F2}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}");
+  AddCashPayment();
   if (HasFatalFailure()) return;
-  Walk({{"s{ENTER}kr", 83, 19, 1, {}}, {"s{ENTER}kk", 1, 19, 1, {}}, {"s{ENTER}kk{ENTER}", 2, 13, 1, {{2, 20, 4}}}});
+  WalkPanels({{"s{ENTER}kr", 83, 19, 1, {}}, {"s{ENTER}kk", 1, 19, 1, {}}, {"s{ENTER}kk{ENTER}", 2, 13, 1, {{2, 20, 4}}}});
 }
 
 // The forms of " Dopisz " in the small catalogues of Kartoteki.
 TEST_F(LabelWalkTest, SmallCatalogues) {
-  Walk({{"s{ENTER}kn{ENTER}", 251, 19, 1, {}},
-        {"s{ENTER}ko{ENTER}", 252, 19, 1, {}},
-        {"s{ENTER}ky{ENTER}", 243, 24, 1, {}},
-        {"s{ENTER}kdu{ENTER}", 100, 19, 1, {}},
-        {"s{ENTER}kdd{ENTER}", 99, 19, 1, {}}});
+  WalkPanels({{"s{ENTER}kn{ENTER}", 251, 19, 1, {}},
+              {"s{ENTER}ko{ENTER}", 252, 19, 1, {}},
+              {"s{ENTER}ky{ENTER}", 243, 24, 1, {}},
+              {"s{ENTER}kdu{ENTER}", 100, 19, 1, {}},
+              {"s{ENTER}kdd{ENTER}", 99, 19, 1, {}}});
 }
 
 }  // namespace
