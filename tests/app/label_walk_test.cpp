@@ -117,6 +117,10 @@ TEST_F(LabelWalkTest, SalesRegister) {
   if (HasFatalFailure()) return;
   WalkPanels({{"s{ENTER}s", 178, 10, 1, {{3, 23, 25}, {15, 16, 11}, {15, 45, 33}}},
               {"s{ENTER}smo", 67, 2, 1, {{13, 10, 5}}}});
+  // Below the resource the panel's last row names the linked documents.
+  walk::Shown panel = Screen("s{ENTER}s");
+  ASSERT_EQ(panel.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(panel);
+  EXPECT_EQ(panel.text[26], "╠dokumenty powiązane:" + std::string(58, ' ') + "╣") << Text(panel);
 }
 
 // " Modyfikuj " > " Pozycje " of FV/1, a net document whose first and last
@@ -131,6 +135,37 @@ TEST_F(LabelWalkTest, SalesLines) {
   ASSERT_EQ(panel.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(panel);
   EXPECT_EQ(panel.text[17].rfind("╠ " + first + "   rabat.........", 0), 0u) << Text(panel);
   EXPECT_EQ(panel.text[22].rfind("╠ " + last + "   korekta netto.", 0), 0u) << Text(panel);
+}
+
+// The line form of FV/1 (" Modyfikuj " over its line): the captions the
+// form writes for a net document of this year stand over two label rows (the
+// reverse charge question of the years before 2020 blanked, the last value
+// named "wartość brutto").
+TEST_F(LabelWalkTest, SalesLineForm) {
+  AddInvoice();
+  if (HasFatalFailure()) return;
+  WalkPanels({{"s{ENTER}smpm", 51, 4, 1, {{16, 1, 28}, {19, 9, 12}}}});
+}
+
+// The auxiliary register over a pro forma: its panel and header form, as
+// in the main register; the final invoice's number on the panel's last row
+// stays inside the window (it wrapped onto the first row's label).
+TEST_F(LabelWalkTest, AuxiliaryRegister) {
+  AddProForma();
+  if (HasFatalFailure()) return;
+  WalkPanels({{"s{ENTER}p", 178, 10, 1, {{3, 23, 25}, {15, 16, 11}, {15, 45, 33}}},
+              {"s{ENTER}pmo", 67, 2, 1, {{13, 10, 5}}}});
+  // The final invoice's kind, number and date on the panel's last row.
+  walk::Shown panel = Screen("s{ENTER}p");
+  ASSERT_EQ(panel.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(panel);
+  EXPECT_EQ(panel.text[26], "╠dokument powiązany:                 nr                            z           ╣") << Text(panel);
+}
+
+// The preview of FV/1 past its header: the procedure and the GTU marks.
+TEST_F(LabelWalkTest, DocumentMarks) {
+  AddInvoice();
+  if (HasFatalFailure()) return;
+  WalkPanels({{"s{ENTER}s{F2}{F2}", 192, 6, 9, {}}, {"s{ENTER}s{F2}{F2}{F2}", 191, 6, 4, {}}});
 }
 
 // " Menu " > " Ewidencja ": the VAT register's panel over the line of FV/1.
@@ -164,6 +199,33 @@ TEST_F(LabelWalkTest, SettlementsAndCashBook) {
   AddCashPayment();
   if (HasFatalFailure()) return;
   WalkPanels({{"s{ENTER}kr", 83, 19, 1, {}}, {"s{ENTER}kk", 1, 19, 1, {}}, {"s{ENTER}kk{ENTER}", 2, 13, 1, {{2, 20, 4}}}});
+}
+
+// The transfer orders over an order: the panel and the form of " Modyfikuj ";
+// the settlement form of " Modyfikuj "; the countries' panel and form.
+TEST_F(LabelWalkTest, TransfersSettlementsAndCountries) {
+  AddInvoice();
+  AddTransferOrder();
+  if (HasFatalFailure()) return;
+  WalkPanels({{"s{ENTER}kp", 80, 10, 1, {}},
+              {"s{ENTER}kp{RIGHT}{ENTER}", 19, 4, 1, {}},
+              {"s{ENTER}kr{ENTER}", 84, 11, 1, {}},
+              {"s{ENTER}ke", 241, 23, 1, {}},
+              {"s{ENTER}ke{ENTER}", 241, 23, 1, {}}});
+}
+
+// The issues and receipts of the sub-warehouses over an empty document: its
+// form (an issue names its buyer and people in its own words) and the line
+// panel and form of " Pozycje " (the form names its prices net).
+TEST_F(LabelWalkTest, WarehouseDocuments) {
+  AddWarehouseEntries();
+  if (HasFatalFailure()) return;
+  WalkPanels({{"s{ENTER}mwmo", 270, 13, 1, {{2, 4, 8}, {8, 0, 11}, {8, 38, 11}}},
+              {"s{ENTER}mpmo", 270, 13, 1, {}},
+              {"s{ENTER}mwmp", 272, 20, 1, {}},
+              {"s{ENTER}mwmpd", 271, 16, 1, {{9, 5, 8}, {10, 5, 8}, {10, 42, 8}}},
+              {"s{ENTER}mpmp", 272, 20, 1, {}},
+              {"s{ENTER}mpmpd", 271, 16, 1, {{9, 5, 8}, {10, 5, 8}, {10, 42, 8}}}});
 }
 
 // The forms of " Dopisz " in the small catalogues of Kartoteki.
