@@ -10,7 +10,6 @@
 #include "app/document_kinds.h"
 #include "app/option_sets.h"
 #include "app/prompts.h"
-#include "app/vat_services.h"
 #include "db/db_lock.h"
 #include "db/dbf_definition.h"
 #include "db/dbf_records.h"
@@ -81,9 +80,6 @@ TextCtrl* Text(int row, int col, const char* name, const char* const* codes = nu
   return t;
 }
 
-const char* const* RateNames() { return Digit(Header("STM")) == 4 ? CodeList({"1. PODSTAWOWA", "2. OBNIŻONA 1",
-                                                                              "3. OBNIŻONA 2", "4. SUPER OBNIŻONA"})
-                                                                  : NAZWY_STAWEK_VAT; }
 
 // A text cut at the panel's right edge.
 void PanelText(TextCtrl* entry, const std::string& text) {
@@ -108,7 +104,7 @@ void AccountName(TextCtrl* entry) {
 void Panels(kontekst_pozycji* c) {
   bool gross = c->cena == 2;
   int year = WorkingYear();
-  const char* const* rates = RateNames();
+  const char* const* rates = RateNamesOfDelivery(Digit(Header("STM")));
   const char* const* deliveries = DeliveryList(year >= 2024);
   ResetTextCtrlDefinition(c->panel, sizeof c->panel);
   Text(0, 10, "TYV")->drawRoutine = KindOfLine;
