@@ -1,5 +1,5 @@
 // Opens the panels and forms of the registers and catalogues, headless, over
-// a firm with an invoice FV/1 and a record in the catalogues, and lays each
+// a firm with a document or record where they show one, and lays each
 // one's screen resource over the grid the operator sees: every label cell
 // must stand there whole. Only the cells a field is placed over may differ
 // (listed with the panel). A row that runs past its window wraps onto the
@@ -47,10 +47,10 @@ struct Cover {
 };
 
 struct Panel {
-  const char* keys;            // from the main menu to the panel or form
+  std::string keys;            // from the main menu to the panel or form
   int resource;                // its screen resource
   int row, col;                // where the resource's first cell stands on the grid
-  std::vector<Cover> covers;   // its fields over label cells
+  std::vector<Cover> covers;   // its fields, or captions it writes, over label cells
 };
 
 bool Covered(const std::vector<Cover>& covers, int row, int col) {
@@ -109,18 +109,29 @@ class LabelWalkTest : public walk::ScreenWalkTest {
   }
 };
 
-// The main register over FV/1: its panel (the town, the correction's VAT
-// and the linked document's number stand over labels where they belong) and
-// the header form (the payment form over "forma").
-TEST_F(LabelWalkTest, SalesRegister) {
+// The main register over FV/1 and the auxiliary one over a pro forma: the
+// panel (the town, the correction's VAT and the linked document's number
+// stand over labels where they belong) and the header form (the payment
+// form over "forma"). Below the resource the panel's last row names the
+// linked documents; the final invoice's number there stays inside the
+// window (it wrapped onto the first row's label).
+TEST_F(LabelWalkTest, SalesRegisters) {
   AddInvoice();
+  AddProForma();
   if (HasFatalFailure()) return;
-  WalkPanels({{"s{ENTER}s", 178, 10, 1, {{3, 23, 25}, {15, 16, 11}, {15, 45, 33}}},
-              {"s{ENTER}smo", 67, 2, 1, {{13, 10, 5}}}});
-  // Below the resource the panel's last row names the linked documents.
-  walk::Shown panel = Screen("s{ENTER}s");
-  ASSERT_EQ(panel.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(panel);
-  EXPECT_EQ(panel.text[26], "╠dokumenty powiązane:" + std::string(58, ' ') + "╣") << Text(panel);
+  const struct {
+    std::string keys, linkRow;
+  } registers[] = {
+      {"s{ENTER}s", "╠dokumenty powiązane:" + std::string(58, ' ') + "╣"},
+      {"s{ENTER}p", "╠dokument powiązany:                 nr                            z           ╣"},
+  };
+  for (const auto& r : registers) {
+    WalkPanels({{r.keys, 178, 10, 1, {{3, 23, 25}, {15, 16, 11}, {15, 45, 33}}},
+                {r.keys + "mo", 67, 2, 1, {{13, 10, 5}}}});
+    walk::Shown panel = Screen(r.keys);
+    ASSERT_EQ(panel.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(panel);
+    EXPECT_EQ(panel.text[26], r.linkRow) << Text(panel);
+  }
 }
 
 // " Modyfikuj " > " Pozycje " of FV/1, a net document whose first and last
@@ -145,20 +156,6 @@ TEST_F(LabelWalkTest, SalesLineForm) {
   AddInvoice();
   if (HasFatalFailure()) return;
   WalkPanels({{"s{ENTER}smpm", 51, 4, 1, {{16, 1, 28}, {19, 9, 12}}}});
-}
-
-// The auxiliary register over a pro forma: its panel and header form, as
-// in the main register; the final invoice's number on the panel's last row
-// stays inside the window (it wrapped onto the first row's label).
-TEST_F(LabelWalkTest, AuxiliaryRegister) {
-  AddProForma();
-  if (HasFatalFailure()) return;
-  WalkPanels({{"s{ENTER}p", 178, 10, 1, {{3, 23, 25}, {15, 16, 11}, {15, 45, 33}}},
-              {"s{ENTER}pmo", 67, 2, 1, {{13, 10, 5}}}});
-  // The final invoice's kind, number and date on the panel's last row.
-  walk::Shown panel = Screen("s{ENTER}p");
-  ASSERT_EQ(panel.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(panel);
-  EXPECT_EQ(panel.text[26], "╠dokument powiązany:                 nr                            z           ╣") << Text(panel);
 }
 
 // The preview of FV/1 past its header: the procedure and the GTU marks.
