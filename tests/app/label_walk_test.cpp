@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tables/sales_tables.h"
 #include "tests/app/screen_walk.h"
 
 namespace {
@@ -79,6 +80,17 @@ std::string BestPlace(const std::vector<std::string>& labels, const std::vector<
 
 class LabelWalkTest : public walk::ScreenWalkTest {
  protected:
+  // FV/1 of the firm's main register marked as entered in gross prices.
+  void EnterInGrossPrices() {
+    TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
+    ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
+    env->settlementYear = std::stoi(date.substr(0, 4));
+    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    f4assign_long(d4field(Z5SPRZ.table, "TRY"), 2);
+    EXPECT_EQ(d4write(Z5SPRZ.table, 1), 0);
+    d4close_all(&env->engine);
+  }
   // Each panel opened from the main menu, its resource laid over the grid.
   void WalkPanels(const std::vector<Panel>& panels) {
     for (const Panel& p : panels) {
@@ -137,15 +149,20 @@ TEST_F(LabelWalkTest, SalesRegisters) {
 // " Modyfikuj " > " Pozycje " of FV/1, a net document whose first and last
 // name lines are 40 characters long: the line's panel under the list, the
 // six name lines below "nazwa:", whole and clear of the amounts.
+// The same document made one entered in gross prices shows the gross panel.
 TEST_F(LabelWalkTest, SalesLines) {
   const std::string first = "Nazwa pozycji na pełne czterdzieści znak", last = "Szósta linia nazwy na całe czterdzieści!";
   AddDocument("s{ENTER}sd{ENTER}", {first, "", "", "", "", last});
   if (HasFatalFailure()) return;
-  WalkPanels({{"s{ENTER}smp", 49, 14, 1, {}}});
-  walk::Shown panel = Screen("s{ENTER}smp");
-  ASSERT_EQ(panel.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(panel);
-  EXPECT_EQ(panel.text[17].rfind("╠ " + first + "   rabat.........", 0), 0u) << Text(panel);
-  EXPECT_EQ(panel.text[22].rfind("╠ " + last + "   korekta netto.", 0), 0u) << Text(panel);
+  for (int resource : {49, 48}) {
+    if (resource == 48) EnterInGrossPrices();
+    if (HasFatalFailure()) return;
+    WalkPanels({{"s{ENTER}smp", resource, 14, 1, {}}});
+    walk::Shown panel = Screen("s{ENTER}smp");
+    ASSERT_EQ(panel.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(panel);
+    EXPECT_EQ(panel.text[17].rfind("╠ " + first + "   rabat.........", 0), 0u) << Text(panel);
+    EXPECT_EQ(panel.text[22].rfind("╠ " + last + "   korekta netto.", 0), 0u) << Text(panel);
+  }
 }
 
 // The line form of FV/1 (" Modyfikuj " over its line): the captions the
