@@ -146,6 +146,14 @@ TEST_F(LabelWalkTest, SalesRegisters) {
   }
 }
 
+// " Koryguj " of FV/1 past its number window: the correction's header form
+// (its kind over "FV", the payment form over "forma").
+TEST_F(LabelWalkTest, CorrectionForm) {
+  AddInvoice();
+  if (HasFatalFailure()) return;
+  WalkPanels({{"s{ENTER}smk{F2}", 68, 2, 1, {{0, 4, 2}, {15, 10, 5}}}});
+}
+
 // " Modyfikuj " > " Pozycje " of FV/1, a net document whose first and last
 // name lines are 40 characters long: the line's panel under the list, the
 // six name lines below "nazwa:", whole and clear of the amounts.
