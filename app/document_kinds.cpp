@@ -9,6 +9,7 @@
 
 #include "app/document_text.h"
 #include "app/option_sets.h"
+#include "app/vat_services.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
 #include "env/session/field_text.h"
@@ -159,4 +160,10 @@ const char* const* DeliveryList(bool from2024) {
       CodeList({"1. KRAJOWA", "2. WDT", "3. EKSPORT", "4. OSS", "5. UE-usługi", "6. POZA KRAJEM",
                 "7. WDT trójstronna", "8. ZWROT podróżnym", "9. WDT trójstr. drugi podatnik"});
   return from2024 ? after : before;
+}
+
+const char* const* RateNamesOfDelivery(int delivery) {
+  constexpr int OSS = 4;
+  static const char* const* oss = CodeList({"1. PODSTAWOWA", "2. OBNIŻONA 1", "3. OBNIŻONA 2", "4. SUPER OBNIŻONA"});
+  return delivery == OSS ? oss : NAZWY_STAWEK_VAT;
 }

@@ -45,3 +45,7 @@ const char* const* CodeList(std::initializer_list<const char*> items);
 // The delivery types of a header or a line; from 2024 the nine of the
 // " DOSTAWA" menu, before the four of the older years.
 const char* const* DeliveryList(bool from2024);
+// The VAT rate names of a line by its delivery type: the four OSS rates
+// ("1. PODSTAWOWA" .. "4. SUPER OBNIŻONA", by the line's VAT index) for OSS
+// (4), else the names of the `kod_stawki_vat` codes.
+const char* const* RateNamesOfDelivery(int delivery);

@@ -1,7 +1,8 @@
 #include "app/document_text.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -212,4 +213,9 @@ char* KluczTypRokRek(int type, int year, long record) {
   char key[64];
   std::snprintf(key, sizeof key, "%2d%4d%6ld", type, year, record);
   return QuickStr(key, 12, 0);
+}
+
+std::string UpperAscii(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
 }

@@ -3,6 +3,7 @@
 // rates, addresses, the last day of a month; and the small record filters
 // and keys of the lists.
 #pragma once
+#include <string>
 
 struct DbField;
 struct TabuValue;
@@ -17,6 +18,10 @@ char* NrDokumentuFldQStr(DbField* prefix, DbField* number, DbField* suffix);
 char* NrDokumentuStalyQStr(DbField* prefix, DbField* number, DbField* suffix);
 // The same from a prefix and a suffix already at their fields' widths.
 char* NrDokumentuStalyTekstQStr(const char* prefix, long number, int numberWidth, const char* suffix);
+
+// The text with its ASCII letters in upper case: typed number parts as the
+// UPPER(...) keys of the tags and the link fields hold them.
+std::string UpperAscii(std::string text);
 
 // A bank account in groups: 40 characters, blanks and "-" dropped, the group
 // gaps put back after characters 3, 8, 13 ... of the text (counted from 5 when

@@ -1,6 +1,5 @@
 #include "app/link_numbers.h"
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -10,11 +9,6 @@
 namespace {
 
 DbField* F(DbTable* t, const char* name) { return d4field(t, name); }
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
 
 // A standard number read back from a link: its prefix, number and suffix.
 struct NumberParts {
@@ -101,8 +95,8 @@ std::string StoredLinkNumber(DbTable* t, DbField* link, const std::string& typed
   if (!ReadLink(t, typed, &p)) return typed;
   NumberWidths w = WidthsOf(t);
   // The prefix right-aligned as the number window keeps it, upper case as typed there.
-  std::string prefix = std::string(w.prefix - p.prefix.size(), ' ') + Upper(p.prefix);
-  std::string suffix = Upper(p.suffix);
+  std::string prefix = std::string(w.prefix - p.prefix.size(), ' ') + UpperAscii(p.prefix);
+  std::string suffix = UpperAscii(p.suffix);
   suffix.resize(w.suffix, ' ');
   std::string number =
       NrDokumentuStalyTekstQStr(prefix.c_str(), std::stol(p.digits), static_cast<int>(w.digits), suffix.c_str());

@@ -1,6 +1,5 @@
 #include "sales/document_conversions.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,11 +53,6 @@ void ChangeGathered(long recFaktury, Change change) {
   d4flush(aux);
 }
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
 // The partner's key in its tag, from the current header's TYM and NUK.
 std::string PartnerKey(DbTable* h, int* tagIndex) {
   char kind[8];
@@ -66,12 +60,13 @@ std::string PartnerKey(DbTable* h, int* tagIndex) {
   std::string nuk(f4ptr(F(h, "NUK")), f4len(F(h, "NUK")));
   if (f4char(F(h, "RE4")) == 'N') {
     *tagIndex = TAG_KIND_FREE;
-    return kind + Upper(nuk.substr(0, FREE_KEY));
+    return kind + UpperAscii(nuk.substr(0, FREE_KEY));
   }
   *tagIndex = TAG_KIND_NUMBER;
   int pre = f4len(F(h, "PRE")), nrv = f4len(F(h, "NRV")), pos = f4len(F(h, "POS"));
   nuk.resize(pre + 1 + nrv + 1 + pos, ' ');
-  return kind + Upper(nuk.substr(0, pre)) + Upper(nuk.substr(pre + 1 + nrv + 1, pos)) + nuk.substr(pre + 1, nrv);
+  return kind + UpperAscii(nuk.substr(0, pre)) + UpperAscii(nuk.substr(pre + 1 + nrv + 1, pos)) +
+         nuk.substr(pre + 1, nrv);
 }
 
 bool HasPartner(int kind, int tym) {

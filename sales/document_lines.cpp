@@ -10,7 +10,6 @@
 #include "app/document_kinds.h"
 #include "app/option_sets.h"
 #include "app/prompts.h"
-#include "app/vat_services.h"
 #include "db/db_lock.h"
 #include "db/dbf_definition.h"
 #include "db/dbf_records.h"
@@ -81,9 +80,6 @@ TextCtrl* Text(int row, int col, const char* name, const char* const* codes = nu
   return t;
 }
 
-const char* const* RateNames() { return Digit(Header("STM")) == 4 ? CodeList({"1. PODSTAWOWA", "2. OBNIŻONA 1",
-                                                                              "3. OBNIŻONA 2", "4. SUPER OBNIŻONA"})
-                                                                  : NAZWY_STAWEK_VAT; }
 
 // A text cut at the panel's right edge.
 void PanelText(TextCtrl* entry, const std::string& text) {
@@ -108,7 +104,7 @@ void AccountName(TextCtrl* entry) {
 void Panels(kontekst_pozycji* c) {
   bool gross = c->cena == 2;
   int year = WorkingYear();
-  const char* const* rates = RateNames();
+  const char* const* rates = RateNamesOfDelivery(Digit(Header("STM")));
   const char* const* deliveries = DeliveryList(year >= 2024);
   ResetTextCtrlDefinition(c->panel, sizeof c->panel);
   Text(0, 10, "TYV")->drawRoutine = KindOfLine;
@@ -117,8 +113,9 @@ void Panels(kontekst_pozycji* c) {
   Text(0, 27, "POS");
   Text(0, 61, "DAW");
   Text(1, 15, "KOT");
+  // The six name lines of 40 below "nazwa:", clear of the amounts at column 44.
   static const char* const NAMES[] = {"NA1", "NA2", "NA3", "NA4", "NA5", "NA6"};
-  for (int i = 0; i < 6; i++) Text(2 + i, 1, NAMES[i]);
+  for (int i = 0; i < 6; i++) Text(3 + i, 1, NAMES[i]);
   Text(9, 15, "JED");
   Text(9, 27, "KWU");
   Text(10, 15, "VAT", rates);

@@ -490,6 +490,17 @@ int ValidOrBlankDate(Get4* get) { return test_daty(get); }
 
 // ---- the definition
 
+// A choice field shows its text buffer, as its entry does, also where the
+// form is only shown (the F2 preview).
+void ShowChoiceText(TextCtrl* entry) {
+  const struct {
+    const char* field;
+    const char* text;
+  } shown[] = {{"STM", teksty.stm}, {"TYB", teksty.tyb}, {"STA", teksty.sta}, {"KSM", teksty.ksm}, {"SDR", teksty.sdr}};
+  for (const auto& s : shown)
+    if (entry->field == Slot(s.field)) w4(entry->row, entry->col, s.text);
+}
+
 struct Builder {
   Formularz& f;
   bool correction;
@@ -504,9 +515,9 @@ struct Builder {
     }
     return e;
   }
-  EditCtrl* Text(int row, int col, char* buffer, GetKeyRoutine key, const char* const* codes, const char* name) {
+  EditCtrl* Text(int row, int col, char* buffer, GetKeyRoutine key, const char* name) {
     TextCtrl* t = DefineTextCtrl(row, col, Slot(name), 0);
-    if (t) t->codeTexts = codes;
+    if (t) t->drawRoutine = ShowChoiceText;
     EditCtrl* e = DefineEditCtrl(row, col, buffer, EDIT_TEXT | EDIT_DIRECT);
     if (e) e->keyRoutine = key;
     return e;
@@ -535,7 +546,7 @@ void Build(Formularz& f, bool correction, int rejestr) {
   DefineTextCtrl(1, 4, Slot("NRV"), 0)->drawRoutine = formularz_numer;
   if (correction) {
     if (TextCtrl* corrected = b.Shown(2, 3, "TYM")) corrected->drawRoutine = formularz_rodzaj_korygowany;
-    b.Text(0, 43, teksty.sta, wybierz_co_ksiegowac, CostList(), "STA");
+    b.Text(0, 43, teksty.sta, wybierz_co_ksiegowac, "STA");
     DefineTextCtrl(2, 10, Slot("NUK"), 0)->drawRoutine = formularz_numer_powiazany;
     EditCtrl* nuk = DefineEditCtrl(2, 10, definicjaRejestru->nuk, EDIT_TEXT | EDIT_DIRECT);
     nuk->keyRoutine = klawisz_korygowanego;
@@ -549,7 +560,7 @@ void Build(Formularz& f, bool correction, int rejestr) {
   if (from2024)
     b.Shown(r, 13, "STM", HeaderDeliveryList());
   else
-    b.Text(r, 13, teksty.stm, wybierz_dostawe, HeaderDeliveryList(), "STM");
+    b.Text(r, 13, teksty.stm, wybierz_dostawe, "STM");
   b.Field(r, 68, "DAS", nullptr, waliduj_date_sprzedazy);
   r++;
   b.Field(r, 14, "WAL", klawisz_waluty, waliduj_walute, EDIT_UPPER);
@@ -603,7 +614,7 @@ void Build(Formularz& f, bool correction, int rejestr) {
   b.Field(r + 1, 8, "UW2", klawisz_pozycji);
   b.Field(r + 2, 9, "WYS", klawisz_pozycji);
   b.Field(r + 2, 51, "ODE", klawisz_pozycji);
-  b.Text(r + 3, 15, teksty.tyb, wybierz_konto_zaplaty, AccountList(), "TYB");
+  b.Text(r + 3, 15, teksty.tyb, wybierz_konto_zaplaty, "TYB");
   r += 4;
   b.Field(r, 16, "ZAP", wybierz_tak_nie);
   if (correction)
@@ -613,13 +624,13 @@ void Build(Formularz& f, bool correction, int rejestr) {
   b.Field(r + 1, 16, "OZA");
   if (!correction) {
     b.Field(20, 35, "RE1", klawisz_zwolnienia);
-    b.Text(21, 15, teksty.ksm, wybierz_procedure_marzy, MarginList(), "KSM");
+    b.Text(21, 15, teksty.ksm, wybierz_procedure_marzy, "KSM");
   }
   b.Field(22, 16, "STV", correction ? wybierz_tak_nie : klawisz_ksiegowania);
-  if (!correction) b.Text(22, 19, teksty.sta, wybierz_co_ksiegowac, CostList(), "STA");
+  if (!correction) b.Text(22, 19, teksty.sta, wybierz_co_ksiegowac, "STA");
   if (definicjaRejestru->cashPitShown && (correction || rejestr == 1)) b.Field(22, 44, "PKA", klawisz_pit_kasowego);
   b.Field(22, 69, "DAV", nullptr, waliduj_date_vat);
-  b.Text(23, 15, teksty.sdr, wybierz_rodzaj_sdr, DocumentList(), "SDR");
+  b.Text(23, 15, teksty.sdr, wybierz_rodzaj_sdr, "SDR");
   if (salesOptions.procedureMarks == 'T') {
     DefineTextCtrl(23, 42, Slot("NKV"), 0)->drawRoutine = ShowProcedures;
     DefineTextCtrl(23, 74, Slot("NKK"), 0)->drawRoutine = ShowGtu;

@@ -57,10 +57,6 @@ void Text(char (&buffer)[N], int code, const char* const* list, size_t width = N
 // Room of the texts on the full form.
 constexpr size_t VAT_ROOM = 19, CORRECTED_VAT_ROOM = 14, CATALOGUE_ROOM = 8, REVERSE_ROOM = 25, DELIVERY_ROOM = 30, ACCOUNT_ROOM = 8;
 
-const char* const* OssList() {
-  static const char* const* list = CodeList({"1. PODSTAWOWA", "2. OBNIŻONA 1", "3. OBNIŻONA 2", "4. SUPER OBNIŻONA"});
-  return list;
-}
 const char* const* CatalogueList() {
   static const char* const* list = CodeList({"1. TOWARY", "2. USŁUGI"});
   return list;
@@ -81,7 +77,7 @@ void etykiety_tekstow_pozycji() {
   kontekst_pozycji* c = kontekstPozycji;
   if (!c) return;
   int year = WorkingYear();
-  const char* const* rates = OssLine() ? OssList() : NAZWY_STAWEK_VAT;
+  const char* const* rates = RateNamesOfDelivery(Digit(Line("STM")));
   Text(c->tekst_vat, f4int(Line("VAT")), rates, VAT_ROOM);
   Text(c->tekst_vat_korekty, f4int(Line("KVAT")), rates, CORRECTED_VAT_ROOM);
   Text(c->tekst_typu, Digit(Line("TYP")), ListaTypuPrzychodu());

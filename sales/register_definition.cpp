@@ -215,6 +215,13 @@ void ClippedText(TextCtrl* entry) {
   if (room > 0) w4num(entry->row, entry->col, f4ptr(field), std::min(static_cast<int>(f4len(field)), room));
 }
 
+// The final invoice's number, cut before the "z" of its date.
+void LinkedNumber(TextCtrl* entry) {
+  constexpr int DATE_LABEL_COL = 66;
+  DbField* field = *entry->field;
+  w4num(entry->row, entry->col, f4ptr(field), std::min(static_cast<int>(f4len(field)), DATE_LABEL_COL - entry->col));
+}
+
 void Panel(definicja_rejestru_sprzedazy& d, int rejestr, bool from2024) {
   ResetTextCtrlDefinition(d.panel, sizeof d.panel);
   struct At {
@@ -249,7 +256,7 @@ void Panel(definicja_rejestru_sprzedazy& d, int rejestr, bool from2024) {
   if (from2024 && rejestr == 2) {
     DefineTextCtrl(16, 20, HeaderField("KON"), 0)->codeTexts =
         CodeList({"1. KOŃCOWA", "2. ZBIORCZA", "3. KOŃCOWA paragon"});
-    DefineTextCtrl(16, 39, HeaderField("NKZ"), 0);
+    DefineTextCtrl(16, 39, HeaderField("NKZ"), 0)->drawRoutine = LinkedNumber;
     DefineTextCtrl(16, 68, HeaderField("DAZ"), 0);
   } else if (from2024) {
     DefineTextCtrl(16, 21, HeaderField("AKT"), 0)->codeTexts =

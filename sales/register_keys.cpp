@@ -142,6 +142,7 @@ void wybierz_formularz_naglowka(int kind) {
     c->edit_lines_source = []() -> int16_t { return RES_CORRECTION_FORM; };
   else
     c->edit_lines_source = []() -> int16_t { return RES_HEADER_FORM; };
+  c->edit_lines_fixup = nullptr;   // the panel's own row is not the form's
   c->edit_lines_count = FORM_ROWS;
   c->append_edits = pola_formularza(kind == 3 || kind == 4);
   c->edit_texts = teksty_formularza(kind == 3 || kind == 4);

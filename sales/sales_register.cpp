@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/module_entries.h"
 #include "app/option_sets.h"
@@ -30,6 +32,7 @@ namespace {
 constexpr int MSG_MAIN_TITLE = 37, MSG_AUX_TITLE = 38;   // "Dokumenty sprzedaży" / "... pomocniczej"
 constexpr int TITLE_MAX = 90;
 constexpr int PANEL_ROWS = 16, PANEL_ROWS_2024 = 17;
+constexpr int LINE_LENGTH = 78;   // characters of a background line
 constexpr int16_t RES_PANEL = 178;
 constexpr int LINES_TAG = 3;   // STR(REK,7,0)+STR(RECNO(),7,0)
 
@@ -61,6 +64,16 @@ void AuxiliaryStockOptions(int rejestr) {
   salesOptions.stockOnImport = salesOptions.stockOnProForma = 'N';
 }
 
+// The panel's last row from 2024 names the documents linked to the current
+// one: the final invoice of an auxiliary document, the sources of an invoice.
+void LinkedDocumentsRow(char* lines) {
+  if (WorkingYear() < 2024 || !salesContext) return;
+  const char* text = salesContext->rejestr == 2 ? "dokument powiązany:                 nr                            z"
+                                                 : "dokumenty powiązane:";
+  std::string row = Utf8ToMazText(text);
+  std::memcpy(lines + (PANEL_ROWS_2024 - 1) * LINE_LENGTH, row.data(), std::min<size_t>(row.size(), LINE_LENGTH));
+}
+
 void Settings(BrowseContext* c, definicja_rejestru_sprzedazy& d, int rejestr) {
   std::snprintf(title, sizeof title, "%s %d", EnvFindString(rejestr == 1 ? MSG_MAIN_TITLE : MSG_AUX_TITLE),
                 WorkingYear());
@@ -71,6 +84,7 @@ void Settings(BrowseContext* c, definicja_rejestru_sprzedazy& d, int rejestr) {
   c->record_lines_source = []() -> int16_t { return RES_PANEL; };
   c->record_height = WorkingYear() >= 2024 ? PANEL_ROWS_2024 : PANEL_ROWS;
   c->record_lines_count = c->record_height;
+  c->record_lines_fixup = LinkedDocumentsRow;
   c->key_hook = klawisze_rejestru_sprzedazy;
   c->stamp_field = d4field(Z5SPRZ.table, "INF");
   c->rel_table = Z5SPRE.table;

@@ -7,7 +7,6 @@
 
 #include "app/document_kinds.h"
 #include "app/option_sets.h"
-#include "app/vat_services.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -15,6 +14,7 @@
 #include "env/memory.h"
 #include "env/numbers.h"
 #include "env/session/field_text.h"
+#include "env/text_buffers.h"
 #include "masterdata/catalogue_browse.h"
 #include "masterdata/catalogue_lists.h"
 #include "print/tabulogram.h"
@@ -214,6 +214,12 @@ void AccountText(TextCtrl* entry) {
   PutText(entry, text, 44);
 }
 
+// The line's VAT code by the names of its delivery: an OSS line's own rates.
+void RateName(TextCtrl* entry) {
+  const char* const* names = RateNamesOfDelivery(f4char(Line("STM")) - '0');
+  w4(entry->row, entry->col, KodAsPopupMenuString(f4int(*entry->field), names));
+}
+
 void Panel(kontekst_ewidencji& c) {
   ResetTextCtrlDefinition(c.panel, sizeof c.panel);
   bool from2024 = WorkingYear() >= FIRST_YEAR_2024;
@@ -241,7 +247,7 @@ void Panel(kontekst_ewidencji& c) {
   }
   if (TextCtrl* e = DefineTextCtrl(10, 64, LineSlot("TYP"), 0))
     e->codeTexts = CodeList({"1. SPRZEDAŻ", "2. POZOSTAŁE", "3. WYN. W NAT."});
-  if (TextCtrl* e = DefineTextCtrl(9, 14, LineSlot("VAT"), 0)) e->codeTexts = NAZWY_STAWEK_VAT;
+  if (TextCtrl* e = DefineTextCtrl(9, 14, LineSlot("VAT"), 0)) e->drawRoutine = RateName;
   if (TextCtrl* e = DefineTextCtrl(12, 8, LineSlot("STM"), 0)) e->codeTexts = DeliveryList(from2024);
   if (TextCtrl* e = DefineTextCtrl(10, 14, LineSlot("RYT"), 0)) e->codeTexts = ListaStawekRyczaltu(WorkingYear());
 }

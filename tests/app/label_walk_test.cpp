@@ -1,5 +1,5 @@
 // Opens the panels and forms of the registers and catalogues, headless, over
-// a firm with an invoice FV/1 and a record in the catalogues, and lays each
+// a firm with a document or record where they show one, and lays each
 // one's screen resource over the grid the operator sees: every label cell
 // must stand there whole. Only the cells a field is placed over may differ
 // (listed with the panel). A row that runs past its window wraps onto the
@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/program_road.h"
+#include "tables/sales_tables.h"
+#include "tests/app/screen_walk.h"
 
 namespace {
 
@@ -40,20 +41,6 @@ std::vector<std::string> ResourceRows(int number) {
   return rows;
 }
 
-// The text rows of a dump (the attribute rows follow a blank line).
-std::vector<std::string> GridRows(const std::string& dump) {
-  std::vector<std::string> rows;
-  size_t at = 0;
-  while (at < dump.size()) {
-    size_t end = dump.find('\n', at);
-    if (end == std::string::npos) end = dump.size();
-    if (end == at) break;
-    rows.push_back(dump.substr(at, end - at));
-    at = end + 1;
-  }
-  return rows;
-}
-
 // Cells of the resource a field is placed over: row and column in the
 // resource, and how many.
 struct Cover {
@@ -61,10 +48,10 @@ struct Cover {
 };
 
 struct Panel {
-  const char* keys;            // from the main menu to the panel or form
+  std::string keys;            // from the main menu to the panel or form
   int resource;                // its screen resource
   int row, col;                // where the resource's first cell stands on the grid
-  std::vector<Cover> covers;   // its fields over label cells
+  std::vector<Cover> covers;   // its fields, or captions it writes, over label cells
 };
 
 bool Covered(const std::vector<Cover>& covers, int row, int col) {
@@ -91,45 +78,37 @@ std::string BestPlace(const std::vector<std::string>& labels, const std::vector<
   return place;
 }
 
-class LabelWalkTest : public ProgramRoadTest {
+class LabelWalkTest : public walk::ScreenWalkTest {
  protected:
-  void SetUp() override {
-    ProgramRoadTest::SetUp();
-    if (HasFatalFailure()) return;
-    RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
-  }
-  // FV/1 with a line, entered through the main register's " Dopisz ":
-  // home delivery, a buyer typed by hand.
-  void AddInvoice() {
-    const std::string line = "Towar A{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}3{ENTER}10{ENTER}";
-    RunToEnd(std::string(LOGO) + "s{ENTER}sd{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}" +
-             "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}{ENTER}" + line +
-             "{ENTER}{ENTER}{ENTER}{ENTER}{F2}t{ESC}{ESC}{ESC}{F2}t{ESC}{ESC}{ESC}{ESC}");
-  }
-  // A contractor and a goods item entered through their catalogues.
-  void AddCatalogueRecords() {
-    RunToEnd(std::string(LOGO) + "s{ENTER}khd{ENTER}{ENTER}K1{ENTER}{ENTER}Kontrahent Pierwszy{F2}t{ESC}{ESC}" +
-             "mtdTOW1{ENTER}Towar Pierwszy{F2}t{ESC}{ESC}{ESC}");
+  // FV/1 of the firm's main register marked as entered in gross prices.
+  void EnterInGrossPrices() {
+    TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
+    ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
+    env->settlementYear = std::stoi(date.substr(0, 4));
+    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    f4assign_long(d4field(Z5SPRZ.table, "TRY"), 2);
+    EXPECT_EQ(d4write(Z5SPRZ.table, 1), 0);
+    d4close_all(&env->engine);
   }
   // Each panel opened from the main menu, its resource laid over the grid.
-  void Walk(const std::vector<Panel>& panels) {
+  void WalkPanels(const std::vector<Panel>& panels) {
     for (const Panel& p : panels) {
       SCOPED_TRACE(p.keys);
       std::vector<std::string> labels = ResourceRows(p.resource);
       ASSERT_FALSE(labels.empty()) << "no resource " << p.resource;
-      Outcome o = Run(std::string(LOGO) + p.keys);
-      ASSERT_EQ(o.exit, 3) << "the program should wait for a key\n" << o.screen;
-      std::vector<std::string> grid = GridRows(o.screen);
+      walk::Shown shown = Screen(p.keys);
+      const std::vector<std::string>& grid = shown.text;
       std::string report;
       for (int r = 0; r < static_cast<int>(labels.size()); r++) {
         std::vector<std::string> want = Chars(labels[r]);
         int at = p.row + r;
-        std::vector<std::string> shown = at < static_cast<int>(grid.size()) ? Chars(grid[at]) : std::vector<std::string>{};
+        std::vector<std::string> cells = at < static_cast<int>(grid.size()) ? Chars(grid[at]) : std::vector<std::string>{};
         bool whole = true;
         for (int c = 0; c < static_cast<int>(want.size()); c++) {
           if (want[c] == " " || Covered(p.covers, r, c)) continue;
           int g = p.col + c;
-          if (g >= static_cast<int>(shown.size()) || shown[g] != want[c]) whole = false;
+          if (g >= static_cast<int>(cells.size()) || cells[g] != want[c]) whole = false;
         }
         if (!whole)
           report += "row " + std::to_string(at) + "\n  labels: " + std::string(p.col, ' ') + labels[r] +
@@ -137,61 +116,147 @@ class LabelWalkTest : public ProgramRoadTest {
       }
       EXPECT_TRUE(report.empty()) << "resource " << p.resource << " at " << p.row << "," << p.col
                                   << ": labels missing or cut (it matches best at " << BestPlace(labels, grid)
-                                  << ")\n" << report << "the grid:\n" << o.screen.substr(0, o.screen.find("\n\n"));
+                                  << ")\n" << report << "the grid:\n" << Text(shown);
     }
   }
 };
 
-// The main register over FV/1: its panel (the town, the correction's VAT
-// and the linked document's number stand over labels where they belong) and
-// the header form (the payment form over "forma").
-TEST_F(LabelWalkTest, SalesRegister) {
+// The main register over FV/1 and the auxiliary one over a pro forma: the
+// panel (the town, the correction's VAT and the linked document's number
+// stand over labels where they belong) and the header form (the payment
+// form over "forma"). Below the resource the panel's last row names the
+// linked documents; the final invoice's number there stays inside the
+// window (it wrapped onto the first row's label).
+TEST_F(LabelWalkTest, SalesRegisters) {
+  AddInvoice();
+  AddProForma();
+  if (HasFatalFailure()) return;
+  const struct {
+    std::string keys, linkRow;
+  } registers[] = {
+      {"s{ENTER}s", "╠dokumenty powiązane:" + std::string(58, ' ') + "╣"},
+      {"s{ENTER}p", "╠dokument powiązany:                 nr                            z           ╣"},
+  };
+  for (const auto& r : registers) {
+    WalkPanels({{r.keys, 178, 10, 1, {{3, 23, 25}, {15, 16, 11}, {15, 45, 33}}},
+                {r.keys + "mo", 67, 2, 1, {{13, 10, 5}}}});
+    walk::Shown panel = Screen(r.keys);
+    ASSERT_EQ(panel.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(panel);
+    EXPECT_EQ(panel.text[26], r.linkRow) << Text(panel);
+  }
+}
+
+// " Koryguj " of FV/1 past its number window: the correction's header form
+// (its kind over "FV", the payment form over "forma").
+TEST_F(LabelWalkTest, CorrectionForm) {
   AddInvoice();
   if (HasFatalFailure()) return;
-  Walk({{"s{ENTER}s", 178, 10, 1, {{3, 23, 25}, {15, 16, 11}, {15, 45, 33}}},
-        {"s{ENTER}smo", 67, 2, 1, {{13, 10, 5}}}});
+  WalkPanels({{"s{ENTER}smk{F2}", 68, 2, 1, {{0, 4, 2}, {15, 10, 5}}}});
+}
+
+// " Modyfikuj " > " Pozycje " of FV/1, a net document whose first and last
+// name lines are 40 characters long: the line's panel under the list, the
+// six name lines below "nazwa:", whole and clear of the amounts.
+// The same document made one entered in gross prices shows the gross panel.
+TEST_F(LabelWalkTest, SalesLines) {
+  const std::string first = "Nazwa pozycji na pełne czterdzieści znak", last = "Szósta linia nazwy na całe czterdzieści!";
+  AddDocument("s{ENTER}sd{ENTER}", {first, "", "", "", "", last});
+  if (HasFatalFailure()) return;
+  for (int resource : {49, 48}) {
+    if (resource == 48) EnterInGrossPrices();
+    if (HasFatalFailure()) return;
+    WalkPanels({{"s{ENTER}smp", resource, 14, 1, {}}});
+    walk::Shown panel = Screen("s{ENTER}smp");
+    ASSERT_EQ(panel.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(panel);
+    EXPECT_EQ(panel.text[17].rfind("╠ " + first + "   rabat.........", 0), 0u) << Text(panel);
+    EXPECT_EQ(panel.text[22].rfind("╠ " + last + "   korekta netto.", 0), 0u) << Text(panel);
+  }
+}
+
+// The line form of FV/1 (" Modyfikuj " over its line): the captions the
+// form writes for a net document of this year stand over two label rows (the
+// reverse charge question of the years before 2020 blanked, the last value
+// named "wartość brutto").
+TEST_F(LabelWalkTest, SalesLineForm) {
+  AddInvoice();
+  if (HasFatalFailure()) return;
+  WalkPanels({{"s{ENTER}smpm", 51, 4, 1, {{16, 1, 28}, {19, 9, 12}}}});
+}
+
+// The preview of FV/1 past its header: the procedure and the GTU marks.
+TEST_F(LabelWalkTest, DocumentMarks) {
+  AddInvoice();
+  if (HasFatalFailure()) return;
+  WalkPanels({{"s{ENTER}s{F2}{F2}", 192, 6, 9, {}}, {"s{ENTER}s{F2}{F2}{F2}", 191, 6, 4, {}}});
 }
 
 // " Menu " > " Ewidencja ": the VAT register's panel over the line of FV/1.
 TEST_F(LabelWalkTest, VatRegister) {
   AddInvoice();
   if (HasFatalFailure()) return;
-  Walk({{"s{ENTER}see", 200, 14, 1, {}}});
+  WalkPanels({{"s{ENTER}see", 200, 14, 1, {}}});
 }
 
 // The contractors over a contractor, the goods over an item: panel and form.
 TEST_F(LabelWalkTest, ContractorsAndGoods) {
   AddCatalogueRecords();
   if (HasFatalFailure()) return;
-  Walk({{"s{ENTER}kh", 6, 18, 1, {}},
-        {"s{ENTER}khm", 7, 2, 1, {}},
-        {"s{ENTER}mt", 21, 12, 1, {}},
-        {"s{ENTER}mtmp", 22, 3, 1, {}}});
+  WalkPanels({{"s{ENTER}kh", 6, 18, 1, {}},
+              {"s{ENTER}khm", 7, 2, 1, {}},
+              {"s{ENTER}mt", 21, 12, 1, {}},
+              {"s{ENTER}mtmp", 22, 3, 1, {}}});
 }
 
 // The services over a service: panel and form.
 TEST_F(LabelWalkTest, Services) {
-  RunToEnd(std::string(LOGO) + "s{ENTER}mudUSL1{ENTER}Usługa Pierwsza{F2}t{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}");
+  AddService();
   if (HasFatalFailure()) return;
-  Walk({{"s{ENTER}mu", 26, 12, 1, {}}, {"s{ENTER}mum", 27, 3, 1, {}}});
+  WalkPanels({{"s{ENTER}mu", 26, 12, 1, {}}, {"s{ENTER}mum", 27, 3, 1, {}}});
 }
 
 // The settlement of FV/1 and the cash book over a payment: panels and the
 // cash book's form (the entry's prefix over "xxxx").
 TEST_F(LabelWalkTest, SettlementsAndCashBook) {
   AddInvoice();
-  RunToEnd(std::string(LOGO) + "s{ENTER}kk{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}50{F2}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}");
+  AddCashPayment();
   if (HasFatalFailure()) return;
-  Walk({{"s{ENTER}kr", 83, 19, 1, {}}, {"s{ENTER}kk", 1, 19, 1, {}}, {"s{ENTER}kk{ENTER}", 2, 13, 1, {{2, 20, 4}}}});
+  WalkPanels({{"s{ENTER}kr", 83, 19, 1, {}}, {"s{ENTER}kk", 1, 19, 1, {}}, {"s{ENTER}kk{ENTER}", 2, 13, 1, {{2, 20, 4}}}});
+}
+
+// The transfer orders over an order: the panel and the form of " Modyfikuj ";
+// the settlement form of " Modyfikuj "; the countries' panel and form.
+TEST_F(LabelWalkTest, TransfersSettlementsAndCountries) {
+  AddInvoice();
+  AddTransferOrder();
+  if (HasFatalFailure()) return;
+  WalkPanels({{"s{ENTER}kp", 80, 10, 1, {}},
+              {"s{ENTER}kp{RIGHT}{ENTER}", 19, 4, 1, {}},
+              {"s{ENTER}kr{ENTER}", 84, 11, 1, {}},
+              {"s{ENTER}ke", 241, 23, 1, {}},
+              {"s{ENTER}ke{ENTER}", 241, 23, 1, {}}});
+}
+
+// The issues and receipts of the sub-warehouses over an empty document: its
+// form (an issue names its buyer and people in its own words) and the line
+// panel and form of " Pozycje " (the form names its prices net).
+TEST_F(LabelWalkTest, WarehouseDocuments) {
+  AddWarehouseEntries();
+  if (HasFatalFailure()) return;
+  WalkPanels({{"s{ENTER}mwmo", 270, 13, 1, {{2, 4, 8}, {8, 0, 11}, {8, 38, 11}}},
+              {"s{ENTER}mpmo", 270, 13, 1, {}},
+              {"s{ENTER}mwmp", 272, 20, 1, {}},
+              {"s{ENTER}mwmpd", 271, 16, 1, {{9, 5, 8}, {10, 5, 8}, {10, 42, 8}}},
+              {"s{ENTER}mpmp", 272, 20, 1, {}},
+              {"s{ENTER}mpmpd", 271, 16, 1, {{9, 5, 8}, {10, 5, 8}, {10, 42, 8}}}});
 }
 
 // The forms of " Dopisz " in the small catalogues of Kartoteki.
 TEST_F(LabelWalkTest, SmallCatalogues) {
-  Walk({{"s{ENTER}kn{ENTER}", 251, 19, 1, {}},
-        {"s{ENTER}ko{ENTER}", 252, 19, 1, {}},
-        {"s{ENTER}ky{ENTER}", 243, 24, 1, {}},
-        {"s{ENTER}kdu{ENTER}", 100, 19, 1, {}},
-        {"s{ENTER}kdd{ENTER}", 99, 19, 1, {}}});
+  WalkPanels({{"s{ENTER}kn{ENTER}", 251, 19, 1, {}},
+              {"s{ENTER}ko{ENTER}", 252, 19, 1, {}},
+              {"s{ENTER}ky{ENTER}", 243, 24, 1, {}},
+              {"s{ENTER}kdu{ENTER}", 100, 19, 1, {}},
+              {"s{ENTER}kdd{ENTER}", 99, 19, 1, {}}});
 }
 
 }  // namespace

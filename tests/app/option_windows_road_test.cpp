@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
-#include "tests/app/program_road.h"
+#include "tests/app/screen_walk.h"
 
 namespace {
 
@@ -16,33 +15,8 @@ std::string Repeat(const char* key, int times) {
   return keys;
 }
 
-// The grid's text rows of a dump.
-std::vector<std::string> Rows(const std::string& dump) {
-  std::vector<std::string> rows;
-  size_t at = 0;
-  while (at < dump.size()) {
-    size_t end = dump.find('\n', at);
-    if (end == std::string::npos) end = dump.size();
-    if (end == at) break;
-    rows.push_back(dump.substr(at, end - at));
-    at = end + 1;
-  }
-  return rows;
-}
-
-class OptionWindowsRoadTest : public ProgramRoadTest {
- protected:
-  void SetUp() override {
-    ProgramRoadTest::SetUp();
-    if (HasFatalFailure()) return;
-    RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
-  }
-  Outcome Waiting(const std::string& keys) {
-    Outcome o = Run(std::string(LOGO) + keys);
-    EXPECT_EQ(o.exit, 3) << keys << ": the program should wait for a key\n" << o.screen;
-    return o;
-  }
-};
+// On the walks' fresh firm: each window read from the grid it waits on.
+class OptionWindowsRoadTest : public walk::ScreenWalkTest {};
 
 // START > Magazyn > Opcje sets the register type TANGO; Magazyn > Towary >
 // " Kasa " > " Opcje " then shows its page with every switch inside the frame
@@ -53,22 +27,21 @@ TEST_F(OptionWindowsRoadTest, TangoSwitchesStayInsideTheFrame) {
            "{ENTER}{F2}t" + Repeat("{ESC}", 6));
   // Past the six letters and the first two switches.
   const std::string options = "s{ENTER}mtko" + Repeat("{ENTER}", 8);
-  Outcome o = Waiting(options);
-  std::vector<std::string> rows = Rows(o.screen);
-  ASSERT_EQ(rows.size(), 30u) << o.screen;
+  walk::Shown o = Screen(options);
+  ASSERT_EQ(o.text.size(), 30u) << Text(o);
   // Every row of the window between its frame: no word ran over onto the next.
   for (int r = 3; r < 27; r++) {
-    EXPECT_EQ(rows[r].rfind("╠", 0), 0u) << r << "\n" << o.screen;
-    EXPECT_EQ(rows[r].substr(rows[r].size() - std::string("╣").size()), "╣") << r << "\n" << o.screen;
+    const std::string& row = o.text[r];
+    EXPECT_EQ(row.rfind("╠", 0), 0u) << r << "\n" << Text(o);
+    EXPECT_EQ(row.substr(row.size() - std::string("╣").size()), "╣") << r << "\n" << Text(o);
   }
-  EXPECT_EQ(rows[13], "╠ Czy cena otwarta ? ...................................................... NIE╣") << o.screen;
-  EXPECT_EQ(rows[14], "╠ Czy cena zaprogramowana ? ............................................... TAK╣") << o.screen;
+  EXPECT_EQ(o.text[13], "╠ Czy cena otwarta ? ...................................................... NIE╣") << Text(o);
+  EXPECT_EQ(o.text[14], "╠ Czy cena zaprogramowana ? ............................................... TAK╣") << Text(o);
   // Repeated sale turned on and saved; the window shows it when opened again.
   RunToEnd(std::string(LOGO) + options + "t{F2}t" + Repeat("{ESC}", 6));
-  o = Waiting("s{ENTER}mtko");
-  rows = Rows(o.screen);
-  ASSERT_EQ(rows.size(), 30u) << o.screen;
-  EXPECT_EQ(rows[17], "╠ Czy sprzedaż powtarzalna ? .............................................. TAK╣") << o.screen;
+  o = Screen("s{ENTER}mtko");
+  ASSERT_EQ(o.text.size(), 30u) << Text(o);
+  EXPECT_EQ(o.text[17], "╠ Czy sprzedaż powtarzalna ? .............................................. TAK╣") << Text(o);
 }
 
 // Esc in the screen-font list closes it with the cursor on the font: the
@@ -77,20 +50,18 @@ TEST_F(OptionWindowsRoadTest, TangoSwitchesStayInsideTheFrame) {
 TEST_F(OptionWindowsRoadTest, EscLeavesTheFontList) {
   // From the working year to the colour list, chosen as it stands, then the font list.
   const std::string font = "o" + Repeat("{ENTER}", 8) + "{ENTER}";
-  Outcome o = Waiting(font + "{ESC}");
-  std::vector<std::string> rows = Rows(o.screen);
-  ASSERT_EQ(rows.size(), 30u) << o.screen;
-  EXPECT_EQ(rows[14], "╠Wariant kolorystyczny .................... kolorowy                           ╣") << o.screen;
-  EXPECT_EQ(rows[15], "╠Rodzaj czcionki ekranowej ................ 8 x 16                             ╣") << o.screen;
-  EXPECT_FALSE(Has(o, "szary")) << o.screen;
-  EXPECT_FALSE(Has(o, "10 x 20")) << o.screen;
-  EXPECT_TRUE(Has(Waiting(font + "{ESC} "), "10 x 20"));
+  walk::Shown o = Screen(font + "{ESC}");
+  ASSERT_EQ(o.text.size(), 30u) << Text(o);
+  EXPECT_EQ(o.text[14], "╠Wariant kolorystyczny .................... kolorowy                           ╣") << Text(o);
+  EXPECT_EQ(o.text[15], "╠Rodzaj czcionki ekranowej ................ 8 x 16                             ╣") << Text(o);
+  EXPECT_EQ(Text(o).find("szary"), std::string::npos) << Text(o);
+  EXPECT_EQ(Text(o).find("10 x 20"), std::string::npos) << Text(o);
+  EXPECT_NE(Text(Screen(font + "{ESC} ")).find("10 x 20"), std::string::npos);
   RunToEnd(std::string(LOGO) + font + "{ESC}{DOWN}7{F2}t{ESC}");
-  o = Waiting("o");
-  rows = Rows(o.screen);
-  ASSERT_EQ(rows.size(), 30u) << o.screen;
-  EXPECT_EQ(rows[14], "╠Wariant kolorystyczny .................... kolorowy                           ╣") << o.screen;
-  EXPECT_EQ(rows[16], "╠Czas wygaszenia ekranu [min] .............   7                                ╣") << o.screen;
+  o = Screen("o");
+  ASSERT_EQ(o.text.size(), 30u) << Text(o);
+  EXPECT_EQ(o.text[14], "╠Wariant kolorystyczny .................... kolorowy                           ╣") << Text(o);
+  EXPECT_EQ(o.text[16], "╠Czas wygaszenia ekranu [min] .............   7                                ╣") << Text(o);
 }
 
 }  // namespace

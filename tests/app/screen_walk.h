@@ -147,12 +147,14 @@ class ScreenWalkTest : public ProgramRoadTest {
   // A pro forma invoice with a line in the auxiliary register.
   void AddProForma() { AddDocument("s{ENTER}pd{DOWN}{DOWN}{DOWN}{DOWN}{ENTER}"); }
   // From the register's " Dopisz " with the kind chosen: home delivery, the
-  // number as offered, a buyer typed by hand and one line.
-  void AddDocument(const std::string& kind) {
+  // number as offered, a buyer typed by hand and one line of 3 x 10.00 with
+  // the name lines given (the first "Towar A").
+  void AddDocument(const std::string& kind, const std::vector<std::string>& names = {"Towar A"}) {
+    std::string lines;
+    for (size_t i = 0; i < 6; i++) lines += (i < names.size() ? names[i] : "") + "{ENTER}";
     RunToEnd(std::string(LOGO) + kind + "{ENTER}{F2}100325{ENTER}100325{ENTER}" +
-             "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}" +
-             "{ENTER}Towar A{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}3{ENTER}10{ENTER}" +
-             "{ENTER}{ENTER}{ENTER}{ENTER}{F2}t{ESC}{ESC}{ESC}{F2}t{ESC}{ESC}{ESC}{ESC}");
+             "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}" + "{ENTER}" + lines +
+             "{ENTER}{ENTER}{ENTER}3{ENTER}10{ENTER}" + "{ENTER}{ENTER}{ENTER}{ENTER}{F2}t{ESC}{ESC}{ESC}{F2}t{ESC}{ESC}{ESC}{ESC}");
   }
   // A contractor and a goods item entered through their catalogues.
   void AddCatalogueRecords() {
@@ -163,16 +165,25 @@ class ScreenWalkTest : public ProgramRoadTest {
   // their " Dopisz " (the cash book's " Wpłata "); the rate is in PLN, the one
   // currency a fresh countries table knows.
   void AddCatalogueEntries() {
-    for (const char* keys : {"kk{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}50{F2}", "kn{ENTER}12{ENTER}Konto Pierwsze{F2}t",
-                             "ko{ENTER}K1{ENTER}Opis pierwszy{F2}t", "ky{ENTER}PLN{ENTER}{ENTER}4.25{F2}t",
-                             "kdu{ENTER}010125{ENTER}11.25{ENTER}R{F2}t", "kdd{ENTER}010525{F2}t"})
-      RunToEnd(std::string(LOGO) + "s{ENTER}" + keys + "{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}");
+    AddCashPayment();
+    for (const char* keys : {"kn{ENTER}12{ENTER}Konto Pierwsze{F2}t", "ko{ENTER}K1{ENTER}Opis pierwszy{F2}t",
+                             "ky{ENTER}PLN{ENTER}{ENTER}4.25{F2}t", "kdu{ENTER}010125{ENTER}11.25{ENTER}R{F2}t",
+                             "kdd{ENTER}010525{F2}t"})
+      AddFromStart(keys);
   }
+  // A payment of 50.00 through the cash book's " Wpłata ".
+  void AddCashPayment() { AddFromStart("kk{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}50{F2}"); }
   // A service and an empty issue and receipt of the sub-warehouses, entered
   // through the Magazyn browses.
   void AddWarehouseEntries() {
-    for (const char* keys : {"mudUSL1{ENTER}Usługa Pierwsza{F2}t", "mwd{ENTER}{F2}t", "mpd{ENTER}{F2}t"})
-      RunToEnd(std::string(LOGO) + "s{ENTER}" + keys + "{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}");
+    AddService();
+    for (const char* keys : {"mwd{ENTER}{F2}t", "mpd{ENTER}{F2}t"}) AddFromStart(keys);
+  }
+  // The service USL1 through Magazyn > Usługi.
+  void AddService() { AddFromStart("mudUSL1{ENTER}Usługa Pierwsza{F2}t"); }
+  // A record added by the keys from START, the program left from the main menu.
+  void AddFromStart(const std::string& keys) {
+    RunToEnd(std::string(LOGO) + "s{ENTER}" + keys + "{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}");
   }
   // A transfer order of 100.00, marked for printing, entered through Kartoteki > Przelewy.
   void AddTransferOrder() { RunToEnd(std::string(LOGO) + "s{ENTER}kp{ENTER}{ENTER}100{F2}t{ESC}{ESC}{ESC}{ESC}{ESC}"); }

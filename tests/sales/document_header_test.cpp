@@ -26,9 +26,11 @@
 #include "env/session/field_text.h"
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
+#include "ui/definition_lists.h"
 #include "ui/display.h"
 #include "ui/get4.h"
 #include "ui/keyboard.h"
+#include "ui/window4.h"
 #include "tests/sales/sales_fixture.h"
 
 namespace {
@@ -317,20 +319,26 @@ TEST_F(DocumentHeaderTest, ABuyerFromTheCatalogueBringsItsDataAndMarks) {
   EXPECT_EQ(poziomCenKontrahenta, 'A');
 }
 
+// The form's SDR shows its text with its number, drawn where the form is
+// only shown as where it is edited.
 TEST_F(DocumentHeaderTest, DocumentKindTextsOfTheForm) {
   AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"SDR", "1"}, {"NRM", "1"}, {"NKK", "  T"}});
   odswiez_teksty_formularza();
   wybierz_formularz_naglowka(1);
   TextCtrl* texts = teksty_formularza(0);
+  int window = w4define(0, 0, 24, 79);
+  w4activate(window);
   bool found = false;
   for (TextCtrl* t = texts; !found; t++) {
-    if (t->codeTexts && *t->field == d4field(Z5SPRZ.table, "SDR")) {
-      EXPECT_EQ(MazToUtf8Text(t->codeTexts[1]), "1. ZWYKŁY");
+    if (*t->field == d4field(Z5SPRZ.table, "SDR")) {
+      DrawTextCtrl(t);
+      EXPECT_EQ(Cells(t->row, t->col, 10), "1. ZWYKŁY ");
       found = true;
     }
     if (t->flags & DEF_LAST) break;
   }
   EXPECT_TRUE(found);
+  w4close(window);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class RegisterWindowsRoadTest : public SalesRoadTest {
     ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
     AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "7"}, {"NA1", "Hurtownia Zbyt"},
                                 {"KNA", "ZBYT"}, {"DAW", "20250310"}, {"TRY", "1"}, {"NET", "100"}, {"VAT", "23"},
-                                {"BRU", "123"}, {"ZAP", "N"}, {"REC", "1"}});
+                                {"BRU", "123"}, {"ZAP", "N"}, {"REC", "1"}, {"TYB", "2"}, {"SDR", "1"}});
     AppendRecord(Z5SPRE.table, {{"TYV", "1"}, {"REK", "1"}, {"KOT", "TOWAR1"}, {"NA1", "Śruba ocynkowana"},
                                 {"ILO", "1"}, {"CNR", "100"}, {"WNE", "100"}, {"WAV", "23"}, {"WAB", "123"},
                                 {"VAS", "23"}, {"VAT", "1"}});
@@ -39,6 +39,16 @@ TEST_F(RegisterWindowsRoadTest, PreviewGoesFromTheHeaderToTheLines) {
   EXPECT_NE(marks.find("GTU_13        usługi transportowe i gospodarki magazynowej"), std::string::npos) << marks;
   std::string lines = Run(std::string(LOGO) + INTO_SALES + "{F2}{F2}{F2}{F2}").screen;
   EXPECT_NE(lines.find("Śruba ocynkowana"), std::string::npos) << lines;
+}
+
+// The preview shows the payment account and the document's sub-kind with
+// their numbers, as the header form does.
+TEST_F(RegisterWindowsRoadTest, PreviewShowsTheChoiceTextsOfTheForm) {
+  for (const char* keys : {"{F2}", "mo"}) {
+    std::string form = Run(std::string(LOGO) + INTO_SALES + keys).screen;
+    EXPECT_NE(form.find("╠ konto zapłaty 2. POMOCNICZE 1 "), std::string::npos) << keys << "\n" << form;
+    EXPECT_NE(form.find("╠dokument...... 1. ZWYKŁY "), std::string::npos) << keys << "\n" << form;
+  }
 }
 
 TEST_F(RegisterWindowsRoadTest, AltF1ShowsTheKeysOfTheMainRegister) {

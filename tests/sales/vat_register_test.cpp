@@ -62,6 +62,21 @@ TEST_F(VatRegisterTest, F5StepsThroughTheViewsBackToTheStart) {
   EXPECT_EQ(Count(seen, "waluta PLN"), 2) << seen;
 }
 
+// The panel names the VAT code of an OSS line from the OSS rates, of any
+// other line from the ordinary codes: code 3 is "OBNIŻONA 2" there, "ZEROWA" here.
+TEST_F(VatRegisterTest, PanelNamesTheRateOfAnOssLineFromTheOssRates) {
+  Line({{"TYV", "1"}, {"REK", "1"}, {"NA1", "Oss"}, {"STM", "4"}, {"VAT", "3"}, {"VAS", "5"}, {"DAV", "20261101"}});
+  Line({{"TYV", "1"}, {"REK", "1"}, {"NA1", "Home"}, {"STM", "1"}, {"VAT", "3"}, {"DAV", "20261102"}});
+  HeadlessSetScript("{F9}{DOWN}{F9}{ESC}");
+  ewidencja_sprzedazy();
+  size_t oss = seen.find("stawka VAT...  OBNIŻONA 2"), home = seen.find("stawka VAT...  ZEROWA");
+  ASSERT_NE(oss, std::string::npos) << seen;
+  ASSERT_NE(home, std::string::npos) << seen;
+  EXPECT_LT(oss, home) << seen;
+  EXPECT_EQ(Count(seen, "stawka VAT...  OBNIŻONA 2"), 1) << seen;
+  EXPECT_EQ(Count(seen, "stawka VAT...  ZEROWA"), 1) << seen;
+}
+
 std::vector<std::string> printedTitles;
 int RecordTitle(TabuColumn*, DbScanCtx*, DbTable*, DbTag*, TextRef title, TextRef, const char*, int) {
   printedTitles.push_back(MazToUtf8Text(title.text ? title.text : ""));
