@@ -23,8 +23,9 @@ namespace {
 // sockets still print.
 const PlatPrintModule* LoadPrintModule() {
   PlatLibrary library = nullptr;
+  const PlatResult found = PlatModuleLoad(PLAT_PRINT_MODULE_FILE, &library);
   std::string why;
-  if (PlatModuleLoad(PLAT_PRINT_MODULE_FILE, &library) != PLAT_OK) {
+  if (found != PLAT_OK) {
     why = PlatLastErrorText();
   } else {
     auto entry = reinterpret_cast<const PlatPrintModule* (*)()>(PlatLibrarySymbol(library, PLAT_PRINT_MODULE_ENTRY));
@@ -33,10 +34,13 @@ const PlatPrintModule* LoadPrintModule() {
     why = entry ? std::string(PLAT_PRINT_MODULE_FILE) + ": another version of the library" : PlatLastErrorText();
     PlatLibraryFree(library);
   }
-  // "Drukarki systemu i wydruk do PDF są niedostępne: brak modułu ..." in
-  // the system's character set.
-  std::string text = "Drukarki systemu i wydruk do PDF s\x86 niedost\x91pne: brak modu\x92u " +
-                     std::string(PLAT_PRINT_MODULE_FILE) + " (" + why + ").";
+  // In the system's character set: "Drukarki systemu i wydruk do PDF są
+  // niedostępne:" and "brak modułu ..." or "moduł ... nie daje się załadować".
+  std::string text = "Drukarki systemu i wydruk do PDF s\x86 niedost\x91pne:\n";
+  if (found == PLAT_NOT_FOUND)
+    text += "brak modu\x92u " + std::string(PLAT_PRINT_MODULE_FILE) + ".";
+  else
+    text += "modu\x92 " + std::string(PLAT_PRINT_MODULE_FILE) + " nie daje si\x91 za\x92" "adowa\x8D\n(" + why + ").";
   ScreenMessageBox(SCREEN_BOX_ERROR, "Wydruk", text.c_str());
   return nullptr;
 }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
@@ -42,6 +43,22 @@ class StartMapsTest : public ProgramRoadTest {
     int status = 0;
     waitpid(child, &status, 0);
     return status;
+  }
+  // The program and its library copied alone into a folder of their own,
+  // with the modules named beside them; the program's path.
+  std::string BareProgram(std::initializer_list<const char*> modules) {
+    std::string bin = dir + "bare/";
+    fs::create_directories(bin);
+    fs::path built = fs::path(ZELSAL_BINARY).parent_path();
+    fs::copy_file(ZELSAL_BINARY, bin + "Zelsal");
+    fs::copy_file(built / "libZelkit5.so", bin + "libZelkit5.so");
+    for (const char* module : modules) fs::copy_file(built / module, bin + module);
+    return bin + "Zelsal";
+  }
+  // `program` run headless over `keys` to its end; its exit status.
+  int RunHeadless(const std::string& program, const std::string& keys) {
+    return Wait(Start(program, "-u LD_LIBRARY_PATH ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "' ZELKIT_DUMP='" +
+                                   dir + "screen.txt'"));
   }
 };
 
@@ -85,13 +102,7 @@ TEST_F(StartMapsTest, HeadlessAtTheMainBarMapsNoWindowOrPrinterLibrariesAndAtMos
 }
 
 TEST_F(StartMapsTest, WithoutItsWindowModuleTheProgramSaysSoAndEnds) {
-  // The program and its library alone, without the modules beside them.
-  std::string bin = dir + "bare/";
-  fs::create_directories(bin);
-  fs::copy_file(ZELSAL_BINARY, bin + "Zelsal");
-  fs::path library = fs::path(ZELSAL_BINARY).parent_path() / "libZelkit5.so";
-  fs::copy_file(library, bin + "libZelkit5.so");
-  pid_t child = Start(bin + "Zelsal", "-u ZELKIT_DISPLAY -u LD_LIBRARY_PATH DISPLAY=:99");
+  pid_t child = Start(BareProgram({}), "-u ZELKIT_DISPLAY -u LD_LIBRARY_PATH DISPLAY=:99");
   int status = Wait(child);
   std::string out = ReadFile(dir + "out.txt");
   ASSERT_TRUE(WIFEXITED(status)) << out;   // no crash
@@ -99,6 +110,24 @@ TEST_F(StartMapsTest, WithoutItsWindowModuleTheProgramSaysSoAndEnds) {
   EXPECT_NE(out.find("Okno programu nie może zostać otwarte: brak modułu libZelkit5_sdl.so ("), std::string::npos)
       << out;
   EXPECT_NE(out.find("). Bez okna program można uruchomić z ZELKIT_DISPLAY=headless.\n"), std::string::npos) << out;
+}
+
+// The print dialog asks for the system's printers: without the printing
+// module the operator is told which file is missing, and the program goes on.
+TEST_F(StartMapsTest, WithoutItsPrintingModuleThePrintDialogSaysSoAndTheProgramGoesOn) {
+  std::string program = BareProgram({"libZelkit5_sdl.so"});
+  ASSERT_EQ(RunHeadless(program, std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}z"), 0)
+      << ReadFile(dir + "out.txt");
+  // Kartoteki > Konta > " Drukuj ", its columns printed with F2.
+  const std::string toDialog = std::string(LOGO) + "s{ENTER}kn{RIGHT}{RIGHT}{ENTER}{F2}";
+  int status = RunHeadless(program, toDialog);
+  std::string screen = ReadFile(dir + "screen.txt");
+  EXPECT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");   // no crash
+  for (const char* line : {"Drukarki systemu i wydruk do PDF są niedostępne:", "brak modułu libZelkit5_print.so."})
+    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
+  // Past the box the operator ends the program as always.
+  EXPECT_EQ(RunHeadless(program, toDialog + "{ENTER}{ESC}{ESC}{ESC}{ESC}{ESC}z"), 0)
+      << ReadFile(dir + "out.txt") << ReadFile(dir + "screen.txt");
 }
 
 }  // namespace
