@@ -15,15 +15,16 @@
 
 namespace {
 
-std::string missingWhy;   // why the module could not be had
+bool moduleFound = false;   // the file is there but does not load
+std::string missingWhy;     // why the module could not be had
 
 // Nothing is open yet when the window is asked for, so the reason goes to
 // standard error before the program ends.
 int MissingOpen(int, int) {
-  std::fprintf(stderr,
-               "Okno programu nie może zostać otwarte: brak modułu %s (%s). Bez okna program można uruchomić z "
-               "ZELKIT_DISPLAY=headless.\n",
+  std::fprintf(stderr, moduleFound ? "Okno programu nie może zostać otwarte: moduł %s nie daje się załadować (%s). "
+                                     : "Okno programu nie może zostać otwarte: brak modułu %s (%s). ",
                SDL_MODULE_FILE, missingWhy.c_str());
+  std::fprintf(stderr, "Bez okna program można uruchomić z ZELKIT_DISPLAY=headless.\n");
   std::exit(1);
 }
 void MissingClose() {}
@@ -56,7 +57,9 @@ const SdlModuleServices services = {FatalStop, MazToUtf8Text, PlatMonotonicMs};
 
 const SdlModule* Load() {
   PlatLibrary library = nullptr;
-  if (PlatModuleLoad(SDL_MODULE_FILE, &library) != PLAT_OK) {
+  const PlatResult found = PlatModuleLoad(SDL_MODULE_FILE, &library);
+  moduleFound = found != PLAT_NOT_FOUND;
+  if (found != PLAT_OK) {
     missingWhy = PlatLastErrorText();
     return &missingModule;
   }
