@@ -10,6 +10,10 @@ function(zel_sources out)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
     list(APPEND all ${found})
   endforeach()
+  get_property(loadable GLOBAL PROPERTY ZEL_LOADABLE_SOURCES)
+  if(loadable)
+    list(REMOVE_ITEM all ${loadable})
+  endif()
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
@@ -33,6 +37,24 @@ endfunction()
 function(zel_external target)
   target_link_libraries(${target} PUBLIC ${ARGN})
   set_property(GLOBAL APPEND PROPERTY ZEL_EXTERNAL_LIBS ${ARGN})
+endfunction()
+
+# zel_loadable(name SOURCES file... LINK lib...) - a module of the library that
+# it loads on first need (platform/dynlib), so that the outside libraries only
+# it links are mapped only when wanted. Its sources leave their folder's part;
+# call it before the parts are made. Only its entry is exported: what it
+# defines under the library's names binds inside it.
+function(zel_loadable name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LINK" ${ARGN})
+  list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+  set_property(GLOBAL APPEND PROPERTY ZEL_LOADABLE_SOURCES ${ARG_SOURCES})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LINK})
+  if(NOT ZELSAL_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
 endfunction()
 
 # zel_library(name part...) - the shared library made of the parts' objects

@@ -50,6 +50,29 @@ bool SearchLibraryPath(const std::string& fileName) {
   return false;
 }
 
+// dlopen with the result the callers expect: PLAT_IO when the file exists.
+PlatResult Open(const std::string& path, bool exists, PlatLibrary* out) {
+  dlerror();
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle) {
+    *out = handle;
+    return PLAT_OK;
+  }
+  const char* why = dlerror();
+  std::string text = why ? why : (path + ": cannot load");
+  return PlatFail(exists ? PLAT_IO : PLAT_NOT_FOUND, text.c_str());
+}
+
+// The folder of the object this code is linked into (the library, or a test
+// executable with the platform linked in), with a trailing "/".
+std::string OwnDir() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&OwnDir), &info) == 0 || info.dli_fname == nullptr) return "";
+  std::string path = info.dli_fname;
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
 }  // namespace
 
 std::string PlatLibraryFileName(const char* windowsName) {
@@ -92,15 +115,19 @@ PlatResult PlatLibraryLoad(const char* windowsName, PlatLibrary* out) {
     path = exists ? beside : fileName;
     if (!exists) exists = SearchLibraryPath(fileName);
   }
-  dlerror();
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle) {
-    *out = handle;
-    return PLAT_OK;
+  return Open(path, exists, out);
+}
+
+PlatResult PlatModuleLoad(const char* fileName, PlatLibrary* out) {
+  if (!out) return PlatFail(PLAT_INVALID, "no place for the library");
+  *out = nullptr;
+  if (!fileName || !*fileName) return PlatFail(PLAT_INVALID, "empty library name");
+  for (const std::string& dir : {OwnDir(), PlatExecutableDir()}) {
+    std::string path = dir + fileName;
+    if (!dir.empty() && PlatFileExists(path.c_str())) return Open(path, true, out);
   }
-  const char* why = dlerror();
-  std::string text = why ? why : (fileName + ": cannot load");
-  return PlatFail(exists ? PLAT_IO : PLAT_NOT_FOUND, text.c_str());
+  // The loader's path: the run path of the object calling dlopen, LD_LIBRARY_PATH.
+  return Open(fileName, SearchLibraryPath(fileName), out);
 }
 
 void* PlatLibrarySymbol(PlatLibrary library, const char* name) {

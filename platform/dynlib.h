@@ -16,3 +16,9 @@ void PlatSetLibraryNameLookup(std::string (*lookup)(const char* name));
 PlatResult PlatLibraryLoad(const char* windowsName, PlatLibrary* out);
 void* PlatLibrarySymbol(PlatLibrary library, const char* name);
 void PlatLibraryFree(PlatLibrary library);
+
+// A module of the library itself ("libZelkit5_sdl.so"), built and installed
+// with it: looked for beside the library, then beside the executable, then on
+// the loader's path. PLAT_NOT_FOUND when it is nowhere, PLAT_IO when it does
+// not load.
+PlatResult PlatModuleLoad(const char* fileName, PlatLibrary* out);

@@ -75,11 +75,15 @@ struct DisplayBackend {
 // The backend in use, chosen on first call from ZELKIT_DISPLAY.
 DisplayBackend* DisplayCurrent();
 void DisplaySelect(DisplayBackend* backend);   // tests switch backends
+// The window backend, from the window module (libZelkit5_sdl.so) loaded on the
+// first call of it or of the SDL functions below; when the module cannot be
+// had, a backend whose open says so and ends the program.
 DisplayBackend* DisplaySdl();
 DisplayBackend* DisplayHeadless();
 // What the SDL display sent to its window: the pixel rows its last present
 // converted and sent, and the frame as the window's pixels hold it, read back
-// (0xAARRGGBB, `width` a row; black where the window cuts it), for tests.
+// (0xAARRGGBB, `width` a row; black where the window cuts it), for tests;
+// read from the same module the backend is.
 int SdlRowsUploaded();
 const uint32_t* SdlFrameHeld(int* width, int* height);
 // SDL's modifier state as DisplayMods (Right Alt is AltGr, not Alt).

@@ -12,7 +12,8 @@ build=$1
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
-for f in bin/Zelsal bin/Zelsetup "$libdir/libZelkit5.so" share/zelsal/ZELM.HLP share/zelsal/ZELM.IND \
+for f in bin/Zelsal bin/Zelsetup "$libdir/libZelkit5.so" "$libdir/libZelkit5_sdl.so" "$libdir/libZelkit5_print.so" \
+         share/zelsal/ZELM.HLP share/zelsal/ZELM.IND \
          share/zelsal/he12x32.fnt share/zelsal/lport.fnt share/applications/zelsal.desktop \
          share/icons/hicolor/scalable/apps/zelsal.svg; do
   [ -f "$prefix/$f" ] || fail "$f not installed"

@@ -1,0 +1,85 @@
+// The window backend as the library offers it: the window module loaded on
+// the first call, or, when it cannot be had, a stand-in whose open says so in
+// Polish and ends the program.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "env/code_pages.h"
+#include "platform/clock.h"
+#include "platform/dynlib.h"
+#include "platform/plat_result.h"
+#include "platform/screen_hook.h"
+#include "ui/display.h"
+#include "ui/sdl_module.h"
+
+namespace {
+
+bool moduleFound = false;   // the file is there but does not load
+std::string missingWhy;     // why the module could not be had
+
+// Nothing is open yet when the window is asked for, so the reason goes to
+// standard error before the program ends.
+int MissingOpen(int, int) {
+  std::fprintf(stderr, moduleFound ? "Okno programu nie może zostać otwarte: moduł %s nie daje się załadować (%s). "
+                                     : "Okno programu nie może zostać otwarte: brak modułu %s (%s). ",
+               SDL_MODULE_FILE, missingWhy.c_str());
+  std::fprintf(stderr, "Bez okna program można uruchomić z ZELKIT_DISPLAY=headless.\n");
+  std::exit(1);
+}
+void MissingClose() {}
+void MissingShow() {}
+void MissingPresent(const DisplayFrame*) {}
+int MissingPoll(DisplayEvent*) { return 0; }
+void MissingWait(int64_t, int64_t, int) {}
+void MissingSetClientSize(int, int) {}
+void MissingMetrics(int* clientWidth, int* clientHeight, int* frameWidth, int* frameHeight) {
+  *clientWidth = *clientHeight = *frameWidth = *frameHeight = 0;
+}
+void MissingSetMaximised(int) {}
+void MissingInfoBox(const char* title, const char* text) {
+  std::fprintf(stderr, "[%s] %s\n", MazToUtf8Text(title ? title : "").c_str(), MazToUtf8Text(text ? text : "").c_str());
+}
+DisplayBackend missingBackend = {"sdl",          MissingOpen,          MissingClose,    MissingShow,
+                                 MissingPresent, MissingPoll,          MissingWait,     PlatMonotonicMs,
+                                 MissingSetClientSize, MissingMetrics, MissingSetMaximised, MissingInfoBox};
+
+int NoMods(int) { return 0; }
+int NoRows() { return 0; }
+const uint32_t* NoFrame(int* width, int* height) {
+  *width = *height = 0;
+  return nullptr;
+}
+const SdlModule missingModule = {SDL_MODULE_VERSION, &missingBackend, NoMods, NoRows, NoFrame};
+
+void FatalStop(int exitCode, const char* text) { ScreenFatalStop(exitCode, text); }
+const SdlModuleServices services = {FatalStop, MazToUtf8Text, PlatMonotonicMs};
+
+const SdlModule* Load() {
+  PlatLibrary library = nullptr;
+  const PlatResult found = PlatModuleLoad(SDL_MODULE_FILE, &library);
+  moduleFound = found != PLAT_NOT_FOUND;
+  if (found != PLAT_OK) {
+    missingWhy = PlatLastErrorText();
+    return &missingModule;
+  }
+  auto entry = reinterpret_cast<const SdlModule* (*)(const SdlModuleServices*)>(
+      PlatLibrarySymbol(library, SDL_MODULE_ENTRY));
+  const SdlModule* module = entry ? entry(&services) : nullptr;
+  if (module && module->version == SDL_MODULE_VERSION) return module;
+  missingWhy = entry ? std::string(SDL_MODULE_FILE) + ": another version of the library" : PlatLastErrorText();
+  PlatLibraryFree(library);
+  return &missingModule;
+}
+
+const SdlModule* Module() {
+  static const SdlModule* const module = Load();
+  return module;
+}
+
+}  // namespace
+
+DisplayBackend* DisplaySdl() { return Module()->backend; }
+int DisplayModsFromSdl(int sdlMods) { return Module()->modsFromSdl(sdlMods); }
+int SdlRowsUploaded() { return Module()->rowsUploaded(); }
+const uint32_t* SdlFrameHeld(int* width, int* height) { return Module()->frameHeld(width, height); }
