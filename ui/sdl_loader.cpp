@@ -37,12 +37,15 @@ void MissingMetrics(int* clientWidth, int* clientHeight, int* frameWidth, int* f
   *clientWidth = *clientHeight = *frameWidth = *frameHeight = 0;
 }
 void MissingSetMaximised(int) {}
+int MissingScreenArea(int*, int*) { return 0; }
+int MissingMaximised() { return 0; }
 void MissingInfoBox(const char* title, const char* text) {
   std::fprintf(stderr, "[%s] %s\n", MazToUtf8Text(title ? title : "").c_str(), MazToUtf8Text(text ? text : "").c_str());
 }
 DisplayBackend missingBackend = {"sdl",          MissingOpen,          MissingClose,    MissingShow,
                                  MissingPresent, MissingPoll,          MissingWait,     PlatMonotonicMs,
-                                 MissingSetClientSize, MissingMetrics, MissingSetMaximised, MissingInfoBox};
+                                 MissingSetClientSize, MissingMetrics, MissingSetMaximised, MissingInfoBox,
+                                 MissingScreenArea,    MissingMaximised};
 
 int NoMods(int) { return 0; }
 int NoRows() { return 0; }
