@@ -46,6 +46,8 @@ std::string DirectoryOf(const std::string& path) {
 struct WriteFailure {
   int errnoValue = 0;
   std::string pattern;
+  long passing = 0;   // refusals still let through, so a failure can come part-way
+  long failing = -1;  // refusals left before the disk has room again; -1 for ever
 };
 
 WriteFailure FromEnvironment() {
@@ -58,6 +60,13 @@ WriteFailure FromEnvironment() {
   std::string name = text.substr(0, colon);
   failure.errnoValue = name == "ENOSPC" ? ENOSPC : name == "EACCES" ? EACCES : name == "EROFS" ? EROFS : 0;
   failure.pattern = text.substr(colon + 1);
+  size_t count = failure.pattern.find(':');
+  if (count != std::string::npos) {
+    char* end = nullptr;
+    failure.passing = std::strtol(failure.pattern.c_str() + count + 1, &end, 10);
+    if (*end == ':') failure.failing = std::strtol(end + 1, nullptr, 10);
+    failure.pattern.erase(count);
+  }
   return failure;
 }
 
@@ -81,10 +90,17 @@ std::string PathOfDescriptor(PlatFile file) {
 
 // The errno a write to `path` is to fail with under the test hook, or 0.
 int RefusedWrite(const std::string& path, bool opening) {
-  const WriteFailure& failure = ChosenFailure();
+  WriteFailure& failure = ChosenFailure();
   if (failure.errnoValue == 0 || failure.pattern.empty()) return 0;
   if (opening && failure.errnoValue == ENOSPC) return 0;
-  return Absolute(path).find(failure.pattern) != std::string::npos ? failure.errnoValue : 0;
+  if (Absolute(path).find(failure.pattern) == std::string::npos) return 0;
+  if (failure.passing > 0) {
+    failure.passing--;
+    return 0;
+  }
+  if (failure.failing == 0) return 0;
+  if (failure.failing > 0) failure.failing--;
+  return failure.errnoValue;
 }
 
 int RefusedWrite(PlatFile file) {
@@ -402,10 +418,12 @@ PlatResult PlatFileUnlock(PlatFile file, uint64_t offset, uint64_t length) {
   return LockCall(file, offset, length, F_UNLCK);
 }
 
-void PlatSetWriteFailure(int errnoValue, const char* pattern) {
+void PlatSetWriteFailure(int errnoValue, const char* pattern, long passing, long failing) {
   WriteFailure& failure = ChosenFailure();
   failure.errnoValue = errnoValue;
   failure.pattern = pattern ? pattern : "";
+  failure.passing = passing;
+  failure.failing = failing;
 }
 
 int64_t PlatDiskFree(const char* path) {

@@ -9,6 +9,7 @@
 #include "env/messages.h"
 #include "platform/clock.h"
 #include "platform/screen_hook.h"
+#include "print/output_failure.h"
 #include "print/printer.h"
 
 namespace {
@@ -98,7 +99,7 @@ bool OperatorCancelled() {
 int AfterFormFeed() {
   PrintJob& job = PrintJobState;
   bool inRange = Printer.pageNo >= Printer.fromPage && (Printer.toPage == 0 || Printer.toPage >= Printer.pageNo);
-  if (job.output && inRange) std::fflush(job.output);
+  if (job.output && inRange && std::fflush(job.output) != 0) return JobOutputFailed();
   if (job.resendFont && job.hmiString && WriteJobString(job.hmiString) != 0) return -1;
   if (Printer.family == PRN_HP_DESKJET && job.deskJetString[0]) {
     if (fwrite_spec_maxstring(job.deskJetString, 0) != 0) return -1;
@@ -121,7 +122,8 @@ int WriteJobBytes(const void* buffer, int count, FILE* file) {
     return 0;
   }
   if (file == nullptr) return -1;
-  return std::fwrite(buffer, static_cast<size_t>(count), 1, file) == 1 ? 0 : -1;
+  if (std::fwrite(buffer, static_cast<size_t>(count), 1, file) == 1) return 0;
+  return file == job.output ? JobOutputFailed() : -1;
 }
 
 int WriteJobString(const char* text) {

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "env/code_pages.h"
+#include "env/error_log.h"
 #include "env/file_cause.h"
 #include "platform/screen_hook.h"
 #include "print/printer.h"
 
 bool TellJobOutputFailure() {
+  PrintJobState.outputFailed = true;
   std::string cause = FileCauseText();
   if (cause.empty()) return false;
   // A document that failed on a page fails again as it is closed.
@@ -18,4 +20,13 @@ bool TellJobOutputFailure() {
                      (toFile ? Printer.outputFile : PrintJobState.printerName) + "\n" + cause;
   ScreenMessageBox(SCREEN_BOX_ERROR, Utf8ToMazText("BŁĄD").c_str(), text.c_str());
   return true;
+}
+
+int JobOutputFailed() {
+  constexpr int kLogShortWrite = 80;
+  PrintJob& job = PrintJobState;
+  if (!job.outputFailed && !TellJobOutputFailure())
+    ErrLogMessage(EL_FORMAT | EL_SYSTEM_ERROR | EL_ERROR, kLogShortWrite, " %s", PlatLastErrorText());
+  job.outputFailed = true;
+  return -1;
 }

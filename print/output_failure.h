@@ -5,4 +5,9 @@
 
 // True when the last platform failure had such a cause and the operator was
 // told; otherwise nothing is shown and the caller logs the failure as before.
+// The job ends failed either way.
 bool TellJobOutputFailure();
+
+// The job's output file failed a write or its close: told as above, else
+// logged with the system's error; either way the job ends failed. -1.
+int JobOutputFailed();

@@ -251,7 +251,10 @@ void Interpret(Replay& r) {
 void ReplayPclFile(FILE* file) {
   PrintJob& job = PrintJobState;
   if (!job.deviceContext || file == nullptr) return;
-  std::fflush(file);
+  if (std::fflush(file) != 0) {
+    JobOutputFailed();
+    return;
+  }
   if (std::fseek(file, 0, SEEK_END) != 0) return;
   const long length = std::ftell(file);
   if (length <= 0) return;

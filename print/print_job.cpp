@@ -10,6 +10,7 @@
 #include "env/messages.h"
 #include "env/paths.h"
 #include "env/memory.h"
+#include "platform/file_stream.h"
 #include "platform/screen_hook.h"
 #include "print/char_output.h"
 #include "print/graphic_render.h"
@@ -152,19 +153,28 @@ int OpenOutput(const char* documentName) {
   }
   const char* name = job.rawChosen ? Printer.outputFile : kReplayName;
   std::string path = EnvToDiskPath(name);
-  job.output = std::fopen(path.c_str(), "w+b");
+  job.output = PlatFileOpenStream(path.c_str(), PLAT_READ_WRITE, PLAT_CREATE_ALWAYS);
   if (job.output == nullptr) {
-    ErrLogMessage(0x1891, kLogFileOpen, name);
+    if (!TellJobOutputFailure()) ErrLogMessage(0x1891, kLogFileOpen, name);
     return -1;
   }
   if (!job.rawChosen) std::snprintf(job.replayFile, sizeof job.replayFile, "%s", path.c_str());
   return 0;
 }
 
+// The output file closed; its last buffered bytes are written here, so a
+// full disk may show only now, and the job fails then.
+void CloseOutput() {
+  PrintJob& job = PrintJobState;
+  if (job.output == nullptr) return;
+  const bool closed = std::fclose(job.output) == 0;
+  job.output = nullptr;
+  if (!closed) JobOutputFailed();
+}
+
 void CloseReplayFile(bool remove) {
   PrintJob& job = PrintJobState;
-  if (job.output) std::fclose(job.output);
-  job.output = nullptr;
+  CloseOutput();
   if (remove && job.replayFile[0]) std::remove(job.replayFile);
   job.replayFile[0] = 0;
 }
@@ -252,6 +262,8 @@ int init_prn(DbTable* table, const char* reportCode, const char* title, int line
   job.spool = nullptr;
   job.open = false;
   job.idle = false;
+  job.outputFailed = false;
+  job.outputFailureTold = false;
   ClearJobStrings(job);
   job.flags = flags;
   Printer.columns = 132;
@@ -278,10 +290,7 @@ int deinit_prn() {
         job.spool = nullptr;
       }
       if (job.rawChosen) {
-        if (Printer.output != 0) {
-          if (job.output) std::fclose(job.output);
-          job.output = nullptr;
-        }
+        if (Printer.output != 0) CloseOutput();
       } else if (job.output) {
         ReplayPclFile(job.output);
         const bool programDir = env->printToMainDir == 'T';
@@ -297,19 +306,23 @@ int deinit_prn() {
   }
   if (job.spool) std::fclose(job.spool);
   job.spool = nullptr;
-  if (job.output) std::fclose(job.output);
-  job.output = nullptr;
+  CloseOutput();
   if (job.rawChosen) {
     PlatRawJobClose(job.rawPrinter, false);
     job.rawPrinter = nullptr;
     job.rawChosen = false;
   } else {
     // The PDF is mostly written as it is finished: a full disk shows here.
-    if (PlatPageDocClose(job.document, false) != 0) TellJobOutputFailure();
+    if (PlatPageDocClose(job.document, false) != 0) {
+      TellJobOutputFailure();
+      job.outputFailed = true;
+    }
     job.document = nullptr;
-    job.outputFailureTold = false;
     job.deviceContext = false;
   }
+  const bool failed = job.outputFailed;
+  job.outputFailed = false;
+  job.outputFailureTold = false;
   ClearJobStrings(job);
-  return 0;
+  return failed ? -1 : 0;
 }

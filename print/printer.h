@@ -128,6 +128,7 @@ struct PrintJob {
   bool deviceContext;          // the dialog chose a printer for page documents
   PlatPageDoc* document;       // the page document, opened at its first page
   bool outputFailureTold;      // the document's write failure was told once
+  bool outputFailed;           // the output could not be written: deinit_prn fails
   FILE* output;
   FILE* spool;
   bool open, graphicSpool, incomplete, resendFont;
@@ -173,7 +174,8 @@ void LoadPrintSettings(DbTable* table, const char* reportCode);
 void SavePrintSettings(DbTable* table, const char* reportCode);
 void ClampPrinterSettings();
 
-// The job. init_prn: 0 open, -1 cancelled or failed; deinit_prn always 0.
+// The job. init_prn: 0 open, -1 cancelled or failed; deinit_prn 0, or -1
+// when the output could not be written (the operator was told).
 int init_prn(DbTable* table, const char* reportCode, const char* title, int lineWidth, int flags);
 int deinit_prn();
 // ESC "&l27a0L" on wide paper, else ESC "&l26a0L".

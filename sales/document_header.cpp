@@ -9,6 +9,7 @@
 #include "app/document_kinds.h"
 #include "app/link_numbers.h"
 #include "app/option_sets.h"
+#include "db/db_errors.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -456,6 +457,11 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
   DbTable* headers = Z5SPRZ.table;
   DbTable* lines = Z5SPRE.table;
   long record = d4recno(headers);
+  // The header is saved by its last write: until then it keeps the entry's
+  // mark, so a save cut off (the disk full, the power gone) is taken back.
+  DbField* stamp = H("INF");
+  const std::string savedStamp(f4ptr(stamp), f4len(stamp));
+  KeepHeaderEntryMark(stamp);
   bool ok = LockTable(headers) == 0;
   bool linesLocked = ok && LockTable(lines) == 0;
   ok = linesLocked && WriteCurrentHeader() == 0;
@@ -468,8 +474,9 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
     }
   }
   if (ok) {
-    int lines = salesOptions.stored24 == 'T' ? zapisz_pozycje_z_podsumowania(kind) : sprawdz_pozycje_dokumentu(kind);
-    ok = lines == 0 && WriteCurrentHeader() == 0;
+    ok = (salesOptions.stored24 == 'T' ? zapisz_pozycje_z_podsumowania(kind) : sprawdz_pozycje_dokumentu(kind)) == 0;
+    std::memcpy(f4assign_ptr(stamp), savedStamp.data(), savedStamp.size());
+    ok = ok && WriteCurrentHeader() == 0;
   }
   if (linesLocked) d4unlock(lines);
   d4unlock(headers);
@@ -477,12 +484,14 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
     EndHeaderEntry();
     return 0;
   }
-  if (d4recno(headers) != record) d4go(headers, record);
-  if (usun_pozycje_dokumentu(Register()) == 0 && go_and_lock(headers, record) == 0) {
-    d4delete(headers);
-    if (d4flush(headers) == 0) EndHeaderEntry();
-    d4unlock(headers);
-  }
+  // Taken back as Esc takes it back. The engine stops after a failure it
+  // has told, and what the refused write left in the buffers is not tried
+  // again. Should the disk refuse the take-back too, the mark stays and the
+  // next opening of the register removes the document.
+  e4set_code(headers->engine, 0);
+  d4changed(lines, 0);
+  d4changed(headers, 0);
+  if (d4go(headers, record) == 0) anuluj_nowy_dokument();
   return -1;
 }
 

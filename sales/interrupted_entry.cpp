@@ -23,6 +23,9 @@ constexpr char ENTRY_MARK = 'W';
 constexpr int SLOT_DIGITS = 4;
 constexpr int MAX_DEAD = 64;
 
+// The slot of this workstation's entry under way, or -1.
+int entrySlot = -1;
+
 DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
 
 // The slot an entry mark in the current header names, or -1.
@@ -65,12 +68,16 @@ std::string RemoveWhenDead(long record, const int* dead, int count) {
 }  // namespace
 
 void BeginHeaderEntry(DbField* stamp) {
-  int slot = db_entry_begin(Z5SPRZ.table);
-  if (slot < 0) return;
+  entrySlot = db_entry_begin(Z5SPRZ.table);
+  KeepHeaderEntryMark(stamp);
+}
+
+void KeepHeaderEntryMark(DbField* stamp) {
+  if (entrySlot < 0) return;
   char text[STAMP_LEN];
   std::memset(text, ' ', sizeof text);
   char digits[16];
-  std::snprintf(digits, sizeof digits, "%0*d", SLOT_DIGITS, slot);
+  std::snprintf(digits, sizeof digits, "%0*d", SLOT_DIGITS, entrySlot);
   text[0] = ENTRY_MARK;
   std::memcpy(text + 1, digits, SLOT_DIGITS);
   int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
@@ -78,7 +85,10 @@ void BeginHeaderEntry(DbField* stamp) {
   conver_pass(f4ptr(stamp), n, 1);
 }
 
-void EndHeaderEntry() { db_entry_end(Z5SPRZ.table); }
+void EndHeaderEntry() {
+  db_entry_end(Z5SPRZ.table);
+  entrySlot = -1;
+}
 
 void RemoveInterruptedEntries() {
   DbTable* t = Z5SPRZ.table;

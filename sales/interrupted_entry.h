@@ -13,6 +13,9 @@ struct DbField;
 // Before the new header's append: sets the entry byte and writes the mark
 // into `stamp` (the header's INF in the record buffer).
 void BeginHeaderEntry(DbField* stamp);
+// Writes the mark of the entry under way into `stamp` again: a save keeps it
+// on disk until its last write, so a save cut off is taken back as well.
+void KeepHeaderEntryMark(DbField* stamp);
 // The entry ended: saved, taken back or never appended.
 void EndHeaderEntry();
 // At the register's opening: removes the headers of dead workstations'

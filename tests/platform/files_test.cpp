@@ -345,4 +345,28 @@ TEST_F(PlatFilesTest, FailedWritesKeepTheirCause) {
   EXPECT_EQ(ReadFile(Work("KEPT.DBF")), "abc");
 }
 
+// A disk that fills part-way through a save: the writes the hook lets pass
+// first, then the ones it refuses, then room again when that is bounded.
+TEST_F(PlatFilesTest, TheHookFailsPartWayAndMayGiveRoomAgain) {
+  PlatFile file = Open("PART.DBF", PLAT_READ_WRITE, PLAT_CREATE_NEW);
+  struct Case {
+    long passing, failing;
+    std::vector<PlatResult> writes;
+  };
+  const Case cases[] = {
+      {2, -1, {PLAT_OK, PLAT_OK, PLAT_NO_SPACE, PLAT_NO_SPACE, PLAT_NO_SPACE}},
+      {1, 2, {PLAT_OK, PLAT_NO_SPACE, PLAT_NO_SPACE, PLAT_OK, PLAT_OK}},
+      {0, 1, {PLAT_NO_SPACE, PLAT_OK, PLAT_OK, PLAT_OK, PLAT_OK}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.passing << ":" << c.failing);
+    PlatSetWriteFailure(ENOSPC, "/PART.DBF", c.passing, c.failing);
+    std::vector<PlatResult> writes;
+    for (int i = 0; i < 5; i++) writes.push_back(PlatFileWrite(file, static_cast<uint64_t>(i), "x", 1));
+    PlatSetWriteFailure(0, nullptr);
+    EXPECT_EQ(writes, c.writes);
+  }
+  PlatFileClose(file);
+}
+
 }  // namespace

@@ -1,6 +1,12 @@
 // Start strings of the families and the character output path.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <vector>
 #include "env/code_pages.h"
+#include "platform/files.h"
+#include "print/settings_dialog.h"
 #include "tests/print/print_fixture.h"
 
 namespace {
@@ -314,6 +320,77 @@ TEST_F(WindowOutputTest, APrintoutLooksAtTheDisplayAtItsStartAndEvery50Ms) {
     EXPECT_NE(out.find("    AAAA"), std::string::npos);
     EXPECT_NE(out.find(std::string(kWidth - 2, 'B') + "\xA5-"), std::string::npos);   // ą and ╔ converted
   }
+}
+
+// A character printout to a file that cannot be written: the operator is
+// told the file and the cause once, and the job ends failed. A refused
+// folder fails the open; a full disk a page flushed at its form feed, or
+// only the close, which writes what a short printout left buffered.
+TEST_F(WindowOutputTest, CharacterPrintoutToAFileThatCannotBeWrittenIsToldWithTheCause) {
+  struct Case {
+    const char* what;
+    int errnoValue;      // of the write hook on win.prn; 0: win.prn leads to /dev/full
+    bool formFeed;
+    const char* cause;
+  } cases[] = {
+      {"full disk at the form feed", ENOSPC, true, "Brak miejsca na dysku."},
+      {"full disk at the close", ENOSPC, false, "Brak miejsca na dysku."},
+      {"refused folder", EACCES, false, "Brak uprawnień do zapisu."},
+      {"read-only file system", EROFS, false, "System plików tylko do odczytu."},
+      {"/dev/full at the form feed", 0, true, "Brak miejsca na dysku."},
+      {"/dev/full at the close", 0, false, "Brak miejsca na dysku."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetPrinterState();
+    Printer.family = PRN_EPSON9;
+    Printer.mode = 1;
+    ASSERT_EQ(OpenSelectedPrinter({kPrintToFileEntry}, 0), 1);
+    std::remove(Path("win.prn").c_str());
+    if (c.errnoValue == 0) {
+      ASSERT_EQ(symlink("/dev/full", Path("win.prn").c_str()), 0);
+      Keys("{ENTER}t");   // the offered name, and yes to the file that exists
+    } else {
+      PlatSetWriteFailure(c.errnoValue, "/win.prn");
+      Keys("{ENTER}");
+    }
+    RecordingScreenHook screen;
+    const bool refusedAtOpen = c.errnoValue == EACCES || c.errnoValue == EROFS;
+    ASSERT_EQ(OpenPrintJob("TST", "Test"), refusedAtOpen ? -1 : 0);
+    if (!refusedAtOpen) {
+      EXPECT_EQ(drukuj("AA"), 0);
+      EXPECT_EQ(drukuj_line_feed(1), 0);
+      if (c.formFeed) {
+        EXPECT_EQ(drukuj_form_feed(), -1);
+      }
+    }
+    EXPECT_EQ(deinit_prn(), -1);
+    PlatSetWriteFailure(0, nullptr);
+    if (c.errnoValue == ENOSPC) {
+      EXPECT_EQ(ReadFile(Path("win.prn")), "");
+    }
+    if (refusedAtOpen) {
+      EXPECT_FALSE(PlatFileExists(Path("win.prn").c_str()));
+    }
+    std::vector<std::string> told;
+    for (const auto& shown : screen.shown)
+      if (shown.what != "notice") told.push_back(MazToUtf8Text(shown.text.c_str()));
+    EXPECT_EQ(told, std::vector<std::string>{std::string("Wydruk nie został zapisany do zbioru\nwin.prn\n") + c.cause});
+    EXPECT_EQ(PrintJobState.output, nullptr);
+  }
+  // The next printout to a file that can be written ends well and is whole.
+  std::remove(Path("win.prn").c_str());
+  ResetPrinterState();
+  Printer.family = PRN_EPSON9;
+  Printer.mode = 1;
+  ASSERT_EQ(OpenSelectedPrinter({kPrintToFileEntry}, 0), 1);
+  Keys("{ENTER}");
+  RecordingScreenHook screen;
+  ASSERT_EQ(OpenPrintJob("TST", "Test"), 0);
+  ASSERT_EQ(drukuj("AA"), 0);
+  EXPECT_EQ(deinit_prn(), 0);
+  EXPECT_EQ(ReadFile(Path("win.prn")), "\x0F" "AA\x12\x1BH");
+  for (const auto& shown : screen.shown) EXPECT_EQ(shown.what, "notice") << MazToUtf8Text(shown.text.c_str());
 }
 
 }  // namespace

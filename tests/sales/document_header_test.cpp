@@ -83,6 +83,8 @@ TEST_F(DocumentHeaderTest, SaveStampsTheLinesWhenTheTotalsAgree) {
 }
 
 TEST_F(DocumentHeaderTest, TotalsOffByOneGroszAreNotSaved) {
+  // The unsaved document is taken back as Esc takes it, with its cash entries.
+  ASSERT_EQ(OpenZ5KASA(0), 0);
   for (const char* gross : {"123.01", "122.99"}) {
     Document("100.00", "23.00", gross);
     HeadlessSetScript("{F9}{ENTER}");

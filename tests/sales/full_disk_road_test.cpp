@@ -5,7 +5,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "db/dbf_records.h"
+#include "db/dbf_table.h"
+#include "db/index_verify.h"
+#include "tables/sales_tables.h"
 #include "tests/sales/sales_road.h"
 
 namespace {
@@ -15,7 +20,98 @@ namespace fs = std::filesystem;
 class FullDiskRoadTest : public SalesRoadTest {
  protected:
   std::string FirmFile(const char* name) const { return home + "firma1/" + name; }
+  // The program directory made anew with the firm and its sales files.
+  void FreshFirm() {
+    fs::current_path(dir);
+    fs::remove_all(home);
+    fs::create_directories(home);
+    MakeFirmWithSales();
+  }
+  // The register's records (header and lines): live ones as "NRV/REK",
+  // deleted ones as "-"; and the indexes checked against them.
+  void ExpectRegister(const std::vector<std::string>& headers, const std::vector<std::string>& lines) {
+    OpenFirmRegister();
+    if (HasFatalFailure()) return;
+    auto records = [](DbTable* t, const char* number) {
+      std::vector<std::string> out;
+      for (long r = 1; r <= d4reccount(t); r++) {
+        EXPECT_EQ(d4go(t, r), 0);
+        out.push_back(d4deleted(t) ? "-" : std::to_string(f4long(d4field(t, number))));
+      }
+      return out;
+    };
+    EXPECT_EQ(records(Z5SPRZ.table, "NRV"), headers);
+    EXPECT_EQ(records(Z5SPRE.table, "REK"), lines);
+    for (DbTable* t : {Z5SPRZ.table, Z5SPRE.table}) {
+      char report[256] = "";
+      EXPECT_EQ(d4verify(t, report, sizeof report), 0) << report;
+    }
+    d4close_all(&env->engine);
+  }
+  std::string Log() const { return ReadFile(home + "ER.Log"); }
 };
+
+// " Dopisz " of FV/1 whose save meets a full disk or a refused file part-way:
+// the header's first write or the second line's. The count of the writes
+// that pass first is the entry's (two lines appended and edited; the open of
+// the lines table counts as one under EACCES, which refuses opens too).
+struct FailedSave {
+  const char* what;
+  const char* hook;     // errno:pattern:writes passing
+  const char* file;     // the row of the box naming it
+  const char* cause;    // the row of the box telling why
+};
+const FailedSave kFailedSaves[] = {
+    {"a line, disk full", "ENOSPC:/Z5SPRE25.DBF:7",
+     "╠╠                                Z5SPRE25.DBF                                ╣╣",
+     "╠╠                           Brak miejsca na dysku.                           ╣╣"},
+    {"a line, refused", "EACCES:/Z5SPRE25.DBF:8",
+     "╠╠                                Z5SPRE25.DBF                                ╣╣",
+     "╠╠                         Brak uprawnień do zapisu.                          ╣╣"},
+    {"the header, disk full", "ENOSPC:/Z5SPRZ25.DBF:3",
+     "╠╠                                Z5SPRZ25.DBF                                ╣╣",
+     "╠╠                           Brak miejsca na dysku.                           ╣╣"},
+};
+
+// The disk has room again right after the refused write: the save is taken
+// back as Esc takes it back, in the same run, and FV/1 is entered again.
+TEST_F(FullDiskRoadTest, AnInvoiceWhoseSaveFailsIsTakenBackAndItsNumberStaysFree) {
+  for (const FailedSave& c : kFailedSaves) {
+    SCOPED_TRACE(c.what);
+    FreshFirm();
+    environment = std::string("ZELSAL_FAIL_WRITES='") + c.hook + ":1'";
+    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + "{ENTER}" + InvoiceKeys() + "{ESC}{ESC}{ESC}");
+    environment.clear();
+    // FV/1 on the second header, its lines on the third and fourth.
+    ExpectRegister({"-", "1"}, {"-", "-", "2", "2"});
+    EXPECT_EQ(Log().find("ERRCODE"), std::string::npos) << Log();
+  }
+}
+
+// The disk stays full: the operator reads the cause and the file in the
+// box, and the program is ended there. Once there is room, the register's
+// opening removes the document with its lines, and FV/1 is entered again.
+TEST_F(FullDiskRoadTest, AnInvoiceWhoseSaveFailsTellsTheFileAndIsRemovedOnceThereIsRoom) {
+  for (const FailedSave& c : kFailedSaves) {
+    SCOPED_TRACE(c.what);
+    FreshFirm();
+    environment = std::string("ZELSAL_FAIL_WRITES='") + c.hook + "'";
+    Outcome full = Run(std::string(LOGO) + INTO_SALES + InvoiceKeys());
+    environment.clear();
+    for (const char* row : {"╠╠                             Błąd numer   -120                              ╣╣",
+                            "╠╠                              Zapis do zbioru                               ╣╣",
+                            "╠╠                                   Zbiór:                                   ╣╣", c.file,
+                            c.cause})
+      EXPECT_TRUE(Has(full, std::string("\n") + row + "\n")) << row << "\n" << full.screen;
+
+    Outcome removed = Run(std::string(LOGO) + INTO_SALES);
+    EXPECT_TRUE(Has(removed, "Dokument FV/1 nie został zapisany:")) << removed.screen;
+    RunToEnd(std::string(LOGO) + INTO_SALES + "{ENTER}" + InvoiceKeys() + "{ESC}{ESC}{ESC}");
+    ExpectRegister({"-", "1"}, {"-", "-", "2", "2"});
+    EXPECT_EQ(Log().find("ERRCODE"), std::string::npos) << Log();
+  }
+}
+
 
 TEST_F(FullDiskRoadTest, NewYearRegisterOnAFullDiskLeavesNoFileAndOpensOnceThereIsRoom) {
   MakeFirm();

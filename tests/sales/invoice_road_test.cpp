@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -222,6 +223,42 @@ TEST_F(InvoiceRoadTest, GraphicPrintingFindsThePrinterFontsBesideTheProgram) {
   std::string printed = ReadFile(home + "firma1/win.prn");
   EXPECT_EQ(printed.substr(0, 5), "%PDF-");
   EXPECT_GT(printed.size(), 1000u);
+}
+
+// The page of the saved FV/1 printed in character mode to a file that cannot
+// be written: the operator reads the file and the cause in the box, which the
+// printout ends with; the invoice itself stays saved.
+TEST_F(InvoiceRoadTest, ACharacterPrintoutToAFullDiskIsToldWithTheFile) {
+  PrintAfterSave();
+  if (HasFatalFailure()) return;
+  const std::pair<const char*, const char*> cases[] = {
+      {"ENOSPC", "Brak miejsca na dysku."},
+      {"EACCES", "Brak uprawnień do zapisu."},
+      {"EROFS", "System plików tylko do odczytu."},
+  };
+  NoPrintQueue noQueue;
+  noQueue.Start(dir);
+  for (const auto& [hook, cause] : cases) {
+    SCOPED_TRACE(hook);
+    const std::string printed = home + "firma1/win.prn";
+    std::remove(printed.c_str());
+    environment = std::string("ZELSAL_FAIL_WRITES='") + hook + ":/win.prn'";
+    Outcome told = Run(std::string(LOGO) + INTO_SALES + InvoiceKeys() + "t{ESC}{F2}{ENTER}");
+    // Each line of the text inside the box, between its frame's sides.
+    for (const std::string text : {"Wydruk nie został zapisany do zbioru", "win.prn", cause}) {
+      size_t at = told.screen.find(text);
+      ASSERT_NE(at, std::string::npos) << text << "\n" << told.screen;
+      size_t start = told.screen.rfind('\n', at) + 1, end = told.screen.find('\n', at);
+      std::string row = told.screen.substr(start, end - start);
+      std::string inside = row.substr(0, row.find(text));
+      EXPECT_NE(inside.rfind("╠"), std::string::npos) << row;
+      EXPECT_NE(row.find("╣", row.find(text)), std::string::npos) << row;
+    }
+    EXPECT_EQ(ReadFile(printed), "");   // nothing of the page reached the file
+  }
+  EXPECT_EQ(ReadFile(home + "ER.Log").find("ERRCODE"), std::string::npos) << ReadFile(home + "ER.Log");
+  noQueue.Stop();
+  environment.clear();
 }
 
 }  // namespace
