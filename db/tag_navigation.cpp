@@ -36,8 +36,10 @@ void set_count(DbBlock* block, int n) { PutLe16(block->data + MDX_B_COUNT, (unsi
 // While the index is locked or exclusive nobody else sees it, so a tag keeps
 // the blocks it walked, changed ones too, until the index is written out:
 // random keys then find their leaves in memory. This many per tag (a power of
-// two, also the size of the table that finds them), the least recently used
-// going first.
+// two, also the size of the table that finds them), shared by the index's
+// tags: the least recently used of them all goes first, so that a tag whose
+// walks keep to one way (an ascending key walks its right edge) leaves its
+// share to one whose keys come at random.
 constexpr int HELD_BLOCKS = 4096;
 
 bool index_held(const DbIndex* index) { return index->locked || index->file.exclusive; }
@@ -87,6 +89,20 @@ int make_held(DbTag* tag) {
   return 0;
 }
 
+// The index's least recently used spare when its tags keep their whole
+// share, else NULL.
+DbBlock* oldest_spare(DbIndex* index) {
+  long kept = 0, share = 0;
+  DbBlock* oldest = nullptr;
+  for (DbTag* t = (DbTag*)l4first(&index->tags); t != nullptr; t = (DbTag*)l4next(&index->tags, t)) {
+    share += HELD_BLOCKS;
+    kept += t->spare_blocks.count;
+    DbBlock* first = (DbBlock*)l4first(&t->spare_blocks);
+    if (first != nullptr && (oldest == nullptr || first->released < oldest->released)) oldest = first;
+  }
+  return kept >= share ? oldest : nullptr;
+}
+
 DbBlock* new_buffer(DbTag* tag) {
   DbIndex* index = tag->index;
   DbBlock* block = (DbBlock*)mem4alloc_env(index->block_pool, reinterpret_cast<Environment*>(index->engine));
@@ -108,6 +124,7 @@ void drop_buffer(DbTag* tag, DbBlock* block) {
 int t4up(DbTag* tag) {
   DbBlock* block = (DbBlock*)l4pop(&tag->blocks);
   if (block == nullptr) return 1;
+  block->released = ++tag->index->releases;
   l4add(&tag->spare_blocks, block);
   held_add(tag, block);
   return 0;
@@ -210,11 +227,12 @@ int t4down(DbTag* tag) {
   DbBlock* block = nullptr;
   if (index_held(tag->index)) {
     if (make_held(tag) != 0) return -1;
-    if (tag->spare_blocks.count >= HELD_BLOCKS) {
-      block = (DbBlock*)l4first(&tag->spare_blocks);
+    block = oldest_spare(tag->index);
+    if (block != nullptr) {
       if (b4flush(block) != 0) return -1;
-      held_remove(tag, block);
-      l4remove(&tag->spare_blocks, block);
+      held_remove(block->tag, block);
+      l4remove(&block->tag->spare_blocks, block);
+      block->tag = tag;
     }
   } else {
     // No spare may hold changes that the read below would miss.
