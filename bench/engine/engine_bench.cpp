@@ -548,6 +548,16 @@ class RatioReporter : public RateReporter {
   }
 };
 
+// The engine's append of 1,000,000 records against its append of --records:
+// how far the rate holds once the NAME tag outgrows the blocks a tag keeps.
+void print_large_ratio(const RateReporter& reporter, long records) {
+  double large = reporter.Median("engine/append 1000000");
+  double bulk = reporter.Median("engine/append " + std::to_string(records));
+  if (large < 0 || bulk <= 0) return;
+  std::printf("engine: append 1000000 at %.0f records/s against append %ld at %.0f: ratio %.2f\n", large, records, bulk,
+              large / bulk);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -609,6 +619,7 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.Table(operations);
+  print_large_ratio(reporter, options.records);
   std::printf("records %ld; engine cache %s (the program's own setting: 16384 bytes); SQLite's cache the same\n",
               options.records,
               options.cache ? (std::to_string(options.cache_memory) + " bytes, buffers of 4096").c_str() : "off");
