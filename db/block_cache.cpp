@@ -99,15 +99,21 @@ bool write_buffer_overlaps(const DbCacheState& c, const DbFile* file, long from,
   return c.write_block_count > 0 && c.write_file == file && from < c.write_end && to > c.write_start;
 }
 
-// Writes a changed block; with `gather` it goes through the write-behind buffer.
-int opt4block_flush(DbCacheState& c, DbCacheBlock* block, bool gather) {
-  if (!block->changed) return 0;
+// A changed block about to be written: it is clean from now on, and a
+// read-ahead run being handed out must not hand out what was read before the change.
+void mark_written(DbCacheState& c, DbCacheBlock* block) {
   block->changed = 0;
   long end = block->pos + (long)block->length;
-  // A read-ahead run being handed out must not hand out what was read before this change.
   if (c.read_ahead_valid && c.read_ahead_file == block->file && block->pos >= c.read_ahead_start &&
       end <= c.read_ahead_start + c.buffer_size)
     std::memcpy(c.read_ahead_buffer + (block->pos - c.read_ahead_start), block->data, block->length);
+}
+
+// Writes a changed block; with `gather` it goes through the write-behind buffer.
+int opt4block_flush(DbCacheState& c, DbCacheBlock* block, bool gather) {
+  if (!block->changed) return 0;
+  mark_written(c, block);
+  long end = block->pos + (long)block->length;
   if (!gather) {
     if (write_buffer_overlaps(c, block->file, block->pos, end) && opt4flush_write_buffer(c) < 0) return -1;
     return write_direct(block->file, block->pos, block->data, block->length);
@@ -125,6 +131,40 @@ int opt4block_flush(DbCacheState& c, DbCacheBlock* block, bool gather) {
   // A partial block ends the run: the next block cannot follow it.
   if (block->length < (unsigned)c.block_size && opt4flush_write_buffer(c) < 0) result = -1;
   return result;
+}
+
+// Writes a changed block that is given up together with the changed whole
+// blocks of its file cached right before and after it, in one write, those
+// staying cached: what an append writes (records, new index blocks) then
+// leaves the cache in runs, not a block a write.
+int opt4flush_run(DbCacheState& c, DbCacheBlock* block) {
+  const long size = c.block_size;
+  DbFile* file = block->file;
+  auto joins = [&](DbCacheBlock* b) { return b != nullptr && b->changed && b->length == (unsigned)size; };
+  std::vector<DbCacheBlock*> run;
+  for (long at = block->pos - size; at >= 0; at -= size) {
+    DbCacheBlock* b = opt4file_return_block(file, at);
+    if (!joins(b)) break;
+    run.push_back(b);
+  }
+  std::reverse(run.begin(), run.end());
+  run.push_back(block);
+  // A short block ends the run: an append goes on writing it.
+  for (long at = block->pos + size; block->length == (unsigned)size; at += size) {
+    DbCacheBlock* b = opt4file_return_block(file, at);
+    if (!joins(b)) break;
+    run.push_back(b);
+  }
+  if (run.size() == 1) return opt4block_flush(c, block, false);
+  long start = run.front()->pos, end = run.back()->pos + (long)run.back()->length;
+  if (write_buffer_overlaps(c, file, start, end) && opt4flush_write_buffer(c) < 0) return -1;
+  std::vector<char> bytes;
+  bytes.reserve((size_t)(end - start));
+  for (DbCacheBlock* b : run) {
+    mark_written(c, b);
+    bytes.insert(bytes.end(), b->data, b->data + b->length);
+  }
+  return write_direct(file, start, bytes.data(), (unsigned)bytes.size());
 }
 
 void opt4block_clear(DbCacheBlock* block) {
@@ -198,7 +238,8 @@ DbCacheBlock* opt4file_choose_block(DbEngine* engine, int* failed) {
   else from = c.reuse_order[1]->count > 0 ? c.reuse_order[1] : c.reuse_order[2];
   DbCacheBlock* block = block_of_list_link(l4first(from));
   DbFile* owner = block->file;
-  if (opt4block_remove(c, block, true) < 0) {
+  int written = block->changed ? opt4flush_run(c, block) : 0;
+  if (opt4block_remove(c, block, true) < 0 || written < 0) {
     e4show_file_error(engine, e4write, owner->name);
     *failed = 1;
   }

@@ -1,5 +1,8 @@
 #include "db/db_collation.h"
 
+#include <cstdint>
+#include <cstring>
+
 const unsigned char kDbCollation[256] = {
     32,  48,  49,  50,  51,  52,  53,  54,  55,  56,  57,  65,  143, 130, 128, 66,
     67,  149, 135, 137, 68,  139, 69,  144, 147, 150, 70,  71,  153, 72,  73,  168,
@@ -24,7 +27,14 @@ unsigned char db_collation_position[256];
 int db_collation_compare(const void* a, const void* b, unsigned length) {
   const unsigned char* x = (const unsigned char*)a;
   const unsigned char* y = (const unsigned char*)b;
-  for (unsigned i = 0; i < length; i++) {
+  unsigned i = 0;
+  // Keys of a tag often share a long start (blank fields, common prefixes): equal words are stepped over whole.
+  for (uint64_t p, q; i + 8 <= length; i += 8) {
+    std::memcpy(&p, x + i, 8);
+    std::memcpy(&q, y + i, 8);
+    if (p != q) break;
+  }
+  for (; i < length; i++) {
     if (x[i] != y[i]) return (int)db_collation_position[x[i]] - (int)db_collation_position[y[i]];
   }
   return 0;

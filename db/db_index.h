@@ -3,6 +3,7 @@
 // records. Key formats are in db/index_keys.h, the rebuild in db/reindex.h.
 #pragma once
 #include "db/db_file.h"
+#include "db/mdx_layout.h"
 #include "env/lists.h"
 
 struct DbEngine;
@@ -31,6 +32,7 @@ struct DbIndex {
   unsigned long view;          // the cache's view when a shared index was last read again
   unsigned char kept;          // unlocked after writing all out: what is cached may be kept at the next lock
   unsigned long kept_reads;    // the file's disk reads at that unlock
+  unsigned long releases;      // blocks its tags let go to their spares, counted
 };
 
 struct DbTag;
@@ -72,6 +74,7 @@ struct DbBlock {
   unsigned char* data;
   DbBlock* held_next;          // in the tag's table of held spares
   unsigned char is_held;
+  unsigned long released;      // the index's count of releases when it last became a spare
 };
 
 // ---- the index file
@@ -108,10 +111,10 @@ int t4init(DbTag* tag, DbIndex* index, const unsigned char* entry);
 // Reports a damaged index (-310 with the file name); returns -310.
 int i4damaged(DbIndex* index);
 
-// Tag header fields.
-unsigned t4key_len(const DbTag* tag);
-unsigned t4group_len(const DbTag* tag);
-unsigned t4keys_per_block(const DbTag* tag);
+// Tag header fields (the sizes inline: every step of a walk takes them).
+inline unsigned t4key_len(const DbTag* tag) { return GetLe16(tag->header + MDX_T_KEY_LEN); }
+inline unsigned t4group_len(const DbTag* tag) { return GetLe16(tag->header + MDX_T_GROUP_LEN); }
+inline unsigned t4keys_per_block(const DbTag* tag) { return GetLe16(tag->header + MDX_T_KEYS_PER_BLOCK); }
 int t4unique(const DbTag* tag);
 int t4descending(const DbTag* tag);
 int t4type(const DbTag* tag);

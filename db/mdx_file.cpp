@@ -244,9 +244,6 @@ int i4damaged(DbIndex* index) {
   return e4show_error(index->engine, e4index_other, index->file.name ? index->file.name : "");
 }
 
-unsigned t4key_len(const DbTag* tag) { return GetLe16(tag->header + MDX_T_KEY_LEN); }
-unsigned t4group_len(const DbTag* tag) { return GetLe16(tag->header + MDX_T_GROUP_LEN); }
-unsigned t4keys_per_block(const DbTag* tag) { return GetLe16(tag->header + MDX_T_KEYS_PER_BLOCK); }
 int t4unique(const DbTag* tag) { return GetLe16(tag->header + MDX_T_UNIQUE) != 0; }
 int t4descending(const DbTag* tag) { return (tag->header[MDX_T_FORMAT] & MDX_FORMAT_DESCENDING) != 0; }
 int t4type(const DbTag* tag) { return tag->header[MDX_T_KEY_TYPE]; }

@@ -36,8 +36,10 @@ void set_count(DbBlock* block, int n) { PutLe16(block->data + MDX_B_COUNT, (unsi
 // While the index is locked or exclusive nobody else sees it, so a tag keeps
 // the blocks it walked, changed ones too, until the index is written out:
 // random keys then find their leaves in memory. This many per tag (a power of
-// two, also the size of the table that finds them), the least recently used
-// going first.
+// two, also the size of the table that finds them), shared by the index's
+// tags: the least recently used of them all goes first, so that a tag whose
+// walks keep to one way (an ascending key walks its right edge) leaves its
+// share to one whose keys come at random.
 constexpr int HELD_BLOCKS = TAG_HELD_BLOCKS;
 
 bool index_held(const DbIndex* index) { return index->locked || index->file.exclusive; }
@@ -87,6 +89,20 @@ int make_held(DbTag* tag) {
   return 0;
 }
 
+// The index's least recently used spare when its tags keep their whole
+// share, else NULL.
+DbBlock* oldest_spare(DbIndex* index) {
+  long kept = 0, share = 0;
+  DbBlock* oldest = nullptr;
+  for (DbTag* t = (DbTag*)l4first(&index->tags); t != nullptr; t = (DbTag*)l4next(&index->tags, t)) {
+    share += HELD_BLOCKS;
+    kept += t->spare_blocks.count;
+    DbBlock* first = (DbBlock*)l4first(&t->spare_blocks);
+    if (first != nullptr && (oldest == nullptr || first->released < oldest->released)) oldest = first;
+  }
+  return kept >= share ? oldest : nullptr;
+}
+
 DbBlock* new_buffer(DbTag* tag) {
   DbIndex* index = tag->index;
   DbBlock* block = (DbBlock*)mem4alloc_env(index->block_pool, reinterpret_cast<Environment*>(index->engine));
@@ -108,6 +124,7 @@ void drop_buffer(DbTag* tag, DbBlock* block) {
 int t4up(DbTag* tag) {
   DbBlock* block = (DbBlock*)l4pop(&tag->blocks);
   if (block == nullptr) return 1;
+  block->released = ++tag->index->releases;
   l4add(&tag->spare_blocks, block);
   held_add(tag, block);
   return 0;
@@ -210,11 +227,12 @@ int t4down(DbTag* tag) {
   DbBlock* block = nullptr;
   if (index_held(tag->index)) {
     if (make_held(tag) != 0) return -1;
-    if (tag->spare_blocks.count >= HELD_BLOCKS) {
-      block = (DbBlock*)l4first(&tag->spare_blocks);
+    block = oldest_spare(tag->index);
+    if (block != nullptr) {
       if (b4flush(block) != 0) return -1;
-      held_remove(tag, block);
-      l4remove(&tag->spare_blocks, block);
+      held_remove(block->tag, block);
+      l4remove(&block->tag->spare_blocks, block);
+      block->tag = tag;
     }
   } else {
     // No spare may hold changes that the read below would miss.
@@ -240,6 +258,37 @@ int t4down(DbTag* tag) {
 
 int t4up_to_root(DbTag* tag) {
   t4up_all(tag);
+  return t4down(tag);
+}
+
+// The start of a walk from the root. While the index is held the stack
+// stays when it starts at the root, for t4down_from to keep what of it lies
+// on the new way: a walk near the last one (appends, above all) enters its
+// blocks without a look-up.
+int t4walk_from_root(DbTag* tag) {
+  DbBlock* first = (DbBlock*)l4first(&tag->blocks);
+  if (first != nullptr && index_held(tag->index)) {
+    long root = root_block(tag);
+    if (root < 0) return -1;
+    if (first->file_block == root) {
+      tag->engine->blocks_walked++;
+      return 0;
+    }
+  }
+  return t4up_to_root(tag);
+}
+
+// Enters the child at the current entry of `block`, a block of the stack:
+// the stack's next block when the index is held and that is the child, else
+// what lies above `block` is let go and the child entered as by t4down.
+int t4down_from(DbTag* tag, DbBlock* block) {
+  DbBlock* next = (DbBlock*)l4next(&tag->blocks, block);
+  if (next == nullptr) return t4down(tag);
+  if (index_held(tag->index) && !b4leaf(block) && next->file_block == b4recno(block, block->key_on)) {
+    tag->engine->blocks_walked++;
+    return 0;
+  }
+  while (t4block(tag) != block) t4up(tag);
   return t4down(tag);
 }
 
@@ -523,6 +572,61 @@ int seek_entry(DbTag* tag, const void* key, long record) {
   }
 }
 
+// The first entry in the block whose key is above `key`.
+int after_key(const DbBlock* block, const char* key, unsigned len, unsigned group) {
+  const DbKeyCompare compare = block->tag->compare;
+  const unsigned char* entries = block->data + MDX_B_ENTRIES + 4;
+  int a = 0, b = b4key_count(block);
+  while (a < b) {
+    int mid = (a + b) / 2;
+    if (compare(entries + (unsigned)mid * group, key, len) <= 0)
+      a = mid + 1;
+    else
+      b = mid;
+  }
+  return a;
+}
+
+// Positions after every entry of the key, descending by the key alone, when
+// the entry before that place is not one of the key with a record above
+// `record`: the place walk_to_entry finds for (key, record + 1), at the cost
+// of a plain seek. Appends come here, so that a long run of equal keys costs
+// them no probes. 0 placed, 1 not (an equal key of a later record stands
+// before), 2 an inconsistent block, -1.
+int walk_after_key(DbTag* tag, const char* key, long record) {
+  const unsigned len = t4key_len(tag), group = t4group_len(tag);
+  int r = t4walk_from_root(tag);
+  for (DbBlock* block = (DbBlock*)l4first(&tag->blocks); r == 0; block = (DbBlock*)l4next(&tag->blocks, block)) {
+    block->key_on = after_key(block, key, len, group);
+    if (!b4leaf(block)) {
+      r = t4down_from(tag, block);
+      continue;
+    }
+    if (block->key_on > 0) {
+      const unsigned char* before = block->data + MDX_B_ENTRIES + (unsigned)(block->key_on - 1) * group;
+      return tag->compare(before + 4, key, len) == 0 && (long)GetLe32(before) > record ? 1 : 0;
+    }
+    // At a leaf's first entry: the entry before ends the subtree left of the
+    // nearest ancestor not at its own first entry, whose key it carries.
+    for (DbBlock* a = (DbBlock*)l4prev(&tag->blocks, block); a != nullptr; a = (DbBlock*)l4prev(&tag->blocks, a))
+      if (a->key_on > 0) return tag->compare(b4key_data(a, a->key_on - 1), key, len) == 0 ? 1 : 0;
+    return 0;
+  }
+  return r;
+}
+
+// The place of a new entry (key, record) among equal keys in record order.
+int seek_insert_place(DbTag* tag, const void* key, long record) {
+  tag->engine->operation_mix |= DB_MIX_TAG_SEEK;
+  int retries = 0;
+  for (;;) {
+    int r = walk_after_key(tag, (const char*)key, record);
+    if (r == 1) return seek_entry(tag, key, record + 1);
+    if (r != 2) return r;
+    if (t4retry_wait(tag, &retries) != 0) return -1;
+  }
+}
+
 }  // namespace
 
 // ---- blocks
@@ -636,12 +740,11 @@ int t4seek(DbTag* tag, const void* key, int length) {
   unsigned len = length < 0 || (unsigned)length > key_len ? key_len : (unsigned)length;
   int retries = 0;
   for (;;) {
-    int r = t4up_to_root(tag);
-    while (r == 0) {
-      DbBlock* block = t4block(tag);
+    int r = t4walk_from_root(tag);
+    for (DbBlock* block = (DbBlock*)l4first(&tag->blocks); r == 0; block = (DbBlock*)l4next(&tag->blocks, block)) {
       int found = b4seek(block, (const char*)key, len);
       if (b4leaf(block)) return found;
-      r = t4down(tag);
+      r = t4down_from(tag, block);
     }
     if (r != 2) return -1;
     if (t4retry_wait(tag, &retries) != 0) return -1;
@@ -741,7 +844,7 @@ int t4add(DbTag* tag, const void* key, long record) {
   }
   // Equal keys stay in record order, as a rebuild leaves them: after every
   // entry of a lower or the same record.
-  if (!placed && seek_entry(tag, key, record + 1) != 0) return -1;
+  if (!placed && seek_insert_place(tag, key, record) != 0) return -1;
   if (tag->filter != nullptr && !tag->has_keys) tag->has_keys = 1;
   t4changed(tag);
   return insert_entry(tag, key, record);

@@ -172,6 +172,31 @@ TEST_F(BlockCacheTest, WriteBehindKeepsChangesUntilFlushedAndCutsDropThem) {
   EXPECT_EQ(ReadFile(Path("WB.DAT")), expected);
 }
 
+// A changed block given up takes the changed whole blocks beside it to the
+// disk in the same write; they stay cached, and a short block is left for
+// the writes still to come. The same bytes reach the disk as block by block.
+TEST_F(BlockCacheTest, GivingUpAChangedBlockWritesItsRunOfNeighbours) {
+  StartSmall();
+  DbFile* run = Make("RUN.DAT", true, DB_CACHE_DATA);
+  DbFile* other = Make("OTHER.DAT", true, DB_CACHE_DATA);
+  ASSERT_NE(run, nullptr);
+  ASSERT_NE(other, nullptr);
+  std::string data = std::string(1024, 'a') + std::string(1024, 'b') + std::string(1024, 'c') + "dd";
+  ASSERT_EQ(file4write(run, 0, data.data(), (unsigned)data.size()), 0);
+  EXPECT_EQ(ReadFile(Path("RUN.DAT")), "");
+  // Eight more blocks fill the twelve; the ninth gives up the oldest, block 0 of RUN.DAT.
+  std::string filler(1024, 'o');
+  for (long i = 0; i < 8; i++) ASSERT_EQ(file4write(other, i * 1024, filler.data(), 1024), 0);
+  EXPECT_EQ(ReadFile(Path("RUN.DAT")), "");
+  ASSERT_EQ(file4write(other, 8 * 1024, filler.data(), 1024), 0);
+  EXPECT_EQ(ReadFile(Path("RUN.DAT")), data.substr(0, 3072)) << "blocks 1 and 2 went with block 0, not the short block 3";
+  const unsigned long reads = engine->cache.disk_reads;
+  EXPECT_EQ(Read(run, 1024, 2048), data.substr(1024, 2048));
+  EXPECT_EQ(engine->cache.disk_reads, reads) << "the blocks written stay cached";
+  ASSERT_EQ(file4flush(run), 0);
+  EXPECT_EQ(ReadFile(Path("RUN.DAT")), data);
+}
+
 // A shared file is written through at once, except under a lock with
 // write-behind allowed; the unlock writes what was held back.
 TEST_F(BlockCacheTest, UnlockWritesWhatTheLockHeldBack) {

@@ -83,6 +83,29 @@ TEST_F(IndexCollationTest, CollationOrder) {
   EXPECT_EQ(c4collate_compare("AB", "AC", 1), 0) << "compared over the given length only";
 }
 
+// Long keys: the first difference decides by collation wherever it lies,
+// in a whole 8-byte word, across a word's end, or in the bytes after the last word.
+TEST_F(IndexCollationTest, LongKeysCompareAtTheirFirstDifference) {
+  struct Case {
+    const char* less;
+    const char* more;
+    unsigned length;
+  };
+  const Case cases[] = {
+      {"KOWALSKI JAN       Z", "KOWALSKI JAN       a", 20},   // in the tail after two words
+      {"KOWALSKI\x8F JAN       ", "KOWALSKIz JAN       ", 20},  // in the second word, byte 8
+      {"KOWA9SKI JAN        ", "KOWA\x8FSKI JAN       ", 20},   // inside the first word
+      {"AAAAAAAAAAAAAAAZ9999", "AAAAAAAAAAAAAAAa0000", 20},   // a later byte the other way round
+      {"ABCDEFGH", "ABCDEFGI", 8},                            // the last byte of the only word
+  };
+  for (const Case& c : cases) {
+    EXPECT_LT(c4collate_compare(c.less, c.more, c.length), 0) << c.less << " < " << c.more;
+    EXPECT_GT(c4collate_compare(c.more, c.less, c.length), 0) << c.more << " > " << c.less;
+    EXPECT_EQ(c4collate_compare(c.less, c.less, c.length), 0) << c.less;
+  }
+  EXPECT_EQ(c4collate_compare("SAME KEY OF TWENTY 1", "SAME KEY OF TWENTY 2", 19), 0);
+}
+
 TEST(IndexKeysTest, DateKeysCompareByDayWithTolerance) {
   double a = 2460000, b = 2460001, c = 2460000 + 1e-14;
   EXPECT_EQ(c4date_compare(&a, &b, 8), -1);

@@ -134,6 +134,114 @@ TEST_F(TagNavigationTest, EqualKeysArePlacedByDescent) {
   EXPECT_EQ(v.tags[0].error, "");
 }
 
+// Appends of one key fill the rightmost leaf and split it in halves; entries
+// taken out and put back land among the equal keys by record number, and a
+// second handle reads the tree as the first left it.
+TEST_F(TagNavigationTest, EqualKeysKeepRecordOrderThroughChanges) {
+  DbTable* t = Table({{"NAZWA", "NAZWA", ".NOT.DELETED()", 0, 0}});
+  ASSERT_NE(t, nullptr);
+  for (int i = 1; i <= 300; i++) ASSERT_EQ(Append(t, {"SAME"}), 0);
+  ASSERT_EQ(d4unlock(t), 0);
+  MdxView filled;
+  ASSERT_TRUE(filled.Load(Path("NAV.MDX")));
+  const MdxTagView& before = filled.tags[0];
+  ASSERT_EQ(before.error, "");
+  // 84 keys fill a leaf; each split leaves 42 behind: six full halves and 48 in the last.
+  EXPECT_EQ(before.leaves, 7);
+  EXPECT_EQ(before.branches, 1);
+  EXPECT_EQ(Le16(filled.bytes, (size_t)before.root * 512), 6u);
+  ASSERT_EQ(before.keys.size(), 300u);
+  for (size_t i = 0; i < 300; i++) ASSERT_EQ(before.keys[i].record, (long)i + 1);
+
+  struct Step {
+    long record;          // 0: a new record
+    const char* name;     // NULL: deleted (its key leaves the tag), "": recalled
+  } steps[] = {{100, nullptr}, {10, "AAA"}, {20, "ZZZ"}, {250, nullptr}, {100, ""}, {0, "SAME"}, {250, ""}, {43, "ZZZ"}};
+  for (const Step& step : steps) {
+    if (step.record == 0) {
+      ASSERT_EQ(Append(t, {step.name}), 0);
+      continue;
+    }
+    ASSERT_EQ(d4go(t, step.record), 0);
+    if (step.name == nullptr)
+      d4delete(t);
+    else if (*step.name == 0)
+      d4recall(t);
+    else
+      f4assign(d4field_j(t, 1), step.name);
+    ASSERT_EQ(d4write(t, step.record), 0);
+  }
+  ASSERT_EQ(d4unlock(t), 0);
+
+  std::vector<std::pair<std::string, long>> expected = {{"AAA    ", 10}};
+  for (long r = 1; r <= 301; r++)
+    if (r != 10 && r != 20 && r != 43) expected.push_back({"SAME   ", r});
+  expected.push_back({"ZZZ    ", 20});
+  expected.push_back({"ZZZ    ", 43});
+  MdxView v;
+  ASSERT_TRUE(v.Load(Path("NAV.MDX")));
+  const MdxTagView& tag = v.tags[0];
+  ASSERT_EQ(tag.error, "");
+  ASSERT_EQ(tag.keys.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); i++) {
+    EXPECT_EQ(tag.keys[i].key, expected[i].first) << i;
+    EXPECT_EQ(tag.keys[i].record, expected[i].second) << i;
+  }
+  // Nothing split: the first leaf lost SAME 10 and 20 and took AAA, the
+  // second lost SAME 43, 100 and 250 went back where they were, and the
+  // last took the appended SAME and both ZZZ keys (48 + 3).
+  EXPECT_EQ(tag.leaves, 7);
+  EXPECT_EQ(tag.branches, 1);
+  size_t root = (size_t)tag.root * 512;
+  ASSERT_EQ(Le16(v.bytes, root), 6u);
+  const unsigned counts[] = {41, 41, 42, 42, 42, 42, 51};
+  for (size_t i = 0; i <= 6; i++)
+    EXPECT_EQ(Le16(v.bytes, (size_t)Le32(v.bytes, root + 8 + i * 12) * 512), counts[i]) << "leaf " << i;
+
+  DbTable* other = d4open(engine, "NAV");
+  ASSERT_NE(other, nullptr);
+  d4alias_set(other, (char*)std::string("OTHER").data());
+  d4tag_select(other, d4tag(other, "NAZWA"));
+  std::vector<long> order;
+  for (const auto& e : expected) order.push_back(e.second);
+  EXPECT_EQ(Order(other), order);
+  EXPECT_EQ(d4seek(other, "ZZZ"), 0);
+  EXPECT_EQ(d4recno(other), 20);
+  EXPECT_EQ(t4go(d4tag(other, "NAZWA"), "SAME   ", 100), 0) << "the recalled record is back among its peers";
+  ASSERT_EQ(d4close(other), 0);
+  ASSERT_EQ(d4close(t), 0);
+}
+
+// While the index is held its tags share the blocks they keep: an
+// ascending key needs its right edge only, so random keys of the other tag
+// keep more leaves than one tag's share (4096), never more than both shares.
+TEST_F(TagNavigationTest, HeldTagsShareTheirKeptBlocks) {
+  // Nine 100-byte keys to a block: 70,000 random ones need over 8,192 leaves.
+  std::vector<DbfFieldDef> fields = {{"ID", 'N', 8, 0}, {"OPIS", 'C', 100, 0}, {nullptr, 0, 0, 0}};
+  auto tags = Tags({{"ID", "ID", nullptr, 0, 0}, {"OPIS", "OPIS", nullptr, 0, 0}});
+  engine->exclusive = 1;
+  DbTable* t = d4create(engine, "HELD", fields.data(), tags.data());
+  engine->exclusive = 0;
+  ASSERT_NE(t, nullptr);
+  const long count = 70000;
+  for (long i = 1; i <= count; i++)
+    ASSERT_EQ(Append(t, {std::to_string(i), "K" + std::to_string(i * 7919 % 100003)}), 0);
+  DbTag* id = d4tag(t, "ID");
+  DbTag* opis = d4tag(t, "OPIS");
+  EXPECT_LT(id->spare_blocks.count, 10);
+  EXPECT_GT(opis->spare_blocks.count, 4096);
+  EXPECT_EQ(id->spare_blocks.count + opis->spare_blocks.count, 8192);
+  ASSERT_EQ(d4close(t), 0);
+  MdxView v;
+  ASSERT_TRUE(v.Load(Path("HELD.MDX")));
+  ASSERT_EQ(v.tags[1].error, "");
+  EXPECT_GT(v.tags[1].leaves, 4096);
+  ASSERT_EQ(v.tags[1].keys.size(), (size_t)count);
+  for (size_t i = 1; i < v.tags[1].keys.size(); i++) ASSERT_LT(v.tags[1].keys[i - 1].key, v.tags[1].keys[i].key);
+  ASSERT_EQ(v.tags[0].keys.size(), (size_t)count);
+  for (size_t i = 0; i < v.tags[0].keys.size(); i++) ASSERT_EQ(v.tags[0].keys[i].record, (long)i + 1);
+}
+
 TEST_F(TagNavigationTest, SeeksSkipsAndEnds) {
   DbTable* t = Table({{"NAZWA", "NAZWA", ".NOT.DELETED()", 0, 0}, {"KWOTA", "KWOTA", ".T.", 0, 10}});
   ASSERT_NE(t, nullptr);
