@@ -558,6 +558,15 @@ int file4lock(DbFile* file, unsigned long offset, unsigned long length) {
   }
 }
 
+int file4lock_held(DbFile* file, unsigned long offset, unsigned long length) {
+  if (file == nullptr) e4fatal_stop(e4parm, "file4lock_held()");
+  if (file->exclusive || file->read_only) return 0;
+  PlatResult result = PlatFileLockTest(file->handle, offset, length);
+  if (result == PLAT_LOCKED) return 1;
+  if (result == PLAT_OK || result == PLAT_NO_LOCKS) return 0;
+  return e4show_file_error(file->engine, e4lock, file->name);
+}
+
 int file4lock_create(DbFile* file) {
   if (file == nullptr) e4fatal_stop(e4parm, "file4lock_create()");
   if (file->exclusive) return 0;

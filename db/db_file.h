@@ -78,6 +78,9 @@ int file4seq_write_repeat(DbSeqWriter* writer, long count, char byte);
 // Byte-range locks; see db_lock.h for the offsets.
 int file4lock(DbFile* file, unsigned long offset, unsigned long length);
 int file4unlock(DbFile* file, unsigned long offset, unsigned long length);
+// 1 when another description holds a lock on the range, 0 when none does
+// (or the file keeps no locks), -1 on an error shown. Takes no lock.
+int file4lock_held(DbFile* file, unsigned long offset, unsigned long length);
 // The create lock: the whole range of the locking protocol, held by a file
 // being created (or made again) until it is closed, so that no other
 // workstation takes a file whose header is still being written for one cut

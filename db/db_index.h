@@ -57,6 +57,8 @@ struct DbTag {
   DbBlock** held;              // spare blocks by block number while the index is held; NULL before
   unsigned char has_keys_disk;
   int header_changed;
+  unsigned char shifted;       // an unlocked walk found the index changed (1) or being changed (2)
+  int quick_retries;           // walks started again for such finds
 };
 
 // One block of a tag in memory; `data` holds the block's bytes.

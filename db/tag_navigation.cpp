@@ -2,14 +2,18 @@
 // skipping, adding and removing keys, and the checks by which a reader of a
 // shared index notices blocks that another workstation is changing.
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "db/db_engine.h"
 #include "db/db_errors.h"
 #include "db/db_index.h"
+#include "db/db_lock.h"
+#include "db/dbf_table.h"
 #include "db/expr.h"
 #include "db/mdx_layout.h"
+#include "env/code_pages.h"
 #include "env/env_state.h"
 #include "env/memory.h"
 #include "platform/clock.h"
@@ -22,6 +26,14 @@ constexpr int MAX_DEPTH = 32;
 // Waits for a shared index that keeps looking inconsistent, about a second each.
 constexpr int MAX_RETRIES = 10;
 constexpr uint32_t ROOT_UNREAD = 0xFFFFFFFFu;
+// What an unlocked walk finds of another workstation: its change made
+// (the counter moved), or under way (it holds the lock).
+constexpr unsigned char SHIFT_CHANGED = 1, SHIFT_BUSY = 2;
+// Walks started again at once between pauses that let the writer get on;
+// pauses of a few milliseconds, Esc asked about every second or so.
+constexpr int QUICK_RETRIES = 50;
+constexpr int PAUSE_MS = 5;
+constexpr int PAUSES_A_SECOND = 200;
 
 unsigned bytes_of(const DbIndex* index) { return GetLe16(index->header + MDX_H_BLOCK_BYTES); }
 unsigned units_of(const DbIndex* index) { return GetLe16(index->header + MDX_H_UNITS); }
@@ -129,7 +141,13 @@ int inconsistent(DbTag* tag) {
 long root_block(DbTag* tag) {
   if (GetLe32(tag->header + MDX_T_ROOT) == ROOT_UNREAD) {
     unsigned char root[4];
-    if (file4read_all(&tag->index->file, tag->header_pos + MDX_T_ROOT, root, 4) != 0) return -1;
+    // Another workstation may have moved it since the cache read it.
+    DbEngine* engine = tag->engine;
+    unsigned char read_through = engine->cache.read_through;
+    if (!index_locked(tag->index)) engine->cache.read_through = 1;
+    int r = file4read_all(&tag->index->file, tag->header_pos + MDX_T_ROOT, root, 4);
+    engine->cache.read_through = read_through;
+    if (r != 0) return -1;
     std::memcpy(tag->header + MDX_T_ROOT, root, 4);
   }
   return (long)GetLe32(tag->header + MDX_T_ROOT);
@@ -182,8 +200,85 @@ int i4read_block(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
   return 0;
 }
 
+// ---- reading an index that nobody here holds
+//
+// A workstation changes an index only under its lock, and writes the header
+// with its change counter raised after every block of the change. Blocks
+// read without the lock are thus whole and of one tree, the tree of the
+// header held, when after each read nobody holds the lock and the counter
+// on the disk is still the one held.
+
+// Another handle of this program holds the index's lock: not a writer at
+// work meanwhile (this program is here), so not one to wait for.
+bool locked_here(const DbIndex* index) {
+  char name[260], other[260];
+  std::snprintf(name, sizeof name, "%s", index->file.name);
+  c4upper(name);
+  for (DbTable* t = (DbTable*)l4first(&index->engine->open_tables); t != nullptr;
+       t = (DbTable*)l4next(&index->engine->open_tables, t))
+    for (DbIndex* i = (DbIndex*)l4first(&t->indexes); i != nullptr; i = (DbIndex*)l4next(&t->indexes, i)) {
+      if (i == index || !i->locked) continue;
+      std::snprintf(other, sizeof other, "%s", i->file.name);
+      c4upper(other);
+      if (std::strcmp(name, other) == 0) return true;
+    }
+  return false;
+}
+
+// The change counter on the disk into `changes`, past the cache; -1.
+int changes_on_disk(DbIndex* index, unsigned char* changes) {
+  DbEngine* engine = index->engine;
+  unsigned char read_through = engine->cache.read_through;
+  engine->cache.read_through = 1;
+  int r = file4read_all(&index->file, MDX_H_CHANGES, changes, 4);
+  engine->cache.read_through = read_through;
+  return r;
+}
+
+// 0 the index is as its header held says, SHIFT_BUSY another workstation
+// holds its lock, SHIFT_CHANGED its counter moved; -1.
+int shared_state(DbIndex* index) {
+  int held = file4lock_held(&index->file, DB_LOCK_INDEX, 1);
+  if (held < 0) return -1;
+  if (held == 1 && !locked_here(index)) return SHIFT_BUSY;
+  unsigned char changes[4];
+  if (changes_on_disk(index, changes) != 0) return -1;
+  return std::memcmp(changes, index->header + MDX_H_CHANGES, 4) == 0 ? 0 : SHIFT_CHANGED;
+}
+
+// i4read_block for a walk without the lock: from the disk, not the cache,
+// then checked as above. A block found changed, or an inconsistent one
+// while the index is changing, is 1 with the tag's `shifted` set.
+int read_unlocked(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
+  DbEngine* engine = tag->engine;
+  unsigned char read_through = engine->cache.read_through;
+  engine->cache.read_through = 1;
+  int r = i4read_block(tag, number, parent, block);
+  engine->cache.read_through = read_through;
+  if (r < 0) return -1;
+  int state = shared_state(tag->index);
+  if (state < 0) return -1;
+  if (state == 0) return r;
+  block->file_block = -1;
+  tag->shifted = (unsigned char)state;
+  return 1;
+}
+
+// At the start of a walk of an index nobody here holds: a change made since
+// its blocks in memory were read drops them, so that the walk lists every
+// entry there was when it began. 0, -1.
+int catch_up(DbTag* tag) {
+  DbIndex* index = tag->index;
+  if (index_locked(index)) return 0;
+  unsigned char changes[4];
+  if (changes_on_disk(index, changes) != 0) return -1;
+  if (std::memcmp(changes, index->header + MDX_H_CHANGES, 4) == 0) return 0;
+  return i4version_check(index, 0) == 0 ? 0 : -1;
+}
+
 // Descends from the current entry (or into the root): 0, 1 at a leaf,
-// 2 an inconsistent block of a shared index, -1 an error.
+// 2 an inconsistent block of a shared index (or one changed under the
+// walk), -1 an error.
 int t4down(DbTag* tag) {
   DbBlock* parent = t4block(tag);
   long number;
@@ -229,7 +324,7 @@ int t4down(DbTag* tag) {
   if (block == nullptr) block = new_buffer(tag);
   if (block == nullptr) return -1;
   l4add(&tag->blocks, block);
-  int r = i4read_block(tag, number, parent, block);
+  int r = index_locked(tag->index) ? i4read_block(tag, number, parent, block) : read_unlocked(tag, number, parent, block);
   if (r != 0) {
     l4remove(&tag->blocks, block);
     l4add(&tag->spare_blocks, block);
@@ -240,13 +335,30 @@ int t4down(DbTag* tag) {
 
 int t4up_to_root(DbTag* tag) {
   t4up_all(tag);
+  if (catch_up(tag) != 0) return -1;
   return t4down(tag);
 }
 
 // After an inconsistent block of a shared index: wait for the next second,
-// re-read the header and start again. Bounded, and Esc gives up.
+// re-read the header and start again. Bounded, and Esc gives up. A walk
+// that met another workstation's change starts again at once (after a
+// short pause now and then, and while the lock is held): that is no
+// damage, so no bound but Esc.
 int t4retry_wait(DbTag* tag, int* retries) {
   DbIndex* index = tag->index;
+  unsigned char shifted = tag->shifted;
+  tag->shifted = 0;
+  if (shifted != 0 && !index_locked(index)) {
+    int n = ++tag->quick_retries;
+    if (shifted == SHIFT_BUSY || n % QUICK_RETRIES == 0) {
+      if (n % PAUSES_A_SECOND == 0 && ScreenReadKey() == SCREEN_KEY_ESC) {
+        e4show_error(index->engine, e4index_other, tag->name, index->file.name);
+        return -1;
+      }
+      ScreenWaitMs(PAUSE_MS);
+    }
+    return i4version_check(index, 0) == 0 ? 0 : -1;
+  }
   if (index_locked(index) || ++*retries > MAX_RETRIES || ScreenReadKey() == SCREEN_KEY_ESC) {
     e4show_error(index->engine, e4index_other, tag->name, index->file.name);
     return -1;
@@ -696,12 +808,25 @@ long t4skip(DbTag* tag, long n) {
     }
     if (r == 0) continue;
     if (r != 2) return moved - dir;
-    // The tree changed under the walk: find the remembered key again.
+    // The tree changed under the walk: find the remembered entry again, or
+    // the first after it (keys in order, equal keys by record).
     moved = start_moved;
     if (t4retry_wait(tag, &retries) != 0) return moved;
-    int found = saved_eof ? t4go_past_end(tag) : t4go(tag, saved, saved_record);
-    if (found < 0) return moved;
-    if (found != 0 && dir > 0) moved++;
+    if (saved_eof) {
+      if (t4go_past_end(tag) < 0) return moved;
+      continue;
+    }
+    if (seek_entry(tag, saved, saved_record) != 0) return moved;
+    unsigned char* at = t4key(tag);
+    if (at != nullptr && tag->compare(at, saved, key_len) == 0 && t4recno(tag) == saved_record) continue;
+    // Gone meanwhile: backwards the next step leads before it, forwards
+    // the walk stands where its next step leads.
+    if (dir < 0) continue;
+    if (at == nullptr) {
+      edge(tag, false);
+      return moved;
+    }
+    moved++;
   }
   return moved;
 }
