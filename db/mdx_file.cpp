@@ -612,6 +612,9 @@ int i4update(DbIndex* index) {
     // Another workstation may move the root once the lock is gone.
     PutLe32(tag->header + MDX_T_ROOT, 0xFFFFFFFFu);
   }
+  // Blocks kept back for a shared file reach the disk before the header.
+  if (!index->file.exclusive && index->file.write_behind_active && opt4flush_lst(&index->file, 0) < 0)
+    return e4show_error(index->engine, -630);
   return i4update_header(index);
 }
 

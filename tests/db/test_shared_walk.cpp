@@ -90,6 +90,43 @@ TEST_F(SharedWalkTest, SplitAheadOfAnUnlockedWalkLosesAndRepeatsNothing) {
   ASSERT_EQ(d4close(one), 0);
 }
 
+// Equal keys stand in record order. The entry an unlocked walk stands on,
+// the last of its leaf, gets another key from the other description; the
+// walk's next step, to the next leaf, meets the change and seeks again: it
+// goes on with the next record of the same key, not past all of them.
+TEST_F(SharedWalkTest, AnEntryGoneFromUnderTheWalkIsFollowedByTheNextOfItsEqualKeys) {
+  DbTable* one = Create();
+  ASSERT_NE(one, nullptr);
+  for (int i = 0; i < 300; i++) ASSERT_EQ(AppendShared(one, "SAME"), 0);
+  ASSERT_EQ(d4flush(one), 0);
+  DbTable* two = d4open(engine, "WALK");
+  ASSERT_NE(two, nullptr);
+  d4alias_set(two, (char*)std::string("TWO").data());
+  DbTag* tag = d4tag(two, "NAZWA");
+  ASSERT_NE(tag, nullptr);
+  ASSERT_EQ(t4top(tag), 0);
+  long at = t4recno(tag);
+  while (t4block(tag)->key_on < b4key_count(t4block(tag)) - 1) {
+    ASSERT_EQ(t4skip(tag, 1), 1);
+    ASSERT_EQ(t4recno(tag), ++at);
+  }
+  ASSERT_LT(at, 300);
+  ASSERT_EQ(d4go(one, at), 0);
+  f4assign(d4field_j(one, 1), "ZZZ");
+  ASSERT_EQ(d4write(one, at), 0);
+  ASSERT_EQ(d4unlock(one), 0);
+
+  std::vector<long> seen;
+  while (t4skip(tag, 1) == 1) seen.push_back(t4recno(tag));
+  EXPECT_EQ(engine->error_code, 0);
+  std::vector<long> expected;
+  for (long r = at + 1; r <= 300; r++) expected.push_back(r);
+  expected.push_back(at);   // ZZZ, after every SAME
+  EXPECT_EQ(seen, expected);
+  ASSERT_EQ(d4close(two), 0);
+  ASSERT_EQ(d4close(one), 0);
+}
+
 // Another process holds the index while it appends; its splits reach the
 // disk at once, the blocks above them only at its unlock. A walk begun
 // meanwhile must not take the half-written tree (the old leaf holds only
