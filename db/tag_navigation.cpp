@@ -225,14 +225,21 @@ bool locked_here(const DbIndex* index) {
   return false;
 }
 
-// The change counter on the disk into `changes`, past the cache; -1.
-int changes_on_disk(DbIndex* index, unsigned char* changes) {
+// 1 when the change counter on the disk (read past the cache) is the one
+// of the header held, 0 when it moved, -1. Standing where this program's
+// own unlock left it, nobody has written since: what that unlock kept in
+// the cache may still be kept at the next lock, these reads apart.
+int counter_stands(DbIndex* index) {
   DbEngine* engine = index->engine;
+  unsigned char changes[4];
   unsigned char read_through = engine->cache.read_through;
   engine->cache.read_through = 1;
   int r = file4read_all(&index->file, MDX_H_CHANGES, changes, 4);
   engine->cache.read_through = read_through;
-  return r;
+  if (r != 0) return -1;
+  if (std::memcmp(changes, index->header + MDX_H_CHANGES, 4) != 0) return 0;
+  if (index->kept) index->kept_reads = index->file.disk_reads;
+  return 1;
 }
 
 // 0 the index is as its header held says, SHIFT_BUSY another workstation
@@ -241,9 +248,8 @@ int shared_state(DbIndex* index) {
   int held = file4lock_held(&index->file, DB_LOCK_INDEX, 1);
   if (held < 0) return -1;
   if (held == 1 && !locked_here(index)) return SHIFT_BUSY;
-  unsigned char changes[4];
-  if (changes_on_disk(index, changes) != 0) return -1;
-  return std::memcmp(changes, index->header + MDX_H_CHANGES, 4) == 0 ? 0 : SHIFT_CHANGED;
+  int stands = counter_stands(index);
+  return stands < 0 ? -1 : stands == 1 ? 0 : SHIFT_CHANGED;
 }
 
 // i4read_block for a walk without the lock: from the disk, not the cache,
@@ -270,9 +276,8 @@ int read_unlocked(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
 int catch_up(DbTag* tag) {
   DbIndex* index = tag->index;
   if (index_locked(index)) return 0;
-  unsigned char changes[4];
-  if (changes_on_disk(index, changes) != 0) return -1;
-  if (std::memcmp(changes, index->header + MDX_H_CHANGES, 4) == 0) return 0;
+  int stands = counter_stands(index);
+  if (stands != 0) return stands == 1 ? 0 : -1;
   return i4version_check(index, 0) == 0 ? 0 : -1;
 }
 
@@ -282,7 +287,10 @@ int catch_up(DbTag* tag) {
 int t4down(DbTag* tag) {
   DbBlock* parent = t4block(tag);
   long number;
+  // A root number read without the lock is checked by reading its block.
+  bool fresh_root = false;
   if (parent == nullptr) {
+    fresh_root = GetLe32(tag->header + MDX_T_ROOT) == ROOT_UNREAD && !index_locked(tag->index);
     number = root_block(tag);
     if (number < 0) return -1;
   } else {
@@ -294,7 +302,7 @@ int t4down(DbTag* tag) {
     return r == 1 ? 2 : -1;
   }
   tag->engine->blocks_walked++;
-  DbBlock* spare = find_spare(tag, number);
+  DbBlock* spare = fresh_root ? nullptr : find_spare(tag, number);
   if (spare != nullptr) {
     held_remove(tag, spare);
     l4remove(&tag->spare_blocks, spare);

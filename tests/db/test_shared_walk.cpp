@@ -127,6 +127,27 @@ TEST_F(SharedWalkTest, AnEntryGoneFromUnderTheWalkIsFollowedByTheNextOfItsEqualK
   ASSERT_EQ(d4close(one), 0);
 }
 
+// A walk without the lock reads the change counter; finding it where this
+// program's own unlock left it, it lets the next lock keep what is cached
+// (one header read), as an append without the walk between does.
+TEST_F(SharedWalkTest, AnUnlockedSeekFindingTheIndexAsLeftKeepsWhatTheUnlockKept) {
+  DbTable* one = Create();
+  ASSERT_NE(one, nullptr);
+  for (int i = 0; i < 100; i++) ASSERT_EQ(AppendShared(one, "K" + Four(10 * i)), 0);
+  DbIndex* index = (DbIndex*)l4first(&one->indexes);
+  if (!index->file.cached) GTEST_SKIP() << "counts the reads of a cached index";
+  d4tag_select(one, d4tag(one, "NAZWA"));
+  // The first seek of the view reads the index again anyway.
+  ASSERT_EQ(d4seek(one, "K0500"), 0);
+  ASSERT_EQ(AppendShared(one, "K0505"), 0);
+  ASSERT_EQ(d4seek(one, "K0900"), 0);
+  EXPECT_EQ(d4recno(one), 91);
+  unsigned long reads = index->file.disk_reads;
+  ASSERT_EQ(AppendShared(one, "K0905"), 0);
+  EXPECT_LE(index->file.disk_reads - reads, 1u) << "only the header";
+  ASSERT_EQ(d4close(one), 0);
+}
+
 // Another process holds the index while it appends; its splits reach the
 // disk at once, the blocks above them only at its unlock. A walk begun
 // meanwhile must not take the half-written tree (the old leaf holds only
