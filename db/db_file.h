@@ -58,6 +58,8 @@ int file4close(DbFile* file);
 // Bytes read (short at the end of the file); 0 and error -70 when unreachable.
 unsigned file4read(DbFile* file, long pos, void* buffer, unsigned length);
 int file4read_all(DbFile* file, long pos, void* buffer, unsigned length);
+// file4read_all past the cache, which it leaves as it is.
+int file4read_direct(DbFile* file, long pos, void* buffer, unsigned length);
 int file4write(DbFile* file, long pos, const void* data, unsigned length);
 long file4len(DbFile* file);
 int file4len_set(DbFile* file, long length);

@@ -28,6 +28,7 @@ struct DbIndex {
   unsigned long view;          // the cache's view when a shared index was last read again
   unsigned char kept;          // unlocked after writing all out: what is cached may be kept at the next lock
   unsigned long kept_reads;    // the file's disk reads at that unlock
+  unsigned long checked_reads; // the file's disk reads when a walk without the lock last found it unchanged
 };
 
 struct DbTag;
@@ -98,7 +99,8 @@ int i4update_header(DbIndex* index);
 int i4update(DbIndex* index);
 int i4flush(DbIndex* index);
 // Re-reads the header and the tags' change counters of a shared index and
-// drops the tags' blocks; with `reseek` the selected tag keeps its position.
+// drops the tags' blocks and the file's cached blocks; with `reseek` the
+// selected tag keeps its position.
 int i4version_check(DbIndex* index, int reseek = 1);
 // Reads the header from the disk: 1 when it is the one held (its change
 // counter included), 0 when it differs, -1 on an error.

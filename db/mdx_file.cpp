@@ -641,6 +641,9 @@ int i4version_check(DbIndex* index, int reseek) {
   DbEngine* engine = index->engine;
   if (engine->error_code < 0) return -1;
   if (index->file.read_only || index->locked || index->file.exclusive) return 0;
+  // A walk without the lock takes what is cached as checked: nothing
+  // cached may be older than the header read here.
+  if (file4refresh(&index->file) != 0) return -1;
   // What another workstation wrote comes from the disk, not from the cache.
   unsigned char read_through = engine->cache.read_through;
   engine->cache.read_through = 1;

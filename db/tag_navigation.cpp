@@ -141,13 +141,7 @@ int inconsistent(DbTag* tag) {
 long root_block(DbTag* tag) {
   if (GetLe32(tag->header + MDX_T_ROOT) == ROOT_UNREAD) {
     unsigned char root[4];
-    // Another workstation may have moved it since the cache read it.
-    DbEngine* engine = tag->engine;
-    unsigned char read_through = engine->cache.read_through;
-    if (!index_locked(tag->index)) engine->cache.read_through = 1;
-    int r = file4read_all(&tag->index->file, tag->header_pos + MDX_T_ROOT, root, 4);
-    engine->cache.read_through = read_through;
-    if (r != 0) return -1;
+    if (file4read_all(&tag->index->file, tag->header_pos + MDX_T_ROOT, root, 4) != 0) return -1;
     std::memcpy(tag->header + MDX_T_ROOT, root, 4);
   }
   return (long)GetLe32(tag->header + MDX_T_ROOT);
@@ -205,8 +199,10 @@ int i4read_block(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
 // A workstation changes an index only under its lock, and writes the header
 // with its change counter raised after every block of the change. Blocks
 // read without the lock are thus whole and of one tree, the tree of the
-// header held, when after each read nobody holds the lock and the counter
-// on the disk is still the one held.
+// header held, when after their reads from the disk nobody holds the lock
+// and the counter on the disk is still the one held. Reading the header
+// drops what is cached of the file, so a block cached since the last such
+// check is of that tree too.
 
 // Another handle of this program holds the index's lock: not a writer at
 // work meanwhile (this program is here), so not one to wait for.
@@ -230,13 +226,8 @@ bool locked_here(const DbIndex* index) {
 // own unlock left it, nobody has written since: what that unlock kept in
 // the cache may still be kept at the next lock, these reads apart.
 int counter_stands(DbIndex* index) {
-  DbEngine* engine = index->engine;
   unsigned char changes[4];
-  unsigned char read_through = engine->cache.read_through;
-  engine->cache.read_through = 1;
-  int r = file4read_all(&index->file, MDX_H_CHANGES, changes, 4);
-  engine->cache.read_through = read_through;
-  if (r != 0) return -1;
+  if (file4read_direct(&index->file, MDX_H_CHANGES, changes, 4) != 0) return -1;
   if (std::memcmp(changes, index->header + MDX_H_CHANGES, 4) != 0) return 0;
   if (index->kept) index->kept_reads = index->file.disk_reads;
   return 1;
@@ -252,19 +243,21 @@ int shared_state(DbIndex* index) {
   return stands < 0 ? -1 : stands == 1 ? 0 : SHIFT_CHANGED;
 }
 
-// i4read_block for a walk without the lock: from the disk, not the cache,
-// then checked as above. A block found changed, or an inconsistent one
-// while the index is changing, is 1 with the tag's `shifted` set.
+// i4read_block for a walk without the lock, checked as above once anything
+// of the file came from the disk since the last check. A block found
+// changed, or an inconsistent one while the index is changing, is 1 with
+// the tag's `shifted` set.
 int read_unlocked(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
-  DbEngine* engine = tag->engine;
-  unsigned char read_through = engine->cache.read_through;
-  engine->cache.read_through = 1;
+  DbIndex* index = tag->index;
   int r = i4read_block(tag, number, parent, block);
-  engine->cache.read_through = read_through;
   if (r < 0) return -1;
-  int state = shared_state(tag->index);
+  if (r == 0 && index->file.disk_reads == index->checked_reads) return 0;
+  int state = shared_state(index);
   if (state < 0) return -1;
-  if (state == 0) return r;
+  if (state == 0) {
+    index->checked_reads = index->file.disk_reads;
+    return r;
+  }
   block->file_block = -1;
   tag->shifted = (unsigned char)state;
   return 1;
