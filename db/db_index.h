@@ -29,6 +29,7 @@ struct DbIndex {
   unsigned char kept;          // unlocked after writing all out: what is cached may be kept at the next lock
   unsigned long kept_reads;    // the file's disk reads at that unlock
   unsigned long checked_reads; // the file's disk reads when a walk without the lock last found it unchanged
+  unsigned char holder_working; // another workstation kept the lock longer than a change takes
 };
 
 struct DbTag;
@@ -58,7 +59,7 @@ struct DbTag {
   DbBlock** held;              // spare blocks by block number while the index is held; NULL before
   unsigned char has_keys_disk;
   int header_changed;
-  unsigned char shifted;       // an unlocked walk found the index changed (1) or being changed (2)
+  unsigned char shifted;       // an unlocked walk found the index changed under it
   int quick_retries;           // walks started again for such finds
 };
 

@@ -1,9 +1,11 @@
 // The B-tree of a tag: block buffers, the walk from the root, seeking and
 // skipping, adding and removing keys, and the checks by which a reader of a
 // shared index notices blocks that another workstation is changing.
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "db/db_engine.h"
@@ -26,14 +28,17 @@ constexpr int MAX_DEPTH = 32;
 // Waits for a shared index that keeps looking inconsistent, about a second each.
 constexpr int MAX_RETRIES = 10;
 constexpr uint32_t ROOT_UNREAD = 0xFFFFFFFFu;
-// What an unlocked walk finds of another workstation: its change made
-// (the counter moved), or under way (it holds the lock).
-constexpr unsigned char SHIFT_CHANGED = 1, SHIFT_BUSY = 2;
+// An unlocked walk found another workstation's change made (the counter moved).
+constexpr unsigned char SHIFT_CHANGED = 1;
 // Walks started again at once between pauses that let the writer get on;
 // pauses of a few milliseconds, Esc asked about every second or so.
 constexpr int QUICK_RETRIES = 50;
 constexpr int PAUSE_MS = 5;
 constexpr int PAUSES_A_SECOND = 200;
+// A change under the lock takes milliseconds: a walk waits that long for
+// the lock to go, in real time (not the screen's waits, which are the
+// operator's). A lock held longer is held while its holder works.
+constexpr int CHANGE_WAIT_MS = 1000;
 
 unsigned bytes_of(const DbIndex* index) { return GetLe16(index->header + MDX_H_BLOCK_BYTES); }
 unsigned units_of(const DbIndex* index) { return GetLe16(index->header + MDX_H_UNITS); }
@@ -202,7 +207,9 @@ int i4read_block(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
 // header held, when after their reads from the disk nobody holds the lock
 // and the counter on the disk is still the one held. Reading the header
 // drops what is cached of the file, so a block cached since the last such
-// check is of that tree too.
+// check is of that tree too. A lock kept longer than a change takes is no
+// longer waited for (its holder works at a screen); while it stays, blocks
+// are checked by the counter alone, as they were before.
 
 // Another handle of this program holds the index's lock: not a writer at
 // work meanwhile (this program is here), so not one to wait for.
@@ -233,12 +240,30 @@ int counter_stands(DbIndex* index) {
   return 1;
 }
 
-// 0 the index is as its header held says, SHIFT_BUSY another workstation
-// holds its lock, SHIFT_CHANGED its counter moved; -1.
+// Waits while another workstation holds the index's lock, for as long as a
+// change takes; a holder that keeps it longer is taken to be working, not
+// writing, and is not waited for again until the lock is seen free. -1.
+int wait_for_writer(DbIndex* index) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(CHANGE_WAIT_MS);
+  for (;;) {
+    int held = file4lock_held(&index->file, DB_LOCK_INDEX, 1);
+    if (held < 0) return -1;
+    if (held == 0) {
+      index->holder_working = 0;
+      return 0;
+    }
+    if (index->holder_working || locked_here(index)) return 0;
+    if (std::chrono::steady_clock::now() >= until) {
+      index->holder_working = 1;
+      return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// 0 the index is as its header held says, SHIFT_CHANGED its counter moved; -1.
 int shared_state(DbIndex* index) {
-  int held = file4lock_held(&index->file, DB_LOCK_INDEX, 1);
-  if (held < 0) return -1;
-  if (held == 1 && !locked_here(index)) return SHIFT_BUSY;
+  if (wait_for_writer(index) != 0) return -1;
   int stands = counter_stands(index);
   return stands < 0 ? -1 : stands == 1 ? 0 : SHIFT_CHANGED;
 }
@@ -259,7 +284,7 @@ int read_unlocked(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
     return r;
   }
   block->file_block = -1;
-  tag->shifted = (unsigned char)state;
+  tag->shifted = SHIFT_CHANGED;
   return 1;
 }
 
@@ -343,15 +368,14 @@ int t4up_to_root(DbTag* tag) {
 // After an inconsistent block of a shared index: wait for the next second,
 // re-read the header and start again. Bounded, and Esc gives up. A walk
 // that met another workstation's change starts again at once (after a
-// short pause now and then, and while the lock is held): that is no
-// damage, so no bound but Esc.
+// short pause now and then): that is no damage, so no bound but Esc.
 int t4retry_wait(DbTag* tag, int* retries) {
   DbIndex* index = tag->index;
   unsigned char shifted = tag->shifted;
   tag->shifted = 0;
   if (shifted != 0 && !index_locked(index)) {
     int n = ++tag->quick_retries;
-    if (shifted == SHIFT_BUSY || n % QUICK_RETRIES == 0) {
+    if (n % QUICK_RETRIES == 0) {
       if (n % PAUSES_A_SECOND == 0 && ScreenReadKey() == SCREEN_KEY_ESC) {
         e4show_error(index->engine, e4index_other, tag->name, index->file.name);
         return -1;
