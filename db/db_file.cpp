@@ -263,6 +263,17 @@ int file4read_all(DbFile* file, long pos, void* buffer, unsigned length) {
   return 0;
 }
 
+int file4read_direct(DbFile* file, long pos, void* buffer, unsigned length) {
+  if (file == nullptr || pos < 0 || (buffer == nullptr && length > 0)) e4fatal_stop(e4parm, "file4read_direct()");
+  DbEngine* engine = file->engine;
+  if (engine->error_code < 0) return -1;
+  size_t done = 0;
+  file->disk_reads++;
+  if (PlatFileRead(file->handle, (uint64_t)pos, buffer, length, &done) != PLAT_OK || done != length)
+    return e4show_file_error(engine, e4read, file->name);
+  return 0;
+}
+
 int file4write(DbFile* file, long pos, const void* data, unsigned length) {
   if (file == nullptr) e4fatal_stop(e4parm, "file4write()");
   DbEngine* engine = file->engine;
@@ -558,6 +569,15 @@ int file4lock(DbFile* file, unsigned long offset, unsigned long length) {
     if (tries > 1) tries--;
     ScreenWaitMs(1000);
   }
+}
+
+int file4lock_held(DbFile* file, unsigned long offset, unsigned long length) {
+  if (file == nullptr) e4fatal_stop(e4parm, "file4lock_held()");
+  if (file->exclusive || file->read_only) return 0;
+  PlatResult result = PlatFileLockTest(file->handle, offset, length);
+  if (result == PLAT_LOCKED) return 1;
+  if (result == PLAT_OK || result == PLAT_NO_LOCKS) return 0;
+  return e4show_file_error(file->engine, e4lock, file->name);
 }
 
 int file4lock_create(DbFile* file) {

@@ -58,6 +58,8 @@ int file4close(DbFile* file);
 // Bytes read (short at the end of the file); 0 and error -70 when unreachable.
 unsigned file4read(DbFile* file, long pos, void* buffer, unsigned length);
 int file4read_all(DbFile* file, long pos, void* buffer, unsigned length);
+// file4read_all past the cache, which it leaves as it is.
+int file4read_direct(DbFile* file, long pos, void* buffer, unsigned length);
 int file4write(DbFile* file, long pos, const void* data, unsigned length);
 long file4len(DbFile* file);
 int file4len_set(DbFile* file, long length);
@@ -78,6 +80,9 @@ int file4seq_write_repeat(DbSeqWriter* writer, long count, char byte);
 // Byte-range locks; see db_lock.h for the offsets.
 int file4lock(DbFile* file, unsigned long offset, unsigned long length);
 int file4unlock(DbFile* file, unsigned long offset, unsigned long length);
+// 1 when another description holds a lock on the range, 0 when none does
+// (or the file keeps no locks), -1 on an error shown. Takes no lock.
+int file4lock_held(DbFile* file, unsigned long offset, unsigned long length);
 // The create lock: the whole range of the locking protocol, held by a file
 // being created (or made again) until it is closed, so that no other
 // workstation takes a file whose header is still being written for one cut

@@ -33,6 +33,8 @@ struct DbIndex {
   unsigned char kept;          // unlocked after writing all out: what is cached may be kept at the next lock
   unsigned long kept_reads;    // the file's disk reads at that unlock
   unsigned long releases;      // blocks its tags let go to their spares, counted
+  unsigned long checked_reads; // the file's disk reads when a walk without the lock last found it unchanged
+  unsigned char holder_working; // another workstation kept the lock longer than a change takes
 };
 
 struct DbTag;
@@ -62,6 +64,8 @@ struct DbTag {
   DbBlock** held;              // spare blocks by block number while the index is held; NULL before
   unsigned char has_keys_disk;
   int header_changed;
+  unsigned char shifted;       // an unlocked walk found the index changed under it
+  int quick_retries;           // walks started again for such finds
 };
 
 // One block of a tag in memory; `data` holds the block's bytes.
@@ -102,7 +106,8 @@ int i4update_header(DbIndex* index);
 int i4update(DbIndex* index);
 int i4flush(DbIndex* index);
 // Re-reads the header and the tags' change counters of a shared index and
-// drops the tags' blocks; with `reseek` the selected tag keeps its position.
+// drops the tags' blocks and the file's cached blocks; with `reseek` the
+// selected tag keeps its position.
 int i4version_check(DbIndex* index, int reseek = 1);
 // Reads the header from the disk: 1 when it is the one held (its change
 // counter included), 0 when it differs, -1 on an error.

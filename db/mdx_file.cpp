@@ -576,14 +576,11 @@ int i4shrink(DbIndex* index, long block) {
   return 0;
 }
 
+// The header goes last: a reader without the lock takes blocks read while
+// its change counter stood still, and nobody held the lock, as one tree.
 int i4update_header(DbIndex* index) {
   if (index == nullptr) e4fatal_stop(e4parm, "i4update_header()");
   if (index->engine->error_code < 0) return -1;
-  if (index->header_changed) {
-    PutLe32(index->header + MDX_H_CHANGES, GetLe32(index->header + MDX_H_CHANGES) + 1);
-    if (file4write(&index->file, 0, index->header, MDX_HEADER_SIZE) != 0) return -1;
-    index->header_changed = 0;
-  }
   for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag)) {
     if (!tag->header_changed) continue;
     tag->header[MDX_T_COUNTER]++;
@@ -594,6 +591,11 @@ int i4update_header(DbIndex* index) {
     }
     tag->header_changed = 0;
   }
+  if (index->header_changed) {
+    PutLe32(index->header + MDX_H_CHANGES, GetLe32(index->header + MDX_H_CHANGES) + 1);
+    if (file4write(&index->file, 0, index->header, MDX_HEADER_SIZE) != 0) return -1;
+    index->header_changed = 0;
+  }
   return 0;
 }
 
@@ -601,14 +603,16 @@ int i4update(DbIndex* index) {
   if (index == nullptr) e4fatal_stop(e4parm, "i4update()");
   if (index->engine->error_code < 0) return -1;
   if (!i4lock_test(index)) return 0;
-  if (i4update_header(index) != 0) return -1;
   for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag)) {
     // Blocks kept while the lock lasts may be changed by others once it is gone.
     if ((index->file.exclusive ? t4update(tag) : t4release_spares(tag)) != 0) return -1;
     // Another workstation may move the root once the lock is gone.
     PutLe32(tag->header + MDX_T_ROOT, 0xFFFFFFFFu);
   }
-  return 0;
+  // Blocks kept back for a shared file reach the disk before the header.
+  if (!index->file.exclusive && index->file.write_behind_active && opt4flush_lst(&index->file, 0) < 0)
+    return e4show_error(index->engine, -630);
+  return i4update_header(index);
 }
 
 int i4flush(DbIndex* index) {
@@ -634,6 +638,9 @@ int i4version_check(DbIndex* index, int reseek) {
   DbEngine* engine = index->engine;
   if (engine->error_code < 0) return -1;
   if (index->file.read_only || index->locked || index->file.exclusive) return 0;
+  // A walk without the lock takes what is cached as checked: nothing
+  // cached may be older than the header read here.
+  if (file4refresh(&index->file) != 0) return -1;
   // What another workstation wrote comes from the disk, not from the cache.
   unsigned char read_through = engine->cache.read_through;
   engine->cache.read_through = 1;

@@ -1,15 +1,21 @@
 // The B-tree of a tag: block buffers, the walk from the root, seeking and
 // skipping, adding and removing keys, and the checks by which a reader of a
 // shared index notices blocks that another workstation is changing.
+#include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "db/db_engine.h"
 #include "db/db_errors.h"
 #include "db/db_index.h"
+#include "db/db_lock.h"
+#include "db/dbf_table.h"
 #include "db/expr.h"
 #include "db/mdx_layout.h"
+#include "env/code_pages.h"
 #include "env/env_state.h"
 #include "env/memory.h"
 #include "platform/clock.h"
@@ -22,6 +28,17 @@ constexpr int MAX_DEPTH = 32;
 // Waits for a shared index that keeps looking inconsistent, about a second each.
 constexpr int MAX_RETRIES = 10;
 constexpr uint32_t ROOT_UNREAD = 0xFFFFFFFFu;
+// An unlocked walk found another workstation's change made (the counter moved).
+constexpr unsigned char SHIFT_CHANGED = 1;
+// Walks started again at once between pauses that let the writer get on;
+// pauses of a few milliseconds, Esc asked about every second or so.
+constexpr int QUICK_RETRIES = 50;
+constexpr int PAUSE_MS = 5;
+constexpr int PAUSES_A_SECOND = 200;
+// A change under the lock takes milliseconds: a walk waits that long for
+// the lock to go, in real time (not the screen's waits, which are the
+// operator's). A lock held longer is held while its holder works.
+constexpr int CHANGE_WAIT_MS = 1000;
 
 unsigned bytes_of(const DbIndex* index) { return GetLe16(index->header + MDX_H_BLOCK_BYTES); }
 unsigned units_of(const DbIndex* index) { return GetLe16(index->header + MDX_H_UNITS); }
@@ -199,12 +216,116 @@ int i4read_block(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
   return 0;
 }
 
+// ---- reading an index that nobody here holds
+//
+// A workstation changes an index only under its lock, and writes the header
+// with its change counter raised after every block of the change. Blocks
+// read without the lock are thus whole and of one tree, the tree of the
+// header held, when after their reads from the disk nobody holds the lock
+// and the counter on the disk is still the one held. Reading the header
+// drops what is cached of the file, so a block cached since the last such
+// check is of that tree too. A lock kept longer than a change takes is no
+// longer waited for (its holder works at a screen); while it stays, blocks
+// are checked by the counter alone, as they were before.
+
+// Another handle of this program holds the index's lock: not a writer at
+// work meanwhile (this program is here), so not one to wait for.
+bool locked_here(const DbIndex* index) {
+  char name[260], other[260];
+  std::snprintf(name, sizeof name, "%s", index->file.name);
+  c4upper(name);
+  for (DbTable* t = (DbTable*)l4first(&index->engine->open_tables); t != nullptr;
+       t = (DbTable*)l4next(&index->engine->open_tables, t))
+    for (DbIndex* i = (DbIndex*)l4first(&t->indexes); i != nullptr; i = (DbIndex*)l4next(&t->indexes, i)) {
+      if (i == index || !i->locked) continue;
+      std::snprintf(other, sizeof other, "%s", i->file.name);
+      c4upper(other);
+      if (std::strcmp(name, other) == 0) return true;
+    }
+  return false;
+}
+
+// 1 when the change counter on the disk (read past the cache) is the one
+// of the header held, 0 when it moved, -1. Standing where this program's
+// own unlock left it, nobody has written since: what that unlock kept in
+// the cache may still be kept at the next lock, these reads apart.
+int counter_stands(DbIndex* index) {
+  unsigned char changes[4];
+  if (file4read_direct(&index->file, MDX_H_CHANGES, changes, 4) != 0) return -1;
+  if (std::memcmp(changes, index->header + MDX_H_CHANGES, 4) != 0) return 0;
+  if (index->kept) index->kept_reads = index->file.disk_reads;
+  return 1;
+}
+
+// Waits while another workstation holds the index's lock, for as long as a
+// change takes; a holder that keeps it longer is taken to be working, not
+// writing, and is not waited for again until the lock is seen free. -1.
+int wait_for_writer(DbIndex* index) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(CHANGE_WAIT_MS);
+  for (;;) {
+    int held = file4lock_held(&index->file, DB_LOCK_INDEX, 1);
+    if (held < 0) return -1;
+    if (held == 0) {
+      index->holder_working = 0;
+      return 0;
+    }
+    if (index->holder_working || locked_here(index)) return 0;
+    if (std::chrono::steady_clock::now() >= until) {
+      index->holder_working = 1;
+      return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+// 0 the index is as its header held says, SHIFT_CHANGED its counter moved; -1.
+int shared_state(DbIndex* index) {
+  if (wait_for_writer(index) != 0) return -1;
+  int stands = counter_stands(index);
+  return stands < 0 ? -1 : stands == 1 ? 0 : SHIFT_CHANGED;
+}
+
+// i4read_block for a walk without the lock, checked as above once anything
+// of the file came from the disk since the last check. A block found
+// changed, or an inconsistent one while the index is changing, is 1 with
+// the tag's `shifted` set.
+int read_unlocked(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
+  DbIndex* index = tag->index;
+  int r = i4read_block(tag, number, parent, block);
+  if (r < 0) return -1;
+  if (r == 0 && index->file.disk_reads == index->checked_reads) return 0;
+  int state = shared_state(index);
+  if (state < 0) return -1;
+  if (state == 0) {
+    index->checked_reads = index->file.disk_reads;
+    return r;
+  }
+  block->file_block = -1;
+  tag->shifted = SHIFT_CHANGED;
+  return 1;
+}
+
+// At the start of a walk of an index nobody here holds: a change made since
+// its blocks in memory were read drops them, so that the walk lists every
+// entry there was when it began. 0, -1.
+int catch_up(DbTag* tag) {
+  DbIndex* index = tag->index;
+  if (index_locked(index)) return 0;
+  int stands = counter_stands(index);
+  if (stands != 0) return stands == 1 ? 0 : -1;
+  return i4version_check(index, 0) == 0 ? 0 : -1;
+}
+
 // Descends from the current entry (or into the root): 0, 1 at a leaf,
-// 2 an inconsistent block of a shared index, -1 an error.
+// 2 an inconsistent block of a shared index (or one changed under the
+// walk), -1 an error.
 int t4down(DbTag* tag) {
   DbBlock* parent = t4block(tag);
   long number;
+  // A root number read without the lock is checked by reading its block.
+  bool fresh_root = false;
   if (parent == nullptr) {
+    fresh_root = GetLe32(tag->header + MDX_T_ROOT) == ROOT_UNREAD && !index_locked(tag->index);
     number = root_block(tag);
     if (number < 0) return -1;
   } else {
@@ -216,7 +337,7 @@ int t4down(DbTag* tag) {
     return r == 1 ? 2 : -1;
   }
   tag->engine->blocks_walked++;
-  DbBlock* spare = find_spare(tag, number);
+  DbBlock* spare = fresh_root ? nullptr : find_spare(tag, number);
   if (spare != nullptr) {
     held_remove(tag, spare);
     l4remove(&tag->spare_blocks, spare);
@@ -247,7 +368,7 @@ int t4down(DbTag* tag) {
   if (block == nullptr) block = new_buffer(tag);
   if (block == nullptr) return -1;
   l4add(&tag->blocks, block);
-  int r = i4read_block(tag, number, parent, block);
+  int r = index_locked(tag->index) ? i4read_block(tag, number, parent, block) : read_unlocked(tag, number, parent, block);
   if (r != 0) {
     l4remove(&tag->blocks, block);
     l4add(&tag->spare_blocks, block);
@@ -258,6 +379,7 @@ int t4down(DbTag* tag) {
 
 int t4up_to_root(DbTag* tag) {
   t4up_all(tag);
+  if (catch_up(tag) != 0) return -1;
   return t4down(tag);
 }
 
@@ -293,9 +415,24 @@ int t4down_from(DbTag* tag, DbBlock* block) {
 }
 
 // After an inconsistent block of a shared index: wait for the next second,
-// re-read the header and start again. Bounded, and Esc gives up.
+// re-read the header and start again. Bounded, and Esc gives up. A walk
+// that met another workstation's change starts again at once (after a
+// short pause now and then): that is no damage, so no bound but Esc.
 int t4retry_wait(DbTag* tag, int* retries) {
   DbIndex* index = tag->index;
+  unsigned char shifted = tag->shifted;
+  tag->shifted = 0;
+  if (shifted != 0 && !index_locked(index)) {
+    int n = ++tag->quick_retries;
+    if (n % QUICK_RETRIES == 0) {
+      if (n % PAUSES_A_SECOND == 0 && ScreenReadKey() == SCREEN_KEY_ESC) {
+        e4show_error(index->engine, e4index_other, tag->name, index->file.name);
+        return -1;
+      }
+      ScreenWaitMs(PAUSE_MS);
+    }
+    return i4version_check(index, 0) == 0 ? 0 : -1;
+  }
   if (index_locked(index) || ++*retries > MAX_RETRIES || ScreenReadKey() == SCREEN_KEY_ESC) {
     e4show_error(index->engine, e4index_other, tag->name, index->file.name);
     return -1;
@@ -799,12 +936,25 @@ long t4skip(DbTag* tag, long n) {
     }
     if (r == 0) continue;
     if (r != 2) return moved - dir;
-    // The tree changed under the walk: find the remembered key again.
+    // The tree changed under the walk: find the remembered entry again, or
+    // the first after it (keys in order, equal keys by record).
     moved = start_moved;
     if (t4retry_wait(tag, &retries) != 0) return moved;
-    int found = saved_eof ? t4go_past_end(tag) : t4go(tag, saved, saved_record);
-    if (found < 0) return moved;
-    if (found != 0 && dir > 0) moved++;
+    if (saved_eof) {
+      if (t4go_past_end(tag) < 0) return moved;
+      continue;
+    }
+    if (seek_entry(tag, saved, saved_record) != 0) return moved;
+    unsigned char* at = t4key(tag);
+    if (at != nullptr && tag->compare(at, saved, key_len) == 0 && t4recno(tag) == saved_record) continue;
+    // Gone meanwhile: backwards the next step leads before it, forwards
+    // the walk stands where its next step leads.
+    if (dir < 0) continue;
+    if (at == nullptr) {
+      edge(tag, false);
+      return moved;
+    }
+    moved++;
   }
   return moved;
 }

@@ -418,6 +418,22 @@ PlatResult PlatFileUnlock(PlatFile file, uint64_t offset, uint64_t length) {
   return LockCall(file, offset, length, F_UNLCK);
 }
 
+PlatResult PlatFileLockTest(PlatFile file, uint64_t offset, uint64_t length) {
+  if (!RangeValid(offset, length)) return PlatFail(PLAT_INVALID, "lock range out of bounds");
+  struct flock lock{};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = static_cast<off_t>(offset);
+  lock.l_len = static_cast<off_t>(length);
+  lock.l_pid = 0;
+  if (fcntl(file, F_OFD_GETLK, &lock) != 0) {
+    int e = errno;
+    if (e == ENOLCK || e == EOPNOTSUPP || e == EINVAL) return PlatFail(PLAT_NO_LOCKS, "the file system keeps no byte-range locks");
+    return PlatFailErrno(e, "lock test");
+  }
+  return lock.l_type == F_UNLCK ? PLAT_OK : PLAT_LOCKED;
+}
+
 void PlatSetWriteFailure(int errnoValue, const char* pattern, long passing, long failing) {
   WriteFailure& failure = ChosenFailure();
   failure.errnoValue = errnoValue;

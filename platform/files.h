@@ -47,6 +47,9 @@ PlatResult PlatCreateTempFile(const char* dir, const char* prefix, const char* e
 // system has none.
 PlatResult PlatFileLock(PlatFile file, uint64_t offset, uint64_t length, bool exclusive);
 PlatResult PlatFileUnlock(PlatFile file, uint64_t offset, uint64_t length);
+// Whether another description holds any lock on the range, taking none:
+// PLAT_LOCKED, PLAT_OK when none does, PLAT_NO_LOCKS as above.
+PlatResult PlatFileLockTest(PlatFile file, uint64_t offset, uint64_t length);
 
 // What the file system knows of one entry, found case-insensitively.
 struct PlatFileInfo {

@@ -85,6 +85,24 @@ TEST_F(PlatFilesTest, LocksBelongToTheOpenFileNotTheProcess) {
   PlatFileClose(b);
 }
 
+// A reader that must not lock asks whether anybody else holds the range.
+TEST_F(PlatFilesTest, LockTestSeesOtherDescriptionsLocksAndTakesNone) {
+  WriteFile(Work("Z5PEEK.DBF"), "x");
+  PlatFile a = Open("Z5PEEK.DBF"), b = Open("Z5PEEK.DBF");
+  EXPECT_EQ(PlatFileLockTest(b, kHighByte, 1), PLAT_OK);
+  ASSERT_EQ(PlatFileLock(a, kHighByte, 1, false), PLAT_OK);
+  EXPECT_EQ(PlatFileLockTest(b, kHighByte, 1), PLAT_LOCKED) << "a shared lock counts too";
+  EXPECT_EQ(PlatFileLockTest(b, kHighByte - 4, 5), PLAT_LOCKED);
+  EXPECT_EQ(PlatFileLockTest(b, kHighByte + 1, 1), PLAT_OK);
+  EXPECT_EQ(PlatFileLockTest(a, kHighByte, 1), PLAT_OK) << "its own lock is no other's";
+  EXPECT_EQ(PeerLock(Work("Z5PEEK.DBF"), kHighByte + 1, 1, true), PLAT_OK) << "the test took no lock";
+  ASSERT_EQ(PlatFileUnlock(a, kHighByte, 1), PLAT_OK);
+  EXPECT_EQ(PlatFileLockTest(b, kHighByte, 1), PLAT_OK);
+  EXPECT_EQ(PlatFileLockTest(b, 0, 0), PLAT_INVALID);
+  PlatFileClose(a);
+  PlatFileClose(b);
+}
+
 TEST_F(PlatFilesTest, SharedLocksShareExclusiveLocksExclude) {
   WriteFile(Work("Z5PASS.DBF"), "x");
   PlatFile a = Open("Z5PASS.DBF"), b = Open("Z5PASS.DBF"), c = Open("Z5PASS.DBF");
