@@ -3,14 +3,18 @@
 
 static DbLink* link_of(const void* element) { return (DbLink*)element; }
 
-// A walk of the whole ring costs as much as the list is long (the block
-// cache's lists hold thousands): the sanitizer build walks it on every
-// change; other builds check the links each change touches.
+// A walk of the whole ring costs as much as the list is long: the sanitizer
+// build walks rings of up to a thousand on every change; longer ones (a held
+// index's kept blocks run to thousands) and other builds check the links each
+// change touches.
 #ifdef ZELSAL_FULL_CHECKS
-constexpr bool kWalkOnChange = true;
+constexpr bool kFullChecks = true;
 #else
-constexpr bool kWalkOnChange = false;
+constexpr bool kFullChecks = false;
 #endif
+constexpr int kWalkLimit = 1024;
+
+static bool walk_on_change(const DbList* list) { return kFullChecks && list->count <= kWalkLimit; }
 
 // An element whose neighbour points back at it is in a ring.
 static bool linked(const DbLink* e) {
@@ -19,7 +23,7 @@ static bool linked(const DbLink* e) {
 
 // After a change: the ring around `at` (and the last element) still closes.
 static void check_change(const DbList* list, const DbLink* at) {
-  if (kWalkOnChange) {
+  if (walk_on_change(list)) {
     l4check(list);
     return;
   }
@@ -34,13 +38,13 @@ static void check_change(const DbList* list, const DbLink* at) {
 // trusted (a freed pool block holds its user's bytes), so without the walk
 // only the places where it would go are compared.
 static bool already_in(const DbList* list, const DbLink* e) {
-  if (kWalkOnChange) return l4contains(list, e) != 0;
+  if (walk_on_change(list)) return l4contains(list, e) != 0;
   return list->last != nullptr && (e == list->last || e == list->last->next);
 }
 
 // Whether the element may be in the list: the walk where it is kept, else its links.
 static bool member(const DbList* list, const void* element) {
-  if (kWalkOnChange) return l4contains(list, element) != 0;
+  if (walk_on_change(list)) return l4contains(list, element) != 0;
   return element != nullptr && list->last != nullptr && linked(link_of(element));
 }
 
