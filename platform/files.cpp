@@ -120,14 +120,20 @@ bool RangeValid(uint64_t offset, uint64_t length) {
   return length > 0 && offset <= kMaxOffset && length <= kMaxOffset - offset;
 }
 
-PlatResult LockCall(PlatFile file, uint64_t offset, uint64_t length, short type) {
-  if (!RangeValid(offset, length)) return PlatFail(PLAT_INVALID, "lock range out of bounds");
+// An open-file-description lock request over a byte range (l_pid must be 0).
+struct flock RangeLock(uint64_t offset, uint64_t length, short type) {
   struct flock lock{};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = static_cast<off_t>(offset);
   lock.l_len = static_cast<off_t>(length);
   lock.l_pid = 0;
+  return lock;
+}
+
+PlatResult LockCall(PlatFile file, uint64_t offset, uint64_t length, short type) {
+  if (!RangeValid(offset, length)) return PlatFail(PLAT_INVALID, "lock range out of bounds");
+  struct flock lock = RangeLock(offset, length, type);
   if (fcntl(file, F_OFD_SETLK, &lock) == 0) return PLAT_OK;
   int e = errno;
   switch (e) {
@@ -420,12 +426,7 @@ PlatResult PlatFileUnlock(PlatFile file, uint64_t offset, uint64_t length) {
 
 PlatResult PlatFileLockTest(PlatFile file, uint64_t offset, uint64_t length) {
   if (!RangeValid(offset, length)) return PlatFail(PLAT_INVALID, "lock range out of bounds");
-  struct flock lock{};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  lock.l_start = static_cast<off_t>(offset);
-  lock.l_len = static_cast<off_t>(length);
-  lock.l_pid = 0;
+  struct flock lock = RangeLock(offset, length, F_WRLCK);
   if (fcntl(file, F_OFD_GETLK, &lock) != 0) {
     int e = errno;
     if (e == ENOLCK || e == EOPNOTSUPP || e == EINVAL) return PlatFail(PLAT_NO_LOCKS, "the file system keeps no byte-range locks");
