@@ -66,6 +66,13 @@ struct DbTag {
   int header_changed;
   unsigned char shifted;       // an unlocked walk found the index changed under it
   int quick_retries;           // walks started again for such finds
+  // Keys of an exclusive index held back while they come out of order, put
+  // into the tree in key order before anything else looks at the tag.
+  unsigned char* pending;      // entries of the group length: number (4 bytes), key; NULL until needed
+  int pending_count;
+  int pending_room;            // entries the buffer takes
+  unsigned char last_key[DB_KEY_MAX + 1];   // the key added last, and its number (0 none yet)
+  long last_record;
 };
 
 // One block of a tag in memory; `data` holds the block's bytes.
@@ -163,6 +170,8 @@ int t4update(DbTag* tag);
 int t4free_all(DbTag* tag);
 // Writes the tag's changed blocks and lets go of those off its stack.
 int t4release_spares(DbTag* tag);
+// Frees the keys a tag holds back without putting them in (the index is given up unwritten).
+void t4drop_pending(DbTag* tag);
 DbBlock* t4block(DbTag* tag);
 
 // ---- steps the table layer calls; each does nothing for a table without indexes

@@ -93,6 +93,7 @@ DbTag* new_tag(DbIndex* index) {
 }
 
 void free_tag(DbIndex* index, DbTag* tag) {
+  t4drop_pending(tag);
   u4free(tag->held);
   u4free(tag->expr);
   u4free(tag->filter);

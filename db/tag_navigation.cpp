@@ -1,6 +1,7 @@
 // The B-tree of a tag: block buffers, the walk from the root, seeking and
 // skipping, adding and removing keys, and the checks by which a reader of a
 // shared index notices blocks that another workstation is changing.
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -106,9 +107,18 @@ int make_held(DbTag* tag) {
   return 0;
 }
 
+// Bytes of the buffers in which the index's tags hold keys back.
+long pending_bytes(const DbIndex* index) {
+  long total = 0;
+  for (DbTag* t = (DbTag*)l4first(&index->tags); t != nullptr; t = (DbTag*)l4next(&index->tags, t))
+    if (t->pending != nullptr) total += (long)t->pending_room * (t4group_len(t) + (long)sizeof(int));
+  return total;
+}
+
 // The index's least recently used spare when its tags keep their whole
-// share, else NULL.
-DbBlock* oldest_spare(DbIndex* index) {
+// share (less what held-back keys take of it), else NULL; *over counts the
+// spares kept beyond the share.
+DbBlock* oldest_spare(DbIndex* index, long* over = nullptr) {
   long kept = 0, share = 0;
   DbBlock* oldest = nullptr;
   for (DbTag* t = (DbTag*)l4first(&index->tags); t != nullptr; t = (DbTag*)l4next(&index->tags, t)) {
@@ -117,6 +127,9 @@ DbBlock* oldest_spare(DbIndex* index) {
     DbBlock* first = (DbBlock*)l4first(&t->spare_blocks);
     if (first != nullptr && (oldest == nullptr || first->released < oldest->released)) oldest = first;
   }
+  long bytes = (long)bytes_of(index);
+  share -= (pending_bytes(index) + bytes - 1) / bytes;
+  if (over != nullptr) *over = kept - share;
   return kept >= share ? oldest : nullptr;
 }
 
@@ -495,8 +508,9 @@ int write_raw(DbIndex* index, long number, const unsigned char* data) {
 }
 
 // Inserts at the current position of the top block, splitting full blocks
-// upwards; a split root gets a new root above it.
-int insert_entry(DbTag* tag, const void* key, long number) {
+// upwards; a split root gets a new root above it. `in_order`: more keys
+// follow in ascending order.
+int insert_entry(DbTag* tag, const void* key, long number, bool in_order = false) {
   DbIndex* index = tag->index;
   unsigned key_len = t4key_len(tag), group = t4group_len(tag), bytes = bytes_of(index);
   int kpb = (int)t4keys_per_block(tag);
@@ -523,7 +537,9 @@ int insert_entry(DbTag* tag, const void* key, long number) {
     std::memcpy(&all[(size_t)p * group + 4], pend_key, key_len);
     for (int i = p; i < have; i++) copy_in(i + 1, i);
     int half = (n + 1) / 2;
-    int lower = half + (p < half ? 1 : 0);
+    // Held-back keys put in sorted leave a leaf full when one goes past its
+    // last key: the keys after it fill the new leaf, not half of each.
+    int lower = in_order && leaf && p == n ? n : half + (p < half ? 1 : 0);
 
     long lower_number = i4extend(index);
     if (lower_number < 0) return -1;
@@ -764,6 +780,120 @@ int seek_insert_place(DbTag* tag, const void* key, long record) {
   }
 }
 
+// ---- keys held back
+//
+// An exclusive index reaches the disk only at the flush or the close, so
+// keys that come out of order (a bulk append of names) may wait and go into
+// the tree sorted: each leaf is then read and written once for a whole run
+// of keys, where one key at a time reads and writes a leaf for nearly every
+// key once the leaves outgrow the kept blocks. The buffer is paid for out of
+// the kept blocks, at most half of the index's share; everything that looks
+// at the tag or writes it puts the keys in first, so nobody sees the tree
+// without them. A unique tag must refuse a key when it comes, so it takes
+// every key at once.
+constexpr int PENDING_MIN = 64;
+
+bool holds_back(const DbTag* tag) { return tag->index->file.exclusive && !t4unique(tag); }
+
+unsigned pending_stride(const DbTag* tag) { return t4group_len(tag); }
+unsigned char* pending_entry(const DbTag* tag, int i) { return tag->pending + (size_t)i * pending_stride(tag); }
+int* pending_order(const DbTag* tag) {
+  return reinterpret_cast<int*>(tag->pending + (size_t)tag->pending_room * pending_stride(tag));
+}
+
+// Gives spares back until the index keeps no more than its share; -1 when a
+// changed one could not be written.
+int trim_spares(DbIndex* index) {
+  long over = 0;
+  for (DbBlock* b = oldest_spare(index, &over); b != nullptr && over > 0; b = oldest_spare(index, &over)) {
+    if (b4flush(b) != 0) return -1;
+    DbTag* owner = b->tag;
+    held_remove(owner, b);
+    l4remove(&owner->spare_blocks, b);
+    mem4free(index->block_pool, b);
+  }
+  return 0;
+}
+
+// The buffer for held-back keys: 1 ready, 0 none to be had (keys go in at once), -1.
+int make_pending(DbTag* tag) {
+  if (tag->pending != nullptr) return 1;
+  DbIndex* index = tag->index;
+  long each = (long)pending_stride(tag) + (long)sizeof(int);
+  long budget = (long)index->tags.count * HELD_BLOCKS * (long)bytes_of(index) / 2 - pending_bytes(index);
+  long room = budget / each;
+  if (room < PENDING_MIN) return 0;
+  tag->pending = (unsigned char*)u4alloc((size_t)(room * each));
+  if (tag->pending == nullptr) return 0;
+  tag->pending_room = (int)room;
+  tag->pending_count = 0;
+  return trim_spares(index) < 0 ? -1 : 1;
+}
+
+// Puts the held-back keys into the tree in key order and stands again
+// where the tag stood.
+int put_pending(DbTag* tag) {
+  int count = tag->pending_count;
+  if (count == 0) return 0;
+  tag->pending_count = 0;
+  unsigned key_len = t4key_len(tag);
+  unsigned char saved[DB_KEY_MAX + 1];
+  long saved_record = 0;
+  bool at_end = false;
+  DbBlock* top = t4block(tag);
+  if (top != nullptr && b4leaf(top)) {
+    if (top->key_on >= b4key_count(top)) {
+      at_end = true;
+    } else {
+      saved_record = b4recno(top, top->key_on);
+      std::memcpy(saved, b4key_data(top, top->key_on), key_len);
+    }
+  }
+  int* order = pending_order(tag);
+  for (int i = 0; i < count; i++) order[i] = i;
+  std::sort(order, order + count, [tag, key_len](int a, int b) {
+    const unsigned char* x = pending_entry(tag, a);
+    const unsigned char* y = pending_entry(tag, b);
+    int c = tag->compare(x + 4, y + 4, key_len);
+    return c != 0 ? c < 0 : GetLe32(x) < GetLe32(y);
+  });
+  for (int i = 0; i < count; i++) {
+    const unsigned char* e = pending_entry(tag, order[i]);
+    long record = (long)GetLe32(e);
+    if (seek_insert_place(tag, e + 4, record) != 0 || insert_entry(tag, e + 4, record, true) != 0) return -1;
+  }
+  if (saved_record > 0) return seek_entry(tag, saved, saved_record) < 0 ? -1 : 0;
+  if (at_end) {
+    if (edge(tag, false) != 0) return -1;
+    b4go_eof(t4block(tag));
+    return 0;
+  }
+  t4up_all(tag);
+  return 0;
+}
+
+// Holds a key back when it comes out of order: 1 held, 0 it goes in now, -1.
+int hold_back(DbTag* tag, const void* key, long record) {
+  unsigned key_len = t4key_len(tag);
+  bool in_order = tag->last_record == 0;
+  if (!in_order) {
+    int c = tag->compare(key, tag->last_key, key_len);
+    in_order = c > 0 || (c == 0 && record > tag->last_record);
+  }
+  std::memcpy(tag->last_key, key, key_len);
+  tag->last_record = record;
+  if (in_order && tag->pending_count == 0) return 0;
+  int made = make_pending(tag);
+  if (made <= 0) return made;
+  unsigned char* e = pending_entry(tag, tag->pending_count++);
+  PutLe32(e, (uint32_t)record);
+  std::memcpy(e + 4, key, key_len);
+  if (tag->filter != nullptr && !tag->has_keys) tag->has_keys = 1;
+  t4changed(tag);
+  if (tag->pending_count == tag->pending_room && put_pending(tag) != 0) return -1;
+  return 1;
+}
+
 }  // namespace
 
 // ---- blocks
@@ -842,8 +972,8 @@ int b4flush(DbBlock* block) {
 
 DbBlock* t4block(DbTag* tag) { return (DbBlock*)l4last(&tag->blocks); }
 
-int t4top(DbTag* tag) { return edge(tag, true); }
-int t4bottom(DbTag* tag) { return edge(tag, false); }
+int t4top(DbTag* tag) { return put_pending(tag) != 0 ? -1 : edge(tag, true); }
+int t4bottom(DbTag* tag) { return put_pending(tag) != 0 ? -1 : edge(tag, false); }
 
 int t4eof(DbTag* tag) {
   DbBlock* block = t4block(tag);
@@ -869,7 +999,7 @@ int t4go_past_end(DbTag* tag) {
 }
 
 int t4seek(DbTag* tag, const void* key, int length) {
-  if (engine_blocked(tag)) return -1;
+  if (engine_blocked(tag) || put_pending(tag) != 0) return -1;
   DbEngine* engine = tag->engine;
   engine->operation_mix |= DB_MIX_TAG_SEEK;
   unsigned key_len = t4key_len(tag);
@@ -889,7 +1019,7 @@ int t4seek(DbTag* tag, const void* key, int length) {
 }
 
 long t4skip(DbTag* tag, long n) {
-  if (engine_blocked(tag)) return 0;
+  if (engine_blocked(tag) || put_pending(tag) != 0) return 0;
   DbEngine* engine = tag->engine;
   engine->operation_mix |= DB_MIX_TAG_SKIP;
   if (t4block(tag) == nullptr && t4top(tag) < 0) return 0;
@@ -978,6 +1108,10 @@ int t4filter_true(DbTag* tag) { return tag->filter == nullptr ? 1 : expr4true(ta
 
 int t4add(DbTag* tag, const void* key, long record) {
   if (engine_blocked(tag)) return -1;
+  if (holds_back(tag)) {
+    int held = hold_back(tag, key, record);
+    if (held != 0) return held < 0 ? -1 : 0;
+  }
   bool placed = false;
   if (t4unique(tag)) {
     int r = t4seek(tag, key, (int)t4key_len(tag));
@@ -1031,7 +1165,7 @@ int t4remove_calc(DbTag* tag, long record) {
 }
 
 int t4update(DbTag* tag) {
-  int result = 0;
+  int result = put_pending(tag);
   for (DbBlock* b = (DbBlock*)l4first(&tag->blocks); b != nullptr; b = (DbBlock*)l4next(&tag->blocks, b))
     if (b4flush(b) != 0) result = -1;
   for (DbBlock* b = (DbBlock*)l4first(&tag->spare_blocks); b != nullptr; b = (DbBlock*)l4next(&tag->spare_blocks, b))
@@ -1050,9 +1184,17 @@ int t4free_all(DbTag* tag) {
 
 int t4release_spares(DbTag* tag) {
   int result = t4update(tag);
+  t4drop_pending(tag);
   for (DbBlock* b = (DbBlock*)l4pop(&tag->spare_blocks); b != nullptr; b = (DbBlock*)l4pop(&tag->spare_blocks)) {
     held_remove(tag, b);
     mem4free(tag->index->block_pool, b);
   }
   return result;
+}
+
+void t4drop_pending(DbTag* tag) {
+  u4free(tag->pending);
+  tag->pending = nullptr;
+  tag->pending_count = tag->pending_room = 0;
+  tag->last_record = 0;
 }

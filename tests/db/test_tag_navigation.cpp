@@ -212,9 +212,70 @@ TEST_F(TagNavigationTest, EqualKeysKeepRecordOrderThroughChanges) {
   ASSERT_EQ(d4close(t), 0);
 }
 
+// An exclusive index holds keys back once they come out of order and puts
+// them in sorted before anything looks at the tag: a walk standing on a key
+// goes on from it through the held-back keys, and keys put in past the
+// end of the last leaf leave full leaves behind (84 keys of 7 bytes).
+TEST_F(TagNavigationTest, KeysOutOfOrderAreHeldBackAndPutInSorted) {
+  engine->exclusive = 1;
+  DbTable* t = Table({{"NAZWA", "NAZWA", nullptr, 0, 0}});
+  engine->exclusive = 0;
+  ASSERT_NE(t, nullptr);
+  DbTag* tag = d4tag(t, "NAZWA");
+  for (const char* name : {"K0100", "K0500", "K0900"}) ASSERT_EQ(Append(t, {name}), 0);
+  EXPECT_EQ(tag->pending_count, 0) << "keys in order go in at once";
+  ASSERT_EQ(t4seek(tag, "K0500  ", 7), 0);
+  ASSERT_EQ(t4recno(tag), 2);
+  for (const char* name : {"K0300", "K0700", "K0050"}) ASSERT_EQ(Append(t, {name}), 0);
+  EXPECT_EQ(tag->pending_count, 3);
+  EXPECT_EQ(t4recno(tag), 2) << "the walk still stands where it stood";
+  EXPECT_EQ(t4skip(tag, 1), 1);
+  EXPECT_EQ(tag->pending_count, 0);
+  EXPECT_EQ(t4recno(tag), 5) << "K0700, held back, follows K0500";
+  EXPECT_EQ(t4skip(tag, -2), -2);
+  EXPECT_EQ(t4recno(tag), 4) << "K0300";
+  d4tag_select(t, tag);
+  EXPECT_EQ(Order(t), (std::vector<long>{6, 1, 4, 2, 5, 3}));
+
+  // A key below them all waits, and with it 200 keys above them all in a
+  // scrambled order: records 7 (A0001) and 8..207.
+  ASSERT_EQ(Append(t, {"A0001"}), 0);
+  for (int i = 0; i < 200; i++) {
+    char name[8];
+    std::snprintf(name, sizeof name, "L%04d", (i * 73 + 11) % 200);
+    ASSERT_EQ(Append(t, {name}), 0);
+  }
+  EXPECT_EQ(tag->pending_count, 201);
+  ASSERT_EQ(d4seek(t, "L0030"), 0);
+  EXPECT_EQ(d4recno(t), 11);
+  EXPECT_EQ(tag->pending_count, 0);
+  ASSERT_EQ(d4close(t), 0);
+  MdxView v;
+  ASSERT_TRUE(v.Load(Path("NAV.MDX")));
+  const MdxTagView& view = v.tags[0];
+  ASSERT_EQ(view.error, "");
+  ASSERT_EQ(view.keys.size(), 207u);
+  EXPECT_EQ(view.keys[0].key, "A0001  ");
+  EXPECT_EQ(view.keys[0].record, 7);
+  EXPECT_EQ(view.keys[6].key, "K0900  ");
+  EXPECT_EQ(view.keys[7].key, "L0000  ");
+  EXPECT_EQ(view.keys[7].record, 101);
+  EXPECT_EQ(view.keys[206].key, "L0199  ");
+  EXPECT_EQ(view.keys[206].record, 164);
+  // 207 keys: two full leaves and 39 in the last, under one branch of two keys.
+  EXPECT_EQ(view.leaves, 3);
+  EXPECT_EQ(view.branches, 1);
+  EXPECT_EQ(Le16(v.bytes, (size_t)view.root * 512), 2u);
+}
+
 // While the index is held its tags share the blocks they keep: an
-// ascending key needs its right edge only, so random keys of the other tag
-// keep more leaves than one tag's share (4096), never more than both shares.
+// ascending key needs its right edge only, so the other tag's random keys
+// take the rest. Out of order they are held back in a buffer paid for out of
+// the shares: half of both (8 MiB / 2 / (104 + 4) bytes = 38,836 entries, 4,096
+// blocks' worth), the other half kept as blocks. Every key from the second
+// on ("K15838" sorts before "K7919") waits; the first 38,836 went in when
+// the buffer filled, the seven that came in ascending order right after
+// went in at once, and putting in the other 31,156 walks every leaf.
 TEST_F(TagNavigationTest, HeldTagsShareTheirKeptBlocks) {
   // Nine 100-byte keys to a block: 70,000 random ones need over 8,192 leaves.
   std::vector<DbfFieldDef> fields = {{"ID", 'N', 8, 0}, {"OPIS", 'C', 100, 0}, {nullptr, 0, 0, 0}};
@@ -229,8 +290,13 @@ TEST_F(TagNavigationTest, HeldTagsShareTheirKeptBlocks) {
   DbTag* id = d4tag(t, "ID");
   DbTag* opis = d4tag(t, "OPIS");
   EXPECT_LT(id->spare_blocks.count, 10);
-  EXPECT_GT(opis->spare_blocks.count, 4096);
-  EXPECT_EQ(id->spare_blocks.count + opis->spare_blocks.count, 8192);
+  EXPECT_EQ(id->pending, nullptr);
+  EXPECT_EQ(opis->pending_room, 38836);
+  EXPECT_EQ(opis->pending_count, 31156);
+  ASSERT_EQ(t4top(opis), 0);
+  EXPECT_EQ(opis->pending_count, 0);
+  EXPECT_GT(opis->spare_blocks.count, 4086);
+  EXPECT_LE(id->spare_blocks.count + opis->spare_blocks.count, 4096);
   ASSERT_EQ(d4close(t), 0);
   MdxView v;
   ASSERT_TRUE(v.Load(Path("HELD.MDX")));
