@@ -787,7 +787,8 @@ int seek_insert_place(DbTag* tag, const void* key, long record) {
 // the tree sorted: each leaf is then read and written once for a whole run
 // of keys, where one key at a time reads and writes a leaf for nearly every
 // key once the leaves outgrow the kept blocks. The buffer is paid for out of
-// the kept blocks, at most half of the index's share; everything that looks
+// the kept blocks, at most three quarters of the index's share (a run of
+// sorted keys needs little more than its path); everything that looks
 // at the tag or writes it puts the keys in first, so nobody sees the tree
 // without them. A unique tag must refuse a key when it comes, so it takes
 // every key at once.
@@ -820,7 +821,7 @@ int make_pending(DbTag* tag) {
   if (tag->pending != nullptr) return 1;
   DbIndex* index = tag->index;
   long each = (long)pending_stride(tag) + (long)sizeof(int);
-  long budget = (long)index->tags.count * HELD_BLOCKS * (long)bytes_of(index) / 2 - pending_bytes(index);
+  long budget = (long)index->tags.count * HELD_BLOCKS * (long)bytes_of(index) / 4 * 3 - pending_bytes(index);
   long room = budget / each;
   if (room < PENDING_MIN) return 0;
   tag->pending = (unsigned char*)u4alloc((size_t)(room * each));
@@ -828,6 +829,33 @@ int make_pending(DbTag* tag) {
   tag->pending_room = (int)room;
   tag->pending_count = 0;
   return trim_spares(index) < 0 ? -1 : 1;
+}
+
+// Places (key, record) in the leaf the walk stands in, at or after its
+// position, when an entry of the leaf sorts after it: true placed, false the
+// place is to be found from the root. Keys come sorted, so after the one put
+// in last most find their place in the same leaf.
+bool place_in_leaf(DbTag* tag, const unsigned char* key, long record) {
+  DbBlock* leaf = t4block(tag);
+  if (leaf == nullptr || !b4leaf(leaf)) return false;
+  int n = b4key_count(leaf);
+  if (leaf->key_on >= n) return false;
+  unsigned len = t4key_len(tag);
+  auto after = [&](int i) {
+    int c = tag->compare(b4key_data(leaf, i), key, len);
+    return c > 0 || (c == 0 && b4recno(leaf, i) > record);
+  };
+  if (!after(n - 1)) return false;
+  int a = leaf->key_on, b = n - 1;
+  while (a < b) {
+    int mid = (a + b) / 2;
+    if (after(mid))
+      b = mid;
+    else
+      a = mid + 1;
+  }
+  leaf->key_on = a;
+  return true;
 }
 
 // Puts the held-back keys into the tree in key order and stands again
@@ -860,7 +888,8 @@ int put_pending(DbTag* tag) {
   for (int i = 0; i < count; i++) {
     const unsigned char* e = pending_entry(tag, order[i]);
     long record = (long)GetLe32(e);
-    if (seek_insert_place(tag, e + 4, record) != 0 || insert_entry(tag, e + 4, record, true) != 0) return -1;
+    if (!(i > 0 && place_in_leaf(tag, e + 4, record)) && seek_insert_place(tag, e + 4, record) != 0) return -1;
+    if (insert_entry(tag, e + 4, record, true) != 0) return -1;
   }
   if (saved_record > 0) return seek_entry(tag, saved, saved_record) < 0 ? -1 : 0;
   if (at_end) {

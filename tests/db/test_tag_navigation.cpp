@@ -271,11 +271,11 @@ TEST_F(TagNavigationTest, KeysOutOfOrderAreHeldBackAndPutInSorted) {
 // While the index is held its tags share the blocks they keep: an
 // ascending key needs its right edge only, so the other tag's random keys
 // take the rest. Out of order they are held back in a buffer paid for out of
-// the shares: half of both (8 MiB / 2 / (104 + 4) bytes = 38,836 entries, 4,096
-// blocks' worth), the other half kept as blocks. Every key from the second
-// on ("K15838" sorts before "K7919") waits; the first 38,836 went in when
-// the buffer filled, the seven that came in ascending order right after
-// went in at once, and putting in the other 31,156 walks every leaf.
+// the shares: three quarters of both (8 MiB x 3/4 / (104 + 4) bytes = 58,254
+// entries, 6,144 blocks' worth), the last quarter kept as blocks. Every key
+// from the second on ("K15838" sorts before "K7919") waits; the first 58,254
+// went in when the buffer filled, and putting in the other 11,745 walks most
+// leaves.
 TEST_F(TagNavigationTest, HeldTagsShareTheirKeptBlocks) {
   // Nine 100-byte keys to a block: 70,000 random ones need over 8,192 leaves.
   std::vector<DbfFieldDef> fields = {{"ID", 'N', 8, 0}, {"OPIS", 'C', 100, 0}, {nullptr, 0, 0, 0}};
@@ -291,12 +291,12 @@ TEST_F(TagNavigationTest, HeldTagsShareTheirKeptBlocks) {
   DbTag* opis = d4tag(t, "OPIS");
   EXPECT_LT(id->spare_blocks.count, 10);
   EXPECT_EQ(id->pending, nullptr);
-  EXPECT_EQ(opis->pending_room, 38836);
-  EXPECT_EQ(opis->pending_count, 31156);
+  EXPECT_EQ(opis->pending_room, 58254);
+  EXPECT_EQ(opis->pending_count, 11745);
   ASSERT_EQ(t4top(opis), 0);
   EXPECT_EQ(opis->pending_count, 0);
-  EXPECT_GT(opis->spare_blocks.count, 4086);
-  EXPECT_LE(id->spare_blocks.count + opis->spare_blocks.count, 4096);
+  EXPECT_GT(opis->spare_blocks.count, 2038);
+  EXPECT_LE(id->spare_blocks.count + opis->spare_blocks.count, 2048);
   ASSERT_EQ(d4close(t), 0);
   MdxView v;
   ASSERT_TRUE(v.Load(Path("HELD.MDX")));
