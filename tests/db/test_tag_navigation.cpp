@@ -268,6 +268,36 @@ TEST_F(TagNavigationTest, KeysOutOfOrderAreHeldBackAndPutInSorted) {
   EXPECT_EQ(Le16(v.bytes, (size_t)view.root * 512), 2u);
 }
 
+// A unique tag takes each key as it comes, so that a duplicate is refused
+// by the append; the keys the other tag held back for that append are taken
+// out again with it.
+TEST_F(TagNavigationTest, RefusedAppendTakesItsHeldBackKeyOut) {
+  engine->exclusive = 1;
+  DbTable* t = Table({{"KWOTA", "KWOTA", ".T.", 0, 0}, {"NAZWA", "NAZWA", ".NOT.DELETED()", r4unique, 0}});
+  engine->exclusive = 0;
+  ASSERT_NE(t, nullptr);
+  DbTag* amount = d4tag(t, "KWOTA");
+  DbTag* name = d4tag(t, "NAZWA");
+  ASSERT_EQ(Append(t, {"B", "5"}), 0);
+  ASSERT_EQ(Append(t, {"C", "3"}), 0);
+  EXPECT_EQ(amount->pending_count, 1);
+  EXPECT_EQ(Append(t, {"B", "1"}), r4unique);
+  EXPECT_EQ(engine->error_code, 0);
+  EXPECT_EQ(name->pending, nullptr);
+  EXPECT_EQ(amount->pending_count, 0);
+  EXPECT_EQ(d4reccount(t), 2);
+  d4tag_select(t, amount);
+  EXPECT_EQ(Order(t), (std::vector<long>{2, 1}));
+  EXPECT_EQ(d4seek(t, "1"), r4after);
+  ASSERT_EQ(d4close(t), 0);
+  MdxView v;
+  ASSERT_TRUE(v.Load(Path("NAV.MDX")));
+  ASSERT_EQ(v.tags[0].error, "");
+  ASSERT_EQ(v.tags[0].keys.size(), 2u);
+  EXPECT_EQ(v.tags[0].keys[0].record, 2);
+  EXPECT_EQ(v.tags[0].keys[1].record, 1);
+}
+
 // While the index is held its tags share the blocks they keep: an
 // ascending key needs its right edge only, so the other tag's random keys
 // take the rest. Out of order they are held back in a buffer paid for out of
