@@ -133,6 +133,37 @@ DbBlock* oldest_spare(DbIndex* index, long* over = nullptr) {
   return kept >= share ? oldest : nullptr;
 }
 
+// Writes a changed spare that is given up together with the changed spares
+// of its tag lying right before and after it in the file, in file order: the
+// cache then sends them out as one write, where leaves given up in key order
+// would go one by one.
+constexpr int NEIGHBOUR_RUN = 16;
+
+int flush_neighbours(DbBlock* block) {
+  DbTag* tag = block->tag;
+  if (!block->changed || tag->held == nullptr) return b4flush(block);
+  long units = (long)units_of(tag->index);
+  auto changed_spare = [tag](long number) {
+    DbBlock* b = find_spare(tag, number);
+    return b != nullptr && b->changed ? b : nullptr;
+  };
+  long first = block->file_block;
+  int before = 0;
+  while (before < NEIGHBOUR_RUN - 1 && changed_spare(first - units) != nullptr) {
+    first -= units;
+    before++;
+  }
+  // Every spare from `first` up to the block is changed; after it the run
+  // ends at the first that is not.
+  int written = 0;
+  for (long number = first; written < NEIGHBOUR_RUN; number += units, written++) {
+    DbBlock* b = number == block->file_block ? block : changed_spare(number);
+    if (b == nullptr) break;
+    if (b4flush(b) != 0) return -1;
+  }
+  return 0;
+}
+
 DbBlock* new_buffer(DbTag* tag) {
   DbIndex* index = tag->index;
   DbBlock* block = (DbBlock*)mem4alloc_env(index->block_pool, reinterpret_cast<Environment*>(index->engine));
@@ -363,7 +394,7 @@ int t4down(DbTag* tag) {
     if (make_held(tag) != 0) return -1;
     block = oldest_spare(tag->index);
     if (block != nullptr) {
-      if (b4flush(block) != 0) return -1;
+      if (flush_neighbours(block) != 0) return -1;
       held_remove(block->tag, block);
       l4remove(&block->tag->spare_blocks, block);
       block->tag = tag;
