@@ -22,7 +22,7 @@ class SharedWalkTest : public MdxTest {
   static constexpr DbfFieldDef kFields[] = {{"NAZWA", 'C', 7, 0}, {nullptr, 0, 0, 0}};
   DbTable* Create() {
     auto tags = Tags({{"NAZWA", "NAZWA", nullptr, 0, 0}});
-    return d4create(engine, "WALK", kFields, tags.data());
+    return d4create(engine, name_.c_str(), kFields, tags.data());
   }
   // Appends through the append protocol and lets the index go, as a
   // workstation does record by record.
@@ -42,7 +42,7 @@ class SharedWalkTest : public MdxTest {
   // workstation's, once the first one's writes are out.
   DbTable* OpenSecond(DbTable* first) {
     if (d4flush(first) != 0) return nullptr;
-    DbTable* t = d4open(engine, "WALK");
+    DbTable* t = d4open(engine, name_.c_str());
     if (t != nullptr) d4alias_set(t, (char*)std::string("TWO").data());
     return t;
   }
@@ -86,7 +86,7 @@ class SharedWalkTest : public MdxTest {
   // How many of records 1..200 the tree on the disk leads to, as it stands.
   size_t EarlierOnDisk() {
     MdxView disk;
-    if (!disk.Load(Path("WALK.MDX")) || disk.tags.size() != 1 || !disk.tags[0].error.empty()) return 0;
+    if (!disk.Load(Path(name_ + ".MDX")) || disk.tags.size() != 1 || !disk.tags[0].error.empty()) return 0;
     size_t found = 0;
     for (const MdxEntry& entry : disk.tags[0].keys) found += entry.record <= 200;
     return found;
@@ -111,7 +111,8 @@ class SharedWalkTest : public MdxTest {
       try {
         close(ready[0]);
         close(go[1]);
-        DbTable* t = d4open(engine, "WALK");
+        if (holder_keeps_back_) engine->cache_write_behind = 1;
+        DbTable* t = d4open(engine, name_.c_str());
         bool done = t != nullptr && d4lock_all(t) == 0 && change(t);
         done = done && write(ready[1], "x", 1) == 1;
         pollfd wait_go{go[0], POLLIN, 0};
@@ -134,7 +135,7 @@ class SharedWalkTest : public MdxTest {
   DbTable* ReaderBeside(const std::function<bool(DbTable*)>& change, int hold_ms) {
     DbTable* made = Filled(200);
     if (made == nullptr || d4close(made) != 0) return nullptr;
-    DbTable* reader = d4open(engine, "WALK");
+    DbTable* reader = d4open(engine, name_.c_str());
     if (reader == nullptr) return nullptr;
     d4tag_select(reader, d4tag(reader, "NAZWA"));
     StartHolder(change, hold_ms);
@@ -156,6 +157,7 @@ class SharedWalkTest : public MdxTest {
   // a walk that shows it waits from then on, and the holder's unlock is what
   // ends the wait. A walk that waits without it would wait for `hold_ms`.
   void ReleaseHolderOnNotice() {
+    if (ScreenHookGet() == &notice_hook_) return;
     notice_hook_ = *ScreenHookGet();
     recorded_notice_ = notice_hook_.noticeOn;
     notice_hook_.noticeOn = [](const char* title, const char* text) {
@@ -182,6 +184,10 @@ class SharedWalkTest : public MdxTest {
     MdxTest::TearDown();
   }
 
+  std::string name_ = "WALK";
+  // The holder's cache keeps its changed blocks back while it holds the
+  // lock, writing them when it needs their room.
+  bool holder_keeps_back_ = false;
   pid_t holder_ = -1;
   static inline int holder_go_ = -1;
   static inline ScreenHook notice_hook_{};
@@ -373,26 +379,60 @@ TEST_F(SharedWalkTest, WalksBesideAnotherProcessesAppendsListEveryEarlierRecordO
   ASSERT_EQ(d4close(reader), 0);
 }
 
-// Another process keeps the lock past a change's time with its split half on
-// the disk: the leaves written, the branch above them still in its memory
-// (blocks kept under a long lock reach the disk before the header, whose
-// change counter is all a reader had to go by). A walk begun meanwhile waits,
-// with the notice, for the change to end (the holder is let go once the
-// notice shows) and then lists the whole tree.
+// Another process keeps the lock past a change's time with its change half
+// on the disk: a split's leaves written, the branch above them still in its
+// memory; or, its cache keeping changed blocks back, those the cache wrote
+// when it needed their room. Blocks kept under a long lock reach the disk
+// before the header, whose change counter was all a reader had to go by. A
+// walk begun meanwhile waits, with the notice, for the change to end (the
+// holder is let go once the notice shows) and then lists the whole tree.
 TEST_F(SharedWalkTest, AWalkBesideAHalfWrittenChangeKeptLongUnderAnotherProcessesLockWaitsForIt) {
-  DbTable* reader = ReaderBeside([this](DbTable* t) { return SplitAfterK0500(t); }, 20000);
-  ASSERT_NE(reader, nullptr);
-  // The branch on the disk still leads to the old leaf, whose lower keys
-  // (K0420 .. K0500, records 43..51) went to the new block.
-  EXPECT_EQ(EarlierOnDisk(), 191u);
-  ReleaseHolderOnNotice();
-  std::vector<long> seen = WalkForward(reader);
-  EXPECT_EQ(engine->error_code, 0);
-  EXPECT_TRUE(HolderEnded());
-  EXPECT_EQ(seen, SplitAfterK0500Listed());
-  EXPECT_EQ(Notices(), std::vector<std::string>{"SIEĆ: Oczekiwanie na dostęp do danych."});
-  EXPECT_FALSE(screen.noticeVisible);
-  ASSERT_EQ(d4close(reader), 0);
+  // Records 201..800: K000050 .. K199052, three after each of the first 200,
+  // spread over every leaf.
+  auto spread = [this](DbTable* t) {
+    for (int d = 0; d < 3; d++)
+      for (int j = 0; j < 200; j++)
+        if (Append(t, {"K" + Four(10 * j) + "5" + std::to_string(d)}) != 0) return false;
+    return true;
+  };
+  std::vector<long> spread_listed;
+  for (long j = 0; j < 200; j++) {
+    spread_listed.push_back(j + 1);
+    for (long d = 0; d < 3; d++) spread_listed.push_back(201 + d * 200 + j);
+  }
+  struct Case {
+    const char* table;
+    bool keeps_back;
+    std::function<bool(DbTable*)> change;
+    std::vector<long> listed;
+    size_t earlier_on_disk;   // of records 1..200, those the tree on the disk leads to meanwhile
+  };
+  // Written at once, the branch on the disk still leads to the old leaf,
+  // whose lower keys (K0420 .. K0500, records 43..51) went to the new block.
+  // Kept back, the blocks the cache wrote out lead to 84 of them.
+  const Case cases[] = {
+      {"WALK", false, [this](DbTable* t) { return SplitAfterK0500(t); }, SplitAfterK0500Listed(), 191},
+      {"KEPT", true, spread, spread_listed, 84},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    // Without the cache nothing is kept back.
+    if (c.keeps_back && !engine->cache.started) continue;
+    name_ = c.table;
+    holder_keeps_back_ = c.keeps_back;
+    screen.shown.clear();
+    DbTable* reader = ReaderBeside(c.change, 20000);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(EarlierOnDisk(), c.earlier_on_disk);
+    ReleaseHolderOnNotice();
+    std::vector<long> seen = WalkForward(reader);
+    EXPECT_EQ(engine->error_code, 0);
+    EXPECT_TRUE(HolderEnded());
+    EXPECT_EQ(seen, c.listed);
+    EXPECT_EQ(Notices(), std::vector<std::string>{"SIEĆ: Oczekiwanie na dostęp do danych."});
+    EXPECT_FALSE(screen.noticeVisible);
+    ASSERT_EQ(d4close(reader), 0);
+  }
 }
 
 // Esc in that wait ends the walk with the engine's error: never a short list.
