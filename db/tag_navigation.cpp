@@ -239,7 +239,8 @@ int i4read_block(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
 // vouch for the block; a set mark of a live holder makes the walk wait, with
 // the operator's notice, until it clears or the lock goes. Another handle of
 // this program holding the lock cannot be waited for (this program is here):
-// it writes out its changes first, as its unlock would.
+// it writes out its changes, as its unlock would, before the counter is
+// read, so that blocks read in the middle of them are read again.
 
 // Another handle of this program holding the index's lock, or NULL.
 DbIndex* holder_here(const DbIndex* index) {
