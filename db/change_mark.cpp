@@ -209,6 +209,20 @@ int db_mark_dead_standing(DbTable* table) {
   return dead.empty() ? 0 : 1;
 }
 
+int db_mark_change_live(DbTable* table) {
+  if (!open_marks(table)) return -1;
+  unsigned char bytes[MAX_SLOTS];
+  size_t got = 0;
+  if (PlatFileRead(table->mark_file, 0, bytes, MAX_SLOTS, &got) != PLAT_OK) return -1;
+  for (size_t slot = 0; slot < got; slot++) {
+    if (bytes[slot] != MARK_SET || (int)slot == table->mark_slot) continue;
+    PlatResult held = PlatFileLockTest(table->mark_file, slot, 1);
+    if (held == PLAT_LOCKED) return 1;
+    if (held != PLAT_OK) return -1;
+  }
+  return 0;
+}
+
 int db_mark_check(DbTable* table) {
   if (!open_marks(table)) return 0;
   int live = 0;

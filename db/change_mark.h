@@ -43,6 +43,14 @@ int db_mark_defer_index_sync(DbTable* table);
 int db_mark_sync_deferred(DbTable* table);
 // At open: whether a dead writer's mark stands (then the caller locks the indexes).
 int db_mark_dead_standing(DbTable* table);
+// For a reader beside an index lock held by another handle: 1 when a live
+// handle other than this one has a change under way (its byte set, its slot
+// locked), so that the table's indexes on the disk may be half-written; 0
+// when none has; -1 when the marks cannot be read (nothing can be told).
+// A holder's byte is set before its first index write and cleared only after
+// its unlock wrote the headers: marks read clear, and then the index's change
+// counter read unchanged, vouch for every block read before them.
+int db_mark_change_live(DbTable* table);
 // At close: clears this handle's mark when everything was written (a
 // change whose record failed to be written leaves it for the next
 // workstation), and closes the side file (its slot is free again).

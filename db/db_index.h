@@ -34,7 +34,7 @@ struct DbIndex {
   unsigned long kept_reads;    // the file's disk reads at that unlock
   unsigned long releases;      // blocks its tags let go to their spares, counted
   unsigned long checked_reads; // the file's disk reads when a walk without the lock last found it unchanged
-  unsigned char holder_working; // another workstation kept the lock longer than a change takes
+  unsigned char holder_working; // another workstation kept the lock longer than a change takes: its change marks tell whether it writes
 };
 
 struct DbTag;
@@ -111,6 +111,10 @@ int i4shrink(DbIndex* index, long block);
 int i4update_header(DbIndex* index);
 // Writes the changed index header, tag headers and blocks (while locked).
 int i4update(DbIndex* index);
+// While the lock stays: writes what i4update would of the changes made so
+// far (the headers last), so that the disk holds one whole tree; the blocks
+// kept under the lock stay. Nothing when nothing changed since.
+int i4write_changes(DbIndex* index);
 int i4flush(DbIndex* index);
 // Re-reads the header and the tags' change counters of a shared index and
 // drops the tags' blocks and the file's cached blocks; with `reseek` the

@@ -288,11 +288,15 @@ int d4unlock_files(DbEngine* engine) {
   return result;
 }
 
+void db_wait_notice_on() {
+  ScreenNoticeOn(Utf8ToMazText("SIEĆ").c_str(), EnvFindString(TextRef(MSG_WAITING_FOR_DATA)));
+}
+
 int set_lock(DbTable* table, long what) {
   if (table == nullptr) e4fatal_stop(e4parm, "set_lock()");
   int result = lock_once(table, what);
   if (result != r4locked) return result;
-  ScreenNoticeOn(Utf8ToMazText("SIEĆ").c_str(), EnvFindString(TextRef(MSG_WAITING_FOR_DATA)));
+  db_wait_notice_on();
   for (;;) {
     result = lock_once(table, what);
     if (result != r4locked) break;

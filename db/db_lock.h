@@ -39,6 +39,8 @@ int d4unlock_files(DbEngine* engine);
 // what > 0: that record; 0: the append byte; < 0: the table with its indexes.
 // Waits with the operator's notice; 0, 50 or an error.
 int set_lock(DbTable* table, long what);
+// The operator's notice of a wait for another workstation; ScreenNoticeOff ends it.
+void db_wait_notice_on();
 int write_and_unlock(DbTable* table);
 int go_and_lock(DbTable* table, long n);
 typedef int (*DbAppendStep)(int appended);

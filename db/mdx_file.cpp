@@ -600,6 +600,18 @@ int i4update_header(DbIndex* index) {
   return 0;
 }
 
+namespace {
+
+// After the tags' blocks: what the cache keeps back of a shared file, then
+// the headers, last.
+int write_kept_and_header(DbIndex* index) {
+  if (!index->file.exclusive && index->file.write_behind_active && opt4flush_lst(&index->file, 0) < 0)
+    return e4show_error(index->engine, -630);
+  return i4update_header(index);
+}
+
+}  // namespace
+
 int i4update(DbIndex* index) {
   if (index == nullptr) e4fatal_stop(e4parm, "i4update()");
   if (index->engine->error_code < 0) return -1;
@@ -610,10 +622,18 @@ int i4update(DbIndex* index) {
     // Another workstation may move the root once the lock is gone.
     PutLe32(tag->header + MDX_T_ROOT, 0xFFFFFFFFu);
   }
-  // Blocks kept back for a shared file reach the disk before the header.
-  if (!index->file.exclusive && index->file.write_behind_active && opt4flush_lst(&index->file, 0) < 0)
-    return e4show_error(index->engine, -630);
-  return i4update_header(index);
+  return write_kept_and_header(index);
+}
+
+int i4write_changes(DbIndex* index) {
+  if (index == nullptr) e4fatal_stop(e4parm, "i4write_changes()");
+  if (index->engine->error_code < 0) return -1;
+  // Every change marks the index header changed; until the next one the
+  // disk holds all of them.
+  if (!index->locked || !index->header_changed) return 0;
+  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag))
+    if (t4update(tag) != 0) return -1;
+  return write_kept_and_header(index);
 }
 
 int i4flush(DbIndex* index) {

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "db/change_mark.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
 #include "db/db_index.h"
@@ -40,6 +41,9 @@ constexpr int PAUSES_A_SECOND = 200;
 // the lock to go, in real time (not the screen's waits, which are the
 // operator's). A lock held longer is held while its holder works.
 constexpr int CHANGE_WAIT_MS = 1000;
+// A lock kept longer while its holder's change is under way: how often the
+// walk looks again (the operator's wait, with the notice and Esc).
+constexpr int CHANGE_POLL_MS = 50;
 
 unsigned bytes_of(const DbIndex* index) { return GetLe16(index->header + MDX_H_BLOCK_BYTES); }
 unsigned units_of(const DbIndex* index) { return GetLe16(index->header + MDX_H_UNITS); }
@@ -268,25 +272,36 @@ int i4read_block(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
 // header held, when after their reads from the disk nobody holds the lock
 // and the counter on the disk is still the one held. Reading the header
 // drops what is cached of the file, so a block cached since the last such
-// check is of that tree too. A lock kept longer than a change takes is no
-// longer waited for (its holder works at a screen); while it stays, blocks
-// are checked by the counter alone, as they were before.
+// check is of that tree too.
+//
+// A lock kept longer than a change takes is held by a workstation at work
+// (a printout under the whole-table lock, an operator's batch). Its blocks
+// may reach the disk long before its header, so the counter alone vouches
+// for nothing: the table's change marks tell whether a change is under way
+// (set before its first index write, cleared after the header). Marks read
+// clear after a block's read, and the counter read after them unchanged,
+// vouch for the block; a set mark of a live holder makes the walk wait, with
+// the operator's notice, until it clears or the lock goes. Another handle of
+// this program holding the lock cannot be waited for (this program is here):
+// it writes out its changes, as its unlock would, before the counter is
+// read, so that blocks read in the middle of them are read again.
 
-// Another handle of this program holds the index's lock: not a writer at
-// work meanwhile (this program is here), so not one to wait for.
-bool locked_here(const DbIndex* index) {
-  char name[260], other[260];
-  std::snprintf(name, sizeof name, "%s", index->file.name);
-  c4upper(name);
+// Another handle of this program holding the index's lock, or NULL.
+DbIndex* holder_here(const DbIndex* index) {
+  char name[260] = "", other[260];
   for (DbTable* t = (DbTable*)l4first(&index->engine->open_tables); t != nullptr;
        t = (DbTable*)l4next(&index->engine->open_tables, t))
     for (DbIndex* i = (DbIndex*)l4first(&t->indexes); i != nullptr; i = (DbIndex*)l4next(&t->indexes, i)) {
       if (i == index || !i->locked) continue;
+      if (name[0] == 0) {
+        std::snprintf(name, sizeof name, "%s", index->file.name);
+        c4upper(name);
+      }
       std::snprintf(other, sizeof other, "%s", i->file.name);
       c4upper(other);
-      if (std::strcmp(name, other) == 0) return true;
+      if (std::strcmp(name, other) == 0) return i;
     }
-  return false;
+  return nullptr;
 }
 
 // 1 when the change counter on the disk (read past the cache) is the one
@@ -301,9 +316,10 @@ int counter_stands(DbIndex* index) {
   return 1;
 }
 
-// Waits while another workstation holds the index's lock, for as long as a
-// change takes; a holder that keeps it longer is taken to be working, not
-// writing, and is not waited for again until the lock is seen free. -1.
+// Waits while another program holds the index's lock, for as long as a
+// change takes. 0 the lock is free (or held here, and what was changed under
+// it written out), 1 another program keeps it longer (it is then not waited
+// for again until it is seen free), -1.
 int wait_for_writer(DbIndex* index) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(CHANGE_WAIT_MS);
   for (;;) {
@@ -313,18 +329,57 @@ int wait_for_writer(DbIndex* index) {
       index->holder_working = 0;
       return 0;
     }
-    if (index->holder_working || locked_here(index)) return 0;
+    DbIndex* here = holder_here(index);
+    if (here != nullptr) return i4write_changes(here) == 0 ? 0 : -1;
+    if (index->holder_working) return 1;
     if (std::chrono::steady_clock::now() >= until) {
       index->holder_working = 1;
-      return 0;
+      return 1;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 
+// The lock kept by another program: waits while a live change mark stands
+// (marks that cannot be read count as one) and the lock stays. The marks are
+// read before the counter that follows; Esc gives the walk up with an error,
+// so that it never ends short in silence. 0, -1.
+int wait_for_change(DbTag* tag) {
+  DbIndex* index = tag->index;
+  bool shown = false;
+  int result = 0;
+  for (;;) {
+    if (db_mark_change_live(index->table) == 0) break;
+    if (!shown) {
+      db_wait_notice_on();
+      shown = true;
+    }
+    if (ScreenReadKey() == SCREEN_KEY_ESC) {
+      result = e4show_error(index->engine, e4index_other, tag->name, index->file.name);
+      break;
+    }
+    ScreenWaitMs(CHANGE_POLL_MS);
+    // The screen's wait may take no time (a fixed clock).
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    int held = file4lock_held(&index->file, DB_LOCK_INDEX, 1);
+    if (held < 0) {
+      result = -1;
+      break;
+    }
+    if (held == 0) {
+      index->holder_working = 0;
+      break;
+    }
+  }
+  if (shown) ScreenNoticeOff();
+  return result < 0 ? -1 : 0;
+}
+
 // 0 the index is as its header held says, SHIFT_CHANGED its counter moved; -1.
-int shared_state(DbIndex* index) {
-  if (wait_for_writer(index) != 0) return -1;
+int shared_state(DbTag* tag) {
+  DbIndex* index = tag->index;
+  int held = wait_for_writer(index);
+  if (held < 0 || (held == 1 && wait_for_change(tag) != 0)) return -1;
   int stands = counter_stands(index);
   return stands < 0 ? -1 : stands == 1 ? 0 : SHIFT_CHANGED;
 }
@@ -338,7 +393,7 @@ int read_unlocked(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
   int r = i4read_block(tag, number, parent, block);
   if (r < 0) return -1;
   if (r == 0 && index->file.disk_reads == index->checked_reads) return 0;
-  int state = shared_state(index);
+  int state = shared_state(tag);
   if (state < 0) return -1;
   if (state == 0) {
     index->checked_reads = index->file.disk_reads;

@@ -1,12 +1,18 @@
 // A walk of a tag without a lock while another workstation appends and
-// splits the blocks ahead of it: every record committed before the walk
-// began is listed once, in key order.
+// splits the blocks ahead of it, or keeps the index locked with a change half
+// on the disk: every record committed before the walk began is listed once,
+// in key order, or the walk ends with an error, never short in silence.
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "db/db_lock.h"
+#include "env/code_pages.h"
+#include "platform/screen_hook.h"
 #include "tests/db/mdx_test_support.h"
 
 namespace {
@@ -16,7 +22,7 @@ class SharedWalkTest : public MdxTest {
   static constexpr DbfFieldDef kFields[] = {{"NAZWA", 'C', 7, 0}, {nullptr, 0, 0, 0}};
   DbTable* Create() {
     auto tags = Tags({{"NAZWA", "NAZWA", nullptr, 0, 0}});
-    return d4create(engine, "WALK", kFields, tags.data());
+    return d4create(engine, name_.c_str(), kFields, tags.data());
   }
   // Appends through the append protocol and lets the index go, as a
   // workstation does record by record.
@@ -24,26 +30,179 @@ class SharedWalkTest : public MdxTest {
     if (Append(t, {name}) != 0) return -1;
     return d4unlock(t);
   }
+  // The table with `count` records appended so: K0000, K0010, ... (ten
+  // apart), or each `same` when given.
+  DbTable* Filled(int count, const std::string& same = "") {
+    DbTable* t = Create();
+    for (int i = 0; t != nullptr && i < count; i++)
+      if (AppendShared(t, same.empty() ? "K" + Four(10 * i) : same) != 0) return nullptr;
+    return t;
+  }
+  // Another open file description of the table in this process, as a second
+  // workstation's, once the first one's writes are out.
+  DbTable* OpenSecond(DbTable* first) {
+    if (d4flush(first) != 0) return nullptr;
+    DbTable* t = d4open(engine, name_.c_str());
+    if (t != nullptr) d4alias_set(t, (char*)std::string("TWO").data());
+    return t;
+  }
   static int FirstOrLast(DbTable* t, bool top) { return top ? d4top(t) : d4bottom(t); }
   static std::string Four(int n) {
     char text[8];
     std::snprintf(text, sizeof text, "%04d", n);
     return text;
   }
+  // Records 201..290: K050500 .. K050589, between K0500 and K0510 of a
+  // table filled with 200 records: the leaf of K0500 splits.
+  bool SplitAfterK0500(DbTable* t) {
+    for (int i = 0; i < 90; i++)
+      if (Append(t, {"K0505" + Four(i).substr(2)}) != 0) return false;
+    return true;
+  }
+  // Then records 291..380: K150500 .. K150589, between K1500 and K1510.
+  bool SplitAfterK1500(DbTable* t) {
+    for (int i = 0; i < 90; i++)
+      if (Append(t, {"K1505" + Four(i).substr(2)}) != 0) return false;
+    return true;
+  }
+  // Records 1..200 with 201..290 between K0500 and K0510, in key order.
+  static std::vector<long> SplitAfterK0500Listed() {
+    std::vector<long> expected;
+    for (long r = 1; r <= 51; r++) expected.push_back(r);     // K0000 .. K0500
+    for (long r = 201; r <= 290; r++) expected.push_back(r);  // K050500 .. K050589
+    for (long r = 52; r <= 200; r++) expected.push_back(r);   // K0510 .. K1990
+    return expected;
+  }
+  // With 291..380 between K1500 and K1510 too.
+  static std::vector<long> BothSplitsListed() {
+    std::vector<long> expected;
+    for (long r = 1; r <= 51; r++) expected.push_back(r);     // K0000 .. K0500
+    for (long r = 201; r <= 290; r++) expected.push_back(r);  // K050500 .. K050589
+    for (long r = 52; r <= 151; r++) expected.push_back(r);   // K0510 .. K1500
+    for (long r = 291; r <= 380; r++) expected.push_back(r);  // K150500 .. K150589
+    for (long r = 152; r <= 200; r++) expected.push_back(r);  // K1510 .. K1990
+    return expected;
+  }
+  // How many of records 1..200 the tree on the disk leads to, as it stands.
+  size_t EarlierOnDisk() {
+    MdxView disk;
+    if (!disk.Load(Path(name_ + ".MDX")) || disk.tags.size() != 1 || !disk.tags[0].error.empty()) return 0;
+    size_t found = 0;
+    for (const MdxEntry& entry : disk.tags[0].keys) found += entry.record <= 200;
+    return found;
+  }
+  std::vector<long> WalkForward(DbTable* t) {
+    std::vector<long> seen;
+    for (int r = d4top(t); r == 0; r = d4skip(t, 1)) seen.push_back(d4recno(t));
+    return seen;
+  }
+
+  // Another process opens the table, takes the whole-table and index locks,
+  // makes `change` under them and keeps them until this one lets it go
+  // (ReleaseHolder), or `hold_ms` passed; then it unlocks and ends.
+  void StartHolder(const std::function<bool(DbTable*)>& change, int hold_ms) {
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    holder_ = fork();
+    ASSERT_GE(holder_, 0);
+    if (holder_ == 0) {
+      int code = 1;
+      try {
+        close(ready[0]);
+        close(go[1]);
+        if (holder_keeps_back_) engine->cache_write_behind = 1;
+        DbTable* t = d4open(engine, name_.c_str());
+        bool done = t != nullptr && d4lock_all(t) == 0 && change(t);
+        done = done && write(ready[1], "x", 1) == 1;
+        pollfd wait_go{go[0], POLLIN, 0};
+        poll(&wait_go, 1, hold_ms);
+        if (done && d4unlock(t) == 0 && d4close(t) == 0) code = 0;
+      } catch (...) {
+        code = 2;
+      }
+      _exit(code);
+    }
+    close(ready[1]);
+    close(go[0]);
+    holder_go_ = go[1];
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the holder did not get its change made";
+    close(ready[0]);
+  }
+  // The table filled with 200 records, opened here (first: an open waits for
+  // a held index lock itself) with its tag selected, and a holder started.
+  DbTable* ReaderBeside(const std::function<bool(DbTable*)>& change, int hold_ms) {
+    DbTable* made = Filled(200);
+    if (made == nullptr || d4close(made) != 0) return nullptr;
+    DbTable* reader = d4open(engine, name_.c_str());
+    if (reader == nullptr) return nullptr;
+    d4tag_select(reader, d4tag(reader, "NAZWA"));
+    StartHolder(change, hold_ms);
+    return HasFatalFailure() ? nullptr : reader;
+  }
+  static void ReleaseHolder() {
+    if (holder_go_ >= 0) close(holder_go_);
+    holder_go_ = -1;
+  }
+  // Lets the holder go; whether it unlocked and ended well.
+  bool HolderEnded() {
+    ReleaseHolder();
+    int status = 0;
+    bool ended = waitpid(holder_, &status, 0) == holder_;
+    holder_ = -1;
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+  // The screen as recorded, and the notice of a wait lets the holder go:
+  // a walk that shows it waits from then on, and the holder's unlock is what
+  // ends the wait. A walk that waits without it would wait for `hold_ms`.
+  void ReleaseHolderOnNotice() {
+    if (ScreenHookGet() == &notice_hook_) return;
+    notice_hook_ = *ScreenHookGet();
+    recorded_notice_ = notice_hook_.noticeOn;
+    notice_hook_.noticeOn = [](const char* title, const char* text) {
+      recorded_notice_(title, text);
+      ReleaseHolder();
+    };
+    ScreenHookSet(&notice_hook_);
+  }
+
+  // The notices shown, "title: text".
+  std::vector<std::string> Notices() const {
+    std::vector<std::string> notices;
+    for (const auto& shown : screen.shown)
+      if (shown.what == "notice")
+        notices.push_back(MazToUtf8Text(shown.title.c_str()) + ": " + MazToUtf8Text(shown.text.c_str()));
+    return notices;
+  }
+  // A test that stopped early lets its holder go too.
+  void TearDown() override {
+    if (holder_ > 0) {
+      ReleaseHolder();
+      waitpid(holder_, nullptr, 0);
+    }
+    MdxTest::TearDown();
+  }
+
+  std::string name_ = "WALK";
+  // The holder's cache keeps its changed blocks back while it holds the
+  // lock, writing them when it needs their room.
+  bool holder_keeps_back_ = false;
+  pid_t holder_ = -1;
+  static inline int holder_go_ = -1;
+  static inline ScreenHook notice_hook_{};
+  static inline void (*recorded_notice_)(const char*, const char*) = nullptr;
 };
 
 // One process, two open file descriptions: the reader stands in the first
 // leaf when the writer splits the leaf after it (90 keys into a leaf of 84)
 // and raises the tree; the reader's next steps meet blocks changed under it.
 TEST_F(SharedWalkTest, SplitAheadOfAnUnlockedWalkLosesAndRepeatsNothing) {
-  DbTable* one = Create();
-  ASSERT_NE(one, nullptr);
   // Records 1..200: K0000, K0010, ... K1990.
-  for (int i = 0; i < 200; i++) ASSERT_EQ(AppendShared(one, "K" + Four(10 * i)), 0);
-  ASSERT_EQ(d4flush(one), 0);
-  DbTable* two = d4open(engine, "WALK");
+  DbTable* one = Filled(200);
+  ASSERT_NE(one, nullptr);
+  DbTable* two = OpenSecond(one);
   ASSERT_NE(two, nullptr);
-  d4alias_set(two, (char*)std::string("TWO").data());
   DbTag* tag = d4tag(two, "NAZWA");
   ASSERT_NE(tag, nullptr);
 
@@ -95,13 +254,10 @@ TEST_F(SharedWalkTest, SplitAheadOfAnUnlockedWalkLosesAndRepeatsNothing) {
 // walk's next step, to the next leaf, meets the change and seeks again: it
 // goes on with the next record of the same key, not past all of them.
 TEST_F(SharedWalkTest, AnEntryGoneFromUnderTheWalkIsFollowedByTheNextOfItsEqualKeys) {
-  DbTable* one = Create();
+  DbTable* one = Filled(300, "SAME");
   ASSERT_NE(one, nullptr);
-  for (int i = 0; i < 300; i++) ASSERT_EQ(AppendShared(one, "SAME"), 0);
-  ASSERT_EQ(d4flush(one), 0);
-  DbTable* two = d4open(engine, "WALK");
+  DbTable* two = OpenSecond(one);
   ASSERT_NE(two, nullptr);
-  d4alias_set(two, (char*)std::string("TWO").data());
   DbTag* tag = d4tag(two, "NAZWA");
   ASSERT_NE(tag, nullptr);
   ASSERT_EQ(t4top(tag), 0);
@@ -131,9 +287,8 @@ TEST_F(SharedWalkTest, AnEntryGoneFromUnderTheWalkIsFollowedByTheNextOfItsEqualK
 // program's own unlock left it, it lets the next lock keep what is cached
 // (one header read), as an append without the walk between does.
 TEST_F(SharedWalkTest, AnUnlockedSeekFindingTheIndexAsLeftKeepsWhatTheUnlockKept) {
-  DbTable* one = Create();
+  DbTable* one = Filled(100);
   ASSERT_NE(one, nullptr);
-  for (int i = 0; i < 100; i++) ASSERT_EQ(AppendShared(one, "K" + Four(10 * i)), 0);
   DbIndex* index = (DbIndex*)l4first(&one->indexes);
   if (!index->file.cached) GTEST_SKIP() << "counts the reads of a cached index";
   d4tag_select(one, d4tag(one, "NAZWA"));
@@ -154,53 +309,13 @@ TEST_F(SharedWalkTest, AnUnlockedSeekFindingTheIndexAsLeftKeepsWhatTheUnlockKept
 // the upper half of its keys, the lower half sits in a block nothing leads
 // to yet): it waits for the unlock and lists the whole tree after it.
 TEST_F(SharedWalkTest, AWalkBesideAChangeUnderAnotherProcessesLockWaitsForIt) {
-  DbTable* made = Create();
-  ASSERT_NE(made, nullptr);
-  for (int i = 0; i < 200; i++) ASSERT_EQ(AppendShared(made, "K" + Four(10 * i)), 0);
-  ASSERT_EQ(d4close(made), 0);
-  // Opened first: an open waits for a held index lock itself.
-  DbTable* reader = d4open(engine, "WALK");
+  // Records 201..380: K050500 .. K050589 and K150500 .. K150589.
+  DbTable* reader = ReaderBeside([this](DbTable* t) { return SplitAfterK0500(t) && SplitAfterK1500(t); }, 300);
   ASSERT_NE(reader, nullptr);
-  d4tag_select(reader, d4tag(reader, "NAZWA"));
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  pid_t writer = fork();
-  ASSERT_GE(writer, 0);
-  if (writer == 0) {
-    int code = 1;
-    try {
-      close(ready[0]);
-      DbTable* t = d4open(engine, "WALK");
-      bool done = t != nullptr && d4lock_all(t) == 0;
-      // Records 201..380: K050500 .. K050589 and K150500 .. K150589.
-      for (int i = 0; done && i < 90; i++) done = Append(t, {"K0505" + Four(i).substr(2)}) == 0;
-      for (int i = 0; done && i < 90; i++) done = Append(t, {"K1505" + Four(i).substr(2)}) == 0;
-      done = done && write(ready[1], "x", 1) == 1;
-      usleep(300 * 1000);
-      if (done && d4unlock(t) == 0 && d4close(t) == 0) code = 0;
-    } catch (...) {
-      code = 2;
-    }
-    _exit(code);
-  }
-  close(ready[1]);
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  close(ready[0]);
-  std::vector<long> seen;
-  for (int r = d4top(reader); r == 0; r = d4skip(reader, 1)) seen.push_back(d4recno(reader));
+  std::vector<long> seen = WalkForward(reader);
   EXPECT_EQ(engine->error_code, 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(writer, &status, 0), writer);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-
-  std::vector<long> expected;
-  for (long r = 1; r <= 51; r++) expected.push_back(r);     // K0000 .. K0500
-  for (long r = 201; r <= 290; r++) expected.push_back(r);  // K050500 .. K050589
-  for (long r = 52; r <= 151; r++) expected.push_back(r);   // K0510 .. K1500
-  for (long r = 291; r <= 380; r++) expected.push_back(r);  // K150500 .. K150589
-  for (long r = 152; r <= 200; r++) expected.push_back(r);  // K1510 .. K1990
-  EXPECT_EQ(seen, expected);
+  EXPECT_TRUE(HolderEnded());
+  EXPECT_EQ(seen, BothSplitsListed());
   ASSERT_EQ(d4close(reader), 0);
 }
 
@@ -262,6 +377,142 @@ TEST_F(SharedWalkTest, WalksBesideAnotherProcessesAppendsListEveryEarlierRecordO
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(d4reccount(reader), appends);
   ASSERT_EQ(d4close(reader), 0);
+}
+
+// Another process keeps the lock past a change's time with its change half
+// on the disk: a split's leaves written, the branch above them still in its
+// memory; or, its cache keeping changed blocks back, those the cache wrote
+// when it needed their room. Blocks kept under a long lock reach the disk
+// before the header, whose change counter was all a reader had to go by. A
+// walk begun meanwhile waits, with the notice, for the change to end (the
+// holder is let go once the notice shows) and then lists the whole tree.
+TEST_F(SharedWalkTest, AWalkBesideAHalfWrittenChangeKeptLongUnderAnotherProcessesLockWaitsForIt) {
+  // Records 201..800: K000050 .. K199052, three after each of the first 200,
+  // spread over every leaf.
+  auto spread = [this](DbTable* t) {
+    for (int d = 0; d < 3; d++)
+      for (int j = 0; j < 200; j++)
+        if (Append(t, {"K" + Four(10 * j) + "5" + std::to_string(d)}) != 0) return false;
+    return true;
+  };
+  std::vector<long> spread_listed;
+  for (long j = 0; j < 200; j++) {
+    spread_listed.push_back(j + 1);
+    for (long d = 0; d < 3; d++) spread_listed.push_back(201 + d * 200 + j);
+  }
+  struct Case {
+    const char* table;
+    bool keeps_back;
+    std::function<bool(DbTable*)> change;
+    std::vector<long> listed;
+    size_t earlier_on_disk;   // of records 1..200, those the tree on the disk leads to meanwhile
+  };
+  // Written at once, the branch on the disk still leads to the old leaf,
+  // whose lower keys (K0420 .. K0500, records 43..51) went to the new block.
+  // Kept back, the blocks the cache wrote out lead to 84 of them.
+  const Case cases[] = {
+      {"WALK", false, [this](DbTable* t) { return SplitAfterK0500(t); }, SplitAfterK0500Listed(), 191},
+      {"KEPT", true, spread, spread_listed, 84},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    // Without the cache nothing is kept back.
+    if (c.keeps_back && !engine->cache.started) continue;
+    name_ = c.table;
+    holder_keeps_back_ = c.keeps_back;
+    screen.shown.clear();
+    DbTable* reader = ReaderBeside(c.change, 20000);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(EarlierOnDisk(), c.earlier_on_disk);
+    ReleaseHolderOnNotice();
+    std::vector<long> seen = WalkForward(reader);
+    EXPECT_EQ(engine->error_code, 0);
+    EXPECT_TRUE(HolderEnded());
+    EXPECT_EQ(seen, c.listed);
+    EXPECT_EQ(Notices(), std::vector<std::string>{"SIEĆ: Oczekiwanie na dostęp do danych."});
+    EXPECT_FALSE(screen.noticeVisible);
+    ASSERT_EQ(d4close(reader), 0);
+  }
+}
+
+// Esc in that wait ends the walk with the engine's error: never a short list.
+TEST_F(SharedWalkTest, EscInTheWaitForAHalfWrittenChangeEndsTheWalkWithAnError) {
+  DbTable* reader = ReaderBeside([this](DbTable* t) { return SplitAfterK0500(t); }, 20000);
+  ASSERT_NE(reader, nullptr);
+  ReleaseHolderOnNotice();
+  screen.keys = {SCREEN_KEY_ESC};
+  EXPECT_EQ(d4top(reader), -1);
+  EXPECT_EQ(engine->error_code, e4index_other);
+  EXPECT_EQ(Notices(), std::vector<std::string>{"SIEĆ: Oczekiwanie na dostęp do danych."});
+  EXPECT_FALSE(screen.noticeVisible);
+  EXPECT_TRUE(HolderEnded());
+  engine->error_code = 0;
+  EXPECT_EQ(WalkForward(reader), SplitAfterK0500Listed());
+  ASSERT_EQ(d4close(reader), 0);
+}
+
+// A holder that keeps the locks with nothing changed (a printout under the
+// whole-table lock) has no change under way: walks go on beside it, while it
+// still holds the lock, without a wait shown.
+TEST_F(SharedWalkTest, ALockKeptLongWithNothingChangedDoesNotStopAWalk) {
+  DbTable* reader = ReaderBeside([](DbTable*) { return true; }, 20000);
+  ASSERT_NE(reader, nullptr);
+  ReleaseHolderOnNotice();
+  std::vector<long> expected;
+  for (long r = 1; r <= 200; r++) expected.push_back(r);
+  EXPECT_EQ(WalkForward(reader), expected);
+  EXPECT_EQ(d4seek(reader, "K1000"), 0);
+  EXPECT_EQ(d4recno(reader), 101);
+  EXPECT_EQ(engine->error_code, 0);
+  EXPECT_EQ(Notices(), std::vector<std::string>{});
+  DbIndex* index = (DbIndex*)l4first(&reader->indexes);
+  EXPECT_EQ(file4lock_held(&index->file, DB_LOCK_INDEX, 1), 1) << "the walks ended while the lock stayed";
+  EXPECT_TRUE(HolderEnded());
+  ASSERT_EQ(d4close(reader), 0);
+}
+
+// Another handle of this program holds the locks with a split half on the
+// disk. This program cannot wait for it (it is here); the walk has it write
+// out its changes, as its unlock would, and lists the whole tree: at the
+// start of a walk, and when the holder splits a leaf ahead of a walk under
+// way. The holder goes on with its lock and its unlock leaves one whole tree.
+TEST_F(SharedWalkTest, AWalkBesideAnotherHandleOfThisProgramHoldingAHalfWrittenChangeListsItWhole) {
+  DbTable* one = Filled(200);
+  ASSERT_NE(one, nullptr);
+  DbTable* two = OpenSecond(one);
+  ASSERT_NE(two, nullptr);
+  d4tag_select(two, d4tag(two, "NAZWA"));
+  ASSERT_EQ(d4lock_all(one), 0);
+  ASSERT_TRUE(SplitAfterK0500(one));
+  // The branch on the disk still leads to the old leaf, whose lower keys
+  // (K0420 .. K0500, records 43..51) went to the new block.
+  EXPECT_EQ(EarlierOnDisk(), 191u);
+
+  EXPECT_EQ(WalkForward(two), SplitAfterK0500Listed());
+  EXPECT_EQ(engine->error_code, 0);
+
+  std::vector<long> seen;
+  ASSERT_EQ(d4top(two), 0);
+  for (int i = 0; i < 5; i++) {
+    seen.push_back(d4recno(two));
+    ASSERT_EQ(d4skip(two, 1), 0);
+  }
+  ASSERT_TRUE(SplitAfterK1500(one));
+  for (int r = 0; r == 0; r = d4skip(two, 1)) seen.push_back(d4recno(two));
+  EXPECT_EQ(engine->error_code, 0);
+  EXPECT_EQ(seen, BothSplitsListed());
+  EXPECT_EQ(Notices(), std::vector<std::string>{});
+
+  ASSERT_EQ(d4unlock(one), 0);
+  MdxView disk;
+  ASSERT_TRUE(disk.Load(Path("WALK.MDX")));
+  ASSERT_EQ(disk.tags.size(), 1u);
+  EXPECT_EQ(disk.tags[0].error, "");
+  std::vector<long> listed;
+  for (const MdxEntry& entry : disk.tags[0].keys) listed.push_back(entry.record);
+  EXPECT_EQ(listed, BothSplitsListed());
+  ASSERT_EQ(d4close(two), 0);
+  ASSERT_EQ(d4close(one), 0);
 }
 
 }  // namespace
