@@ -65,6 +65,8 @@ void opt4file_delete(DbFile* file, long from);
 // Copies record n into the record buffer: 1 served, 0 not (read it the usual
 // way), -1 on an error shown. With `fill` a buffer not holding n is filled from n.
 int opt4scan_read(DbTable* table, long n, int fill);
+// Where the buffer holds record n as the rules above trust it, else NULL.
+const char* opt4scan_record(const DbTable* table, long n);
 // Stops the cache and writes every changed block; 0, or -1 after error -620.
 int opt4suspend(DbEngine* engine);
 // The fatal stop's step: drops every block unwritten and stops the cache.

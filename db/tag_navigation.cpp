@@ -901,12 +901,15 @@ long t4skip(DbTag* tag, long n) {
   while (moved != n) {
     long start_moved = moved;
     DbBlock* leaf = t4block(tag);
-    bool saved_eof = leaf->key_on >= b4key_count(leaf);
-    long saved_record = saved_eof ? 0 : b4recno(leaf, leaf->key_on);
-    if (!saved_eof) std::memcpy(saved, b4key_data(leaf, leaf->key_on), key_len);
+    int from = leaf->key_on;
     long left = n - moved;
     moved += b4skip(leaf, left);
     if (moved == n) break;
+    // The entry the move started from, to find again should the walk up and
+    // down meet a changed tree (a move within the leaf needs none).
+    bool saved_eof = from >= b4key_count(leaf);
+    long saved_record = saved_eof ? 0 : b4recno(leaf, from);
+    if (!saved_eof) std::memcpy(saved, b4key_data(leaf, from), key_len);
     int dir = left > 0 ? 1 : -1;
     for (;;) {
       t4up(tag);
