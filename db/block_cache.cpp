@@ -633,6 +633,20 @@ int opt4scan_read(DbTable* table, long n, int fill) {
   return 1;
 }
 
+long opt4file_read_past(DbFile* file, long pos, void* buffer, unsigned length) {
+  DbCacheState& c = cache_of(file);
+  if (length == 0 || c.read_through || !shared_file(file)) return -2;
+  for (long start = block_start(c, pos); start < pos + (long)length; start += c.block_size)
+    if (opt4file_return_block(file, start) != nullptr) return -2;
+  size_t got = 0;
+  c.disk_reads++;
+  if (PlatFileRead(file->handle, (uint64_t)pos, buffer, length, &got) != PLAT_OK) {
+    e4show_file_error(file->engine, e4read, file->name);
+    return -1;
+  }
+  return (long)got;
+}
+
 long opt4file_read(DbFile* file, long pos, void* buffer, unsigned length) {
   DbEngine* engine = file->engine;
   DbCacheState& c = engine->cache;

@@ -78,8 +78,13 @@ int d4go_data(DbTable* table, long n) {
   if (n > 0) {
     int served = opt4scan_read(table, n, table->scan_forward);
     if (served < 0) return -1;
+    long past = -2;
+    if (!served && table->tag_walking && table->file.cached)
+      past = opt4file_read_past(&table->file, d4record_position(table, n), table->record, table->record_width);
+    if (past == -1) return -1;
     got = served ? table->record_width
-                 : file4read(&table->file, d4record_position(table, n), table->record, table->record_width);
+          : past >= 0 ? (unsigned)past
+                      : file4read(&table->file, d4record_position(table, n), table->record, table->record_width);
   }
   if (blocked(table)) return -1;
   table->record_changed = 0;

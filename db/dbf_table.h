@@ -75,6 +75,7 @@ struct DbTable {
   long scan_first, scan_count;       // the records it holds
   unsigned long scan_view, scan_changes;   // the cache's view and the file's changes when filled
   unsigned char scan_forward;        // a forward skip in record order is reading
+  unsigned char tag_walking;         // a move in a tag's order is reading: past the cache (db/block_cache.h)
 };
 
 // A field of a new table; a list ends with a NULL name.
