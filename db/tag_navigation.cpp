@@ -768,12 +768,6 @@ int seek_insert_place(DbTag* tag, const void* key, long record) {
 
 // ---- blocks
 
-int b4key_count(const DbBlock* block) { return (int)GetLe16(block->data + MDX_B_COUNT); }
-unsigned char* b4key(const DbBlock* block, int i) { return block->data + offset_of(block, i); }
-unsigned char* b4key_data(const DbBlock* block, int i) { return b4key(block, i) + 4; }
-long b4recno(const DbBlock* block, int i) { return (long)GetLe32(b4key(block, i)); }
-int b4leaf(const DbBlock* block) { return b4recno(block, b4key_count(block)) == 0; }
-int b4lastpos(const DbBlock* block) { return b4leaf(block) ? b4key_count(block) - 1 : b4key_count(block); }
 void b4go_eof(DbBlock* block) { block->key_on = b4key_count(block); }
 
 int b4seek(DbBlock* block, const char* key, unsigned length) {
