@@ -594,14 +594,23 @@ void opt4abandon(DbEngine* engine) {
 
 // ---- reading and writing
 
+const char* opt4scan_record(const DbTable* table, long n) {
+  const DbFile* file = &table->file;
+  const DbCacheState& c = table->engine->cache;
+  if (table->scan_buffer == nullptr || n < table->scan_first || n >= table->scan_first + table->scan_count ||
+      !file->cached || c.read_through || table->scan_view != c.view || table->scan_changes != file->changes)
+    return nullptr;
+  return table->scan_buffer + (size_t)(n - table->scan_first) * table->record_width;
+}
+
 int opt4scan_read(DbTable* table, long n, int fill) {
   constexpr unsigned SCAN_BUFFER_SIZE = 65536;
   DbFile* file = &table->file;
   DbCacheState& c = table->engine->cache;
   unsigned width = table->record_width;
   if (!file->cached || c.read_through || n <= 0 || width == 0 || width > SCAN_BUFFER_SIZE / 4) return 0;
-  bool valid = table->scan_buffer != nullptr && table->scan_view == c.view && table->scan_changes == file->changes;
-  if (!valid || n < table->scan_first || n >= table->scan_first + table->scan_count) {
+  const char* held = opt4scan_record(table, n);
+  if (held == nullptr) {
     if (!fill) return 0;
     if (table->scan_buffer == nullptr && (table->scan_buffer = (char*)u4alloc(SCAN_BUFFER_SIZE)) == nullptr) return 0;
     table->scan_count = 0;
@@ -618,9 +627,24 @@ int opt4scan_read(DbTable* table, long n, int fill) {
     table->scan_view = c.view;
     table->scan_changes = file->changes;
     if (table->scan_count == 0) return 0;
+    held = table->scan_buffer;
   }
-  std::memcpy(table->record, table->scan_buffer + (size_t)(n - table->scan_first) * width, width);
+  std::memcpy(table->record, held, width);
   return 1;
+}
+
+long opt4file_read_past(DbFile* file, long pos, void* buffer, unsigned length) {
+  DbCacheState& c = cache_of(file);
+  if (length == 0 || c.read_through || !shared_file(file)) return -2;
+  for (long start = block_start(c, pos); start < pos + (long)length; start += c.block_size)
+    if (opt4file_return_block(file, start) != nullptr) return -2;
+  size_t got = 0;
+  c.disk_reads++;
+  if (PlatFileRead(file->handle, (uint64_t)pos, buffer, length, &got) != PLAT_OK) {
+    e4show_file_error(file->engine, e4read, file->name);
+    return -1;
+  }
+  return (long)got;
 }
 
 long opt4file_read(DbFile* file, long pos, void* buffer, unsigned length) {

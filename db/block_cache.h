@@ -48,6 +48,12 @@ int opt4hash_size(int blocks);
 // Reads and writes of a cached file; the read returns the bytes delivered
 // (short at the end of the file), both -1 on a failure already shown.
 long opt4file_read(DbFile* file, long pos, void* buffer, unsigned length);
+// Reads bytes of a shared file that no cached block holds straight from the
+// file, taking no block: for records visited out of file order, which would
+// only push out blocks worth keeping. The bytes delivered, -2 when a cached
+// block holds some of them (or the cache must be read through), -1 on a
+// failure shown.
+long opt4file_read_past(DbFile* file, long pos, void* buffer, unsigned length);
 int opt4file_write(DbFile* file, long pos, unsigned length, const void* data, int changed);
 // Takes a file out of the cache, writing and releasing its blocks; -1 when a write failed.
 int opt4file_leave(DbFile* file);
@@ -65,6 +71,8 @@ void opt4file_delete(DbFile* file, long from);
 // Copies record n into the record buffer: 1 served, 0 not (read it the usual
 // way), -1 on an error shown. With `fill` a buffer not holding n is filled from n.
 int opt4scan_read(DbTable* table, long n, int fill);
+// Where the buffer holds record n as the rules above trust it, else NULL.
+const char* opt4scan_record(const DbTable* table, long n);
 // Stops the cache and writes every changed block; 0, or -1 after error -620.
 int opt4suspend(DbEngine* engine);
 // The fatal stop's step: drops every block unwritten and stops the cache.

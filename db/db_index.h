@@ -138,12 +138,19 @@ void t4changed(DbTag* tag);       // marks index and tag header changed, raises 
 
 // ---- blocks of a tag
 
-int b4leaf(const DbBlock* block);
-int b4lastpos(const DbBlock* block);
-int b4key_count(const DbBlock* block);
-unsigned char* b4key(const DbBlock* block, int i);       // the entry
-unsigned char* b4key_data(const DbBlock* block, int i);  // its key bytes
-long b4recno(const DbBlock* block, int i);               // its number
+// The entries' accessors inline too: a walk asks them several times a step.
+inline int b4key_count(const DbBlock* block) { return (int)GetLe16(block->data + MDX_B_COUNT); }
+// The entry
+inline unsigned char* b4key(const DbBlock* block, int i) {
+  return block->data + MDX_B_ENTRIES + (unsigned)i * t4group_len(block->tag);
+}
+// its key bytes
+inline unsigned char* b4key_data(const DbBlock* block, int i) { return b4key(block, i) + 4; }
+// its number
+inline long b4recno(const DbBlock* block, int i) { return (long)GetLe32(b4key(block, i)); }
+// 1 when the number after the last key is 0.
+inline int b4leaf(const DbBlock* block) { return b4recno(block, b4key_count(block)) == 0; }
+inline int b4lastpos(const DbBlock* block) { return b4leaf(block) ? b4key_count(block) - 1 : b4key_count(block); }
 int b4seek(DbBlock* block, const char* key, unsigned length);
 int b4skip(DbBlock* block, long n);
 void b4insert(DbBlock* block, const void* key, long number);

@@ -33,6 +33,25 @@ int go_quietly(DbTable* table, long n) {
   return result;
 }
 
+// A move in record order to a record the scan's buffer holds, on a table
+// where this program can hold no lock: d4go would write nothing, release
+// nothing, lock nothing and take the record from that buffer, so it is taken
+// here without the steps between. False leaves everything to d4go.
+bool go_scanned(DbTable* table, long n) {
+  if (table->record_changed || table->eof || table->file_locked || table->append_locked || table->lock_count != 0 ||
+      table->file.exclusive || table->engine->lock_on_read)
+    return false;
+  const char* held = opt4scan_record(table, n);
+  if (held == nullptr) return false;
+  std::memcpy(table->record, held, table->record_width);
+  table->rec_num = (int)n;
+  table->rec_num_old = -1;
+  table->old_valid = 0;
+  table->eof = table->bof = 0;
+  table->engine->operation_mix |= DB_MIX_GO;
+  return true;
+}
+
 }  // namespace
 
 int d4update_record(DbTable* table, int release_locks) {
@@ -59,8 +78,13 @@ int d4go_data(DbTable* table, long n) {
   if (n > 0) {
     int served = opt4scan_read(table, n, table->scan_forward);
     if (served < 0) return -1;
+    long past = -2;
+    if (!served && table->tag_walking && table->file.cached)
+      past = opt4file_read_past(&table->file, d4record_position(table, n), table->record, table->record_width);
+    if (past == -1) return -1;
     got = served ? table->record_width
-                 : file4read(&table->file, d4record_position(table, n), table->record, table->record_width);
+          : past >= 0 ? (unsigned)past
+                      : file4read(&table->file, d4record_position(table, n), table->record, table->record_width);
   }
   if (blocked(table)) return -1;
   table->record_changed = 0;
@@ -169,6 +193,7 @@ int d4skip(DbTable* table, long n) {
   table->bof = 0;
   engine->operation_mix |= DB_MIX_SKIP;
   long target = table->rec_num + n;
+  if (target > 0 && go_scanned(table, target)) return 0;
   if (target > 0) {
     table->scan_forward = n > 0;
     int result = go_quietly(table, target);

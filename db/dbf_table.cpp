@@ -643,11 +643,6 @@ DbField* EquField(DbTable* other, DbField* field) {
 
 // ---- field values
 
-char* f4ptr(DbField* field) {
-  if (field == nullptr) e4fatal_stop(e4parm, "f4ptr()");
-  return field->table->record + field->offset;
-}
-
 char* f4assign_ptr(DbField* field) {
   if (field == nullptr) e4fatal_stop(e4parm, "f4assign_ptr()");
   field->table->record_changed = 1;
@@ -662,11 +657,6 @@ DbTable* f4data(DbField* field) {
 const char* f4name(DbField* field) {
   if (field == nullptr) e4fatal_stop(e4parm, "f4name()");
   return field->name;
-}
-
-unsigned f4len(DbField* field) {
-  if (field == nullptr) e4fatal_stop(e4parm, "f4len()");
-  return field->width;
 }
 
 int f4decimals(DbField* field) {

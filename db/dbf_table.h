@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "db/db_file.h"
+#include "env/error_codes.h"
 #include "env/lists.h"
 
 struct DbEngine;
@@ -74,6 +75,7 @@ struct DbTable {
   long scan_first, scan_count;       // the records it holds
   unsigned long scan_view, scan_changes;   // the cache's view and the file's changes when filled
   unsigned char scan_forward;        // a forward skip in record order is reading
+  unsigned char tag_walking;         // a move in a tag's order is reading: past the cache (db/block_cache.h)
 };
 
 // A field of a new table; a list ends with a NULL name.
@@ -131,11 +133,19 @@ DbField* EquField(DbTable* other, DbField* field);
 // `header` is the 32-byte header as read; the count in it is repaired on disk.
 int d4check_reccount(unsigned char* header, DbFile* file);
 
-char* f4ptr(DbField* field);
+// The field's bytes in the record buffer; asked for every field a record
+// shows, so the compiler sees through it.
+inline char* f4ptr(DbField* field) {
+  if (field == nullptr) e4fatal_stop(e4parm, "f4ptr()");
+  return field->table->record + field->offset;
+}
 char* f4assign_ptr(DbField* field);
 DbTable* f4data(DbField* field);
 const char* f4name(DbField* field);
-unsigned f4len(DbField* field);
+inline unsigned f4len(DbField* field) {
+  if (field == nullptr) e4fatal_stop(e4parm, "f4len()");
+  return field->width;
+}
 int f4decimals(DbField* field);
 int f4type(DbField* field);
 void f4blank(DbField* field);

@@ -71,7 +71,12 @@ int go_key_record(DbTable* table, DbTag* tag, int dir) {
     count = known_count(table, record);
     if (count < 0 || record > count) return -1;
   }
-  return d4go(table, record);
+  // The records of a tag's order lie all over the file: those of a table
+  // larger than the cache would only push out blocks worth keeping.
+  table->tag_walking = (long)table->last_count_read * table->record_width > table->engine->cache_memory;
+  int result = d4go(table, record);
+  table->tag_walking = 0;
+  return result;
 }
 
 int end_of_tag(DbTable* table) {

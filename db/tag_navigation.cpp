@@ -1013,12 +1013,6 @@ int hold_back(DbTag* tag, const void* key, long record) {
 
 // ---- blocks
 
-int b4key_count(const DbBlock* block) { return (int)GetLe16(block->data + MDX_B_COUNT); }
-unsigned char* b4key(const DbBlock* block, int i) { return block->data + offset_of(block, i); }
-unsigned char* b4key_data(const DbBlock* block, int i) { return b4key(block, i) + 4; }
-long b4recno(const DbBlock* block, int i) { return (long)GetLe32(b4key(block, i)); }
-int b4leaf(const DbBlock* block) { return b4recno(block, b4key_count(block)) == 0; }
-int b4lastpos(const DbBlock* block) { return b4leaf(block) ? b4key_count(block) - 1 : b4key_count(block); }
 void b4go_eof(DbBlock* block) { block->key_on = b4key_count(block); }
 
 int b4seek(DbBlock* block, const char* key, unsigned length) {
@@ -1146,12 +1140,15 @@ long t4skip(DbTag* tag, long n) {
   while (moved != n) {
     long start_moved = moved;
     DbBlock* leaf = t4block(tag);
-    bool saved_eof = leaf->key_on >= b4key_count(leaf);
-    long saved_record = saved_eof ? 0 : b4recno(leaf, leaf->key_on);
-    if (!saved_eof) std::memcpy(saved, b4key_data(leaf, leaf->key_on), key_len);
+    int from = leaf->key_on;
     long left = n - moved;
     moved += b4skip(leaf, left);
     if (moved == n) break;
+    // The entry the move started from, to find again should the walk up and
+    // down meet a changed tree (a move within the leaf needs none).
+    bool saved_eof = from >= b4key_count(leaf);
+    long saved_record = saved_eof ? 0 : b4recno(leaf, from);
+    if (!saved_eof) std::memcpy(saved, b4key_data(leaf, from), key_len);
     int dir = left > 0 ? 1 : -1;
     for (;;) {
       t4up(tag);

@@ -1,5 +1,6 @@
 #include "env/numbers.h"
 
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -16,6 +17,46 @@ constexpr double ROUND_THRESHOLD = 0.49995;
 constexpr int QUICK_DIGITS = 13;
 
 void StarFill(char* buffer, int width) { std::memset(buffer, '*', width); }
+
+uint64_t Load8(const unsigned char* p) {
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+constexpr uint64_t EIGHT_BLANKS = 0x2020202020202020ULL;
+constexpr uint64_t EIGHT_ZEROS = 0x3030303030303030ULL;
+
+// Numeric fields are right-aligned: their leading blanks go by eight at a time.
+int SkipBlanks(const unsigned char* p, int n) {
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t other = Load8(p + i) ^ EIGHT_BLANKS;
+    if (other != 0) return i + (std::countr_zero(other) >> 3);   // the first byte is the lowest
+  }
+  while (i < n && p[i] == ' ') ++i;
+  return i;
+}
+
+// The value of the digits from `from` to the end of the field when they are
+// one to eight digits and nothing else, read as one word (the field at least
+// eight wide); false otherwise.
+bool DigitsToEnd(const unsigned char* p, int from, int n, uint64_t* value) {
+  int length = n - from;
+  if (n < 8 || length < 1 || length > 8) return false;
+  uint64_t word = Load8(p + n - 8);
+  // The bytes of the word before `from` count as zeros.
+  uint64_t before = length == 8 ? 0 : ~0ULL >> (8 * length);
+  word = (word & ~before) | (EIGHT_ZEROS & before);
+  // Every byte's high half 3 and, six added, still 3: '0' to '9'.
+  const uint64_t highs = 0xF0F0F0F0F0F0F0F0ULL;
+  if (((word & highs) | (((word + 0x0606060606060606ULL) & highs) >> 4)) != 0x3333333333333333ULL) return false;
+  uint64_t digits = word & 0x0F0F0F0F0F0F0F0FULL;
+  digits = (digits * (10 * 256 + 1)) >> 8;
+  digits = ((digits & 0x00FF00FF00FF00FFULL) * (100 * 65536 + 1)) >> 16;
+  *value = ((digits & 0x0000FFFF0000FFFFULL) * (10000ULL * (1ULL << 32) + 1)) >> 32;
+  return true;
+}
 
 }  // namespace
 
@@ -61,19 +102,33 @@ int IntLog2(unsigned long n) {
 
 long c4atol(const char* text, int n) {
   if (n > 127) n = 127;
-  int i = 0;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   // Blanks and control spaces, then a sign, then digits; a value beyond
   // the range of long is held at its end. Fields are right-aligned: plain
-  // blanks first go by on a test of their own.
-  while (i < n && text[i] == ' ') ++i;
-  while (i < n && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  // blanks first go by on a test of their own, and digits that run to the
+  // end of the field are read at once.
+  int i = SkipBlanks(p, n);
+  {
+    int from = i;
+    bool minus = from < n && p[from] == '-';
+    if (from < n && (minus || p[from] == '+')) ++from;
+    uint64_t value;
+    if (DigitsToEnd(p, from, n, &value)) return minus ? -static_cast<long>(value) : static_cast<long>(value);
+  }
+  while (i < n && (p[i] == ' ' || static_cast<unsigned>(p[i] - '\t') <= '\r' - '\t')) ++i;
   bool negative = false;
-  if (i < n && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  const unsigned long long limit = negative ? 0ULL - static_cast<unsigned long long>(LONG_MIN) : LONG_MAX;
+  if (i < n && (p[i] == '-' || p[i] == '+')) negative = p[i++] == '-';
   unsigned long long value = 0;
-  for (; i < n && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = value * 10 + static_cast<unsigned>(text[i] - '0');
-    if (value > limit) return negative ? LONG_MIN : LONG_MAX;
+  // Eighteen digits stay below the range of long: only later ones are tested against it.
+  int unchecked = n - i > 18 ? i + 18 : n;
+  unsigned digit = 0;
+  for (; i < unchecked && (digit = p[i] - static_cast<unsigned>('0')) <= 9; ++i) value = value * 10 + digit;
+  if (i < n && digit <= 9) {
+    const unsigned long long limit = negative ? 0ULL - static_cast<unsigned long long>(LONG_MIN) : LONG_MAX;
+    for (; i < n && (digit = p[i] - static_cast<unsigned>('0')) <= 9; ++i) {
+      value = value * 10 + digit;
+      if (value > limit) return negative ? LONG_MIN : LONG_MAX;
+    }
   }
   return negative ? static_cast<long>(0ULL - value) : static_cast<long>(value);
 }
@@ -164,22 +219,37 @@ double QuickDouble(const char* text, int length) {
   static constexpr long long kPlace[QUICK_DIGITS] = {
       1000000000000LL, 100000000000LL, 10000000000LL, 1000000000LL, 100000000LL, 10000000LL, 1000000LL,
       100000LL,        10000LL,        1000LL,        100LL,        10LL,         1LL};
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
   // The digits are gathered as a whole number and moved to their rows at
   // the end: the same exact sum as adding each at its place.
   long long sum = 0;
   int row = 0;          // the row the next digit takes
   int unitsRow = -1;    // fixed by the first point
   bool minus = false;
-  int i = 0;
-  while (i < length && text[i] == ' ') ++i;    // right-aligned: blanks first
+  int i = SkipBlanks(p, length);   // right-aligned: blanks first
+  // The usual text (a sign, digits, a point, digits) in loops of their own;
+  // whatever else follows goes through the full reader below from where they stopped.
+  if (i < length && p[i] == '-') {
+    minus = true;
+    ++i;
+  }
+  unsigned digit = 0;
+  for (; i < length && row < QUICK_DIGITS && (digit = p[i] - static_cast<unsigned>('0')) <= 9; ++i, ++row)
+    sum = sum * 10 + digit;
+  if (i < length && p[i] == '.') {
+    if (row == 0) row = 1;   // ".5": the first row stays the units
+    unitsRow = row - 1;
+    for (++i; i < length && row < QUICK_DIGITS && (digit = p[i] - static_cast<unsigned>('0')) <= 9; ++i, ++row)
+      sum = sum * 10 + digit;
+  }
   for (; i < length; ++i) {
-    char c = text[i];
+    unsigned char c = p[i];
     if (c >= '0' && c <= '9') {
       if (row >= QUICK_DIGITS) break;
       sum = sum * 10 + (c - '0');
       row++;
     } else if (c == '.' && unitsRow < 0) {
-      if (row == 0) row = 1;   // ".5": the first row stays the units
+      if (row == 0) row = 1;
       unitsRow = row - 1;
     } else if (c == '-') {
       minus = true;

@@ -327,4 +327,112 @@ TEST_F(ScanTest, UniqueTagCheckLeavesTheTypedRecordUnwritten) {
   EXPECT_EQ(std::string(f4ptr(d4field(table, "NAME")), f4len(d4field(table, "NAME"))), stored);
 }
 
+// A scan in record order of a table nobody here holds locked takes its
+// records from the table's read buffer (with ZELSAL_DB_CACHE=0 from the file):
+// either way it must show what the moves one by one show.
+class RecordOrderScanTest : public DbTest {
+ protected:
+  void SetUp() override {
+    DbTest::SetUp();
+    if (HasFatalFailure()) return;
+    one = MakeTable("ORDER.DBF", {{"NAME", 'C', 10, 0}, {"NUM", 'N', 5, 0}}, 0);
+    ASSERT_NE(one, nullptr);
+    for (int i = 1; i <= 300; i++) Append(one, i);
+    for (int n : {100, 250}) {
+      ASSERT_EQ(d4lock(one, n), 0);
+      ASSERT_EQ(d4go(one, n), 0);
+      d4delete(one);
+    }
+    ASSERT_EQ(d4unlock(one), 0);
+    g_table = one;
+  }
+  void Append(DbTable* t, int i) {
+    d4append_start(t, 0);
+    d4blank(t);
+    f4assign(d4field(t, "NAME"), ("R" + std::to_string(i)).c_str());
+    f4assign_long(d4field(t, "NUM"), i);
+    ASSERT_EQ(d4append(t), 0);
+    ASSERT_EQ(d4unlock(t), 0);
+  }
+  // The record: its number, "*" when deleted.
+  std::string Seen() { return std::to_string(NumOf()) + (d4deleted(one) ? "* " : " "); }
+
+  DbTable* one = nullptr;
+  DbScanCtx scan{};
+};
+
+TEST_F(RecordOrderScanTest, DeletionsFilterEndsAndAnotherHandlesAppendsShow) {
+  DbTable* two = d4open(engine, "ORDER");
+  ASSERT_NE(two, nullptr);
+  d4alias_set(two, (char*)std::string("TWO").data());
+  x4init(&scan, one, MultipleOf, 50);
+  std::string seen;
+  int r = x4top(&scan);
+  for (; r == 0; r = x4skip(&scan, 1)) {
+    seen += Seen();
+    // Another workstation appends while the scan stands in the middle.
+    if (NumOf() == 150)
+      for (int i = 301; i <= 350; i++) Append(two, i);
+  }
+  EXPECT_EQ(seen, "50 100* 150 200 250* 300 350 ");
+  EXPECT_EQ(r, r4eof);
+  EXPECT_TRUE(d4eof(one));
+  EXPECT_FALSE(d4bof(one));
+  EXPECT_EQ(d4recno(one), 351);
+  EXPECT_EQ(x4skip(&scan, 1), r4eof);
+
+  seen.clear();
+  for (r = x4bottom(&scan); r == 0; r = x4skip(&scan, -1)) seen += Seen();
+  EXPECT_EQ(seen, "350 300 250* 200 150 100* 50 ");
+  EXPECT_EQ(r, r4bof);
+  EXPECT_TRUE(d4bof(one));
+  EXPECT_EQ(NumOf(), 50);
+
+  // Without a filter every record, in both directions, up to the ends.
+  ASSERT_EQ(d4go(one, 3), 0);
+  EXPECT_EQ(d4skip(one, -1), 0);
+  EXPECT_EQ(Seen(), "2 ");
+  EXPECT_EQ(d4skip(one, -1), 0);
+  EXPECT_EQ(d4skip(one, -1), r4bof);
+  EXPECT_EQ(d4recno(one), 1);
+  EXPECT_TRUE(d4bof(one));
+  long count = 1;
+  while (d4skip(one, 1) == 0) count++;
+  EXPECT_EQ(count, 350);
+  EXPECT_TRUE(d4eof(one));
+  d4close(two);
+}
+
+// A skip that must write, release or lock goes the whole way: a changed
+// record is written, a record lock let go, and with locking on reading the
+// next record is locked.
+TEST_F(RecordOrderScanTest, ChangedAndLockedRecordsAreHandledOnTheWay) {
+  x4init(&scan, one, MultipleOf, 50);
+  ASSERT_EQ(x4top(&scan), 0);
+  ASSERT_EQ(x4skip(&scan, 2), 0);
+  ASSERT_EQ(NumOf(), 150);
+  f4assign(d4field(one, "NAME"), "CHANGED");
+  ASSERT_EQ(x4skip(&scan, 1), 0);
+  EXPECT_EQ(NumOf(), 200);
+  EXPECT_EQ(one->lock_count, 0);
+  EXPECT_EQ(d4changed(one, -1), 0);
+  ASSERT_EQ(d4lock(one, 200), 0);
+  ASSERT_EQ(x4skip(&scan, 1), 0);
+  EXPECT_EQ(Seen(), "250* ");
+  EXPECT_EQ(one->lock_count, 0) << "the lock of record 200 is let go";
+  engine->lock_on_read = 1;
+  ASSERT_EQ(x4skip(&scan, -1), 0);
+  EXPECT_EQ(Seen(), "200 ");
+  EXPECT_EQ(d4lock_test(one, 200), 1);
+  EXPECT_EQ(one->lock_count, 1) << "only the record read stays locked";
+  engine->lock_on_read = 0;
+  ASSERT_EQ(d4unlock(one), 0);
+
+  ASSERT_EQ(d4flush(one), 0);
+  PlainDbf plain(ReadFile(Path("ORDER.DBF")));
+  EXPECT_EQ(plain.Value(150, 0), "CHANGED   ");
+  EXPECT_EQ(plain.Value(149, 0), "R149      ");
+  EXPECT_EQ(plain.Mark(250), '*');
+}
+
 }  // namespace

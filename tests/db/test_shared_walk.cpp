@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "db/block_cache.h"
 #include "db/db_lock.h"
 #include "env/code_pages.h"
 #include "platform/screen_hook.h"
@@ -513,6 +514,62 @@ TEST_F(SharedWalkTest, AWalkBesideAnotherHandleOfThisProgramHoldingAHalfWrittenC
   EXPECT_EQ(listed, BothSplitsListed());
   ASSERT_EQ(d4close(two), 0);
   ASSERT_EQ(d4close(one), 0);
+}
+
+// The records of a walk over a table larger than the cache are read from the
+// file past the cache, except where a cached block holds them: what the walk
+// shows is the table as stored, another workstation's saved change from the
+// next view on, and the walker's own change at once.
+TEST_F(SharedWalkTest, AWalkOverATableLargerThanTheCacheShowsTheStoredRecords) {
+  constexpr DbfFieldDef fields[] = {{"NAZWA", 'C', 8, 0}, {"OPIS", 'C', 40, 0}, {nullptr, 0, 0, 0}};
+  auto tags = Tags({{"NAZWA", "NAZWA", nullptr, 0, 0}});
+  DbTable* one = d4create(engine, "WIDE", fields, tags.data());
+  ASSERT_NE(one, nullptr);
+  // 600 records of 49 bytes (29 KiB): record i holds the name Z<1000 - i>, so
+  // the tag's order is the file's backwards.
+  for (int i = 1; i <= 600; i++) ASSERT_EQ(Append(one, {"Z" + Four(1000 - i), "R" + Four(i)}), 0);
+  ASSERT_EQ(d4unlock(one), 0);
+  if (engine->cache.started) {
+    ASSERT_GT(600L * (long)d4record_width(one), (long)engine->cache_memory);
+  }
+  d4tag_select(one, d4tag(one, "NAZWA"));
+  DbTable* two = d4open(engine, "WIDE");
+  ASSERT_NE(two, nullptr);
+  d4alias_set(two, (char*)std::string("TWO").data());
+  auto text = [&]() { return std::string(f4ptr(d4field(one, "OPIS")), 5); };
+
+  std::string seen;
+  int r = d4top(one);
+  for (; r == 0; r = d4skip(one, 1)) {
+    seen += text();
+    if (d4recno(one) == 300) {
+      // Another workstation's change to a record ahead of the walk, saved.
+      ASSERT_EQ(d4go(two, 100), 0);
+      f4assign(d4field(two, "OPIS"), "INNY");
+      ASSERT_EQ(d4flush(two), 0);
+      ASSERT_EQ(d4unlock(two), 0);
+      opt4new_view(engine);
+    }
+  }
+  EXPECT_EQ(r, r4eof);
+  ASSERT_EQ(seen.size(), 600u * 5);
+  EXPECT_EQ(seen.substr(0, 15), "R0600R0599R0598");
+  EXPECT_EQ(seen.substr(5 * 499, 15), "R0101INNY R0099");
+  EXPECT_EQ(seen.substr(5 * 597), "R0003R0002R0001");
+
+  // The walker's own change shows on the way back; the way back ends at the first key.
+  ASSERT_EQ(d4go(one, 2), 0);
+  f4assign(d4field(one, "OPIS"), "MOJE");
+  seen.clear();
+  for (r = d4bottom(one); r == 0; r = d4skip(one, -1))
+    if (d4recno(one) <= 3 || d4recno(one) >= 599) seen += text();
+  EXPECT_EQ(r, r4bof);
+  EXPECT_EQ(seen, "R0001MOJE R0003R0599R0600");
+  EXPECT_EQ(d4recno(one), 600);
+  EXPECT_TRUE(d4bof(one));
+  EXPECT_EQ(engine->error_code, 0);
+  d4close(two);
+  d4close(one);
 }
 
 }  // namespace

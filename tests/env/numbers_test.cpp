@@ -190,7 +190,14 @@ TEST(Numbers, FieldTextsReadExactly) {
                          Whole{std::string(30, '0') + "42", 42},
                          Whole{"                1234567890123456789012", 9223372036854775807L},
                          Whole{"12345678 9", 12345678}, Whole{"        12.34", 12},
-                         Whole{std::string(120, ' ') + "1234567890", 1234567}}) {
+                         Whole{std::string(120, ' ') + "1234567890", 1234567},
+                         // Up to eight digits running to the end of the field are read as one word;
+                         // any other byte among them leaves the reading to the digit-by-digit loop.
+                         Whole{"12345678", 12345678}, Whole{"  98765432", 98765432}, Whole{" -12345678", -12345678},
+                         Whole{"   +00042", 42}, Whole{"  -0000000", 0}, Whole{"123456789", 123456789},
+                         Whole{"     1234 ", 1234}, Whole{"    1:2345", 1}, Whole{"    1/2345", 1},
+                         Whole{"    12\x80" "34", 12}, Whole{std::string("     \0 12", 10), 0},
+                         Whole{"     -+123", 0}, Whole{"       7", 7}}) {
     EXPECT_EQ(c4atol(c.text.data(), (int)c.text.size()), c.expected) << "'" << c.text << "'";
   }
   struct Decimal {
