@@ -12,6 +12,7 @@
 #include "sales/document_lines.h"
 #include "sales/header_form.h"
 #include "sales/marks_dialogs.h"
+#include "sales/recipient_window.h"
 #include "sales/register_actions.h"
 #include "sales/sale_without_invoice.h"
 #include "sales/sales_context.h"
@@ -106,7 +107,8 @@ int RecipientStep() {
   DbTable* recipients = Z5SPRO.table;
   if (szukaj_odbiorcy(Register(), d4recno(Z5SPRZ.table)) != 0) return KEY_F2;
   int previous = w4select(-1);
-  int window = DefineDialogWindow(10, 1, 10, 78, "ODBIORCA");
+  int window = DefineDialogWindow(RECIPIENT_WINDOW_ROW, RECIPIENT_WINDOW_COL, RECIPIENT_WINDOW_ROWS,
+                                  RECIPIENT_WINDOW_COLS, "ODBIORCA");
   if (window < 0) return KEY_ESC;
   w4activate(window);
   w4select(window);

@@ -260,3 +260,18 @@ TEST_F(LabelWalkTest, SmallCatalogues) {
 }
 
 }  // namespace
+
+// Ctrl+O over FV/1: the recipient's window; once a recipient is stored, the
+// preview past the header and the marks shows it in a window of the same
+// size, its last label row inside (it wrapped onto the first).
+TEST_F(LabelWalkTest, RecipientWindow) {
+  AddInvoice();
+  if (HasFatalFailure()) return;
+  WalkPanels({{"s{ENTER}s{CTRL+O}", 64, 12, 3, {}}});
+  RunToEnd(std::string(LOGO) + "s{ENTER}s{CTRL+O}{ENTER}{ENTER}Odbiorca Drugi{ENTER}{ENTER}12-345{ENTER}Miasto{ENTER}Ulica 1{ENTER}{F2}t{ESC}{ESC}");
+  WalkPanels({{"s{ENTER}s{F2}{F2}{F2}{F2}", 64, 12, 3, {}}});
+  walk::Shown preview = Screen("s{ENTER}s{F2}{F2}{F2}{F2}");
+  ASSERT_EQ(preview.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(preview);
+  EXPECT_EQ(preview.text[15], "╠╠  Odbiorca Drugi" + std::string(60, ' ') + "╣╣") << Text(preview);
+  EXPECT_EQ(preview.text[20].rfind("╠╚╩╩", 0), 0u) << Text(preview);
+}
