@@ -13,6 +13,7 @@
 
 #include "tables/sales_tables.h"
 #include "tests/app/screen_walk.h"
+#include "tests/sales/sales_seed.h"
 
 namespace {
 
@@ -274,4 +275,25 @@ TEST_F(LabelWalkTest, RecipientWindow) {
   ASSERT_EQ(preview.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(preview);
   EXPECT_EQ(preview.text[15], "╠╠  Odbiorca Drugi" + std::string(60, ' ') + "╣╣") << Text(preview);
   EXPECT_EQ(preview.text[20].rfind("╠╚╩╩", 0), 0u) << Text(preview);
+}
+
+// " Menu " > " VAT-OSS " of the firm with an OSS invoice of March: its
+// record's panel under the register, rebuilt by " Dopisz ".
+TEST_F(LabelWalkTest, VatOssRecord) {
+  TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
+  ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
+  env->settlementYear = std::stoi(date.substr(0, 4));
+  RunToEnd(std::string(LOGO) + "s{ENTER}s{ESC}{ESC}");
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+  EXPECT_EQ(AppendFields(Z5SPRZ.table, {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "1"}, {"REC", "1"}, {"DAW", "20250305"},
+                                        {"DAS", "20250305"}, {"DAV", "20250305"}, {"STM", "4"}, {"KRA", "NIEMCY"},
+                                        {"NA1", "Kunde GmbH"}}),
+            nullptr);
+  EXPECT_EQ(AppendFields(Z5SPRE.table, {{"REK", "1"}, {"REC", "1"}, {"TYV", "1"}, {"NA1", "Towar"}, {"AKC", "1"},
+                                        {"WNE", "100"}, {"WAV", "19"}, {"VAS", "19"}, {"VAT", "1"}, {"WAL", "EUR"}}),
+            nullptr);
+  d4close_all(&env->engine);
+  RunToEnd(std::string(LOGO) + "s{ENTER}sevd{ENTER}{ENTER}{ESC}{ESC}{ESC}{ESC}{ESC}");
+  WalkPanels({{"s{ENTER}sev", 184, 20, 1, {}}});
 }
