@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/option_sets.h"
 #include "tables/sales_tables.h"
 #include "tests/app/screen_walk.h"
 #include "tests/sales/sales_seed.h"
@@ -296,4 +297,18 @@ TEST_F(LabelWalkTest, VatOssRecord) {
   d4close_all(&env->engine);
   RunToEnd(std::string(LOGO) + "s{ENTER}sevd{ENTER}{ENTER}{ESC}{ESC}{ESC}{ESC}{ESC}");
   WalkPanels({{"s{ENTER}sev", 184, 20, 1, {}}});
+}
+
+// " Modyfikuj " > " Pozycje " of FV/1 with the accounting office's filling
+// mode (option 18) on in the firm's sales options: the compact line panel.
+TEST_F(LabelWalkTest, CompactSalesLines) {
+  AddInvoice();
+  if (HasFatalFailure()) return;
+  TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
+  ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
+  env->settlementYear = std::stoi(date.substr(0, 4));
+  ASSERT_EQ(LoadEwidencjeOptions(), 0);
+  salesOptions.stored18 = 'T';
+  ASSERT_EQ(SaveEwidencjeOptions(), 0);
+  WalkPanels({{"s{ENTER}smp", 50, 19, 1, {}}});
 }
