@@ -54,6 +54,7 @@ struct Panel {
   int resource;                // its screen resource
   int row, col;                // where the resource's first cell stands on the grid
   std::vector<Cover> covers;   // its fields, or captions it writes, over label cells
+  int page = 0, pageRows = 0;  // of a resource shown a page at a time, the page shown
 };
 
 bool Covered(const std::vector<Cover>& covers, int row, int col) {
@@ -98,6 +99,11 @@ class LabelWalkTest : public walk::ScreenWalkTest {
     for (const Panel& p : panels) {
       SCOPED_TRACE(p.keys);
       std::vector<std::string> labels = ResourceRows(p.resource);
+      if (p.pageRows > 0) {
+        ASSERT_GE(static_cast<int>(labels.size()), (p.page + 1) * p.pageRows) << "no page " << p.page;
+        labels = std::vector<std::string>(labels.begin() + p.page * p.pageRows,
+                                          labels.begin() + (p.page + 1) * p.pageRows);
+      }
       ASSERT_FALSE(labels.empty()) << "no resource " << p.resource;
       walk::Shown shown = Screen(p.keys);
       const std::vector<std::string>& grid = shown.text;
@@ -311,4 +317,13 @@ TEST_F(LabelWalkTest, CompactSalesLines) {
   salesOptions.stored18 = 'T';
   ASSERT_EQ(SaveEwidencjeOptions(), 0);
   WalkPanels({{"s{ENTER}smp", 50, 19, 1, {}}});
+}
+
+// The register's " Opcje ": the sales options window, its resource four
+// pages of 26 rows, each page reached with PgDn.
+TEST_F(LabelWalkTest, SalesOptionsPages) {
+  std::string keys = "s{ENTER}s{LEFT}{LEFT}{ENTER}";
+  std::vector<Panel> pages;
+  for (int page = 0; page < 4; page++, keys += "{PGDN}") pages.push_back({keys, 197, 2, 1, {}, page, 26});
+  WalkPanels(pages);
 }
