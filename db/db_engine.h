@@ -93,6 +93,7 @@ struct DbEngine {
   unsigned long syncs;               // files synced to the disk (tests count them)
   int saved_key_len;
   unsigned char saved_key[DB_SAVED_KEY_MAX];
+  int errors_quiet;                  // 0; see e4quiet
 };
 
 // Bits of operation_mix.

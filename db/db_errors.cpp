@@ -14,9 +14,17 @@ int e4set_code(DbEngine* engine, int code) {
   return previous;
 }
 
+int e4quiet(DbEngine* engine, int quiet) {
+  if (engine == nullptr) e4fatal_stop(e4parm, "e4quiet()");
+  int previous = engine->errors_quiet;
+  engine->errors_quiet = quiet;
+  return previous;
+}
+
 int e4show_error(DbEngine* engine, int code, TextRef text1, TextRef text2, TextRef text3) {
   if (engine == nullptr) e4fatal_stop(e4parm, "e4show_error()");
   engine->error_code = code;
+  if (engine->errors_quiet) return code;
   const TextRef lines[3] = {text1, text2, text3};
   ScreenCriticalError(ErrWindowText(code, lines, 3).c_str());
   return code;

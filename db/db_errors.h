@@ -8,6 +8,10 @@ struct DbEngine;
 
 // Stores the code; returns the previous one.
 int e4set_code(DbEngine* engine, int code);
+// While quiet, an error is stored without the window: the clean-up after a
+// failure the operator has been told would tell it once for each refused
+// write. Returns the previous setting.
+int e4quiet(DbEngine* engine, int quiet);
 // Stores the code, shows it with up to three lines (stopping at the first
 // empty one) in the critical-error window and waits for a key; returns the code.
 int e4show_error(DbEngine* engine, int code, TextRef text1 = TextRef(), TextRef text2 = TextRef(),

@@ -7,6 +7,8 @@ std::string FileCauseText(PlatCause cause) {
     case PLAT_CAUSE_DISK_FULL: return Utf8ToMazText("Brak miejsca na dysku.");
     case PLAT_CAUSE_DENIED: return Utf8ToMazText("Brak uprawnień do zapisu.");
     case PLAT_CAUSE_READ_ONLY: return Utf8ToMazText("System plików tylko do odczytu.");
+    case PLAT_CAUSE_PRINTER_REFUSED: return Utf8ToMazText("Drukarka nie przyjmuje zadań.");
+    case PLAT_CAUSE_PRINTER_UNAVAILABLE: return Utf8ToMazText("Drukarka jest niedostępna.");
     default: return "";
   }
 }

@@ -1,5 +1,6 @@
-// Why a file could not be written, in the operator's words, for the causes a
-// full disk or a folder that cannot be written meet.
+// Why a file or a print job could not be written, in the operator's words,
+// for the causes a full disk, a folder that cannot be written or a print
+// queue meet.
 #pragma once
 #include <string>
 

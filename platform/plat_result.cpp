@@ -7,12 +7,13 @@
 namespace {
 thread_local std::string lastError;
 thread_local int lastErrno = 0;
+thread_local PlatCause lastCause = PLAT_CAUSE_OTHER;
 }
 
 const char* PlatLastErrorText() { return lastError.c_str(); }
 int PlatLastErrno() { return lastErrno; }
 
-PlatCause PlatLastCause() { return PlatCauseOf(lastErrno); }
+PlatCause PlatLastCause() { return lastCause; }
 
 PlatCause PlatCauseOf(int errnoValue) {
   switch (errnoValue) {
@@ -29,15 +30,19 @@ PlatCause PlatCauseOf(int errnoValue) {
   }
 }
 
-PlatResult PlatFail(PlatResult result, const char* text) {
+PlatResult PlatFail(PlatResult result, const char* text) { return PlatFailCause(result, PLAT_CAUSE_OTHER, text); }
+
+PlatResult PlatFailCause(PlatResult result, PlatCause cause, const char* text) {
   lastError = text ? text : "";
   lastErrno = 0;
+  lastCause = cause;
   return result;
 }
 
 PlatResult PlatFailErrno(int errnoValue, const char* what) {
   lastError = std::string(what ? what : "") + ": " + std::strerror(errnoValue);
   lastErrno = errnoValue;
+  lastCause = PlatCauseOf(errnoValue);
   switch (errnoValue) {
     case ENOENT:
     case ENOTDIR:

@@ -20,6 +20,8 @@ enum PlatCause {
   PLAT_CAUSE_DISK_FULL,     // no space left, or over the quota
   PLAT_CAUSE_DENIED,        // no permission
   PLAT_CAUSE_READ_ONLY,     // the file system is mounted read-only
+  PLAT_CAUSE_PRINTER_REFUSED,       // the print queue does not accept jobs
+  PLAT_CAUSE_PRINTER_UNAVAILABLE,   // no such queue, or the print service cannot be reached
 };
 // The cause of the last failure of this thread.
 PlatCause PlatLastCause();
@@ -36,3 +38,5 @@ int PlatLastErrno();
 PlatResult PlatFailErrno(int errnoValue, const char* what);
 // Records `text` as this thread's last error and returns `result`.
 PlatResult PlatFail(PlatResult result, const char* text);
+// The same with the cause the operator is to be told.
+PlatResult PlatFailCause(PlatResult result, PlatCause cause, const char* text);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/plat_result.h"
 #include "platform/printers.h"
 
 // The drawing of one PDF, opaque to the library.
@@ -27,8 +28,9 @@ struct PlatPrintModule {
   void (*listQueues)(std::vector<std::string>* names);
   // As PlatPrinterCapabilities for a queue; `caps` holds the defaults on entry.
   int (*queueCapabilities)(const char* queue, PlatPrinterCaps* caps);
-  // 0, or -1 with the reason in `why`.
-  int (*printFile)(const char* queue, const char* path, const char* title, bool raw, std::string* why);
+  // 0, or -1 with the reason in `why` and what the operator is told in `cause`.
+  int (*printFile)(const char* queue, const char* path, const char* title, bool raw, std::string* why,
+                   PlatCause* cause);
   // A PDF written to `sink`, which must outlive the drawing; NULL with the
   // reason in `why` when it cannot be made.
   PlatPdfDrawing* (*pdfOpen)(const PlatPdfSink* sink, const PlatPrinterCaps* caps, bool landscape, const char* title,
@@ -43,7 +45,7 @@ struct PlatPrintModule {
   int (*pdfClose)(PlatPdfDrawing* pdf, std::string* why);
 };
 
-constexpr int PLAT_PRINT_MODULE_VERSION = 1;
+constexpr int PLAT_PRINT_MODULE_VERSION = 2;
 constexpr const char* PLAT_PRINT_MODULE_FILE = "libZelkit5_print.so";
 constexpr const char* PLAT_PRINT_MODULE_ENTRY = "ZelkitPrintModule";
 extern "C" const PlatPrintModule* ZelkitPrintModule();

@@ -170,6 +170,11 @@ PlatRawJob* PlatRawJobOpen(const char* printer, const char* title) {
     job->toQueue = true;
     job->spoolPath = TempPath(".prn");
     if (!job->spoolPath.empty()) job->fd = open(job->spoolPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  } else {
+    // Removed since it was chosen, or CUPS is gone.
+    PlatFailCause(PLAT_NOT_FOUND, PLAT_CAUSE_PRINTER_UNAVAILABLE, printer);
+    delete job;
+    return nullptr;
   }
   if (job->fd < 0) {
     PlatFailErrno(errno, printer);
@@ -181,12 +186,16 @@ PlatRawJob* PlatRawJobOpen(const char* printer, const char* title) {
 }
 
 int PlatRawJobWrite(PlatRawJob* job, const void* data, size_t count) {
-  return job && WriteAll(job->fd, data, count) ? 0 : -1;
+  if (job == nullptr) return -1;
+  if (WriteAll(job->fd, data, count)) return 0;
+  PlatFailErrno(errno, job->printer.c_str());
+  return -1;
 }
 
 int PlatRawJobClose(PlatRawJob* job, bool cancel) {
   if (job == nullptr) return 0;
   int result = close(job->fd) == 0 ? 0 : -1;
+  if (result != 0) PlatFailErrno(errno, job->printer.c_str());
   if (job->toQueue) {
     if (!cancel && result == 0) result = PlatPrintFile(job->printer.c_str(), job->spoolPath.c_str(), job->title.c_str(), true);
     unlink(job->spoolPath.c_str());
@@ -198,8 +207,9 @@ int PlatRawJobClose(PlatRawJob* job, bool cancel) {
 int PlatPrintFile(const char* printer, const char* path, const char* title, bool raw) {
   if (NoPrintModule()) return -1;
   std::string why;
-  if (PrintModule()->printFile(printer, path, title, raw, &why) != 0) {
-    PlatFail(PLAT_IO, why.c_str());
+  PlatCause cause = PLAT_CAUSE_OTHER;
+  if (PrintModule()->printFile(printer, path, title, raw, &why, &cause) != 0) {
+    PlatFailCause(PLAT_IO, cause, why.c_str());
     return -1;
   }
   return 0;

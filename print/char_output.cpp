@@ -116,7 +116,7 @@ int WriteJobBytes(const void* buffer, int count, FILE* file) {
   PrintJob& job = PrintJobState;
   if (job.rawPrinter && Printer.output == 0) {
     if (PlatRawJobWrite(job.rawPrinter, buffer, static_cast<size_t>(count)) != 0) {
-      ErrLogMessage(EL_FORMAT | EL_SYSTEM_ERROR | EL_ERROR, kLogShortWrite, " %i, %i", count, 0);
+      if (!TellJobOutputFailure()) ErrLogMessage(EL_FORMAT | EL_SYSTEM_ERROR | EL_ERROR, kLogShortWrite, " %i, %i", count, 0);
       return -1;
     }
     return 0;

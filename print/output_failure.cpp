@@ -10,14 +10,19 @@
 
 bool TellJobOutputFailure() {
   PrintJobState.outputFailed = true;
+  const bool toFile = Printer.output == 1;
+  // Raw bytes go to the printer itself: whatever refused them, the job is lost.
+  const bool toPrinter = !toFile && PrintJobState.rawChosen;
   std::string cause = FileCauseText();
+  if (cause.empty() && toPrinter) cause = Utf8ToMazText("Drukarka nie przyjęła wydruku.");
   if (cause.empty()) return false;
   // A document that failed on a page fails again as it is closed.
   if (PrintJobState.outputFailureTold) return true;
   PrintJobState.outputFailureTold = true;
-  const bool toFile = Printer.output == 1;
-  std::string text = Utf8ToMazText(toFile ? "Wydruk nie został zapisany do zbioru\n" : "Wydruk nie został przygotowany dla drukarki\n") +
-                     (toFile ? Printer.outputFile : PrintJobState.printerName) + "\n" + cause;
+  const char* what = toFile      ? "Wydruk nie został zapisany do zbioru\n"
+                     : toPrinter ? "Wydruk nie został wysłany do drukarki\n"
+                                 : "Wydruk nie został przygotowany dla drukarki\n";
+  std::string text = Utf8ToMazText(what) + (toFile ? Printer.outputFile : PrintJobState.printerName) + "\n" + cause;
   ScreenMessageBox(SCREEN_BOX_ERROR, Utf8ToMazText("BŁĄD").c_str(), text.c_str());
   return true;
 }

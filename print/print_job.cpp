@@ -146,7 +146,7 @@ int OpenOutput(const char* documentName) {
   if (job.rawChosen && Printer.output == 0) {
     job.rawPrinter = PlatRawJobOpen(job.printerName, documentName);
     if (job.rawPrinter == nullptr) {
-      ErrLogMessage(0x210, kLogSpoolerDocument, job.printerName);
+      if (!TellJobOutputFailure()) ErrLogMessage(0x210, kLogSpoolerDocument, job.printerName);
       return -1;
     }
     return 0;
@@ -308,7 +308,8 @@ int deinit_prn() {
   job.spool = nullptr;
   CloseOutput();
   if (job.rawChosen) {
-    PlatRawJobClose(job.rawPrinter, false);
+    // A job that lost bytes is not sent; one the queue refuses fails.
+    if (PlatRawJobClose(job.rawPrinter, job.outputFailed) != 0) TellJobOutputFailure();
     job.rawPrinter = nullptr;
     job.rawChosen = false;
   } else {

@@ -487,11 +487,21 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
   // Taken back as Esc takes it back. The engine stops after a failure it
   // has told, and what the refused write left in the buffers is not tried
   // again. Should the disk refuse the take-back too, the mark stays and the
-  // next opening of the register removes the document.
-  e4set_code(headers->engine, 0);
+  // next opening of the register removes the document; the operator has read
+  // the failure once, and the take-back's refusals are not told again.
+  DbEngine* engine = headers->engine;
+  const bool told = e4set_code(engine, 0) < 0;
   d4changed(lines, 0);
   d4changed(headers, 0);
+  const int quiet = told ? e4quiet(engine, 1) : engine->errors_quiet;
   if (d4go(headers, record) == 0) anuluj_nowy_dokument();
+  e4quiet(engine, quiet);
+  // A refused take-back leaves its deletions in the buffers: the register's
+  // next move would write them, and be refused, again.
+  if (told && e4set_code(engine, 0) < 0) {
+    d4changed(lines, 0);
+    d4changed(headers, 0);
+  }
   return -1;
 }
 

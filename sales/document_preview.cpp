@@ -12,6 +12,7 @@
 #include "sales/document_lines.h"
 #include "sales/header_form.h"
 #include "sales/marks_dialogs.h"
+#include "sales/recipient_window.h"
 #include "sales/register_actions.h"
 #include "sales/sale_without_invoice.h"
 #include "sales/sales_context.h"
@@ -47,15 +48,28 @@ int KeyOfPreview(int window, int previous) {
   return key;
 }
 
-// The form's texts from the header; its record left as it was read, so that
-// the preview never writes it.
+// The header's record buffer put back as it was read when the preview is
+// done with it, so that the preview never writes it.
+class KeptRecord {
+ public:
+  KeptRecord() : t(Z5SPRZ.table), record(d4record(t), d4record_width(t)), changed(d4changed(t, -1)) {}
+  ~KeptRecord() {
+    std::memcpy(d4record(t), record.data(), record.size());
+    d4changed(t, changed);
+  }
+  KeptRecord(const KeptRecord&) = delete;
+  KeptRecord& operator=(const KeptRecord&) = delete;
+
+ private:
+  DbTable* t;
+  const std::string record;
+  const int changed;
+};
+
+// The form's texts from the header.
 void RefreshFormTexts() {
-  DbTable* t = Z5SPRZ.table;
-  std::string record(d4record(t), d4record_width(t));
-  int changed = d4changed(t, -1);
+  KeptRecord kept;
   odswiez_teksty_formularza();
-  std::memcpy(d4record(t), record.data(), record.size());
-  d4changed(t, changed);
 }
 
 int HeaderStep() {
@@ -71,7 +85,13 @@ int HeaderStep() {
   int window = DefineEditModifyWindow(c);
   if (window < 0) return KEY_ESC;
   w4activate(window);
-  wyswietl_edit_window_modify(c, window, FORM_BACKGROUND_ATTR, FORM_FIELD_ATTR);
+  {
+    // A blank country is the domestic one, as the form of a modification
+    // fills it in.
+    KeptRecord kept;
+    if (FieldIsEmpty(H("KRA"))) f4assign(H("KRA"), "POLSKA");
+    wyswietl_edit_window_modify(c, window, FORM_BACKGROUND_ATTR, FORM_FIELD_ATTR);
+  }
   return KeyOfPreview(window, previous);
 }
 
@@ -87,7 +107,8 @@ int RecipientStep() {
   DbTable* recipients = Z5SPRO.table;
   if (szukaj_odbiorcy(Register(), d4recno(Z5SPRZ.table)) != 0) return KEY_F2;
   int previous = w4select(-1);
-  int window = DefineDialogWindow(10, 1, 10, 78, "ODBIORCA");
+  int window = DefineDialogWindow(RECIPIENT_WINDOW_ROW, RECIPIENT_WINDOW_COL, RECIPIENT_WINDOW_ROWS,
+                                  RECIPIENT_WINDOW_COLS, "ODBIORCA");
   if (window < 0) return KEY_ESC;
   w4activate(window);
   w4select(window);

@@ -529,6 +529,13 @@ struct Builder {
   }
 };
 
+// The price entry with its number, as the list offers it.
+void ShowPriceEntry(TextCtrl* entry) {
+  static const char* const* l = MenuList({"1. NETTO", "2. BRUTTO"});
+  int code = f4int(*entry->field);
+  w4(entry->row, entry->col, code == 1 || code == 2 ? l[code] : "");
+}
+
 void ShowYesNo(TextCtrl* entry) { w4(entry->row, entry->col, f4char(*entry->field) == 'T' ? "TAK" : "NIE"); }
 void ShowProcedures(TextCtrl* entry) { w4(entry->row, entry->col, teksty.procedures); }
 void ShowGtu(TextCtrl* entry) { w4(entry->row, entry->col, teksty.gtu); }
@@ -542,7 +549,7 @@ void Build(Formularz& f, bool correction, int rejestr) {
   int d = correction ? 2 : 0;
   TextCtrl* kind = b.Shown(0, 3, "TYV", from2024 ? nullptr : KindList());
   if (from2024 && kind) kind->drawRoutine = formularz_rodzaj;
-  b.Shown(0, 67, "TRY", MenuList({"1. NETTO", "2. BRUTTO"}));
+  if (TextCtrl* prices = b.Shown(0, 67, "TRY")) prices->drawRoutine = ShowPriceEntry;
   DefineTextCtrl(1, 4, Slot("NRV"), 0)->drawRoutine = formularz_numer;
   if (correction) {
     if (TextCtrl* corrected = b.Shown(2, 3, "TYM")) corrected->drawRoutine = formularz_rodzaj_korygowany;

@@ -36,8 +36,6 @@ constexpr int KIND_WITHOUT_INVOICE = 5;
 constexpr int CONTRACTOR_RECIPIENT = 5;
 constexpr int MSG_CONTRACTORS = 20082, MSG_NO_CONTRACTOR = 20180;
 constexpr int16_t RES_RECIPIENT = 64;
-// Rows 0 to 8 of the form inside the title and the bottom frame.
-constexpr int WINDOW_ROW = 10, WINDOW_COL = 1, WINDOW_ROWS = 11, WINDOW_COLS = 78;
 constexpr int LIST_ROW = 5;
 constexpr int FIELD_ATTRIBUTE = 0x70;
 constexpr int KEY_F4 = 0x3E00, KEY_F6 = 0x4000, KEY_F8 = 0x4200;
@@ -101,7 +99,8 @@ int EditRecipient() {
   EditCtrl edits[9];
   DefineFields(edits, sizeof edits);
   int previous = w4select(-1);
-  int window = DefineBroAppeWindow(WINDOW_ROW, WINDOW_COL, WINDOW_ROWS, WINDOW_COLS, "ODBIORCA", 0, nullptr, nullptr);
+  int window = DefineBroAppeWindow(RECIPIENT_WINDOW_ROW, RECIPIENT_WINDOW_COL, RECIPIENT_WINDOW_ROWS,
+                                   RECIPIENT_WINDOW_COLS, "ODBIORCA", 0, nullptr, nullptr);
   if (window < 0) return KEY_ESC;
   w4activate(window);
   pokaz_tlo(RES_RECIPIENT, 1, 1);

@@ -17,3 +17,8 @@ int pole_kodu_odbiorcy(Get4* get, char* buffer, int32_t data);
 // Key routine of the recipient's NIP: F6 GUS and F8 the check, with online
 // NIP checks on.
 int pole_nip_odbiorcy(Get4* get, char* buffer, int32_t data);
+
+// Where the window stands: its rows 0 to 8 of the form inside the title and
+// the bottom frame. The preview shows the recipient in one of the same size.
+constexpr int RECIPIENT_WINDOW_ROW = 10, RECIPIENT_WINDOW_COL = 1, RECIPIENT_WINDOW_ROWS = 11,
+              RECIPIENT_WINDOW_COLS = 78;

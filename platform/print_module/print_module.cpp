@@ -112,10 +112,11 @@ int QueueCapabilities(const char* printer, PlatPrinterCaps* caps) {
   return 0;
 }
 
-int PrintFile(const char* printer, const char* path, const char* title, bool raw, std::string* why) {
+int PrintFile(const char* printer, const char* path, const char* title, bool raw, std::string* why, PlatCause* cause) {
   http_t* http = ConnectCups();
   if (http == nullptr) {
     *why = "CUPS cannot be reached";
+    *cause = PLAT_CAUSE_PRINTER_UNAVAILABLE;
     return -1;
   }
   cups_option_t* options = nullptr;
@@ -125,6 +126,12 @@ int PrintFile(const char* printer, const char* path, const char* title, bool raw
   httpClose(http);
   if (id <= 0) {
     *why = cupsLastErrorString();
+    switch (cupsLastError()) {
+      case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS: *cause = PLAT_CAUSE_PRINTER_REFUSED; break;
+      case IPP_STATUS_ERROR_NOT_FOUND:
+      case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE: *cause = PLAT_CAUSE_PRINTER_UNAVAILABLE; break;
+      default: *cause = PLAT_CAUSE_OTHER; break;
+    }
     return -1;
   }
   return 0;

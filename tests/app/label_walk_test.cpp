@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/option_sets.h"
 #include "tables/sales_tables.h"
 #include "tests/app/screen_walk.h"
+#include "tests/sales/sales_seed.h"
 
 namespace {
 
@@ -52,6 +54,7 @@ struct Panel {
   int resource;                // its screen resource
   int row, col;                // where the resource's first cell stands on the grid
   std::vector<Cover> covers;   // its fields, or captions it writes, over label cells
+  int page = 0, pageRows = 0;  // of a resource shown a page at a time, the page shown
 };
 
 bool Covered(const std::vector<Cover>& covers, int row, int col) {
@@ -96,6 +99,11 @@ class LabelWalkTest : public walk::ScreenWalkTest {
     for (const Panel& p : panels) {
       SCOPED_TRACE(p.keys);
       std::vector<std::string> labels = ResourceRows(p.resource);
+      if (p.pageRows > 0) {
+        ASSERT_GE(static_cast<int>(labels.size()), (p.page + 1) * p.pageRows) << "no page " << p.page;
+        labels = std::vector<std::string>(labels.begin() + p.page * p.pageRows,
+                                          labels.begin() + (p.page + 1) * p.pageRows);
+      }
       ASSERT_FALSE(labels.empty()) << "no resource " << p.resource;
       walk::Shown shown = Screen(p.keys);
       const std::vector<std::string>& grid = shown.text;
@@ -260,3 +268,62 @@ TEST_F(LabelWalkTest, SmallCatalogues) {
 }
 
 }  // namespace
+
+// Ctrl+O over FV/1: the recipient's window; once a recipient is stored, the
+// preview past the header and the marks shows it in a window of the same
+// size, its last label row inside (it wrapped onto the first).
+TEST_F(LabelWalkTest, RecipientWindow) {
+  AddInvoice();
+  if (HasFatalFailure()) return;
+  WalkPanels({{"s{ENTER}s{CTRL+O}", 64, 12, 3, {}}});
+  RunToEnd(std::string(LOGO) + "s{ENTER}s{CTRL+O}{ENTER}{ENTER}Odbiorca Drugi{ENTER}{ENTER}12-345{ENTER}Miasto{ENTER}Ulica 1{ENTER}{F2}t{ESC}{ESC}");
+  WalkPanels({{"s{ENTER}s{F2}{F2}{F2}{F2}", 64, 12, 3, {}}});
+  walk::Shown preview = Screen("s{ENTER}s{F2}{F2}{F2}{F2}");
+  ASSERT_EQ(preview.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(preview);
+  EXPECT_EQ(preview.text[15], "╠╠  Odbiorca Drugi" + std::string(60, ' ') + "╣╣") << Text(preview);
+  EXPECT_EQ(preview.text[20].rfind("╠╚╩╩", 0), 0u) << Text(preview);
+}
+
+// " Menu " > " VAT-OSS " of the firm with an OSS invoice of March: its
+// record's panel under the register, rebuilt by " Dopisz ".
+TEST_F(LabelWalkTest, VatOssRecord) {
+  TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
+  ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
+  env->settlementYear = std::stoi(date.substr(0, 4));
+  RunToEnd(std::string(LOGO) + "s{ENTER}s{ESC}{ESC}");
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+  EXPECT_EQ(AppendFields(Z5SPRZ.table, {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "1"}, {"REC", "1"}, {"DAW", "20250305"},
+                                        {"DAS", "20250305"}, {"DAV", "20250305"}, {"STM", "4"}, {"KRA", "NIEMCY"},
+                                        {"NA1", "Kunde GmbH"}}),
+            nullptr);
+  EXPECT_EQ(AppendFields(Z5SPRE.table, {{"REK", "1"}, {"REC", "1"}, {"TYV", "1"}, {"NA1", "Towar"}, {"AKC", "1"},
+                                        {"WNE", "100"}, {"WAV", "19"}, {"VAS", "19"}, {"VAT", "1"}, {"WAL", "EUR"}}),
+            nullptr);
+  d4close_all(&env->engine);
+  RunToEnd(std::string(LOGO) + "s{ENTER}sevd{ENTER}{ENTER}{ESC}{ESC}{ESC}{ESC}{ESC}");
+  WalkPanels({{"s{ENTER}sev", 184, 20, 1, {}}});
+}
+
+// " Modyfikuj " > " Pozycje " of FV/1 with the accounting office's filling
+// mode (option 18) on in the firm's sales options: the compact line panel.
+TEST_F(LabelWalkTest, CompactSalesLines) {
+  AddInvoice();
+  if (HasFatalFailure()) return;
+  TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
+  ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
+  env->settlementYear = std::stoi(date.substr(0, 4));
+  ASSERT_EQ(LoadEwidencjeOptions(), 0);
+  salesOptions.stored18 = 'T';
+  ASSERT_EQ(SaveEwidencjeOptions(), 0);
+  WalkPanels({{"s{ENTER}smp", 50, 19, 1, {}}});
+}
+
+// The register's " Opcje ": the sales options window, its resource four
+// pages of 26 rows, each page reached with PgDn.
+TEST_F(LabelWalkTest, SalesOptionsPages) {
+  std::string keys = "s{ENTER}s{LEFT}{LEFT}{ENTER}";
+  std::vector<Panel> pages;
+  for (int page = 0; page < 4; page++, keys += "{PGDN}") pages.push_back({keys, 197, 2, 1, {}, page, 26});
+  WalkPanels(pages);
+}

@@ -1,4 +1,5 @@
 // Engine settings, errors, the fatal stop, lists, names and the file layer.
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 
@@ -47,6 +48,30 @@ TEST_F(DbTest, ErrorWindowShowsNumberTextAndLines) {
   // A code without a text shows its number only.
   EXPECT_EQ(e4show_number(e4memo_create), Utf8ToMazText("Błąd numer  -1020\n"));
   EXPECT_EQ(e4set_code(engine, 0), e4open);
+}
+
+// While quiet, a failed write of a full disk keeps its code and shows no
+// window; the first one after quiet is shown again.
+TEST_F(DbTest, QuietErrorsAreStoredWithoutTheWindow) {
+  DbTable* t = MakeTable("Q1", kFields, 1);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(d4go(t, 1), 0);
+  PlatSetWriteFailure(ENOSPC, "/Q1.DBF");
+  EXPECT_EQ(e4quiet(engine, 1), 0);
+  f4assign(d4field(t, "NAME"), "lost");
+  EXPECT_NE(d4flush(t), 0);
+  EXPECT_EQ(engine->error_code, e4write);
+  EXPECT_TRUE(screen.shown.empty());
+  EXPECT_EQ(e4quiet(engine, 0), 1);
+  e4set_code(engine, 0);
+  f4assign(d4field(t, "NAME"), "lost");
+  EXPECT_NE(d4flush(t), 0);
+  PlatSetWriteFailure(0, nullptr);
+  ASSERT_EQ(screen.shown.size(), 1u);
+  EXPECT_EQ(screen.shown[0].text,
+            Utf8ToMazText("Błąd numer   -120\nZapis do zbioru\nZbiór:\n") + t->file.name + Utf8ToMazText("\nBrak miejsca na dysku.\n"));
+  e4set_code(engine, 0);
+  d4changed(t, 0);
 }
 
 TEST_F(DbTest, StickyErrorBlocksWorkWithoutTouchingFiles) {

@@ -13,8 +13,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
+#include "env/code_pages.h"
 #include "platform/process.h"
 #include "print/settings_dialog.h"
 #include "tests/print/print_fixture.h"
@@ -170,6 +172,48 @@ TEST_F(CupsTest, RawJobArrivesUnchanged) {
   deinit_prn();
   const std::string expected = "\x0F" + data + "\x12\x1BH";
   EXPECT_EQ(JobBytes([&](const std::string& b) { return b.size() >= expected.size(); }), expected);
+}
+
+// A raw job the queue does not take: refused by a queue that no longer
+// accepts jobs, or lost with a queue removed or a CUPS stopped after the
+// dialog. The operator is told the queue and the cause once, nothing
+// arrives, and the job ends failed.
+TEST_F(CupsTest, RawJobTheQueueDoesNotTakeIsToldOnceWithTheCause) {
+  struct Case {
+    const char* what;
+    std::function<std::string()> meanwhile;   // after the dialog, before the job
+    bool opens;                               // the job still opens
+    const char* cause;
+  };
+  const Case cases[] = {
+      {"jobs refused", [&] { return Admin(IPP_OP_CUPS_REJECT_JOBS, kQueue); }, true, "Drukarka nie przyjmuje zadań."},
+      {"queue removed", [&] { return Admin(IPP_OP_CUPS_DELETE_PRINTER, kQueue); }, false, "Drukarka jest niedostępna."},
+      {"CUPS stopped", [&] { StopCupsd(); return std::string(); }, false, "Drukarka jest niedostępna."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (pid <= 0) {
+      ASSERT_EQ(StartCupsd(), "");
+    }
+    ASSERT_EQ(AddQueue(), "");
+    ResetPrinterState();
+    Printer.mode = 1;
+    Printer.family = PRN_EPSON9;
+    Printer.output = 0;
+    ASSERT_EQ(OpenSelectedPrinter(BuildPrinterList(), QueueIndex()), 1);
+    ASSERT_EQ(c.meanwhile(), "");
+    RecordingScreenHook screen;
+    ASSERT_EQ(OpenPrintJob("TST", "Test raw"), c.opens ? 0 : -1);
+    if (c.opens) {
+      EXPECT_EQ(fwrite_spec("AB", 2, 0), 0);
+    }
+    EXPECT_EQ(deinit_prn(), -1);
+    std::vector<std::string> told;
+    for (const auto& shown : screen.shown)
+      if (shown.what != "notice") told.push_back(MazToUtf8Text(shown.text.c_str()));
+    EXPECT_EQ(told, std::vector<std::string>{std::string("Wydruk nie został wysłany do drukarki\nzelsal-test\n") + c.cause});
+    EXPECT_FALSE(fs::exists(dir + "job.out"));
+  }
 }
 
 // The dialog takes the first entry when no printer is stored: the default

@@ -393,4 +393,21 @@ TEST_F(WindowOutputTest, CharacterPrintoutToAFileThatCannotBeWrittenIsToldWithTh
   for (const auto& shown : screen.shown) EXPECT_EQ(shown.what, "notice") << MazToUtf8Text(shown.text.c_str());
 }
 
+// Character printing straight to a printer device that takes no byte (here
+// /dev/full): the printer's start strings fail, the operator is told the
+// device and the cause once, and the job ends failed.
+TEST_F(WindowOutputTest, CharacterPrintoutToADeviceThatTakesNothingIsToldOnce) {
+  Printer.family = PRN_EPSON9;
+  Printer.mode = 1;
+  Printer.output = 0;
+  ASSERT_EQ(OpenSelectedPrinter({"/dev/full"}, 0), 1);
+  RecordingScreenHook screen;
+  EXPECT_EQ(OpenPrintJob("TST", "Test"), -1);
+  EXPECT_EQ(deinit_prn(), -1);
+  std::vector<std::string> told;
+  for (const auto& shown : screen.shown)
+    if (shown.what != "notice") told.push_back(MazToUtf8Text(shown.text.c_str()));
+  EXPECT_EQ(told, std::vector<std::string>{"Wydruk nie został wysłany do drukarki\n/dev/full\nBrak miejsca na dysku."});
+}
+
 }  // namespace

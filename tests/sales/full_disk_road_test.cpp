@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ class FullDiskRoadTest : public SalesRoadTest {
   }
   // The register's records (header and lines): live ones as "NRV/REK",
   // deleted ones as "-"; and the indexes checked against them.
-  void ExpectRegister(const std::vector<std::string>& headers, const std::vector<std::string>& lines) {
+  void ExpectRegister(const std::vector<std::string>& headers, const std::vector<std::string>& lines,
+                      bool indexesAgree = true) {
     OpenFirmRegister();
     if (HasFatalFailure()) return;
     auto records = [](DbTable* t, const char* number) {
@@ -44,11 +46,33 @@ class FullDiskRoadTest : public SalesRoadTest {
     EXPECT_EQ(records(Z5SPRE.table, "REK"), lines);
     for (DbTable* t : {Z5SPRZ.table, Z5SPRE.table}) {
       char report[256] = "";
-      EXPECT_EQ(d4verify(t, report, sizeof report), 0) << report;
+      if (indexesAgree) {
+        EXPECT_EQ(d4verify(t, report, sizeof report), 0) << report;
+      }
     }
     d4close_all(&env->engine);
   }
   std::string Log() const { return ReadFile(home + "ER.Log"); }
+  // The firm's tables but the sales register's headers and lines, the
+  // settlements and the menu-use history (each run adds to it), by name.
+  std::map<std::string, std::string> OtherTables() const {
+    std::map<std::string, std::string> out;
+    for (const fs::directory_entry& e : fs::directory_iterator(home + "firma1")) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("Z5SPRZ25.", 0) != 0 && name.rfind("Z5SPRE25.", 0) != 0 && name.rfind("Z5HIST.", 0) != 0 &&
+          name.rfind("Z5ROZL.", 0) != 0)
+        out[name] = ReadFile(e.path().string());
+    }
+    return out;
+  }
+  // `count` rows of the screen from `first`, each with its line break.
+  static std::string Rows(const Outcome& o, int first, int count) {
+    size_t start = 0;
+    for (int i = 0; i < first && start != std::string::npos; i++) start = o.screen.find('\n', start) + 1;
+    size_t end = start;
+    for (int i = 0; i < count && end != std::string::npos; i++) end = o.screen.find('\n', end) + 1;
+    return o.screen.substr(start, end - start);
+  }
 };
 
 // " Dopisz " of FV/1 whose save meets a full disk or a refused file part-way:
@@ -60,17 +84,23 @@ struct FailedSave {
   const char* hook;     // errno:pattern:writes passing
   const char* file;     // the row of the box naming it
   const char* cause;    // the row of the box telling why
+  // The lines (REK, "-" deleted) when the disk stays full: the take-back
+  // deletes them unless it is their file that refuses.
+  std::vector<std::string> linesLeft;
 };
 const FailedSave kFailedSaves[] = {
     {"a line, disk full", "ENOSPC:/Z5SPRE25.DBF:7",
      "╠╠                                Z5SPRE25.DBF                                ╣╣",
-     "╠╠                           Brak miejsca na dysku.                           ╣╣"},
+     "╠╠                           Brak miejsca na dysku.                           ╣╣",
+     {"1", "1"}},
     {"a line, refused", "EACCES:/Z5SPRE25.DBF:8",
      "╠╠                                Z5SPRE25.DBF                                ╣╣",
-     "╠╠                         Brak uprawnień do zapisu.                          ╣╣"},
+     "╠╠                         Brak uprawnień do zapisu.                          ╣╣",
+     {"1", "1"}},
     {"the header, disk full", "ENOSPC:/Z5SPRZ25.DBF:3",
      "╠╠                                Z5SPRZ25.DBF                                ╣╣",
-     "╠╠                           Brak miejsca na dysku.                           ╣╣"},
+     "╠╠                           Brak miejsca na dysku.                           ╣╣",
+     {"-", "-"}},
 };
 
 // The disk has room again right after the refused write: the save is taken
@@ -112,6 +142,68 @@ TEST_F(FullDiskRoadTest, AnInvoiceWhoseSaveFailsTellsTheFileAndIsRemovedOnceTher
   }
 }
 
+// The disk stays full while the operator works on: the take-back of the
+// failed save meets the same refusal, and the operator reads one box, that
+// of the save, then the register with the document still in it. Leaving the
+// register, its closing write is refused once more. Nothing else in the
+// firm's tables changes; the next opening with room removes the document.
+TEST_F(FullDiskRoadTest, WhileTheDiskStaysFullTheFailedSaveIsToldInOneBox) {
+  for (const FailedSave& c : kFailedSaves) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> box = {
+        "╠╠                                                                            ╣╣",
+        "╠╠                             Błąd numer   -120                              ╣╣",
+        "╠╠                              Zapis do zbioru                               ╣╣",
+        "╠╠                                   Zbiór:                                   ╣╣",
+        c.file,
+        c.cause,
+        "╠╠                        Naciśnij dowolny klawisz...                         ╣╣",
+        "╠╚╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╝╣"};
+    std::string boxRows = "╠                                     BŁĄD                                     ╣\n";
+    for (const std::string& row : box) boxRows += row + "\n";
+    const std::string keys = std::string(LOGO) + INTO_SALES + InvoiceKeys();
+    environment = std::string("ZELSAL_FAIL_WRITES='") + c.hook + "'";
+
+    FreshFirm();
+    Outcome saved = Run(keys);
+    EXPECT_EQ(Rows(saved, 10, 9), boxRows) << saved.screen;
+
+    // One Enter and the register is back, the document in it.
+    FreshFirm();
+    Outcome read = Run(keys + "{ENTER}");
+    EXPECT_EQ(Rows(read, 0, 6),
+              " Dopisz  Dodaj  Drukuj  Modyfikuj  Szukaj  Filtry  Suma  Przelew  Opcje  Menu   \n"
+              "                                                                                \n"
+              "                            Dokumenty sprzedaży 2025                            \n"
+              "TYP│                 numer                  │data wyst│data VAT│ozn             \n"
+              "───┼────────────────────────────────────────┼─────────┼────────┼───             \n"
+              " FV│  FV/    1                              │10-03/25 │10-03/25│                \n")
+        << read.screen;
+    EXPECT_EQ(read.screen.find("BŁĄD"), std::string::npos) << read.screen;
+
+    FreshFirm();
+    Outcome left = Run(keys + "{ENTER}{ESC}");
+    EXPECT_EQ(Rows(left, 10, 9), boxRows) << left.screen;
+
+    FreshFirm();
+    const std::map<std::string, std::string> before = OtherTables();
+    RunToEnd(keys + "{ENTER}{ESC}{ENTER}{ESC}");
+    environment.clear();
+    EXPECT_EQ(OtherTables(), before);
+    // The settlements of the year are looked up by the take-back: made, empty.
+    EXPECT_EQ(ReadFile(FirmFile("Z5ROZL.DBF")).substr(4, 4), std::string(4, '\0'));
+    // The lines' index was written where their table was refused: the mark
+    // stands for the next opening to mend.
+    ExpectRegister({"1"}, c.linesLeft, false);
+    EXPECT_EQ(Log().find("ERRCODE"), std::string::npos) << Log();
+
+    // Past the box of the mended index.
+    Outcome removed = Run(std::string(LOGO) + INTO_SALES + "{ENTER}");
+    EXPECT_TRUE(Has(removed, "Dokument FV/1 nie został zapisany:")) << removed.screen;
+    RunToEnd(std::string(LOGO) + INTO_SALES + "{ESC}{ESC}");
+    ExpectRegister({"-"}, {"-", "-"});
+  }
+}
 
 TEST_F(FullDiskRoadTest, NewYearRegisterOnAFullDiskLeavesNoFileAndOpensOnceThereIsRoom) {
   MakeFirm();
@@ -150,3 +242,4 @@ TEST_F(FullDiskRoadTest, RegisterLeftWithoutHeaderIsMadeAgainAndTold) {
 }
 
 }  // namespace
+

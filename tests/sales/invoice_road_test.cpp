@@ -86,7 +86,7 @@ TEST_F(InvoiceRoadTest, TheHeaderShowsTheTotalsOfItsLines) {
   MakeFirm();
   Outcome back = Run(std::string(LOGO) + INTO_SALES + InvoiceLinesKeys());
   for (const char* row : {"╠RAZEM: netto:       55.00       VAT:        8.90        brutto:       63.90   ╣",
-                          "╠typ FAKTURA                                                         NETTO     ╣",
+                          "╠typ FAKTURA                                                        1. NETTO   ╣",
                           "╠nazwa 1 Odbiorca Testowy "})
     EXPECT_TRUE(Has(back, row)) << row << "\n" << back.screen;
   // The line list's window is gone from the form.

@@ -41,13 +41,17 @@ TEST_F(RegisterWindowsRoadTest, PreviewGoesFromTheHeaderToTheLines) {
   EXPECT_NE(lines.find("Śruba ocynkowana"), std::string::npos) << lines;
 }
 
-// The preview shows the payment account and the document's sub-kind with
-// their numbers, as the header form does.
+// The preview shows the payment account, the document's sub-kind and the
+// price entry with their numbers, the kind by its name, and a blank country
+// as the domestic one, as the header form does.
 TEST_F(RegisterWindowsRoadTest, PreviewShowsTheChoiceTextsOfTheForm) {
   for (const char* keys : {"{F2}", "mo"}) {
     std::string form = Run(std::string(LOGO) + INTO_SALES + keys).screen;
-    EXPECT_NE(form.find("╠ konto zapłaty 2. POMOCNICZE 1 "), std::string::npos) << keys << "\n" << form;
-    EXPECT_NE(form.find("╠dokument...... 1. ZWYKŁY "), std::string::npos) << keys << "\n" << form;
+    for (const char* row : {"╠typ FAKTURA                                                        1. NETTO   ╣",
+                            "╠kraj........... POLSKA                            opis 2                      ╣",
+                            "╠ konto zapłaty 2. POMOCNICZE 1                                                ╣",
+                            "╠dokument...... 1. ZWYKŁY       procedury: NIE   oznaczenia towary/usługi: NIE ╣"})
+      EXPECT_NE(form.find(std::string("\n") + row + "\n"), std::string::npos) << keys << "\n" << row << "\n" << form;
   }
 }
 
