@@ -167,11 +167,11 @@ int t4add_calc(DbTag* tag, long record);
 int t4remove(DbTag* tag, const void* key, long record);
 int t4remove_calc(DbTag* tag, long record);
 int t4update(DbTag* tag);
-int t4free_all(DbTag* tag);
 // t4update of every tag of the index, its changed blocks written in the
 // order of the file; with `release` each tag's spares are let go as well.
 int i4update_tags(DbIndex* index, int release);
-// t4free_all of every tag of the index.
+// Moves every tag's blocks off its stack, writes the changed ones (and the
+// roots) and frees them all.
 int i4free_all(DbIndex* index);
 // Frees every block buffer of every tag of the index, writing nothing.
 void i4drop_blocks(DbIndex* index);

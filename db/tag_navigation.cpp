@@ -164,6 +164,14 @@ void free_buffers(DbIndex* index, std::vector<DbBlock*>& buffers) {
   }
 }
 
+// Lists of blocks kept from call to call (emptied when taken), so that an
+// unlock of a few blocks allocates nothing.
+std::vector<DbBlock*>& scratch_list(int which) {
+  thread_local std::vector<DbBlock*> lists[2];
+  lists[which].clear();
+  return lists[which];
+}
+
 // The changed blocks of the tag, on its stack and among its spares.
 void take_changed(DbTag* tag, std::vector<DbBlock*>& into) {
   for (DbList* list : {&tag->blocks, &tag->spare_blocks})
@@ -181,7 +189,7 @@ int write_changed(DbIndex* index, std::vector<DbBlock*>& blocks) {
             [](const DbBlock* a, const DbBlock* b) { return a->file_block < b->file_block; });
   const unsigned bytes = bytes_of(index);
   const long units = (long)units_of(index);
-  std::vector<unsigned char> run;
+  thread_local std::vector<unsigned char> run;
   for (size_t i = 0; i < blocks.size();) {
     size_t end = i + 1;
     while (end < blocks.size() && end - i < WRITE_RUN_BLOCKS &&
@@ -1136,27 +1144,18 @@ int t4remove_calc(DbTag* tag, long record) {
 }
 
 int t4update(DbTag* tag) {
-  std::vector<DbBlock*> changed;
+  std::vector<DbBlock*>& changed = scratch_list(0);
   take_changed(tag, changed);
   int result = write_changed(tag->index, changed);
   return write_root(tag, result);
 }
 
-int t4free_all(DbTag* tag) {
-  t4up_all(tag);
-  int result = t4update(tag);
-  std::vector<DbBlock*> spares;
-  take_list(&tag->spare_blocks, spares);
-  free_buffers(tag->index, spares);
-  return result;
-}
-
 int i4update_tags(DbIndex* index, int release) {
-  std::vector<DbBlock*> changed;
+  std::vector<DbBlock*>& changed = scratch_list(0);
   for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag))
     take_changed(tag, changed);
   int result = write_changed(index, changed);
-  std::vector<DbBlock*> spares;
+  std::vector<DbBlock*>& spares = scratch_list(1);
   for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag)) {
     result = write_root(tag, result);
     if (release) take_list(&tag->spare_blocks, spares);
@@ -1172,7 +1171,7 @@ int i4free_all(DbIndex* index) {
 }
 
 void i4drop_blocks(DbIndex* index) {
-  std::vector<DbBlock*> all;
+  std::vector<DbBlock*>& all = scratch_list(1);
   for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag)) {
     take_list(&tag->blocks, all);
     take_list(&tag->spare_blocks, all);
