@@ -578,14 +578,15 @@ int write_raw(DbIndex* index, long number, const unsigned char* data) {
   return file4write(&index->file, number * MDX_UNIT, data, bytes_of(index));
 }
 
-// A block a split made: written at once when others may read the index;
-// while it is held, kept as a changed spare that the unlock, flush or close
-// writes with the rest (a kill before that leaves the change mark standing).
-// It goes first when the index needs a buffer, as a block the walks have not
-// come back to: keys in order never do, and the tags' shares stay theirs.
-int put_new_block(DbTag* tag, long number, const unsigned char* data) {
+// A block a split made: written at once when others may read the index,
+// or when `keep` is false (a split by a key after all others: keys in order
+// never come back to the lower half); else, while the index is held, kept
+// as a changed spare that the unlock, flush or close writes with the rest
+// (a kill before that leaves the change mark standing). It goes first when
+// the index needs a buffer, so that the tags' shares stay theirs.
+int put_new_block(DbTag* tag, long number, const unsigned char* data, bool keep) {
   DbIndex* index = tag->index;
-  if (!index_held(index)) return write_raw(index, number, data);
+  if (!keep || !index_held(index)) return write_raw(index, number, data);
   DbBlock* block = nullptr;
   if (held_buffer(tag, 1, &block) != 0) return -1;
   if (block == nullptr) block = new_buffer(tag);
@@ -652,7 +653,7 @@ int insert_entry(DbTag* tag, const void* key, long number) {
     fill(block->data, lower, total - lower, !leaf);
     set_count(block, leaf ? total - lower : total - lower - 1);
     block->changed = 1;
-    if (put_new_block(tag, lower_number, low.data()) != 0) return -1;
+    if (put_new_block(tag, lower_number, low.data(), p < n) != 0) return -1;
     if (!index_held(index) && b4flush(block) != 0) return -1;
     pend = lower_number;
     long upper_number = block->file_block;
@@ -665,7 +666,7 @@ int insert_entry(DbTag* tag, const void* key, long number) {
       PutLe32(data.data() + MDX_B_ENTRIES, (uint32_t)pend);
       std::memcpy(data.data() + MDX_B_ENTRIES + 4, pend_key, key_len);
       PutLe32(data.data() + MDX_B_ENTRIES + group, (uint32_t)upper_number);
-      if (put_new_block(tag, root, data.data()) != 0) return -1;
+      if (put_new_block(tag, root, data.data(), true) != 0) return -1;
       set_root(tag, root);
       return 0;
     }
