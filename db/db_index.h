@@ -17,6 +17,11 @@ constexpr int MDX_MAX_TAGS = 47;
 // While its index is locked or exclusive a tag keeps up to this many blocks
 // it walked (a power of two); whoever sizes memory against the engine counts them.
 constexpr int TAG_HELD_BLOCKS = 4096;
+// Block buffers of all the engine's indexes together (two tags' shares and
+// room for the walks), past which a held index reuses its own least
+// recently used: each is a block of the memory registry, which ends the
+// program beyond 10,000.
+constexpr long ENGINE_BLOCK_BUFFERS = 2 * TAG_HELD_BLOCKS + 64;
 
 struct DbIndex {
   DbLink link;                 // place in the table's index list
@@ -33,6 +38,7 @@ struct DbIndex {
   unsigned char kept;          // unlocked after writing all out: what is cached may be kept at the next lock
   unsigned long kept_reads;    // the file's disk reads at that unlock
   unsigned long releases;      // blocks its tags let go to their spares, counted
+  unsigned long buffers_made;  // block buffers taken from the pool, counted
   unsigned long checked_reads; // the file's disk reads when a walk without the lock last found it unchanged
   unsigned char holder_working; // another workstation kept the lock longer than a change takes: its change marks tell whether it writes
 };
@@ -86,6 +92,7 @@ struct DbBlock {
   DbBlock* held_next;          // in the tag's table of held spares
   unsigned char is_held;
   unsigned long released;      // the index's count of releases when it last became a spare
+  unsigned long made;          // the index's count of buffers taken when this one was
 };
 
 // ---- the index file
@@ -178,9 +185,15 @@ int t4add_calc(DbTag* tag, long record);
 int t4remove(DbTag* tag, const void* key, long record);
 int t4remove_calc(DbTag* tag, long record);
 int t4update(DbTag* tag);
-int t4free_all(DbTag* tag);
-// Writes the tag's changed blocks and lets go of those off its stack.
-int t4release_spares(DbTag* tag);
+// t4update of every tag of the index, its changed blocks written in the
+// order of the file; with `release` each tag's spares are let go as well,
+// and the buffer of its held-back keys.
+int i4update_tags(DbIndex* index, int release);
+// Moves every tag's blocks off its stack, writes the changed ones (and the
+// roots) and frees them all.
+int i4free_all(DbIndex* index);
+// Frees every block buffer of every tag of the index, writing nothing.
+void i4drop_blocks(DbIndex* index);
 // Frees the keys a tag holds back without putting them in (the index is given up unwritten).
 void t4drop_pending(DbTag* tag);
 DbBlock* t4block(DbTag* tag);

@@ -126,11 +126,11 @@ int c4char_visible(char* out, unsigned char byte, const unsigned char* names) {
 }
 
 void date4today_bytes(unsigned char out[3]) {
-  PlatDateTime now;
-  PlatNow(&now);
-  out[0] = (unsigned char)(now.year - 1900);
-  out[1] = (unsigned char)now.month;
-  out[2] = (unsigned char)now.day;
+  int year, month, day;
+  PlatToday(&year, &month, &day);
+  out[0] = (unsigned char)(year - 1900);
+  out[1] = (unsigned char)month;
+  out[2] = (unsigned char)day;
 }
 
 void* u4alloc_retry(DbEngine* engine, unsigned size) {

@@ -125,13 +125,9 @@ int make_block_pool(DbIndex* index) {
 // Frees the handle without writing anything; with `remove` the file goes too.
 void discard_index(DbIndex* index, bool remove) {
   DbTable* table = index->table;
-  for (DbTag* tag = (DbTag*)l4last(&index->tags); tag != nullptr; tag = (DbTag*)l4last(&index->tags)) {
-    for (DbBlock* b = (DbBlock*)l4pop(&tag->blocks); b != nullptr; b = (DbBlock*)l4pop(&tag->blocks))
-      mem4free(index->block_pool, b);
-    for (DbBlock* b = (DbBlock*)l4pop(&tag->spare_blocks); b != nullptr; b = (DbBlock*)l4pop(&tag->spare_blocks))
-      mem4free(index->block_pool, b);
+  i4drop_blocks(index);
+  for (DbTag* tag = (DbTag*)l4last(&index->tags); tag != nullptr; tag = (DbTag*)l4last(&index->tags))
     free_tag(index, tag);
-  }
   mem4drop(index->block_pool);
   index->block_pool = nullptr;
   if (table->indexes.selected == &index->link) table->indexes.selected = nullptr;
@@ -460,8 +456,7 @@ int i4release(DbIndex* index) {
   collect(i4update(index));
   collect(i4unlock(index));
   engine->lock_tries = tries;
-  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag))
-    collect(t4free_all(tag));
+  collect(i4free_all(index));
   discard_index(index, false);
   engine->error_code = first < 0 ? first : saved;
   return first;
@@ -616,12 +611,11 @@ int i4update(DbIndex* index) {
   if (index == nullptr) e4fatal_stop(e4parm, "i4update()");
   if (index->engine->error_code < 0) return -1;
   if (!i4lock_test(index)) return 0;
-  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag)) {
-    // Blocks kept while the lock lasts may be changed by others once it is gone.
-    if ((index->file.exclusive ? t4update(tag) : t4release_spares(tag)) != 0) return -1;
-    // Another workstation may move the root once the lock is gone.
+  // Blocks kept while the lock lasts may be changed by others once it is gone.
+  if (i4update_tags(index, !index->file.exclusive) != 0) return -1;
+  // Another workstation may move the root once the lock is gone.
+  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag))
     PutLe32(tag->header + MDX_T_ROOT, 0xFFFFFFFFu);
-  }
   return write_kept_and_header(index);
 }
 
@@ -631,8 +625,7 @@ int i4write_changes(DbIndex* index) {
   // Every change marks the index header changed; until the next one the
   // disk holds all of them.
   if (!index->locked || !index->header_changed) return 0;
-  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag))
-    if (t4update(tag) != 0) return -1;
+  if (i4update_tags(index, 0) != 0) return -1;
   return write_kept_and_header(index);
 }
 
@@ -698,11 +691,9 @@ int i4version_check(DbIndex* index, int reseek) {
       record = t4recno(selected);
     }
   }
-  int result = 0;
-  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag)) {
-    if (t4free_all(tag) != 0) result = -1;
+  int result = i4free_all(index);
+  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag))
     PutLe32(tag->header + MDX_T_ROOT, 0xFFFFFFFFu);
-  }
   if (result == 0 && keep) {
     if (at_end) {
       if (t4go_past_end(selected) < 0) result = -1;

@@ -101,6 +101,7 @@ int supply_keys(Rebuild* w, DbSorter* sorter) {
   DbTag* tag = w->tag;
   if (sort4init(sorter, w->engine, t4key_len(tag), 0) != 0) return -1;
   sorter->compare = tag->compare;
+  if (t4type(tag) == 'C') sorter->collated = t4descending(tag) ? -1 : 1;
   long count = d4reccount(table);
   if (count < 0) return -1;
   DbSeqReader reader;
@@ -248,8 +249,8 @@ int rebuild(DbIndex* index) {
 
   std::vector<DbTag*> tags;
   unsigned smallest = 0;
+  if (i4free_all(index) != 0) return -1;
   for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag)) {
-    if (t4free_all(tag) != 0) return -1;
     int key_len = expr4key_len(tag->expr);
     if (key_len <= 0 || (key_len & 0x8000) || key_len > DB_KEY_MAX) return -1;
     int type = expr4type(tag->expr);
@@ -328,7 +329,8 @@ int d4reindex(DbTable* table) {
 int d4free_blocks(DbTable* table) {
   if (table == nullptr) e4fatal_stop(e4parm, "d4free_blocks()");
   int result = 0;
-  for (DbTag* tag = d4tag_next(table, nullptr); tag != nullptr; tag = d4tag_next(table, tag))
-    if (t4free_all(tag) != 0) result = -1;
+  for (DbIndex* index = (DbIndex*)l4first(&table->indexes); index != nullptr;
+       index = (DbIndex*)l4next(&table->indexes, index))
+    if (i4free_all(index) != 0) result = -1;
   return result;
 }

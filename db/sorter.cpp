@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "db/db_collation.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
 #include "db/index_keys.h"
@@ -21,15 +22,28 @@ long item_record(const DbSorter* s, const unsigned char* item) { return (long)Ge
 
 // Key order, then the lower record number first.
 int item_compare(const DbSorter* s, const unsigned char* a, const unsigned char* b) {
-  int c = s->compare(a, b, s->key_len);
+  int c;
+  if (s->collated != 0) {
+    c = std::memcmp(a, b, s->key_len);
+    if (s->collated < 0) c = -c;
+  } else {
+    c = s->compare(a, b, s->key_len);
+  }
   if (c != 0) return c;
   long ra = item_record(s, a), rb = item_record(s, b);
   return ra < rb ? -1 : ra > rb ? 1 : 0;
 }
 
 void sort_memory_items(DbSorter* s) {
-  std::sort(s->items, s->items + s->used,
-            [s](const unsigned char* a, const unsigned char* b) { return item_compare(s, a, b) < 0; });
+  auto before = [s](const unsigned char* a, const unsigned char* b) { return item_compare(s, a, b) < 0; };
+  // Keys often come in order already (a tag on the record's number).
+  if (!std::is_sorted(s->items, s->items + s->used, before)) std::sort(s->items, s->items + s->used, before);
+}
+
+// A delivered item's key back from collation positions to its bytes.
+void restore_key(const DbSorter* s, unsigned char* item) {
+  if (s->collated == 0) return;
+  for (unsigned i = 0; i < s->key_len; i++) item[i] = kDbCollation[item[i]];
 }
 
 int spill(DbSorter* s) {
@@ -73,6 +87,11 @@ unsigned char* run_item(const DbSorter* s, const DbSortRun& run) { return run.bu
 // Puts run `r` among the heads by binary search on its current item.
 void place_head(DbSorter* s, int r) {
   const unsigned char* item = run_item(s, s->runs[(size_t)r]);
+  // A run whose items still come before every other head's stays first.
+  if (!s->heads.empty() && item_compare(s, item, run_item(s, s->runs[(size_t)s->heads.front()])) < 0) {
+    s->heads.insert(s->heads.begin(), r);
+    return;
+  }
   auto at = std::lower_bound(s->heads.begin(), s->heads.end(), r, [&](int other, int) {
     return item_compare(s, run_item(s, s->runs[(size_t)other]), item) < 0;
   });
@@ -87,6 +106,7 @@ int sort4init(DbSorter* s, DbEngine* engine, unsigned key_len, unsigned info_len
   s->info_len = info_len;
   s->item_len = key_len + 4 + info_len;
   s->compare = c4collate_compare;
+  s->collated = 0;
   s->spill.handle = PLAT_NO_FILE;
   unsigned memory = (unsigned)engine->sort_memory;
   s->items_per_block = (memory - 8) / s->item_len;
@@ -116,7 +136,12 @@ int sort4put(DbSorter* s, long record, const void* key, const void* info) {
   // Slots are reused after every spill.
   unsigned slot = s->used;
   unsigned char* item = s->blocks[slot / s->items_per_block] + (slot % s->items_per_block) * s->item_len;
-  std::memcpy(item, key, s->key_len);
+  if (s->collated != 0) {
+    const unsigned char* bytes = static_cast<const unsigned char*>(key);
+    for (unsigned i = 0; i < s->key_len; i++) item[i] = db_collation_position[bytes[i]];
+  } else {
+    std::memcpy(item, key, s->key_len);
+  }
   PutLe32(item + s->key_len, (uint32_t)record);
   if (s->info_len) std::memcpy(item + s->key_len + 4, info, s->info_len);
   s->items[s->used++] = item;
@@ -166,6 +191,7 @@ int sort4get(DbSorter* s, long* record, unsigned char** key, unsigned char** inf
       return 1;
     }
     unsigned char* item = s->items[s->next_item++];
+    restore_key(s, item);
     *record = item_record(s, item);
     *key = item;
     if (info) *info = item + s->key_len + 4;
@@ -186,6 +212,7 @@ int sort4get(DbSorter* s, long* record, unsigned char** key, unsigned char** inf
   run.pos++;
   if (run.pos >= run.in_buffer && load_run(s, &run, s->per_run) != 0) return -1;
   if (run.pos < run.in_buffer) place_head(s, r);
+  restore_key(s, out);
   *record = item_record(s, out);
   *key = out;
   if (info) *info = out + s->key_len + 4;

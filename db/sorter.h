@@ -21,6 +21,9 @@ struct DbSorter {
   DbEngine* engine;
   unsigned key_len, info_len, item_len;
   DbKeyCompare compare;
+  // Text keys kept as their bytes' collation positions, which then compare
+  // byte for byte: 1 ascending, -1 descending; 0 keys compared by `compare`.
+  int collated;
   unsigned char** items;     // the in-memory items
   unsigned capacity, used;
   unsigned items_per_block;

@@ -120,9 +120,10 @@ long pending_bytes(const DbIndex* index) {
 }
 
 // The index's least recently used spare when its tags keep their whole
-// share (less what held-back keys take of it), else NULL; *over counts the
-// spares kept beyond the share.
-DbBlock* oldest_spare(DbIndex* index, long* over = nullptr) {
+// share (less what held-back keys take of it, with `joining` spares about
+// to be added) or the engine's indexes all the buffers they may, else NULL;
+// *over counts the spares kept beyond the share.
+DbBlock* oldest_spare(DbIndex* index, long joining, long* over = nullptr) {
   long kept = 0, share = 0;
   DbBlock* oldest = nullptr;
   for (DbTag* t = (DbTag*)l4first(&index->tags); t != nullptr; t = (DbTag*)l4next(&index->tags, t)) {
@@ -134,37 +135,24 @@ DbBlock* oldest_spare(DbIndex* index, long* over = nullptr) {
   long bytes = (long)bytes_of(index);
   share -= (pending_bytes(index) + bytes - 1) / bytes;
   if (over != nullptr) *over = kept - share;
-  return kept >= share ? oldest : nullptr;
+  return kept + joining >= share || index->engine->block_buffers >= ENGINE_BLOCK_BUFFERS ? oldest : nullptr;
 }
 
-// Writes a changed spare that is given up together with the changed spares
-// of its tag lying right before and after it in the file, in file order: the
-// cache then sends them out as one write, where leaves given up in key order
-// would go one by one.
-constexpr int NEIGHBOUR_RUN = 16;
+int flush_neighbours(DbBlock* block);
+DbBlock* new_buffer(DbTag* tag);
 
-int flush_neighbours(DbBlock* block) {
-  DbTag* tag = block->tag;
-  if (!block->changed || tag->held == nullptr) return b4flush(block);
-  long units = (long)units_of(tag->index);
-  auto changed_spare = [tag](long number) {
-    DbBlock* b = find_spare(tag, number);
-    return b != nullptr && b->changed ? b : nullptr;
-  };
-  long first = block->file_block;
-  int before = 0;
-  while (before < NEIGHBOUR_RUN - 1 && changed_spare(first - units) != nullptr) {
-    first -= units;
-    before++;
-  }
-  // Every spare from `first` up to the block is changed; after it the run
-  // ends at the first that is not.
-  int written = 0;
-  for (long number = first; written < NEIGHBOUR_RUN; number += units, written++) {
-    DbBlock* b = number == block->file_block ? block : changed_spare(number);
-    if (b == nullptr) break;
-    if (b4flush(b) != 0) return -1;
-  }
+// A buffer for a held index: its least recently used spare, written out,
+// when oldest_spare offers one; else NULL (a new one is taken). -1.
+int held_buffer(DbTag* tag, long joining, DbBlock** out) {
+  *out = nullptr;
+  if (make_held(tag) != 0) return -1;
+  DbBlock* block = oldest_spare(tag->index, joining);
+  if (block == nullptr) return 0;
+  if (flush_neighbours(block) != 0) return -1;
+  held_remove(block->tag, block);
+  l4remove(&block->tag->spare_blocks, block);
+  block->tag = tag;
+  *out = block;
   return 0;
 }
 
@@ -176,7 +164,106 @@ DbBlock* new_buffer(DbTag* tag) {
   block->tag = tag;
   block->file_block = -1;
   block->data = reinterpret_cast<unsigned char*>(block + 1);
+  block->made = ++index->buffers_made;
+  index->engine->block_buffers++;
   return block;
+}
+
+// Gives buffers back to the pool newest first: the memory registry looks
+// for a block from its newest entry and moves the later ones down, so the
+// thousands a held index keeps cost no more to free than to take.
+void free_buffers(DbIndex* index, std::vector<DbBlock*>& buffers) {
+  std::sort(buffers.begin(), buffers.end(), [](const DbBlock* a, const DbBlock* b) { return a->made > b->made; });
+  for (DbBlock* b : buffers) {
+    held_remove(b->tag, b);
+    mem4free(index->block_pool, b);
+    index->engine->block_buffers--;
+  }
+}
+
+// Lists of blocks kept from call to call (emptied when taken), so that an
+// unlock of a few blocks allocates nothing.
+std::vector<DbBlock*>& scratch_list(int which) {
+  thread_local std::vector<DbBlock*> lists[2];
+  lists[which].clear();
+  return lists[which];
+}
+
+// The changed blocks of the tag, on its stack and among its spares.
+void take_changed(DbTag* tag, std::vector<DbBlock*>& into) {
+  for (DbList* list : {&tag->blocks, &tag->spare_blocks})
+    for (DbBlock* b = (DbBlock*)l4first(list); b != nullptr; b = (DbBlock*)l4next(list, b))
+      if (b->changed && b->file_block >= 0) into.push_back(b);
+}
+
+// Writes the blocks in the order of the file, each run of adjacent ones
+// (up to WRITE_RUN_BLOCKS) in one write: what reaches the file is what
+// writing them one by one leaves. 0, -1.
+constexpr size_t WRITE_RUN_BLOCKS = 64;
+
+int write_changed(DbIndex* index, std::vector<DbBlock*>& blocks) {
+  std::sort(blocks.begin(), blocks.end(),
+            [](const DbBlock* a, const DbBlock* b) { return a->file_block < b->file_block; });
+  const unsigned bytes = bytes_of(index);
+  const long units = (long)units_of(index);
+  thread_local std::vector<unsigned char> run;
+  for (size_t i = 0; i < blocks.size();) {
+    size_t end = i + 1;
+    while (end < blocks.size() && end - i < WRITE_RUN_BLOCKS &&
+           blocks[end]->file_block == blocks[end - 1]->file_block + units)
+      end++;
+    if (end - i == 1) {
+      if (b4flush(blocks[i]) != 0) return -1;
+    } else {
+      run.resize((end - i) * bytes);
+      for (size_t j = i; j < end; j++) std::memcpy(run.data() + (j - i) * bytes, blocks[j]->data, bytes);
+      if (file4write(&index->file, blocks[i]->file_block * MDX_UNIT, run.data(), (unsigned)run.size()) != 0)
+        return -1;
+      for (size_t j = i; j < end; j++) blocks[j]->changed = 0;
+    }
+    i = end;
+  }
+  return 0;
+}
+
+// Writes a changed spare that is given up together with the changed spares
+// of its tag lying right before and after it in the file: leaves given up
+// in key order would otherwise go out one write each.
+constexpr int NEIGHBOUR_RUN = 16;
+
+int flush_neighbours(DbBlock* block) {
+  DbTag* tag = block->tag;
+  if (!block->changed || tag->held == nullptr) return b4flush(block);
+  long units = (long)units_of(tag->index);
+  auto changed_spare = [tag](long number) {
+    DbBlock* b = find_spare(tag, number);
+    return b != nullptr && b->changed ? b : nullptr;
+  };
+  long first = block->file_block;
+  for (int before = 0; before < NEIGHBOUR_RUN - 1 && changed_spare(first - units) != nullptr; before++)
+    first -= units;
+  // Every spare from `first` up to the block is changed; after it the run
+  // ends at the first that is not.
+  thread_local std::vector<DbBlock*> run;
+  run.clear();
+  for (long number = first; (int)run.size() < NEIGHBOUR_RUN; number += units) {
+    DbBlock* b = number == block->file_block ? block : changed_spare(number);
+    if (b == nullptr) break;
+    run.push_back(b);
+  }
+  return write_changed(tag->index, run);
+}
+
+// After the tag's blocks (`result` of their writes): its root number when it changed.
+int write_root(DbTag* tag, int result) {
+  if (result != 0 || !tag->root_changed) return result;
+  if (file4write(&tag->index->file, tag->header_pos + MDX_T_ROOT, tag->header + MDX_T_ROOT, 4) != 0) return -1;
+  tag->root_changed = 0;
+  return 0;
+}
+
+void take_list(DbList* list, std::vector<DbBlock*>& into) {
+  for (DbBlock* b = (DbBlock*)l4pop(list); b != nullptr; b = (DbBlock*)l4pop(list)) into.push_back(b);
 }
 
 void drop_buffer(DbTag* tag, DbBlock* block) {
@@ -184,6 +271,7 @@ void drop_buffer(DbTag* tag, DbBlock* block) {
   if (l4contains(&tag->blocks, block)) l4remove(&tag->blocks, block);
   if (l4contains(&tag->spare_blocks, block)) l4remove(&tag->spare_blocks, block);
   mem4free(tag->index->block_pool, block);
+  tag->engine->block_buffers--;
 }
 
 int t4up(DbTag* tag) {
@@ -446,14 +534,7 @@ int t4down(DbTag* tag) {
   }
   DbBlock* block = nullptr;
   if (index_held(tag->index)) {
-    if (make_held(tag) != 0) return -1;
-    block = oldest_spare(tag->index);
-    if (block != nullptr) {
-      if (flush_neighbours(block) != 0) return -1;
-      held_remove(block->tag, block);
-      l4remove(&block->tag->spare_blocks, block);
-      block->tag = tag;
-    }
+    if (held_buffer(tag, 0, &block) != 0) return -1;
   } else {
     // No spare may hold changes that the read below would miss.
     for (spare = (DbBlock*)l4first(&tag->spare_blocks); spare != nullptr;
@@ -593,6 +674,33 @@ int write_raw(DbIndex* index, long number, const unsigned char* data) {
   return file4write(&index->file, number * MDX_UNIT, data, bytes_of(index));
 }
 
+// A block a split made: written at once when others may read the index,
+// or when `keep` is false (a split by a key after all others: keys in order
+// never come back to the lower half); else, while the index is held, kept
+// as a changed spare that the unlock, flush or close writes with the rest
+// (a kill before that leaves the change mark standing). It goes first when
+// the index needs a buffer, so that the tags' shares stay theirs.
+int put_new_block(DbTag* tag, long number, const unsigned char* data, bool keep) {
+  DbIndex* index = tag->index;
+  if (!keep || !index_held(index)) return write_raw(index, number, data);
+  DbBlock* block = nullptr;
+  if (held_buffer(tag, 1, &block) != 0) return -1;
+  if (block == nullptr) block = new_buffer(tag);
+  if (block == nullptr) return -1;
+  std::memcpy(block->data, data, bytes_of(index));
+  block->file_block = number;
+  block->changed = 1;
+  block->key_on = 0;
+  block->released = 0;
+  DbBlock* first = (DbBlock*)l4first(&tag->spare_blocks);
+  if (first != nullptr)
+    l4add_before(&tag->spare_blocks, first, block);
+  else
+    l4add(&tag->spare_blocks, block);
+  held_add(tag, block);
+  return 0;
+}
+
 // Inserts at the current position of the top block, splitting full blocks
 // upwards; a split root gets a new root above it. `in_order`: more keys
 // follow in ascending order.
@@ -644,7 +752,8 @@ int insert_entry(DbTag* tag, const void* key, long number, bool in_order = false
     fill(block->data, lower, total - lower, !leaf);
     set_count(block, leaf ? total - lower : total - lower - 1);
     block->changed = 1;
-    if (write_raw(index, lower_number, low.data()) != 0 || b4flush(block) != 0) return -1;
+    if (put_new_block(tag, lower_number, low.data(), p < n) != 0) return -1;
+    if (!index_held(index) && b4flush(block) != 0) return -1;
     pend = lower_number;
     long upper_number = block->file_block;
     t4up(tag);
@@ -656,7 +765,7 @@ int insert_entry(DbTag* tag, const void* key, long number, bool in_order = false
       PutLe32(data.data() + MDX_B_ENTRIES, (uint32_t)pend);
       std::memcpy(data.data() + MDX_B_ENTRIES + 4, pend_key, key_len);
       PutLe32(data.data() + MDX_B_ENTRIES + group, (uint32_t)upper_number);
-      if (write_raw(index, root, data.data()) != 0) return -1;
+      if (put_new_block(tag, root, data.data(), true) != 0) return -1;
       set_root(tag, root);
       return 0;
     }
@@ -816,6 +925,8 @@ int after_key(const DbBlock* block, const char* key, unsigned len, unsigned grou
   const DbKeyCompare compare = block->tag->compare;
   const unsigned char* entries = block->data + MDX_B_ENTRIES + 4;
   int a = 0, b = b4key_count(block);
+  // Keys coming in order (appends) belong after the last entry: one compare.
+  if (b > 0 && compare(entries + (unsigned)(b - 1) * group, key, len) <= 0) return b;
   while (a < b) {
     int mid = (a + b) / 2;
     if (compare(entries + (unsigned)mid * group, key, len) <= 0)
@@ -892,12 +1003,9 @@ int* pending_order(const DbTag* tag) {
 // changed one could not be written.
 int trim_spares(DbIndex* index) {
   long over = 0;
-  for (DbBlock* b = oldest_spare(index, &over); b != nullptr && over > 0; b = oldest_spare(index, &over)) {
+  for (DbBlock* b = oldest_spare(index, 0, &over); b != nullptr && over > 0; b = oldest_spare(index, 0, &over)) {
     if (b4flush(b) != 0) return -1;
-    DbTag* owner = b->tag;
-    held_remove(owner, b);
-    l4remove(&owner->spare_blocks, b);
-    mem4free(index->block_pool, b);
+    drop_buffer(b->tag, b);
   }
   return 0;
 }
@@ -1278,30 +1386,46 @@ int t4remove_calc(DbTag* tag, long record) {
 
 int t4update(DbTag* tag) {
   int result = put_pending(tag);
-  for (DbBlock* b = (DbBlock*)l4first(&tag->blocks); b != nullptr; b = (DbBlock*)l4next(&tag->blocks, b))
-    if (b4flush(b) != 0) result = -1;
-  for (DbBlock* b = (DbBlock*)l4first(&tag->spare_blocks); b != nullptr; b = (DbBlock*)l4next(&tag->spare_blocks, b))
-    if (b4flush(b) != 0) result = -1;
-  if (result == 0 && tag->root_changed) {
-    if (file4write(&tag->index->file, tag->header_pos + MDX_T_ROOT, tag->header + MDX_T_ROOT, 4) != 0) return -1;
-    tag->root_changed = 0;
+  std::vector<DbBlock*>& changed = scratch_list(0);
+  take_changed(tag, changed);
+  if (write_changed(tag->index, changed) != 0) result = -1;
+  return write_root(tag, result);
+}
+
+int i4update_tags(DbIndex* index, int release) {
+  int result = 0;
+  // Held-back keys go in first: putting them in may give up kept blocks.
+  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag))
+    if (put_pending(tag) != 0) result = -1;
+  std::vector<DbBlock*>& changed = scratch_list(0);
+  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag))
+    take_changed(tag, changed);
+  if (write_changed(index, changed) != 0) result = -1;
+  std::vector<DbBlock*>& spares = scratch_list(1);
+  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag)) {
+    result = write_root(tag, result);
+    if (release) {
+      take_list(&tag->spare_blocks, spares);
+      t4drop_pending(tag);
+    }
   }
+  free_buffers(index, spares);
   return result;
 }
 
-int t4free_all(DbTag* tag) {
-  t4up_all(tag);
-  return t4release_spares(tag);
+int i4free_all(DbIndex* index) {
+  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag))
+    t4up_all(tag);
+  return i4update_tags(index, 1);
 }
 
-int t4release_spares(DbTag* tag) {
-  int result = t4update(tag);
-  t4drop_pending(tag);
-  for (DbBlock* b = (DbBlock*)l4pop(&tag->spare_blocks); b != nullptr; b = (DbBlock*)l4pop(&tag->spare_blocks)) {
-    held_remove(tag, b);
-    mem4free(tag->index->block_pool, b);
+void i4drop_blocks(DbIndex* index) {
+  std::vector<DbBlock*>& all = scratch_list(1);
+  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag)) {
+    take_list(&tag->blocks, all);
+    take_list(&tag->spare_blocks, all);
   }
-  return result;
+  free_buffers(index, all);
 }
 
 void t4drop_pending(DbTag* tag) {

@@ -1,5 +1,7 @@
 #include "platform/clock.h"
 
+#include <climits>
+#include <cstdint>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -46,6 +48,41 @@ void PlatNow(PlatDateTime* out) {
   tm parts{};
   localtime_r(&now.tv_sec, &parts);
   FromParts(parts, static_cast<int>(now.tv_nsec / 1000000), out);
+}
+
+void PlatToday(int* year, int* month, int* day) {
+  // The date is a function of the second (and of the clock's kind): the
+  // one of the last call serves until either changes.
+  thread_local bool cachedFixed = false;
+  thread_local int64_t cachedSecond = INT64_MIN;
+  thread_local PlatDateTime cached{};
+  bool fixed;
+  int64_t second = 0;
+  {
+    std::lock_guard<std::mutex> guard(clockMutex);
+    fixed = fixedClock;
+    if (fixed) second = (fixedStartMs + fixedElapsedMs) / 1000;
+  }
+  if (!fixed) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    second = now.tv_sec;
+  }
+  if (second != cachedSecond || fixed != cachedFixed) {
+    if (fixed) {
+      FromCalendarSeconds(second, 0, &cached);
+    } else {
+      time_t t = static_cast<time_t>(second);
+      tm parts{};
+      localtime_r(&t, &parts);
+      FromParts(parts, 0, &cached);
+    }
+    cachedSecond = second;
+    cachedFixed = fixed;
+  }
+  *year = cached.year;
+  *month = cached.month;
+  *day = cached.day;
 }
 
 int64_t PlatMonotonicMs() {

@@ -11,6 +11,9 @@ struct PlatDateTime {
 };
 
 void PlatNow(PlatDateTime* out);        // local time
+// Today's local date alone, worked out again only when the clock's second
+// changes: cheap enough for every append's header.
+void PlatToday(int* year, int* month, int* day);
 int64_t PlatMonotonicMs();
 void PlatWaitMs(int milliseconds);      // a plain wait; callers that must stay responsive poll keys between short waits
 

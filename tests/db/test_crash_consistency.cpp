@@ -353,6 +353,63 @@ TEST_F(CrashTest, SurvivorsOfAKilledWorkstationFinishWithConsistentFiles) {
   }
 }
 
+// A table open alone keeps the blocks its splits make in memory until the
+// close writes them. A workstation killed at any write of that close, or
+// before it, leaves its change mark; the next one mends the index, and
+// every record the dead one's count took in has its keys.
+TEST_F(CrashTest, SplitsKeptByAnExclusiveAppenderKilledBeforeTheirWritesAreMended) {
+  // -1: killed after its appends reached the table, before the close wrote the index.
+  int kills = 0;
+  for (long k : {-1L, 1L, 2L, 3L, 5L, 8L, 13L}) {
+    SCOPED_TRACE("write " + std::to_string(k));
+    Records before = ReadRecords();
+    pid_t child = fork();
+    if (child == 0) {
+      engine->exclusive = 1;
+      DbTable* t = d4open(engine, "CRASH");
+      if (t == nullptr) _exit(3);
+      DbIndex* index = (DbIndex*)l4first(&t->indexes);
+      // Keys at random places split leaves all over every tag.
+      for (long i = 1; i <= 150; i++) {
+        d4append_start(t, 0);
+        d4blank(t);
+        f4assign(d4field(t, "KEY"), key_text(300000 + k * 1000 + i).c_str());
+        f4assign(d4field(t, "NAME"), ("S" + std::to_string(i * 31 % 97)).c_str());
+        if (d4append(t) != 0) _exit(4);
+      }
+      // The records and their count reach the disk; the index's blocks stay in memory.
+      if (k < 0 && (d4flush_data(t) != 0 || raise(SIGKILL) != 0)) _exit(6);
+      shim_fd = index->file.handle;
+      shim_left = k;
+      _exit(d4close(t) == 0 ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (!killed) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    kills += killed;
+    int rebuilt = RebuildsShown();
+    DbTable* next = d4open(engine, "CRASH");
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(engine->error_code, 0);
+    // The index on the disk lacked the appended records' keys.
+    if (k < 0) {
+      EXPECT_EQ(RebuildsShown(), rebuilt + 1);
+      EXPECT_EQ(ReadRecords().count, before.count + 150);
+    }
+    ExpectTagsAgree();
+    char report[300];
+    EXPECT_EQ(d4verify(next, report, sizeof report), 0) << report;
+    Records after = ReadRecords();
+    EXPECT_GE(after.count, before.count);
+    for (long i = 1; i <= before.count; i++) ASSERT_EQ(after.Record(i), before.Record(i)) << "record " << i;
+    ASSERT_EQ(d4close(next), 0);
+  }
+  EXPECT_GE(kills, 6);
+}
+
 // The shared check reports the first disagreement of each kind of damage.
 TEST_F(CrashTest, VerifyReportsTheFirstDisagreement) {
   const std::string dbf = ReadFile(Path("CRASH.DBF")), mdx = ReadFile(Path("CRASH.MDX"));

@@ -1,6 +1,8 @@
 // Moving between records, writing, appending, deleting and packing.
 #include "tests/db/db_test_support.h"
 
+#include "platform/clock.h"
+
 namespace {
 
 const std::vector<DbfFieldDef> kFields = {{"NAME", 'C', 6, 0}, {"QTY", 'N', 5, 1}};
@@ -216,6 +218,34 @@ TEST_F(DbTest, CloseClearsTheRegisteredHandleAndWritesTheDate) {
   EXPECT_EQ(engine->open_tables.count, 0);
   std::string f = ReadFile(Path("OWNED.DBF"));
   EXPECT_EQ(f.substr(Le16(f, 8) + 1, 6), "close ");
+}
+
+// Each append writes the day into the header (bytes 1-3: years since 1900,
+// month, day); the day, worked out once a second, still turns at midnight.
+TEST_F(DbTest, AppendWritesTheDayIntoTheHeaderAcrossMidnight) {
+  PlatDateTime evening{2026, 12, 31, 23, 59, 59, 0, 4};
+  PlatClockFix(&evening);
+  DbTable* t = MakeTable("DATED", kFields, 1);
+  ASSERT_NE(t, nullptr);
+  auto header_day = [&] {
+    std::string f = ReadFile(Path("DATED.DBF"));
+    return std::vector<int>{(unsigned char)f[1], (unsigned char)f[2], (unsigned char)f[3]};
+  };
+  EXPECT_EQ(header_day(), (std::vector<int>{126, 12, 31}));
+  struct Step {
+    int advance_ms;
+    std::vector<int> day;
+  };
+  for (const Step& step : {Step{999, {126, 12, 31}}, Step{1, {127, 1, 1}}, Step{86399 * 1000, {127, 1, 1}},
+                           Step{1000, {127, 1, 2}}}) {
+    PlatClockAdvanceMs(step.advance_ms);
+    d4append_start(t, 0);
+    d4blank(t);
+    ASSERT_EQ(d4append(t), 0);
+    ASSERT_EQ(d4unlock(t), 0);
+    EXPECT_EQ(header_day(), step.day) << "after " << step.advance_ms << " ms";
+  }
+  EXPECT_EQ(d4close(t), 0);
 }
 
 }  // namespace

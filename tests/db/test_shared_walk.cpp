@@ -66,6 +66,17 @@ class SharedWalkTest : public MdxTest {
       if (Append(t, {"K1505" + Four(i).substr(2)}) != 0) return false;
     return true;
   }
+  // Writes the changed leaves of the table's tags and nothing above them, as
+  // a holder does whose memory gives up blocks to make room while its lock
+  // lasts: the branches and the header stay in its memory.
+  static bool WriteLeavesOnly(DbTable* t) {
+    for (DbIndex* i = (DbIndex*)l4first(&t->indexes); i != nullptr; i = (DbIndex*)l4next(&t->indexes, i))
+      for (DbTag* tag = (DbTag*)l4first(&i->tags); tag != nullptr; tag = (DbTag*)l4next(&i->tags, tag))
+        for (DbList* list : {&tag->blocks, &tag->spare_blocks})
+          for (DbBlock* b = (DbBlock*)l4first(list); b != nullptr; b = (DbBlock*)l4next(list, b))
+            if (b->changed && b4leaf(b) && b4flush(b) != 0) return false;
+    return true;
+  }
   // Records 1..200 with 201..290 between K0500 and K0510, in key order.
   static std::vector<long> SplitAfterK0500Listed() {
     std::vector<long> expected;
@@ -311,7 +322,8 @@ TEST_F(SharedWalkTest, AnUnlockedSeekFindingTheIndexAsLeftKeepsWhatTheUnlockKept
 // to yet): it waits for the unlock and lists the whole tree after it.
 TEST_F(SharedWalkTest, AWalkBesideAChangeUnderAnotherProcessesLockWaitsForIt) {
   // Records 201..380: K050500 .. K050589 and K150500 .. K150589.
-  DbTable* reader = ReaderBeside([this](DbTable* t) { return SplitAfterK0500(t) && SplitAfterK1500(t); }, 300);
+  DbTable* reader = ReaderBeside(
+      [this](DbTable* t) { return SplitAfterK0500(t) && SplitAfterK1500(t) && WriteLeavesOnly(t); }, 300);
   ASSERT_NE(reader, nullptr);
   std::vector<long> seen = WalkForward(reader);
   EXPECT_EQ(engine->error_code, 0);
@@ -410,10 +422,10 @@ TEST_F(SharedWalkTest, AWalkBesideAHalfWrittenChangeKeptLongUnderAnotherProcesse
   };
   // Written at once, the branch on the disk still leads to the old leaf,
   // whose lower keys (K0420 .. K0500, records 43..51) went to the new block.
-  // Kept back, the blocks the cache wrote out lead to 84 of them.
+  // Kept back by the cache, the leaves it wrote out lead to 116 of them.
   const Case cases[] = {
-      {"WALK", false, [this](DbTable* t) { return SplitAfterK0500(t); }, SplitAfterK0500Listed(), 191},
-      {"KEPT", true, spread, spread_listed, 84},
+      {"WALK", false, [this](DbTable* t) { return SplitAfterK0500(t) && WriteLeavesOnly(t); }, SplitAfterK0500Listed(), 191},
+      {"KEPT", true, [&](DbTable* t) { return spread(t) && WriteLeavesOnly(t); }, spread_listed, 116},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);
@@ -438,7 +450,7 @@ TEST_F(SharedWalkTest, AWalkBesideAHalfWrittenChangeKeptLongUnderAnotherProcesse
 
 // Esc in that wait ends the walk with the engine's error: never a short list.
 TEST_F(SharedWalkTest, EscInTheWaitForAHalfWrittenChangeEndsTheWalkWithAnError) {
-  DbTable* reader = ReaderBeside([this](DbTable* t) { return SplitAfterK0500(t); }, 20000);
+  DbTable* reader = ReaderBeside([this](DbTable* t) { return SplitAfterK0500(t) && WriteLeavesOnly(t); }, 20000);
   ASSERT_NE(reader, nullptr);
   ReleaseHolderOnNotice();
   screen.keys = {SCREEN_KEY_ESC};
@@ -485,6 +497,7 @@ TEST_F(SharedWalkTest, AWalkBesideAnotherHandleOfThisProgramHoldingAHalfWrittenC
   d4tag_select(two, d4tag(two, "NAZWA"));
   ASSERT_EQ(d4lock_all(one), 0);
   ASSERT_TRUE(SplitAfterK0500(one));
+  ASSERT_TRUE(WriteLeavesOnly(one));
   // The branch on the disk still leads to the old leaf, whose lower keys
   // (K0420 .. K0500, records 43..51) went to the new block.
   EXPECT_EQ(EarlierOnDisk(), 191u);
@@ -499,6 +512,7 @@ TEST_F(SharedWalkTest, AWalkBesideAnotherHandleOfThisProgramHoldingAHalfWrittenC
     ASSERT_EQ(d4skip(two, 1), 0);
   }
   ASSERT_TRUE(SplitAfterK1500(one));
+  ASSERT_TRUE(WriteLeavesOnly(one));
   for (int r = 0; r == 0; r = d4skip(two, 1)) seen.push_back(d4recno(two));
   EXPECT_EQ(engine->error_code, 0);
   EXPECT_EQ(seen, BothSplitsListed());

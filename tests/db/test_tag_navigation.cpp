@@ -338,6 +338,55 @@ TEST_F(TagNavigationTest, HeldTagsShareTheirKeptBlocks) {
   for (size_t i = 0; i < v.tags[0].keys.size(); i++) ASSERT_EQ(v.tags[0].keys[i].record, (long)i + 1);
 }
 
+// However many tags a held index has, its block buffers stay within what
+// the engine's indexes may take together (two shares and room for the
+// walks): each is a block of the memory registry, which ends the program
+// beyond 10,000. Four tags of random wide keys walk about 11,000 leaves,
+// under the whole-table lock (the index keeps blocks up to the bound) and
+// opened exclusive (held-back keys take part of that memory).
+TEST_F(TagNavigationTest, HeldBuffersOfManyTagsStayWithinTheEngines) {
+  std::vector<DbfFieldDef> fields = {
+      {"ID", 'N', 8, 0}, {"A", 'C', 100, 0}, {"B", 'C', 100, 0}, {"C", 'C', 100, 0}, {nullptr, 0, 0, 0}};
+  auto tags = Tags({{"ID", "ID", nullptr, 0, 0}, {"A", "A", nullptr, 0, 0}, {"B", "B", nullptr, 0, 0},
+                    {"C", "C", nullptr, 0, 0}});
+  struct Case {
+    const char* name;
+    int exclusive;
+    long peak_above;
+  };
+  for (const Case& c : {Case{"LOCKED", 0, 8000}, Case{"EXCL", 1, 2000}}) {
+    SCOPED_TRACE(c.name);
+    engine->exclusive = c.exclusive;
+    DbTable* t = d4create(engine, c.name, fields.data(), tags.data());
+    engine->exclusive = 0;
+    ASSERT_NE(t, nullptr);
+    if (!c.exclusive) {
+      ASSERT_EQ(d4lock_all(t), 0);
+    }
+    const long count = 20000;
+    long peak = 0;
+    for (long i = 1; i <= count; i++) {
+      ASSERT_EQ(Append(t, {std::to_string(i), "A" + std::to_string(i * 7919 % 100003),
+                           "B" + std::to_string(i * 104729 % 100019), "C" + std::to_string(i * 15485863 % 100043)}),
+                0);
+      peak = std::max(peak, engine->block_buffers);
+    }
+    EXPECT_LE(peak, 2 * 4096 + 64);
+    EXPECT_GT(peak, c.peak_above) << "the index keeps blocks up to its share";
+    ASSERT_EQ(d4close(t), 0);
+    EXPECT_EQ(engine->block_buffers, 0);
+    MdxView v;
+    ASSERT_TRUE(v.Load(Path(std::string(c.name) + ".MDX")));
+    ASSERT_EQ(v.tags.size(), 4u);
+    for (size_t j = 1; j < 4; j++) {
+      SCOPED_TRACE(v.tags[j].name);
+      ASSERT_EQ(v.tags[j].error, "");
+      ASSERT_EQ(v.tags[j].keys.size(), (size_t)count);
+      for (size_t i = 1; i < (size_t)count; i++) ASSERT_LE(v.tags[j].keys[i - 1].key, v.tags[j].keys[i].key);
+    }
+  }
+}
+
 TEST_F(TagNavigationTest, SeeksSkipsAndEnds) {
   DbTable* t = Table({{"NAZWA", "NAZWA", ".NOT.DELETED()", 0, 0}, {"KWOTA", "KWOTA", ".T.", 0, 10}});
   ASSERT_NE(t, nullptr);
