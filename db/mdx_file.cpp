@@ -616,13 +616,18 @@ int i4update(DbIndex* index) {
   if (index == nullptr) e4fatal_stop(e4parm, "i4update()");
   if (index->engine->error_code < 0) return -1;
   if (!i4lock_test(index)) return 0;
-  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag)) {
+  int result = 0;
+  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr && result == 0;
+       tag = (DbTag*)l4next(&index->tags, tag)) {
     // Blocks kept while the lock lasts may be changed by others once it is gone.
-    if ((index->file.exclusive ? t4update(tag) : t4release_spares(tag)) != 0) return -1;
+    if ((index->file.exclusive ? t4update(tag) : t4release_spares(tag)) != 0) result = -1;
     // Another workstation may move the root once the lock is gone.
-    PutLe32(tag->header + MDX_T_ROOT, 0xFFFFFFFFu);
+    else PutLe32(tag->header + MDX_T_ROOT, 0xFFFFFFFFu);
   }
-  return write_kept_and_header(index);
+  if (result == 0) result = write_kept_and_header(index);
+  // The disk may now hold part of the change: it stays marked until mended.
+  if (result < 0) index->table->index_unwritten = 1;
+  return result;
 }
 
 int i4write_changes(DbIndex* index) {
