@@ -167,7 +167,7 @@ void db_mark_change(DbTable* table) {
 }
 
 void db_mark_done(DbTable* table) {
-  if (!table->mark_standing || table->data_pending || d4lock_test_file(table)) return;
+  if (!table->mark_standing || table->data_pending || table->index_unwritten || d4lock_test_file(table)) return;
   for (DbIndex* index = (DbIndex*)l4first(&table->indexes); index != nullptr;
        index = (DbIndex*)l4next(&table->indexes, index))
     if (index->locked) return;
@@ -227,7 +227,9 @@ int db_mark_check(DbTable* table) {
   if (!open_marks(table)) return 0;
   int live = 0;
   std::vector<int> dead = take_dead_slots(table, &live);
-  if (dead.empty()) return 0;
+  // An index this handle failed to write is mended like a dead writer's.
+  bool own = table->index_unwritten;
+  if (dead.empty() && !own) return 0;
   // A live writer may stand between its key writes and its record; it needs
   // no index lock to finish, so the check waits for a later round. New marks
   // cannot appear meanwhile: they are set under the index locks held here.
@@ -236,7 +238,9 @@ int db_mark_check(DbTable* table) {
     return r4locked;
   }
   int cut = end_at_count(table);
-  int result = cut < 0 ? -1 : d4verify(table, nullptr, 0);
+  // This handle's own blocks may stand in its cache as the disk never got
+  // them: no verify through it, a rebuild.
+  int result = cut < 0 ? -1 : own ? 1 : d4verify(table, nullptr, 0);
   bool rebuilt = result == 1;
   if (rebuilt) {
     for (DbIndex* index = (DbIndex*)l4first(&table->indexes); index != nullptr && result >= 0;
@@ -244,15 +248,17 @@ int db_mark_check(DbTable* table) {
       if (i4reindex(index) != 0) result = -1;
   }
   if (result >= 0 && (rebuilt || cut == 1)) tell_mended(table, rebuilt, cut == 1);
-  if (result >= 0)
+  if (result >= 0) {
     for (int slot : dead) write_mark(table, slot, MARK_CLEAR);
+    table->index_unwritten = 0;
+  }
   release_slots(table, dead);
   return result < 0 ? -1 : 0;
 }
 
 void db_mark_close(DbTable* table, int written) {
   if (table->mark_file == PLAT_NO_FILE) return;
-  if (table->mark_standing && written && !table->data_pending && !table->mark_deferred)
+  if (table->mark_standing && written && !table->data_pending && !table->index_unwritten && !table->mark_deferred)
     write_mark(table, table->mark_slot, MARK_CLEAR);
   PlatFileClose(table->mark_file);
   table->mark_file = PLAT_NO_FILE;

@@ -25,9 +25,11 @@ void db_report_mended(const char* text);
 // Before the first index write of a change: sets this handle's mark.
 void db_mark_change(DbTable* table);
 // After a data write or an unlock: clears the mark once nothing is pending
-// (no keys waiting for their record, no whole-table or index lock held).
+// (no keys waiting for their record, no index whose write failed, no
+// whole-table or index lock held).
 void db_mark_done(DbTable* table);
-// With the table's indexes locked: dead writers' marks are taken over, the
+// With the table's indexes locked: dead writers' marks are taken over (and
+// this handle's own, after an index write failed), the
 // file cut at its count (under the append lock), the indexes verified and,
 // where they disagree, rebuilt (the operator is told).
 // 0, 50 when the table is busy (the caller tries again later), or -1.

@@ -174,7 +174,8 @@ int i4lock(DbIndex* index) {
 int i4unlock(DbIndex* index) {
   if (index == nullptr) e4fatal_stop(e4parm, "i4unlock()");
   if (!index->locked) return 0;
-  // The lock goes even when the index could not be written.
+  // The lock goes even when the index could not be written (the change then
+  // stays marked).
   int result = i4update(index) < 0 ? -1 : 0;
   if (file4unlock(&index->file, DB_LOCK_INDEX, 1) < 0) result = -1;
   index->locked = 0;

@@ -69,6 +69,7 @@ struct DbTable {
   unsigned char mark_value;          // the mark's byte while it stands
   unsigned char mark_deferred;       // a set byte is on disk for index writes not yet synced
   unsigned char data_pending;        // keys are written, the record or count not yet
+  unsigned char index_unwritten;     // an index write failed: the index may be incomplete on disk
   unsigned char mark_unusable;       // the side file could not be opened: no marks
   // A record-order scan's own read buffer of whole records (db/block_cache.h).
   char* scan_buffer;                 // NULL until a forward skip needs it

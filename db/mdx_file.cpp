@@ -612,11 +612,16 @@ int i4update(DbIndex* index) {
   if (index->engine->error_code < 0) return -1;
   if (!i4lock_test(index)) return 0;
   // Blocks kept while the lock lasts may be changed by others once it is gone.
-  if (i4update_tags(index, !index->file.exclusive) != 0) return -1;
-  // Another workstation may move the root once the lock is gone.
-  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag))
-    PutLe32(tag->header + MDX_T_ROOT, 0xFFFFFFFFu);
-  return write_kept_and_header(index);
+  int result = i4update_tags(index, !index->file.exclusive);
+  if (result == 0) {
+    // Another workstation may move the root once the lock is gone.
+    for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag))
+      PutLe32(tag->header + MDX_T_ROOT, 0xFFFFFFFFu);
+    result = write_kept_and_header(index);
+  }
+  // The disk may now hold part of the change: it stays marked until mended.
+  if (result < 0) index->table->index_unwritten = 1;
+  return result;
 }
 
 int i4write_changes(DbIndex* index) {

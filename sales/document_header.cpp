@@ -519,12 +519,7 @@ int po_zapisaniu_dokumentu() {
 
 // ---- modifying
 
-int przygotuj_modyfikacje() {
-  kontekst_sprzedazy& c = Ctx();
-  definicja_rejestru_sprzedazy& d = Def();
-  d.splitPaymentAnswered = false;
-  c.kind = f4int(H("TYV"));
-  wybierz_formularz_naglowka(c.kind);
+bool uzupelnij_znaczniki_naglowka() {
   bool changed = false;
   auto repairMark = [&](const char* name, char keep, char otherwise) {
     if (Mark(name) != keep && Mark(name) != otherwise) {
@@ -532,6 +527,24 @@ int przygotuj_modyfikacje() {
       changed = true;
     }
   };
+  repairMark("ANU", 'N', 'T');
+  repairMark("TTR", 'T', 'N');
+  repairMark("RE3", 'N', 'T');
+  repairMark("STV", 'N', 'T');
+  if (FieldIsEmpty(H("KRA"))) {
+    f4assign(H("KRA"), "POLSKA");
+    changed = true;
+  }
+  return changed;
+}
+
+int przygotuj_modyfikacje() {
+  kontekst_sprzedazy& c = Ctx();
+  definicja_rejestru_sprzedazy& d = Def();
+  d.splitPaymentAnswered = false;
+  c.kind = f4int(H("TYV"));
+  wybierz_formularz_naglowka(c.kind);
+  bool changed = false;
   if (!AnyPositionSet(H("NKV"), MARK_POSITIONS) && salesOptions.list131 >= 1 && salesOptions.list131 < NO_DEFAULT_MARK &&
       Pytanie(Sys("Czy podstawić domyślną procedurę ?")) != KEY_ESC) {
     SetPosition(H("NKV"), salesOptions.list131, 'T');
@@ -551,14 +564,7 @@ int przygotuj_modyfikacje() {
     f4assign_long(H("SDR"), 1);
     changed = true;
   }
-  repairMark("ANU", 'N', 'T');
-  repairMark("TTR", 'T', 'N');
-  repairMark("RE3", 'N', 'T');
-  repairMark("STV", 'N', 'T');
-  if (FieldIsEmpty(H("KRA"))) {
-    f4assign(H("KRA"), "POLSKA");
-    changed = true;
-  }
+  if (uzupelnij_znaczniki_naglowka()) changed = true;
   if (f4int(H("NRM")) == 1 && f4ptr(H("NKV"))[NKV_SPLIT_PAYMENT - 1] != 'T') {
     SetPosition(H("NKV"), NKV_SPLIT_PAYMENT, 'T');
     changed = true;

@@ -21,6 +21,9 @@ int anuluj_nowy_dokument();                    // Esc in the form of a new heade
 int zapisz_dokument(DbTable* table, int (*before)(int), int (*after)(int));   // 0 saved, -1
 int po_zapisaniu_dokumentu();                  // 0
 int przygotuj_modyfikacje();                   // 0
+// The yes/no marks (ANU, TTR, RE3, STV) and the country of an older header
+// as the form of a modification fills them in; true when any changed.
+bool uzupelnij_znaczniki_naglowka();
 int po_modyfikacji_dokumentu();                // 0 saved, -1
 int po_modyfikacji_ksiegowanie();              // after a save; refreshes the settlement entry; 0
 int przed_usunieciem_dokumentu();              // 0 delete, 1 keep, -1 failed

@@ -9,6 +9,7 @@
 #include "env/code_pages.h"
 #include "env/session/field_text.h"
 #include "sales/background_screen.h"
+#include "sales/document_header.h"
 #include "sales/document_lines.h"
 #include "sales/header_form.h"
 #include "sales/marks_dialogs.h"
@@ -86,10 +87,9 @@ int HeaderStep() {
   if (window < 0) return KEY_ESC;
   w4activate(window);
   {
-    // A blank country is the domestic one, as the form of a modification
-    // fills it in.
+    // Blank marks and country show as the form of a modification fills them in.
     KeptRecord kept;
-    if (FieldIsEmpty(H("KRA"))) f4assign(H("KRA"), "POLSKA");
+    uzupelnij_znaczniki_naglowka();
     wyswietl_edit_window_modify(c, window, FORM_BACKGROUND_ATTR, FORM_FIELD_ATTR);
   }
   return KeyOfPreview(window, previous);

@@ -19,6 +19,7 @@
 
 #include "db/index_verify.h"
 #include "env/code_pages.h"
+#include "platform/files.h"
 #include "tests/db/mdx_test_support.h"
 
 namespace {
@@ -233,6 +234,80 @@ TEST_F(CrashTest, RecordWriteFailureLeavesTheChangeForTheNextWorkstation) {
   EXPECT_EQ(RebuildsShown(), 1);
   ExpectTagsAgree();
   ASSERT_EQ(d4close(next), 0);
+}
+
+// A full disk at the index write of the unlock that ends a key change: the
+// lock goes and the failure is reported as any refused write, the record
+// stays as it was, and the change stays marked through the close; the next
+// workstation rebuilds the index, which may hold part of the change.
+TEST_F(CrashTest, AnIndexUnwrittenAtTheUnlockIsRebuiltByTheNextWorkstation) {
+  DbTable* t = d4open(engine, "CRASH");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(d4go(t, 7), 0);
+  f4assign(d4field(t, "KEY"), "AFAILED");
+  f4assign(d4field(t, "NAME"), "FIRST");
+  // The first block gets to the disk, the rest and the headers not.
+  PlatSetWriteFailure(ENOSPC, "/CRASH.MDX", 1);
+  EXPECT_NE(d4unlock(t), 0);
+  EXPECT_EQ(engine->error_code, e4write);
+  ASSERT_EQ(screen.shown.size(), 1u);
+  EXPECT_EQ(screen.shown[0].text, Utf8ToMazText("Błąd numer   -120\nZapis do zbioru\nZbiór:\n") +
+                                      ((DbIndex*)l4first(&t->indexes))->file.name +
+                                      Utf8ToMazText("\nBrak miejsca na dysku.\n"));
+  EXPECT_FALSE(d4lock_test_index(t));
+  e4set_code(engine, 0);
+  EXPECT_EQ(ReadFile(Path("CRASH.MRK")).substr(0, 1), "\1");
+  // The workstation ends while the disk is still full.
+  d4close(t);
+  PlatSetWriteFailure(0, nullptr);
+  e4set_code(engine, 0);
+  EXPECT_EQ(ReadRecords().Record(7), " K0055433N7        ");
+  EXPECT_EQ(ReadFile(Path("CRASH.MRK")).substr(0, 1), "\1");
+  screen.shown.clear();
+  DbTable* next = d4open(engine, "CRASH");
+  ASSERT_NE(next, nullptr);
+  ASSERT_EQ(screen.shown.size(), 1u);
+  EXPECT_EQ(screen.shown[0].what, "box");
+  EXPECT_EQ(screen.shown[0].text,
+            Utf8ToMazText("Indeks bazy CRASH.DBF nie zgadzał się z jej rekordami\npo przerwanej zmianie i został odbudowany."));
+  EXPECT_NE(ReadFile(Path("home/ER.Log")).find("LGM(1087):Indeks bazy CRASH.DBF nie zgadza"), std::string::npos);
+  EXPECT_EQ(ReadFile(Path("CRASH.MRK")).substr(0, 1), std::string(1, '\0'));
+  ExpectTagsAgree();
+  // Listed by the key tag: record 7 in its place, under its old key.
+  d4tag_select(next, d4tag(next, "K"));
+  std::vector<long> order;
+  int rc = d4top(next);
+  for (; rc == 0 && order.size() < 9; rc = d4skip(next, 1)) order.push_back(d4recno(next));
+  EXPECT_EQ(order, (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(d4seek(next, "AFAILED"), r4after);
+  EXPECT_EQ(d4seek(next, "K0055433"), 0);
+  EXPECT_EQ(d4recno(next), 7);
+  ASSERT_EQ(d4close(next), 0);
+}
+
+// Once there is room again, the workstation whose unlock failed rebuilds
+// the index at its next lock of it, then writes its change; its mark clears.
+TEST_F(CrashTest, AnIndexUnwrittenAtTheUnlockIsRebuiltByItsOwnNextLock) {
+  DbTable* t = d4open(engine, "CRASH");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(d4go(t, 7), 0);
+  f4assign(d4field(t, "KEY"), "AFAILED");
+  f4assign(d4field(t, "NAME"), "FIRST");
+  PlatSetWriteFailure(ENOSPC, "/CRASH.MDX", 1);
+  EXPECT_NE(d4unlock(t), 0);
+  PlatSetWriteFailure(0, nullptr);
+  e4set_code(engine, 0);
+  screen.shown.clear();
+  ASSERT_EQ(d4unlock(t), 0);
+  EXPECT_EQ(RebuildsShown(), 1);
+  EXPECT_EQ(ReadFile(Path("CRASH.MRK")).substr(0, 1), std::string(1, '\0'));
+  EXPECT_EQ(ReadRecords().Record(7), " AFAILED FIRST     ");
+  ExpectTagsAgree();
+  d4tag_select(t, d4tag(t, "K"));
+  std::vector<long> order;
+  for (int rc = d4top(t); rc == 0 && order.size() < 4; rc = d4skip(t, 1)) order.push_back(d4recno(t));
+  EXPECT_EQ(order, (std::vector<long>{7, 1, 2, 3}));
+  ASSERT_EQ(d4close(t), 0);
 }
 
 // A program that keeps no marks died between its record and the count:

@@ -55,6 +55,30 @@ TEST_F(RegisterWindowsRoadTest, PreviewShowsTheChoiceTextsOfTheForm) {
   }
 }
 
+// A header whose yes/no marks were never filled in: the preview shows them
+// as the form of a modification fills them in, row for row the same.
+TEST_F(RegisterWindowsRoadTest, PreviewShowsBlankMarksAsTheModifyFormDoes) {
+  const struct {
+    const char* keys;
+    const char* hint;
+    const char* posting;
+  } cases[] = {
+      {"{F2}", "[F2]-Podgląd", "╠ czy księgować? T                               data rozliczenia VAT          ╣"},
+      {"mo", "[F2]-Zapisz", "╠ czy księgować? T                               data rozliczenia VAT   -  /   ╣"},
+  };
+  for (const auto& c : cases) {
+    std::string form = Run(std::string(LOGO) + INTO_SALES + c.keys).screen;
+    for (const char* row : {"╠typ FAKTURA                                                        1. NETTO   ╣",
+                            "╠ nr   FV/    7                                     data wystawienia 10-03/25  ╣",
+                            "╠kod nabywcy.. ZBYT                  czy podatnik VAT? T                       ╣",
+                            "╠nazwa 1 Hurtownia Zbyt                                                        ╣",
+                            "╠kraj........... POLSKA                            opis 2                      ╣",
+                            "╠VAT UE?........ TAK                               transakcja trójstronna? NIE ╣",
+                            c.posting, c.hint})
+      EXPECT_NE(form.find(std::string("\n") + row), std::string::npos) << c.keys << "\n" << row << "\n" << form;
+  }
+}
+
 TEST_F(RegisterWindowsRoadTest, AltF1ShowsTheKeysOfTheMainRegister) {
   std::string screen = Run(std::string(LOGO) + INTO_SALES + "{ALT+F1}").screen;
   for (const char* text : {"Skróty klawiszowe", "Alt+F5        - dopisanie dokumentów kasowych",
