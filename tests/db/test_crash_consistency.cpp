@@ -165,6 +165,18 @@ class CrashTest : public MdxTest {
     }
     return child;
   }
+  // Record 7's key changed to AFAILED, and the unlock that writes it finds
+  // the disk full once the first index block is out: the lock goes, the
+  // change is reported failed. The handle, or NULL.
+  DbTable* KeyChangeCutAtTheUnlock() {
+    DbTable* t = d4open(engine, "CRASH");
+    if (t == nullptr || d4go(t, 7) != 0) return nullptr;
+    f4assign(d4field(t, "KEY"), "AFAILED");
+    f4assign(d4field(t, "NAME"), "FIRST");
+    PlatSetWriteFailure(ENOSPC, "/CRASH.MDX", 1);
+    EXPECT_NE(d4unlock(t), 0);
+    return t;
+  }
 };
 
 TEST_F(CrashTest, EveryWriteOfAChangeKilledIsMendedByTheNextWorkstation) {
@@ -241,14 +253,9 @@ TEST_F(CrashTest, RecordWriteFailureLeavesTheChangeForTheNextWorkstation) {
 // stays as it was, and the change stays marked through the close; the next
 // workstation rebuilds the index, which may hold part of the change.
 TEST_F(CrashTest, AnIndexUnwrittenAtTheUnlockIsRebuiltByTheNextWorkstation) {
-  DbTable* t = d4open(engine, "CRASH");
-  ASSERT_NE(t, nullptr);
-  ASSERT_EQ(d4go(t, 7), 0);
-  f4assign(d4field(t, "KEY"), "AFAILED");
-  f4assign(d4field(t, "NAME"), "FIRST");
   // The first block gets to the disk, the rest and the headers not.
-  PlatSetWriteFailure(ENOSPC, "/CRASH.MDX", 1);
-  EXPECT_NE(d4unlock(t), 0);
+  DbTable* t = KeyChangeCutAtTheUnlock();
+  ASSERT_NE(t, nullptr);
   EXPECT_EQ(engine->error_code, e4write);
   ASSERT_EQ(screen.shown.size(), 1u);
   EXPECT_EQ(screen.shown[0].text, Utf8ToMazText("Błąd numer   -120\nZapis do zbioru\nZbiór:\n") +
@@ -288,13 +295,8 @@ TEST_F(CrashTest, AnIndexUnwrittenAtTheUnlockIsRebuiltByTheNextWorkstation) {
 // Once there is room again, the workstation whose unlock failed rebuilds
 // the index at its next lock of it, then writes its change; its mark clears.
 TEST_F(CrashTest, AnIndexUnwrittenAtTheUnlockIsRebuiltByItsOwnNextLock) {
-  DbTable* t = d4open(engine, "CRASH");
+  DbTable* t = KeyChangeCutAtTheUnlock();
   ASSERT_NE(t, nullptr);
-  ASSERT_EQ(d4go(t, 7), 0);
-  f4assign(d4field(t, "KEY"), "AFAILED");
-  f4assign(d4field(t, "NAME"), "FIRST");
-  PlatSetWriteFailure(ENOSPC, "/CRASH.MDX", 1);
-  EXPECT_NE(d4unlock(t), 0);
   PlatSetWriteFailure(0, nullptr);
   e4set_code(engine, 0);
   screen.shown.clear();
