@@ -101,10 +101,27 @@ bool ClipRect(int* col, int* row, int* width, int* height) {
 
 bool CellsUsable() { return Desktop.cells != nullptr; }
 
-// Draws `count` characters at a cell in the current colours.
+// A byte of glyph bits spread over eight pixels: 0xFF in the pixel of each
+// set bit, the leftmost pixel (bit 0x80) in the lowest byte.
+struct SpreadBits {
+  uint64_t mask[256];
+  SpreadBits() {
+    for (int bits = 0; bits < 256; bits++) {
+      mask[bits] = 0;
+      for (int x = 0; x < 8; x++)
+        if (bits & (0x80 >> x)) mask[bits] |= uint64_t{0xFF} << (8 * x);
+    }
+  }
+};
+
+// Draws `count` characters at a cell in the current colours, eight pixels
+// at a time where the glyph's row has them.
 void ImageDrawText(int col, int row, const unsigned char* text, int count) {
   if (!video.bitmap || !Desktop.glyphs) return;
+  static const SpreadBits spread;
   int cw = Desktop.cellWidth, ch = Desktop.cellHeight, bpr = BytesPerRow();
+  const uint64_t fg = 0x0101010101010101ull * static_cast<uint8_t>(video.fg);
+  const uint64_t bg = 0x0101010101010101ull * static_cast<uint8_t>(video.bg);
   for (int i = 0; (count < 0 || i < count) && text[i]; i++) {
     int x0 = (col + i) * cw, y0 = row * ch;
     if (col + i >= Desktop.cols || x0 + cw > video.width || y0 + ch > video.height) break;
@@ -112,7 +129,14 @@ void ImageDrawText(int col, int row, const unsigned char* text, int count) {
     for (int y = 0; y < ch; y++) {
       uint8_t* px = &video.pixels[(y0 + y) * video.stride + x0];
       const unsigned char* bits = glyph + y * bpr;
-      for (int x = 0; x < cw; x++) {
+      int x = 0;
+      for (; x + 8 <= cw; x += 8) {
+        uint64_t set = spread.mask[bits[x >> 3]], under = bg;
+        if (!video.opaque) std::memcpy(&under, px + x, 8);
+        uint64_t out = (fg & set) | (under & ~set);
+        std::memcpy(px + x, &out, 8);
+      }
+      for (; x < cw; x++) {
         bool set = bits[x >> 3] & (0x80 >> (x & 7));
         if (set)
           px[x] = static_cast<uint8_t>(video.fg);
@@ -258,8 +282,9 @@ void ImageCreate(int cols, int rows) {
 }
 
 void ImageDestroy() {
+  // The buffer stays for the next image: a new font at the start would
+  // otherwise have every page of the bitmap faulted in again.
   video.pixels.clear();
-  video.pixels.shrink_to_fit();
   video.changedRows.clear();
   video.bitmap = false;
   video.width = video.height = video.stride = 0;

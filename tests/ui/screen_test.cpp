@@ -251,6 +251,25 @@ TEST_F(Screen, DrawingIsClippedToTheGridOnEverySide) {
   EXPECT_EQ(w4init_video(1), 0);
 }
 
+// A shade draws only its glyph's ink: where the shade character has none,
+// the cells keep the pixels they had.
+TEST_F(Screen, ShadeDrawsOnlyItsInkOverWhatLiesBelow) {
+  ImageClear(0, 0, 80, 30, 0x40);   // red below
+  w4define(2, 3, 10, 40);
+  ImageShade(0, 0, 2, 0x70);        // grey ink
+  int cw = Desktop.cellWidth, ch = Desktop.cellHeight, bpr = (cw + 7) / 8, ink = 0, kept = 0;
+  const unsigned char* glyph = Desktop.glyphs + SHADE_CHAR * ch * bpr;
+  for (int cell = 0; cell < 3; cell++)
+    for (int y = 0; y < ch; y++)
+      for (int x = 0; x < cw; x++) {
+        bool set = cell < 2 && (glyph[y * bpr + x / 8] & (0x80 >> (x % 8)));
+        ASSERT_EQ(Pixel((3 + cell) * cw + x, 2 * ch + y), set ? 7 : 4) << cell << ": " << x << ", " << y;
+        (set ? ink : kept)++;
+      }
+  EXPECT_GT(ink, 0);
+  EXPECT_GT(kept, ch * cw);   // the gaps of the shade and the cell after it
+}
+
 TEST_F(Screen, ScrollMovesRowsAndKeepsTheFreedOne) {
   for (int r = 0; r < 4; r++) ImagePutText(0, r, '0' + r, 5, 7);
   ImageScroll(0, 0, 5, 4, 1);
