@@ -36,11 +36,11 @@ unsigned char read_entry(DbTable* table, int slot) {
   return byte;
 }
 
-// The side file's bytes as they stand; the count read.
-size_t read_marks(DbTable* table, unsigned char* bytes) {
+// The side file's bytes as they stand; the count read, -1 when it cannot be read.
+long read_marks(DbTable* table, unsigned char* bytes) {
   size_t got = 0;
-  if (PlatFileRead(table->mark_file, 0, bytes, MAX_SLOTS, &got) != PLAT_OK) return 0;
-  return got;
+  if (PlatFileRead(table->mark_file, 0, bytes, MAX_SLOTS, &got) != PLAT_OK) return -1;
+  return (long)got;
 }
 
 bool write_mark(DbTable* table, int slot, unsigned char value) {
@@ -93,8 +93,8 @@ bool open_marks(DbTable* table) {
 std::vector<int> take_dead_slots(DbTable* table, int* live) {
   std::vector<int> dead;
   unsigned char bytes[MAX_SLOTS];
-  size_t got = read_marks(table, bytes);
-  for (size_t slot = 0; slot < got; slot++) {
+  long got = read_marks(table, bytes);
+  for (long slot = 0; slot < got; slot++) {
     if (bytes[slot] == MARK_CLEAR || (int)slot == table->mark_slot) continue;
     if (PlatFileLock(table->mark_file, slot, 1, true) == PLAT_OK)
       dead.push_back((int)slot);
@@ -212,9 +212,9 @@ int db_mark_dead_standing(DbTable* table) {
 int db_mark_change_live(DbTable* table) {
   if (!open_marks(table)) return -1;
   unsigned char bytes[MAX_SLOTS];
-  size_t got = 0;
-  if (PlatFileRead(table->mark_file, 0, bytes, MAX_SLOTS, &got) != PLAT_OK) return -1;
-  for (size_t slot = 0; slot < got; slot++) {
+  long got = read_marks(table, bytes);
+  if (got < 0) return -1;
+  for (long slot = 0; slot < got; slot++) {
     if (bytes[slot] != MARK_SET || (int)slot == table->mark_slot) continue;
     PlatResult held = PlatFileLockTest(table->mark_file, slot, 1);
     if (held == PLAT_LOCKED) return 1;
