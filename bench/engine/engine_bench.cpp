@@ -184,9 +184,10 @@ enum Mode {
   WAL_FULL,    // journal_mode=WAL, synchronous=FULL: one sync a commit, as the shared protocol's flush
   FWRITE,      // not SQLite: the printout's bytes written to a file as they are
   PREAD,       // not SQLite: the table file read from the page cache in 64 KiB preads
+  SYNC_FLOOR,  // not SQLite: a bare file grown a record at a time, its count written, one fdatasync each
 };
 constexpr int SQLITE_MODES = 4;
-const char* const kModeNames[] = {"sqlite", "sqlite-wal", "sqlite-default", "sqlite-wal-full", "fwrite", "pread-64k"};
+const char* const kModeNames[] = {"sqlite", "sqlite-wal", "sqlite-default", "sqlite-wal-full", "fwrite", "pread-64k", "append-fdatasync"};
 bool wal(Mode mode) { return mode == WAL_NO_SYNC || mode == WAL_FULL; }
 
 // The memory the engine keeps for a table of the bench (its cache, and the
@@ -339,8 +340,37 @@ long op_bulk_equal(Side s) {
   return options.records;
 }
 
+// What the shared append's durability costs with nothing else to do: each
+// record written at the end of a file with the end mark, the count written
+// into the header, and one data sync, as the flush does for a table.
+void floor_shared(long count) {
+  const long width = 1 + 10 + 20 + 15 + 12 + 8;  // the bench table's record
+  const long header = 32 + 5 * 32 + 1;
+  std::vector<unsigned char> record(width + 1, ' ');
+  record[width] = 0x1A;
+  std::vector<unsigned char> start(header + 1, 0);
+  start[header] = 0x1A;
+  FILE* file = std::fopen("floor.dat", "w+b");
+  if (file == nullptr) fail("floor.dat");
+  int fd = fileno(file);
+  if (pwrite(fd, start.data(), start.size(), 0) != (ssize_t)start.size()) fail("floor write");
+  for (long i = 1; i <= count; i++) {
+    unsigned char counted[4] = {(unsigned char)i, (unsigned char)(i >> 8), (unsigned char)(i >> 16),
+                                (unsigned char)(i >> 24)};
+    if (pwrite(fd, record.data(), record.size(), header + (i - 1) * width) != (ssize_t)record.size() ||
+        pwrite(fd, counted, 4, 4) != 4 || fdatasync(fd) != 0)
+      fail("floor append");
+  }
+  std::fclose(file);
+}
+
 long op_shared(Side s) {
-  s.engine ? engine_shared(options.shared_records) : sqlite_shared(options.shared_records, s.mode);
+  if (s.engine)
+    engine_shared(options.shared_records);
+  else if (s.mode == SYNC_FLOOR)
+    floor_shared(options.shared_records);
+  else
+    sqlite_shared(options.shared_records, s.mode);
   return options.shared_records;
 }
 
@@ -583,6 +613,7 @@ class RatioReporter : public RateReporter {
     goal("filtered scan vs SQLite", "scan", {NO_SYNC});
     goal("filtered scan vs the pread loop", "scan", {PREAD});
     goal("shared append vs SQLite WAL+synchronous=FULL", "shared", {WAL_FULL});
+    goal("shared append vs a bare append and sync", "shared", {SYNC_FLOOR});
     goal("equal keys: append vs SQLite", "equal");
     own("equal keys: append vs distinct keys", "equal", "append");
     own("append 1000000 vs append " + records + " (rate)", "large", "append");
@@ -696,7 +727,7 @@ int main(int argc, char** argv) {
   if (options.large) operations.push_back({"large", "append 1000000", op_bulk_large, false, unsynced});
   operations.push_back({"equal", "append " + records + ", one NAME for all", op_bulk_equal, false, unsynced});
   operations.push_back({"shared", "shared append " + std::to_string(options.shared_records), op_shared, false,
-                        {WAL_FULL, DEFAULTS}});
+                        {WAL_FULL, DEFAULTS, SYNC_FLOOR}});
   operations.push_back({"seek", "seek " + std::to_string(options.seeks), op_seek, true, {NO_SYNC}});
   operations.push_back({"walk", "walk in tag order", op_walk, true, {NO_SYNC}});
   std::string each = std::to_string(std::min(options.writes, options.shared_records));
