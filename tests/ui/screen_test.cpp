@@ -65,6 +65,34 @@ TEST_F(Screen, GlyphOfAOgonekDiffersFromPlainA) {
       }
 }
 
+// Every pixel of a cell in the eight-pixel font: ink where the glyph's bit
+// is set, the background elsewhere; a second drawing in other colours leaves
+// nothing of the first, and the cells on either side keep theirs.
+TEST_F(Screen, CellPixelsFollowTheGlyphBitsInBothColours) {
+  ImagePutText(9, 3, "###", 3, 0x2E);   // yellow on green around the cell
+  ImagePutText(10, 3, "A", 1, 0x1C);    // light red on blue
+  ImageRepaint(9, 3, 3, 1);
+  ImagePutText(10, 3, "A", 1, 0x4A);    // light green on red over it
+  ImageRepaint(10, 3, 1, 1);
+  ASSERT_EQ(Desktop.cellWidth, 8);
+  const unsigned char* glyph = Desktop.glyphs + 'A' * 16;
+  int ink = 0;
+  for (int y = 0; y < 16; y++)
+    for (int x = 0; x < 8; x++) {
+      bool set = glyph[y] & (0x80 >> x);
+      ink += set;
+      ASSERT_EQ(Pixel(10 * 8 + x, 3 * 16 + y), set ? 10 : 4) << x << ", " << y;
+    }
+  EXPECT_GT(ink, 10);
+  const unsigned char* hash = Desktop.glyphs + '#' * 16;
+  for (int y = 0; y < 16; y++)
+    for (int x = 0; x < 8; x++) {
+      int expected = (hash[y] & (0x80 >> x)) ? 14 : 2;
+      ASSERT_EQ(Pixel(9 * 8 + x, 3 * 16 + y), expected) << "left " << x << ", " << y;
+      ASSERT_EQ(Pixel(11 * 8 + x, 3 * 16 + y), expected) << "right " << x << ", " << y;
+    }
+}
+
 TEST_F(Screen, UnwrittenCellIsLightGreenAndPaletteFollowsTheVariant) {
   Desktop.cells[5 * 80 + 5] = 0;
   ImageRepaint(5, 5, 1, 1);
