@@ -585,7 +585,9 @@ void ShowLogo(ResIdRoutine resource, int size) {
   int step = std::max<int>(1, static_cast<int>((t * 256 + 650) / 1300));
   if (step <= 5) {
     for (int i = 0; i < 256 / step; i++) {
-      for (int k = 0; k < 768; k++) video.palette[k] = static_cast<uint8_t>(std::max(0, video.palette[k] - step));
+      // A step down, stopping at 0: a saturating subtraction over the whole table.
+      const uint8_t down = static_cast<uint8_t>(step);
+      for (uint8_t& c : video.palette) c = c > down ? static_cast<uint8_t>(c - down) : 0;
       ImageInvalidate(0, 0, Desktop.cols, Desktop.rows);
       DesktopFlush();
       if (KeyPressed()) {
