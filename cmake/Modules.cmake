@@ -66,6 +66,11 @@ function(zel_library name)
   add_library(${name} SHARED ${objects})
   get_property(externals GLOBAL PROPERTY ZEL_EXTERNAL_LIBS)
   target_link_libraries(${name} PUBLIC Threads::Threads ${externals})
+  # The library's calls to its own functions bind inside it at link time, not
+  # through the loader's lookup at first call (a thousand slots, a few hundred
+  # of them taken at every start). Nothing replaces the library's functions
+  # from outside it; its data still binds the usual way.
+  target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
   # Clang's sanitizers leave their runtime to the executable.
   if(NOT ZELSAL_FUZZ)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)

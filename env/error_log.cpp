@@ -219,7 +219,10 @@ void CloseErrLog() {
   if (logFile != PLAT_NO_FILE) {
     // A counted run still open at the end keeps its count.
     if (repeatCount > 1) WriteLog(CountText());
-    PlatFileFlush(logFile);
+    // No write-through here: entries that must reach the disk (errors and
+    // EL_FLUSH) went through when written; the rest, the end entry too, go
+    // with the system's write-back. Waiting for the disk at every end took
+    // longer than the rest of a headless start.
     PlatFileClose(logFile);
   }
   logFile = PLAT_NO_FILE;

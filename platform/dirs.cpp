@@ -69,6 +69,8 @@ PlatResult PlatMkDir(const char* path) {
 
 PlatResult PlatMkDirs(const char* path) {
   if (!path || !*path) return PlatFail(PLAT_INVALID, "empty directory name");
+  // Mostly the folder is there already: one look in place of two a level.
+  if (IsDirectory(PlatResolveName(path))) return PLAT_OK;
   std::string given = path;
   size_t pos = given[0] == '/' ? 1 : 0;
   while (pos <= given.size()) {

@@ -10,6 +10,7 @@
 #include "env/messages.h"
 #include "platform/byte_order.h"
 #include "platform/clock.h"
+#include "platform/memory.h"
 #include "ui/display.h"
 #include "ui/keyboard.h"
 #include "ui/std_windows.h"
@@ -115,33 +116,48 @@ struct SpreadBits {
 };
 
 // Draws `count` characters at a cell in the current colours, eight pixels
-// at a time where the glyph's row has them.
+// at a time where the glyph's row has them. The frame's figures are taken
+// into locals first: the pixel stores may alias anything, and would have
+// them read again for every row of every glyph.
 void ImageDrawText(int col, int row, const unsigned char* text, int count) {
   if (!video.bitmap || !Desktop.glyphs) return;
   static const SpreadBits spread;
-  int cw = Desktop.cellWidth, ch = Desktop.cellHeight, bpr = BytesPerRow();
-  const uint64_t fg = 0x0101010101010101ull * static_cast<uint8_t>(video.fg);
-  const uint64_t bg = 0x0101010101010101ull * static_cast<uint8_t>(video.bg);
+  const int cw = Desktop.cellWidth, ch = Desktop.cellHeight, bpr = BytesPerRow(), cols = Desktop.cols;
+  const int width = video.width, height = video.height;
+  const size_t stride = static_cast<size_t>(video.stride);
+  const bool opaque = video.opaque;
+  const uint8_t fgByte = static_cast<uint8_t>(video.fg), bgByte = static_cast<uint8_t>(video.bg);
+  const uint64_t fg = 0x0101010101010101ull * fgByte;
+  const uint64_t bg = 0x0101010101010101ull * bgByte;
+  const unsigned char* glyphs = Desktop.glyphs;
+  uint8_t* pixels = video.pixels.data();
   for (int i = 0; (count < 0 || i < count) && text[i]; i++) {
     int x0 = (col + i) * cw, y0 = row * ch;
-    if (col + i >= Desktop.cols || x0 + cw > video.width || y0 + ch > video.height) break;
-    const unsigned char* glyph = Desktop.glyphs + text[i] * ch * bpr;
-    for (int y = 0; y < ch; y++) {
-      uint8_t* px = &video.pixels[(y0 + y) * video.stride + x0];
-      const unsigned char* bits = glyph + y * bpr;
+    if (col + i >= cols || x0 + cw > width || y0 + ch > height) break;
+    const unsigned char* bits = glyphs + text[i] * ch * bpr;
+    uint8_t* px = pixels + y0 * stride + x0;
+    if (cw == 8 && opaque) {
+      // The fonts eight pixels wide, opaque: a byte of glyph bits a row.
+      for (int y = 0; y < ch; y++, px += stride) {
+        uint64_t out = bg ^ ((fg ^ bg) & spread.mask[bits[y]]);
+        std::memcpy(px, &out, 8);
+      }
+      continue;
+    }
+    for (int y = 0; y < ch; y++, px += stride, bits += bpr) {
       int x = 0;
       for (; x + 8 <= cw; x += 8) {
         uint64_t set = spread.mask[bits[x >> 3]], under = bg;
-        if (!video.opaque) std::memcpy(&under, px + x, 8);
+        if (!opaque) std::memcpy(&under, px + x, 8);
         uint64_t out = (fg & set) | (under & ~set);
         std::memcpy(px + x, &out, 8);
       }
       for (; x < cw; x++) {
         bool set = bits[x >> 3] & (0x80 >> (x & 7));
         if (set)
-          px[x] = static_cast<uint8_t>(video.fg);
-        else if (video.opaque)
-          px[x] = static_cast<uint8_t>(video.bg);
+          px[x] = fgByte;
+        else if (opaque)
+          px[x] = bgByte;
       }
     }
   }
@@ -274,7 +290,13 @@ void ImageCreate(int cols, int rows) {
   video.width = cols * Desktop.cellWidth;
   video.height = rows * Desktop.cellHeight;
   video.stride = (video.width + 3) & ~3;
-  video.pixels.assign(static_cast<size_t>(video.stride) * video.height, 0);
+  size_t size = static_cast<size_t>(video.stride) * video.height;
+  if (size > video.pixels.capacity()) {
+    // A new buffer, filled whole at once: its pages taken in one call.
+    video.pixels.reserve(size);
+    PlatPrefaultPages(video.pixels.data(), size);
+  }
+  video.pixels.assign(size, 0);
   video.changedRows.assign(static_cast<size_t>(video.height), 1);
   SetVariantPalette();
   video.bitmap = true;
@@ -541,6 +563,7 @@ void ShowLogo(ResIdRoutine resource, int size) {
   int x0 = (video.width - width) / 2, y0 = (video.height - height) / 2;
   size_t at = 128, end = static_cast<size_t>(size) - 769;
   for (int y = 0; y < height; y++) {
+    uint8_t* line = video.pixels.data() + static_cast<size_t>(y0 + y) * video.stride + x0;
     int x = 0;
     while (x < width && at < end) {
       int b = file[at++], n = 1;
@@ -548,7 +571,9 @@ void ShowLogo(ResIdRoutine resource, int size) {
         n = b - 192;
         b = at < end ? file[at++] : 0;
       }
-      for (; n > 0 && x < width; n--, x++) video.pixels[(y0 + y) * video.stride + x0 + x] = static_cast<uint8_t>(b);
+      n = std::min(n, width - x);
+      std::fill_n(line + x, n, static_cast<uint8_t>(b));
+      x += n;
     }
   }
   int64_t t0 = PlatMonotonicMs();
@@ -560,7 +585,9 @@ void ShowLogo(ResIdRoutine resource, int size) {
   int step = std::max<int>(1, static_cast<int>((t * 256 + 650) / 1300));
   if (step <= 5) {
     for (int i = 0; i < 256 / step; i++) {
-      for (int k = 0; k < 768; k++) video.palette[k] = static_cast<uint8_t>(std::max(0, video.palette[k] - step));
+      // A step down, stopping at 0: a saturating subtraction over the whole table.
+      const uint8_t down = static_cast<uint8_t>(step);
+      for (uint8_t& c : video.palette) c = c > down ? static_cast<uint8_t>(c - down) : 0;
       ImageInvalidate(0, 0, Desktop.cols, Desktop.rows);
       DesktopFlush();
       if (KeyPressed()) {

@@ -1,3 +1,4 @@
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -63,6 +64,34 @@ TEST_F(Screen, GlyphOfAOgonekDiffersFromPlainA) {
         EXPECT_EQ(static_cast<unsigned char>(ppm[at + 2]), 252);
         return;
       }
+}
+
+// Every pixel of a cell in the eight-pixel font: ink where the glyph's bit
+// is set, the background elsewhere; a second drawing in other colours leaves
+// nothing of the first, and the cells on either side keep theirs.
+TEST_F(Screen, CellPixelsFollowTheGlyphBitsInBothColours) {
+  ImagePutText(9, 3, "###", 3, 0x2E);   // yellow on green around the cell
+  ImagePutText(10, 3, "A", 1, 0x1C);    // light red on blue
+  ImageRepaint(9, 3, 3, 1);
+  ImagePutText(10, 3, "A", 1, 0x4A);    // light green on red over it
+  ImageRepaint(10, 3, 1, 1);
+  ASSERT_EQ(Desktop.cellWidth, 8);
+  const unsigned char* glyph = Desktop.glyphs + 'A' * 16;
+  int ink = 0;
+  for (int y = 0; y < 16; y++)
+    for (int x = 0; x < 8; x++) {
+      bool set = glyph[y] & (0x80 >> x);
+      ink += set;
+      ASSERT_EQ(Pixel(10 * 8 + x, 3 * 16 + y), set ? 10 : 4) << x << ", " << y;
+    }
+  EXPECT_GT(ink, 10);
+  const unsigned char* hash = Desktop.glyphs + '#' * 16;
+  for (int y = 0; y < 16; y++)
+    for (int x = 0; x < 8; x++) {
+      int expected = (hash[y] & (0x80 >> x)) ? 14 : 2;
+      ASSERT_EQ(Pixel(9 * 8 + x, 3 * 16 + y), expected) << "left " << x << ", " << y;
+      ASSERT_EQ(Pixel(11 * 8 + x, 3 * 16 + y), expected) << "right " << x << ", " << y;
+    }
 }
 
 TEST_F(Screen, UnwrittenCellIsLightGreenAndPaletteFollowsTheVariant) {
@@ -372,39 +401,56 @@ TEST_F(Screen, LargerClientOutsideTheMainMenuOnlyRecentres) {
   EXPECT_EQ(env->gridSpareY, 10);
 }
 
-TEST_F(Screen, LogoIsDecodedCentredAndTheColoursComeBack) {
-  // A 4 x 2 PCX: a run of 4 pixels of colour 9, then 4 single pixels.
+// Shows a 4 x 2 PCX logo whose picture bytes are `picture` and gives what the
+// bitmap held while the logo waited for its key: the logo's two rows (four
+// pixels each, centred at 318..321 x 239..240), then the corner pixel.
+std::array<int, 9> ShowTestLogo(std::initializer_list<unsigned char> picture) {
   std::vector<unsigned char> pcx(128, 0);
   pcx[8] = 3;   // max X
   pcx[10] = 1;  // max Y
   pcx[66] = 4;  // bytes per line
-  for (unsigned char b : {0xC4, 9, 1, 2, 3, 4}) pcx.push_back(b);
+  pcx.insert(pcx.end(), picture);
   pcx.push_back(12);
   for (int i = 0; i < 256; i++)
     for (int c = 0; c < 3; c++) pcx.push_back(static_cast<unsigned char>(i));
   static std::vector<unsigned char> file;
   file = pcx;
-  static const PlatResource table[] = {{175, file.data(), static_cast<uint32_t>(file.size())}};
+  static PlatResource table[1];
+  table[0] = {175, file.data(), static_cast<uint32_t>(file.size())};
   PlatRegisterResources(ENV_PROGRAM_MODULE, table, 1);
   // A timer looks at the picture while the logo waits for its key.
-  static int seen[5];
+  static std::array<int, 9> seen;
+  seen.fill(-1);
   int slot = AllocTimer(TIMER_PERIODIC, 10, [](int32_t) {
     if (seen[0] >= 0) return;
-    seen[0] = Pixel(318, 239), seen[1] = Pixel(321, 239), seen[2] = Pixel(318, 240), seen[3] = Pixel(321, 240);
-    seen[4] = Pixel(0, 0);
+    for (int y = 0; y < 2; y++)
+      for (int x = 0; x < 4; x++) seen[y * 4 + x] = Pixel(318 + x, 239 + y);
+    seen[8] = Pixel(0, 0);
   }, 0);
-  seen[0] = -1;
   HeadlessSetScript("{WAIT 20}{ESC}");
   ShowLogo([]() -> int16_t { return 175; }, static_cast<int>(file.size()));
   FreeTimer(&slot);
+  return seen;
+}
+
+TEST_F(Screen, LogoIsDecodedCentredAndTheColoursComeBack) {
+  // A run of 4 pixels of colour 9, then 4 single pixels.
+  std::array<int, 9> seen = ShowTestLogo({0xC4, 9, 1, 2, 3, 4});
   EXPECT_EQ(seen[0], 9);
-  EXPECT_EQ(seen[1], 9);
-  EXPECT_EQ(seen[2], 1);
-  EXPECT_EQ(seen[3], 4);
-  EXPECT_EQ(seen[4], 9);   // the rest takes the colour of the first run
+  EXPECT_EQ(seen[3], 9);
+  EXPECT_EQ(seen[4], 1);
+  EXPECT_EQ(seen[7], 4);
+  EXPECT_EQ(seen[8], 9);   // the rest takes the colour of the first run
   // afterwards the 16-colour table is back and the bitmap is black
   EXPECT_EQ(DesktopPalette()[13 * 3], 208);
   EXPECT_EQ(Pixel(320, 240), 0);
+}
+
+// A run longer than what is left of its row ends there: the next byte starts
+// the next row; an empty run draws nothing.
+TEST_F(Screen, LogoRunsStopAtTheirRowsEnd) {
+  std::array<int, 9> seen = ShowTestLogo({0xC6, 9, 0xC0, 7, 0xC3, 2, 5});
+  EXPECT_EQ(seen, (std::array<int, 9>{9, 9, 9, 9, 2, 2, 2, 5, 9}));
 }
 
 }  // namespace
