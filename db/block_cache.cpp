@@ -594,15 +594,6 @@ void opt4abandon(DbEngine* engine) {
 
 // ---- reading and writing
 
-const char* opt4scan_record(const DbTable* table, long n) {
-  const DbFile* file = &table->file;
-  const DbCacheState& c = table->engine->cache;
-  if (table->scan_buffer == nullptr || n < table->scan_first || n >= table->scan_first + table->scan_count ||
-      !file->cached || c.read_through || table->scan_view != c.view || table->scan_changes != file->changes)
-    return nullptr;
-  return table->scan_buffer + (size_t)(n - table->scan_first) * table->record_width;
-}
-
 int opt4scan_read(DbTable* table, long n, int fill) {
   constexpr unsigned SCAN_BUFFER_SIZE = 65536;
   DbFile* file = &table->file;

@@ -3,11 +3,9 @@
 // with a read-ahead buffer for scans and a write-behind buffer that gathers
 // consecutive changed blocks into one write.
 #pragma once
+#include "db/db_engine.h"
+#include "db/dbf_table.h"
 #include "env/lists.h"
-
-struct DbEngine;
-struct DbFile;
-struct DbTable;
 
 struct DbCacheBlock {
   DbLink hash_link;        // first: the block is listed in its hash chain by its address
@@ -72,7 +70,16 @@ void opt4file_delete(DbFile* file, long from);
 // way), -1 on an error shown. With `fill` a buffer not holding n is filled from n.
 int opt4scan_read(DbTable* table, long n, int fill);
 // Where the buffer holds record n as the rules above trust it, else NULL.
-const char* opt4scan_record(const DbTable* table, long n);
+// Asked at every record of a scan, so the compiler sees through it.
+inline const char* opt4scan_record(const DbTable* table, long n) {
+  const DbFile& file = table->file;
+  const DbCacheState& c = table->engine->cache;
+  unsigned long at = (unsigned long)(n - table->scan_first);
+  if (table->scan_buffer == nullptr || at >= (unsigned long)table->scan_count || !file.cached || c.read_through ||
+      table->scan_view != c.view || table->scan_changes != file.changes)
+    return nullptr;
+  return table->scan_buffer + at * table->record_width;
+}
 // Stops the cache and writes every changed block; 0, or -1 after error -620.
 int opt4suspend(DbEngine* engine);
 // The fatal stop's step: drops every block unwritten and stops the cache.

@@ -81,9 +81,11 @@ void x4init(DbScanCtx* scan, DbTable* table, DbScanFilter filter, intptr_t user)
   scan->user = user;
 }
 
-int x4skip_rejected(DbScanCtx* scan, int direction) {
-  check(scan, "x4skip_rejected()");
-  if (scan->filter == nullptr) return X4_ACCEPT;
+namespace {
+
+// The filter's answer on the current record and on each record after it
+// that it rejects; a move's own answer when the move stops.
+int skip_rejected(DbScanCtx* scan, int direction) {
   int answer = filter_answer(scan);
   while (answer == X4_REJECT) {
     int moved = d4skip(scan->table, direction);
@@ -91,6 +93,14 @@ int x4skip_rejected(DbScanCtx* scan, int direction) {
     answer = filter_answer(scan);
   }
   return answer;
+}
+
+}  // namespace
+
+int x4skip_rejected(DbScanCtx* scan, int direction) {
+  check(scan, "x4skip_rejected()");
+  if (scan->filter == nullptr) return X4_ACCEPT;
+  return skip_rejected(scan, direction);
 }
 
 int x4go_eof(DbScanCtx* scan) {
@@ -144,10 +154,10 @@ int x4skip(DbScanCtx* scan, long n) {
   if (scan->filter == nullptr) return d4skip(table, n);
   int direction = n < 0 ? -1 : 1;
   for (long moved = 0; moved < (n < 0 ? -n : n); moved++) {
-    long from = d4recno(table);
+    long from = table->rec_num;
     int result = d4skip(table, direction);
     // An end met by the move itself is an end: the blank record is never offered to the filter.
-    int answer = result == 0 ? x4skip_rejected(scan, direction) : result;
+    int answer = result == 0 ? skip_rejected(scan, direction) : result;
     if (answer == X4_ACCEPT) continue;
     if (answer == r4eof || answer == r4bof) {
       if (direction > 0) return d4go_eof(table);

@@ -33,22 +33,46 @@ int go_quietly(DbTable* table, long n) {
   return result;
 }
 
-// A move in record order to a record the scan's buffer holds, on a table
+// The record's bytes from the scan's buffer into the record buffer, which
+// the filter and the caller read field by field at once: each 64 bytes go in
+// one copy, the first ones last, so that a field's read can take its bytes
+// from one store still on its way to the cache. A read overlapping a later
+// store that does not hold all of it waits until that store has reached the
+// cache, as a single copy of a record wider than 64 bytes (two overlapping
+// stores) made the filter's first read do at every record.
+void copy_record(char* to, const char* from, unsigned width) {
+  constexpr unsigned PIECE = 64;
+  unsigned at = width - width % PIECE;
+  if (at == width && at > 0) at -= PIECE;
+  std::memcpy(to + at, from + at, width - at);
+  while (at > 0) {
+    at -= PIECE;
+    std::memcpy(to + at, from + at, PIECE);
+  }
+}
+
+// A skip in record order to a record the scan's buffer holds, on a table
 // where this program can hold no lock: d4go would write nothing, release
 // nothing, lock nothing and take the record from that buffer, so it is taken
-// here without the steps between. False leaves everything to d4go.
-bool go_scanned(DbTable* table, long n) {
-  if (table->record_changed || table->eof || table->file_locked || table->append_locked || table->lock_count != 0 ||
-      table->file.exclusive || table->engine->lock_on_read)
+// here without the steps between. Every fact is asked again at each skip (a
+// filter between two skips may write, lock or move anything), but in one
+// place and without a call. False leaves the skip to the whole way.
+inline bool skip_scanned(DbTable* table, long n) {
+  DbEngine* engine = table->engine;
+  const DbIndex* index = (const DbIndex*)table->indexes.selected;   // d4tag_selected's test, without its call
+  if (blocked(table) || table->rec_num <= 0 || (index != nullptr && index->tags.selected != nullptr) ||
+      table->record_changed || table->eof || table->file_locked || table->append_locked || table->lock_count != 0 ||
+      table->file.exclusive || engine->lock_on_read)
     return false;
-  const char* held = opt4scan_record(table, n);
+  long target = table->rec_num + n;
+  const char* held = opt4scan_record(table, target);
   if (held == nullptr) return false;
-  std::memcpy(table->record, held, table->record_width);
-  table->rec_num = (int)n;
+  table->rec_num = (int)target;
   table->rec_num_old = -1;
   table->old_valid = 0;
-  table->eof = table->bof = 0;
-  table->engine->operation_mix |= DB_MIX_GO;
+  table->bof = 0;
+  engine->operation_mix |= DB_MIX_SKIP | DB_MIX_GO;
+  copy_record(table->record, held, table->record_width);
   return true;
 }
 
@@ -179,8 +203,11 @@ int d4bottom(DbTable* table) {
   return result;
 }
 
-int d4skip(DbTable* table, long n) {
-  if (table == nullptr) e4fatal_stop(e4parm, "d4skip()");
+namespace {
+
+// Every skip the scan's buffer cannot serve. Kept out of d4skip, so that the
+// buffer's skip saves no registers for it.
+[[gnu::noinline]] int skip_whole_way(DbTable* table, long n) {
   DbEngine* engine = table->engine;
   if (blocked(table)) return -1;
   if (table->rec_num <= 0) {
@@ -193,7 +220,6 @@ int d4skip(DbTable* table, long n) {
   table->bof = 0;
   engine->operation_mix |= DB_MIX_SKIP;
   long target = table->rec_num + n;
-  if (target > 0 && go_scanned(table, target)) return 0;
   if (target > 0) {
     table->scan_forward = n > 0;
     int result = go_quietly(table, target);
@@ -220,6 +246,14 @@ int d4skip(DbTable* table, long n) {
     return r4bof;
   }
   return result;
+}
+
+}  // namespace
+
+int d4skip(DbTable* table, long n) {
+  if (table == nullptr) e4fatal_stop(e4parm, "d4skip()");
+  if (skip_scanned(table, n)) return 0;
+  return skip_whole_way(table, n);
 }
 
 int d4seek(DbTable* table, const char* text) {

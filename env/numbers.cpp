@@ -216,12 +216,11 @@ char* c4trim_n(char* text, int n) {
 }
 
 double QuickDouble(const char* text, int length) {
-  static constexpr long long kPlace[QUICK_DIGITS] = {
-      1000000000000LL, 100000000000LL, 10000000000LL, 1000000000LL, 100000000LL, 10000000LL, 1000000LL,
-      100000LL,        10000LL,        1000LL,        100LL,        10LL,         1LL};
   const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-  // The digits are gathered as a whole number and moved to their rows at
-  // the end: the same exact sum as adding each at its place.
+  // The digits are gathered as one whole number, divided at the end by the
+  // power of ten of the digits after the point: both exact, so the one
+  // division gives the correctly rounded value, as adding each digit at its
+  // place would.
   long long sum = 0;
   int row = 0;          // the row the next digit takes
   int unitsRow = -1;    // fixed by the first point
@@ -257,8 +256,8 @@ double QuickDouble(const char* text, int length) {
   }
   if (row == 0) return 0;
   if (unitsRow < 0) unitsRow = row - 1;
-  sum *= kPlace[row - 1];
-  double value = static_cast<double>(sum) / static_cast<double>(kPlace[unitsRow]);
+  static constexpr double kTens[QUICK_DIGITS] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+  double value = static_cast<double>(sum) / kTens[row - 1 - unitsRow];   // the digits after the point
   return minus && sum != 0 ? -value : value;
 }
 

@@ -435,4 +435,112 @@ TEST_F(RecordOrderScanTest, ChangedAndLockedRecordsAreHandledOnTheWay) {
   EXPECT_EQ(plain.Mark(250), '*');
 }
 
+// A skip in record order that the scan's buffer could serve but that must
+// go the whole way does: each case is set up where the buffer holds the next
+// records, and each shows what only the whole way gives.
+TEST_F(RecordOrderScanTest, SkipsThatMustGoTheWholeWayDo) {
+  auto at_three = [&]() {
+    ASSERT_EQ(d4top(one), 0);
+    ASSERT_EQ(d4skip(one, 1), 0);   // fills the buffer from record 2
+    ASSERT_EQ(d4skip(one, 1), 0);
+    ASSERT_EQ(NumOf(), 3);
+  };
+  at_three();
+  engine->error_code = -1;
+  EXPECT_EQ(d4skip(one, 1), -1) << "an engine stopped by an error";
+  EXPECT_EQ(d4recno(one), 3);
+  engine->error_code = 0;
+
+  at_three();
+  ASSERT_EQ(d4append_start(one, 0), 0);
+  engine->report_skip_errors = 0;
+  EXPECT_EQ(d4skip(one, 2), -1) << "no current record during an append";
+  EXPECT_EQ(d4recno(one), 0);
+  engine->report_skip_errors = 1;
+
+  at_three();
+  ASSERT_EQ(d4go_eof(one), r4eof);
+  ASSERT_EQ(d4skip(one, -1), 0) << "back from the end";
+  EXPECT_EQ(NumOf(), 300);
+  EXPECT_FALSE(d4eof(one));
+
+  at_three();
+  ASSERT_EQ(d4go(one, 1), 0);
+  ASSERT_EQ(d4skip(one, -1), r4bof);
+  ASSERT_EQ(d4skip(one, 1), 0) << "on from the top";
+  EXPECT_EQ(NumOf(), 2);
+  EXPECT_FALSE(d4bof(one));
+
+  at_three();
+  ASSERT_EQ(d4lock_append(one), 0);
+  ASSERT_EQ(d4skip(one, 1), 0);
+  EXPECT_EQ(NumOf(), 4);
+  EXPECT_EQ(one->append_locked, 0) << "the append lock is let go";
+
+  at_three();
+  ASSERT_EQ(d4lock_file(one), 0);
+  ASSERT_EQ(d4skip(one, 1), 0);   // the lock refreshed the file: this one refills the buffer
+  ASSERT_EQ(d4skip(one, 1), 0);
+  EXPECT_EQ(NumOf(), 5);
+  EXPECT_EQ(one->old_valid, 1) << "under the whole-table lock the record read is the stored one";
+  EXPECT_EQ(one->file_locked, 1);
+  ASSERT_EQ(d4unlock(one), 0);
+}
+
+// A skip in a tag's order never takes the next record in the file, even
+// where the scan's buffer holds it.
+TEST_F(ScanTest, ASelectedTagOrdersTheSkipBesideTheScanBuffer) {
+  d4tag_select(table, nullptr);
+  ASSERT_EQ(d4top(table), 0);
+  ASSERT_EQ(d4skip(table, 1), 0);   // the buffer holds records 2 to 10
+  ASSERT_EQ(d4go(table, 1), 0);
+  d4tag_select(table, Tag("NAME"));
+  ASSERT_EQ(d4skip(table, 1), 0);
+  EXPECT_EQ(Num(), 6) << "ALAN after ALA";
+  ASSERT_EQ(d4skip(table, -1), 0);
+  EXPECT_EQ(Num(), 1);
+}
+
+// Records of every width come whole out of the scan's buffer, forwards and
+// backwards: widths below, at and past each 64 bytes the copy takes at once.
+TEST_F(DbTest, RecordOrderScanGivesRecordsOfEveryWidthWhole) {
+  for (int width : {12, 63, 64, 65, 127, 128, 129, 200}) {
+    SCOPED_TRACE("record width " + std::to_string(width));
+    std::string name = "W" + std::to_string(width);
+    unsigned pad = (unsigned)width - 1 - 10;
+    DbTable* t = MakeTable((name + ".DBF").c_str(), {{"NAME", 'C', 10, 0}, {"PAD", 'C', (int)pad, 0}}, 0);
+    ASSERT_NE(t, nullptr);
+    // Every byte of a record's PAD tells the record and its place.
+    auto pad_of = [&](int i) {
+      std::string text;
+      for (unsigned at = 0; at < pad; at++) text += (char)('A' + (i * 7 + (int)at) % 26);
+      return text;
+    };
+    constexpr int kCount = 700;
+    for (int i = 1; i <= kCount; i++) {
+      d4append_start(t, 0);
+      d4blank(t);
+      f4assign(d4field_j(t, 1), ("R" + std::to_string(i)).c_str());
+      f4assign(d4field_j(t, 2), pad_of(i).c_str());
+      ASSERT_EQ(d4append(t), 0);
+    }
+    ASSERT_EQ(d4unlock(t), 0);
+    int seen = 0, wrong = 0;
+    for (int r = d4top(t); r == 0; r = d4skip(t, 1)) {
+      seen++;
+      std::string expected = " " + ("R" + std::to_string(seen)) + std::string(10 - 1 - std::to_string(seen).size(), ' ') + pad_of(seen);
+      if (std::string(d4record(t), (size_t)width) != expected && wrong++ < 3)
+        ADD_FAILURE() << "record " << seen << ": '" << std::string(d4record(t), (size_t)width) << "'";
+    }
+    EXPECT_EQ(seen, kCount);
+    ASSERT_EQ(d4go(t, 650), 0);
+    for (int n = 649; n >= 600; n--) {
+      ASSERT_EQ(d4skip(t, -1), 0);
+      EXPECT_EQ(FieldText(t, 1), "R" + std::to_string(n) + std::string(10 - 1 - std::to_string(n).size(), ' '));
+      EXPECT_EQ(FieldText(t, 2), pad_of(n));
+    }
+    d4close(t);
+  }
+}
+
 }  // namespace

@@ -212,7 +212,12 @@ TEST(Numbers, FieldTextsReadExactly) {
                            Decimal{"-1234567890123456", -1234567890123.0}, Decimal{"        .5", 0.5},
                            Decimal{"   12.5-", -12.5}, Decimal{"1,234.50", 1234.5}, Decimal{"\t\t1.5", 1.5},
                            Decimal{std::string(20, ' ') + "7.25", 7.25},
-                           Decimal{std::string(20, ' ') + "-0.01", -0.01}, Decimal{"00000000000.07", 0.07}}) {
+                           Decimal{std::string(20, ' ') + "-0.01", -0.01}, Decimal{"00000000000.07", 0.07},
+                           // One division by the power of ten of the decimals, never a multiplication by
+                           // its inverse (3 x 0.1 is 0.30000000000000004), up to twelve decimals.
+                           Decimal{"         0.3", 0.3}, Decimal{"      123.45", 123.45},
+                           Decimal{"1.000000000001", 1.000000000001}, Decimal{" .000000000007", 7e-12},
+                           Decimal{"9.999999999999", 9.999999999999}, Decimal{"   12345678.9", 12345678.9}}) {
     EXPECT_EQ(QuickDouble(c.text.data(), (int)c.text.size()), c.expected) << "'" << c.text << "'";
   }
   EXPECT_EQ(QuickDouble("        12.345", 12), 12.3);   // the length ends the field
