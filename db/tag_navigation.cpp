@@ -563,7 +563,10 @@ int t4down(DbTag* tag) {
   if (spare != nullptr) {
     held_remove(tag, spare);
     l4remove(&tag->spare_blocks, spare);
-    if (!fresh_root) {
+    // Beside another handle of this program holding the lock, a walk reads
+    // its blocks again, so that it follows that handle's changes as they
+    // are made (the read has the holder write them out).
+    if (!fresh_root && (index_locked(tag->index) || holder_here(tag->index) == nullptr)) {
       l4add(&tag->blocks, spare);
       spare->key_on = 0;
       return 0;
@@ -571,7 +574,7 @@ int t4down(DbTag* tag) {
   }
   DbBlock* block = nullptr;
   if (spare != nullptr) {
-    // A fresh root is read again into the buffer that held it: no block is kept twice.
+    // Read again into the buffer that held it: no block is kept twice.
     block = spare;
   } else if (keeps_blocks(tag->index)) {
     if (held_buffer(tag, 0, &block) != 0) return -1;
