@@ -593,9 +593,6 @@ int t4down(DbTag* tag) {
   l4add(&tag->blocks, block);
   int r = index_locked(tag->index) ? i4read_block(tag, number, parent, block) : read_unlocked(tag, number, parent, block);
   if (r != 0) {
-    // A block its checks did not vouch for (a read beside a change that
-    // was given up waiting for) is never found again.
-    block->file_block = -1;
     l4remove(&tag->blocks, block);
     l4add(&tag->spare_blocks, block);
     return r == 1 ? 2 : -1;
