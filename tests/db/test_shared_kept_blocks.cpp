@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/block_cache.h"
 #include "db/db_lock.h"
 #include "db/reindex.h"
 #include "tests/db/mdx_test_support.h"
@@ -140,6 +141,46 @@ TEST_F(SharedKeptBlocksTest, AChangeBetweenTwoSeeksIsSeen) {
     EXPECT_EQ(engine->error_code, 0);
     ASSERT_EQ(d4close(reader), 0);
   }
+}
+
+// The operator's next key starts a new view, in which a cached index is
+// read again: its header standing as held, the reader keeps its blocks and
+// its place (the seek reads the header twice, nothing else of the index);
+// another process's append since is seen by the next step of the walk.
+TEST_F(SharedKeptBlocksTest, ANewViewKeepsTheBlocksWhileTheHeaderStands) {
+  DbTable* made = Filled("VIEW");
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(d4close(made), 0);
+  DbTable* reader = Open("VIEW", "READER");
+  ASSERT_NE(reader, nullptr);
+  DbIndex* index = IndexOf(reader);
+  if (!index->file.cached) GTEST_SKIP() << "an index not cached is read again before every move";
+  d4tag_select(reader, d4tag(reader, "NAZWA"));
+  long records = 0;
+  for (int r = d4top(reader); r == 0; r = d4skip(reader, 1)) records++;
+  ASSERT_EQ(records, 400);
+
+  opt4new_view(engine);
+  unsigned long reads = index->file.disk_reads;
+  ASSERT_EQ(d4seek(reader, "K0990"), 0);
+  EXPECT_EQ(d4recno(reader), 100);
+  EXPECT_EQ(index->file.disk_reads - reads, 2u) << "the header, twice";
+
+  pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    DbTable* t = Open("VIEW", "OTHER");
+    _exit(t != nullptr && Append(t, {"K0995"}) == 0 && d4close(t) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  opt4new_view(engine);
+  ASSERT_EQ(d4skip(reader, 1), 0);
+  EXPECT_EQ(d4recno(reader), 401);
+  EXPECT_EQ(FieldText(reader, 1), "K0995  ");
+  EXPECT_EQ(engine->error_code, 0);
+  ASSERT_EQ(d4close(reader), 0);
 }
 
 // The header on the disk differs from the one held in more than a raised
