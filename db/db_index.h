@@ -14,13 +14,15 @@ struct DbfTagDef;
 
 constexpr int DB_KEY_MAX = 102;
 constexpr int MDX_MAX_TAGS = 47;
-// While its index is locked or exclusive a tag keeps up to this many blocks
-// it walked (a power of two); whoever sizes memory against the engine counts them.
+// A tag keeps up to this many blocks it walked (a power of two): while its
+// index is locked or exclusive, and while a shared index nobody here holds
+// stands as its header was; whoever sizes memory against the engine counts them.
 constexpr int TAG_HELD_BLOCKS = 4096;
 // Block buffers of all the engine's indexes together (two tags' shares and
-// room for the walks), past which a held index reuses its own least
-// recently used: each is a block of the memory registry, which ends the
-// program beyond 10,000.
+// room for the walks), past which an index below its share takes the
+// place of a block kept by an index nobody here holds, else reuses its own
+// least recently used: each is a block of the memory registry, which ends
+// the program beyond 10,000.
 constexpr long ENGINE_BLOCK_BUFFERS = 2 * TAG_HELD_BLOCKS + 64;
 
 struct DbIndex {

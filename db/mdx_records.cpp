@@ -41,12 +41,14 @@ bool has_index(DbTable* table) { return l4first(&table->indexes) != nullptr; }
 
 // Before a tag is positioned a shared index is read again; a cached one once
 // a view (after each key the operator presses), resting on the block checks
-// of the walk in between.
+// of the walk in between. A cached one whose header stands as held keeps
+// its tags' blocks and places: nobody has changed it since they were read.
 int refresh(DbTag* tag, int reseek) {
   DbIndex* index = tag->index;
   unsigned long view = index->engine->cache.view;
   if (index->file.cached && index->view == view) return 0;
-  if (i4version_check(index, reseek) < 0) return -1;
+  int stands = index->file.cached && !i4lock_test(index) && !index->file.read_only ? i4header_unchanged(index) : 0;
+  if (stands < 0 || (stands == 0 && i4version_check(index, reseek) < 0)) return -1;
   index->view = view;
   return 0;
 }

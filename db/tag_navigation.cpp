@@ -66,6 +66,11 @@ constexpr int HELD_BLOCKS = TAG_HELD_BLOCKS;
 
 bool index_held(const DbIndex* index) { return index->locked || index->file.exclusive; }
 
+// A shared index nobody here holds keeps them too, unchanged, as long as its
+// header stands where it stood when they were read (see catch_up); a
+// read-only one, never checked, keeps only the way of its walk.
+bool keeps_blocks(const DbIndex* index) { return index_held(index) || !index->file.read_only; }
+
 DbBlock** held_slot(DbTag* tag, long number) {
   return &tag->held[(unsigned long)(number / (long)units_of(tag->index)) & (HELD_BLOCKS - 1)];
 }
@@ -140,13 +145,38 @@ DbBlock* oldest_spare(DbIndex* index, long joining, long* over = nullptr) {
 
 int flush_neighbours(DbBlock* block);
 DbBlock* new_buffer(DbTag* tag);
+void drop_buffer(DbTag* tag, DbBlock* block);
 
-// A buffer for a held index: its least recently used spare, written out,
-// when oldest_spare offers one; else NULL (a new one is taken). -1.
+// At the engine's bound, blocks kept by an index nobody here holds give way
+// to another index below its share: they are unchanged and may be read again.
+// Frees the least recently used spare of a tag of such an index; false when
+// there is none.
+bool give_up_kept(DbIndex* wanting) {
+  DbEngine* engine = wanting->engine;
+  for (DbTable* t = (DbTable*)l4first(&engine->open_tables); t != nullptr;
+       t = (DbTable*)l4next(&engine->open_tables, t))
+    for (DbIndex* i = (DbIndex*)l4first(&t->indexes); i != nullptr; i = (DbIndex*)l4next(&t->indexes, i)) {
+      if (i == wanting || index_held(i)) continue;
+      for (DbTag* tag = (DbTag*)l4first(&i->tags); tag != nullptr; tag = (DbTag*)l4next(&i->tags, tag)) {
+        DbBlock* spare = (DbBlock*)l4first(&tag->spare_blocks);
+        if (spare == nullptr || spare->changed) continue;
+        drop_buffer(tag, spare);
+        return true;
+      }
+    }
+  return false;
+}
+
+// A buffer for an index that keeps its blocks: its least recently used
+// spare, written out, when oldest_spare offers one (and no other index's
+// kept block gives way); else NULL (a new one is taken). -1.
 int held_buffer(DbTag* tag, long joining, DbBlock** out) {
   *out = nullptr;
   if (make_held(tag) != 0) return -1;
-  DbBlock* block = oldest_spare(tag->index, joining);
+  long over = 0;
+  DbBlock* block = oldest_spare(tag->index, joining, &over);
+  bool below_share = block == nullptr || over + joining < 0;
+  if (below_share && tag->engine->block_buffers >= ENGINE_BLOCK_BUFFERS && give_up_kept(tag->index)) return 0;
   if (block == nullptr) return 0;
   if (flush_neighbours(block) != 0) return -1;
   held_remove(block->tag, block);
@@ -392,14 +422,16 @@ DbIndex* holder_here(const DbIndex* index) {
   return nullptr;
 }
 
-// 1 when the change counter on the disk (read past the cache) is the one
-// of the header held, 0 when it moved, -1. Standing where this program's
-// own unlock left it, nobody has written since: what that unlock kept in
-// the cache may still be kept at the next lock, these reads apart.
+// 1 when the header on the disk (read past the cache) is the one held, its
+// change counter and the facts beside it (a counter come round again, or
+// a header written anew, shows in them), 0 when it moved, -1. Standing
+// where this program's own unlock left it, nobody has written since: what
+// that unlock kept in the cache may still be kept at the next lock, these
+// reads apart.
 int counter_stands(DbIndex* index) {
-  unsigned char changes[4];
-  if (file4read_direct(&index->file, MDX_H_CHANGES, changes, 4) != 0) return -1;
-  if (std::memcmp(changes, index->header + MDX_H_CHANGES, 4) != 0) return 0;
+  unsigned char header[MDX_HEADER_SIZE];
+  if (file4read_direct(&index->file, 0, header, sizeof header) != 0) return -1;
+  if (std::memcmp(header, index->header, sizeof header) != 0) return 0;
   if (index->kept) index->kept_reads = index->file.disk_reads;
   return 1;
 }
@@ -494,7 +526,10 @@ int read_unlocked(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
 
 // At the start of a walk of an index nobody here holds: a change made since
 // its blocks in memory were read drops them, so that the walk lists every
-// entry there was when it began. 0, -1.
+// entry there was when it began. Every block kept was read while the header
+// stood as held and checked after its read (read_unlocked), so while it
+// stands they are one tree, the one the header held: at worst older than a
+// change another workstation has under way, never part of it. 0, -1.
 int catch_up(DbTag* tag) {
   DbIndex* index = tag->index;
   if (index_locked(index)) return 0;
@@ -524,16 +559,24 @@ int t4down(DbTag* tag) {
     return r == 1 ? 2 : -1;
   }
   tag->engine->blocks_walked++;
-  DbBlock* spare = fresh_root ? nullptr : find_spare(tag, number);
+  DbBlock* spare = find_spare(tag, number);
   if (spare != nullptr) {
     held_remove(tag, spare);
     l4remove(&tag->spare_blocks, spare);
-    l4add(&tag->blocks, spare);
-    spare->key_on = 0;
-    return 0;
+    // Beside another handle of this program holding the lock, a walk reads
+    // its blocks again, so that it follows that handle's changes as they
+    // are made (the read has the holder write them out).
+    if (!fresh_root && (index_locked(tag->index) || holder_here(tag->index) == nullptr)) {
+      l4add(&tag->blocks, spare);
+      spare->key_on = 0;
+      return 0;
+    }
   }
   DbBlock* block = nullptr;
-  if (index_held(tag->index)) {
+  if (spare != nullptr) {
+    // Read again into the buffer that held it: no block is kept twice.
+    block = spare;
+  } else if (keeps_blocks(tag->index)) {
     if (held_buffer(tag, 0, &block) != 0) return -1;
   } else {
     // No spare may hold changes that the read below would miss.
