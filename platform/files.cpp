@@ -236,19 +236,13 @@ void PlatFileClose(PlatFile file) {
 PlatResult PlatFileRead(PlatFile file, uint64_t offset, void* buffer, size_t count, size_t* done) {
   if (done) *done = 0;
   if (offset > kMaxOffset || count > kMaxOffset - offset) return PlatFail(PLAT_INVALID, "read beyond the largest offset");
-  char* p = static_cast<char*>(buffer);
-  size_t total = 0;
-  while (total < count) {
-    ssize_t n = pread(file, p + total, count - total, static_cast<off_t>(offset + total));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      if (done) *done = total;
-      return PlatFailErrno(errno, "read");
-    }
-    if (n == 0) break;
-    total += static_cast<size_t>(n);
-  }
-  if (done) *done = total;
+  // One read: a regular file read short has ended there, and asking again
+  // only to hear 0 would cost a call at every read of a table's last block.
+  ssize_t n;
+  do n = pread(file, buffer, count, static_cast<off_t>(offset));
+  while (n < 0 && errno == EINTR);
+  if (n < 0) return PlatFailErrno(errno, "read");
+  if (done) *done = static_cast<size_t>(n);
   return PLAT_OK;
 }
 
