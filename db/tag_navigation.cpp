@@ -233,7 +233,7 @@ int write_changed(DbIndex* index, std::vector<DbBlock*>& blocks) {
 // Writes a changed spare that is given up together with the changed spares
 // of its tag lying right before and after it in the file: leaves given up
 // in key order would otherwise go out one write each.
-constexpr int NEIGHBOUR_RUN = 16;
+constexpr int NEIGHBOUR_RUN = 64;
 
 int flush_neighbours(DbBlock* block) {
   DbTag* tag = block->tag;
@@ -355,7 +355,7 @@ int i4read_block(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
 // wants next: those lying in the file right after the block wanted (blocks
 // split off in one pass follow each other) come in the same read, past the
 // cache, and wait among the kept blocks as the most recently used.
-constexpr int READ_RUN_BLOCKS = 16;
+constexpr int READ_RUN_BLOCKS = 64;
 
 int read_with_neighbours(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
   DbIndex* index = tag->index;
