@@ -392,8 +392,9 @@ TEST_F(TagNavigationTest, HeldBuffersOfManyTagsStayWithinTheEngines) {
 // kept blocks, equal keys among them, a seek, a key change and a delete
 // between passes, then a second exclusive session putting keys into the
 // tree it finds on the disk. However the passes read and write the leaves,
-// the files hold these bytes. The second session's passes read the leaves
-// they go through in runs of neighbours: far fewer reads than leaves.
+// the files hold these bytes. The second session's pass reads the leaves
+// it goes through in runs of neighbours, and writes the blocks it splits
+// off in runs: far fewer reads and writes than blocks.
 TEST_F(TagNavigationTest, HeldBackPassesWriteTheSameFiles) {
   std::vector<DbfFieldDef> fields = {{"ID", 'N', 8, 0}, {"OPIS", 'C', 100, 0}, {nullptr, 0, 0, 0}};
   auto tags = Tags({{"ID", "ID", nullptr, 0, 0}, {"OPIS", "OPIS", nullptr, 0, 0}});
@@ -419,10 +420,10 @@ TEST_F(TagNavigationTest, HeldBackPassesWriteTheSameFiles) {
   t = d4open(engine, "PASS");
   ASSERT_NE(t, nullptr);
   DbIndex* index = (DbIndex*)l4first(&t->indexes);
-  const unsigned long reads = index->file.disk_reads;
+  const unsigned long reads = index->file.disk_reads, writes = index->file.changes;
   for (long i = 130001; i <= 160000; i++) ASSERT_EQ(Append(t, {std::to_string(i), opis(i)}), 0);
   ASSERT_EQ(t4top(d4tag(t, "OPIS")), 0);
-  const unsigned long pass_reads = index->file.disk_reads - reads;
+  const unsigned long pass_reads = index->file.disk_reads - reads, pass_writes = index->file.changes - writes;
   ASSERT_EQ(d4close(t), 0);
   engine->exclusive = 0;
 
@@ -448,8 +449,10 @@ TEST_F(TagNavigationTest, HeldBackPassesWriteTheSameFiles) {
   EXPECT_EQ(digest(dbf, {1}), "c4a2d431a3335300");
   EXPECT_EQ(digest(mdx, {1, 44}), "a1633ea27c98953f");
   EXPECT_EQ(v.tags[1].leaves, 23803);
-  // A leaf at a time the pass read 19,656 blocks.
+  // A leaf at a time the pass read 19,656 blocks; with the blocks it split
+  // off given up first it wrote 6,216 times.
   EXPECT_EQ(pass_reads, 9089u);
+  EXPECT_EQ(pass_writes, 3276u);
 }
 
 TEST_F(TagNavigationTest, SeeksSkipsAndEnds) {
