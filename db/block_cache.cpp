@@ -722,6 +722,53 @@ int opt4file_write(DbFile* file, long pos, unsigned length, const void* data, in
   return 0;
 }
 
+long opt4file_read_run(DbFile* file, long pos, void* buffer, unsigned length) {
+  DbCacheState& c = cache_of(file);
+  const long end = pos + (long)length;
+  if (write_buffer_overlaps(c, file, pos, end) && opt4flush_write_buffer(c) < 0) {
+    e4show_file_error(file->engine, e4write, file->name);
+    return -1;
+  }
+  size_t got = 0;
+  c.disk_reads++;
+  file->disk_reads++;
+  if (PlatFileRead(file->handle, (uint64_t)pos, buffer, length, &got) != PLAT_OK) {
+    e4show_file_error(file->engine, e4read, file->name);
+    return -1;
+  }
+  char* out = (char*)buffer;
+  std::memset(out + got, 0, length - got);
+  long valid = pos + (long)got;
+  for (long start = block_start(c, pos); start < end; start += c.block_size) {
+    const DbCacheBlock* block = opt4file_return_block(file, start);
+    if (block == nullptr) continue;
+    long from = std::max(pos, start), to = std::min(end, start + (long)block->length);
+    if (from >= to) continue;
+    std::memcpy(out + (from - pos), block->data + (from - start), (size_t)(to - from));
+    if (from <= valid && to > valid) valid = to;
+  }
+  return valid - pos;
+}
+
+int opt4file_write_over(DbFile* file, long pos, unsigned length, const void* data) {
+  DbCacheState& c = cache_of(file);
+  const long end = pos + (long)length;
+  if (write_buffer_overlaps(c, file, pos, end) && opt4flush_write_buffer(c) < 0) return -1;
+  const char* in = (const char*)data;
+  for (long start = block_start(c, pos); start < end; start += c.block_size) {
+    DbCacheBlock* block = opt4file_return_block(file, start);
+    if (block == nullptr) continue;
+    long from = std::max(pos, start), to = std::min(end, start + (long)c.block_size);
+    unsigned offset = (unsigned)(from - start);
+    if (offset > block->length) std::memset(block->data + block->length, 0, offset - block->length);
+    std::memcpy(block->data + offset, in + (from - pos), (size_t)(to - from));
+    if (offset + (unsigned)(to - from) > block->length) block->length = offset + (unsigned)(to - from);
+    if (from == start && to >= start + (long)block->length) mark_written(c, block);
+  }
+  if (file->cached_length >= 0 && end > file->cached_length) file->cached_length = end;
+  return 0;
+}
+
 int opt4flush_lst(DbFile* file, int release) {
   if (!file->cached) return 0;
   return flush_file_blocks(file, release != 0);

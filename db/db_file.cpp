@@ -292,6 +292,36 @@ int file4write(DbFile* file, long pos, const void* data, unsigned length) {
   return 0;
 }
 
+long file4read_run(DbFile* file, long pos, void* buffer, unsigned length) {
+  if (file == nullptr || pos < 0 || (buffer == nullptr && length > 0)) e4fatal_stop(e4parm, "file4read_run()");
+  DbEngine* engine = file->engine;
+  if (engine->error_code < 0) return -1;
+  if (file->cached) return opt4file_read_run(file, pos, buffer, length);
+  size_t done = 0;
+  file->disk_reads++;
+  if (PlatFileRead(file->handle, (uint64_t)pos, buffer, length, &done) != PLAT_OK) {
+    e4show_file_error(engine, e4read, file->name);
+    return -1;
+  }
+  return (long)done;
+}
+
+int file4write_run(DbFile* file, long pos, const void* data, unsigned length) {
+  if (file == nullptr) e4fatal_stop(e4parm, "file4write_run()");
+  DbEngine* engine = file->engine;
+  if (engine->error_code < 0) return -1;
+  if (file->read_only) return e4show_error(engine, e4parm, "!319!");
+  if (pos < 0 || (data == nullptr && length > 0)) e4fatal_stop(e4parm, "file4write_run()");
+  raise_known_length(file, pos + (long)length);
+  file->changes++;
+  if (file->cached && opt4file_write_over(file, pos, length, data) < 0)
+    return e4show_file_error(engine, e4write, file->name);
+  if (PlatFileWrite(file->handle, (uint64_t)pos, data, length) != PLAT_OK)
+    return e4show_file_error(engine, e4write, file->name);
+  if (engine->flush_after_write) return file4flush(file);
+  return 0;
+}
+
 long file4len(DbFile* file) {
   if (file == nullptr) e4fatal_stop(e4parm, "file4len()");
   if (file->engine->error_code < 0) return -1;

@@ -81,6 +81,7 @@ struct DbTag {
   int pending_room;            // entries the buffer takes
   unsigned char last_key[DB_KEY_MAX + 1];   // the key added last, and its number (0 none yet)
   long last_record;
+  unsigned char sorted_pass;   // the held-back keys are going in: leaves ahead are read in runs
 };
 
 // One block of a tag in memory; `data` holds the block's bytes.

@@ -242,12 +242,16 @@ int write_changed(DbIndex* index, std::vector<DbBlock*>& blocks) {
     while (end < blocks.size() && end - i < WRITE_RUN_BLOCKS &&
            blocks[end]->file_block == blocks[end - 1]->file_block + units)
       end++;
-    if (end - i == 1) {
+    if (end - i == 1 && !index->file.exclusive) {
       if (b4flush(blocks[i]) != 0) return -1;
     } else {
       run.resize((end - i) * bytes);
       for (size_t j = i; j < end; j++) std::memcpy(run.data() + (j - i) * bytes, blocks[j]->data, bytes);
-      if (file4write(&index->file, blocks[i]->file_block * MDX_UNIT, run.data(), (unsigned)run.size()) != 0)
+      // Nobody else reads an exclusive index: its runs go straight to the
+      // file, not through the cache in pieces of its blocks.
+      long pos = blocks[i]->file_block * MDX_UNIT;
+      if ((index->file.exclusive ? file4write_run(&index->file, pos, run.data(), (unsigned)run.size())
+                                 : file4write(&index->file, pos, run.data(), (unsigned)run.size())) != 0)
         return -1;
       for (size_t j = i; j < end; j++) blocks[j]->changed = 0;
     }
@@ -259,7 +263,7 @@ int write_changed(DbIndex* index, std::vector<DbBlock*>& blocks) {
 // Writes a changed spare that is given up together with the changed spares
 // of its tag lying right before and after it in the file: leaves given up
 // in key order would otherwise go out one write each.
-constexpr int NEIGHBOUR_RUN = 16;
+constexpr int NEIGHBOUR_RUN = 64;
 
 int flush_neighbours(DbBlock* block) {
   DbTag* tag = block->tag;
@@ -340,9 +344,26 @@ void set_root(DbTag* tag, long number) {
   tag->root_changed = 1;
 }
 
+// The checks of a block read: it holds no more keys than fit, a child some;
+// with check_index_blocks also that it fits the parent entry that leads to it.
+bool block_fits(DbTag* tag, DbBlock* parent, const DbBlock* block) {
+  int n = b4key_count(block);
+  if (n > (int)t4keys_per_block(tag)) return false;
+  if (n == 0 && parent != nullptr) return false;
+  if (!tag->engine->check_index_blocks || parent == nullptr) return true;
+  unsigned key_len = t4key_len(tag);
+  int p = parent->key_on, pn = b4key_count(parent);
+  bool leaf = b4leaf(block) != 0;
+  const unsigned char* first = b4key_data(block, 0);
+  const unsigned char* last = b4key_data(block, n - 1);
+  if (p == pn) return pn == 0 || tag->compare(leaf ? last : first, b4key_data(parent, pn - 1), key_len) >= 0;
+  if (leaf) return tag->compare(last, b4key_data(parent, p), key_len) == 0;
+  if (p > 0) return tag->compare(first, b4key_data(parent, p - 1), key_len) >= 0;
+  return tag->compare(first, b4key_data(parent, 0), key_len) <= 0;
+}
+
 // Reads block `number` into the buffer and checks it: always that it lies in
-// the tree area and holds no more keys than fit; with check_index_blocks
-// also that it fits the parent entry that leads to it.
+// the tree area, and block_fits.
 int i4read_block(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
   DbIndex* index = tag->index;
   DbEngine* engine = index->engine;
@@ -352,33 +373,81 @@ int i4read_block(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
   if (number < first_tree_block(index) || number + (long)units_of(index) > next) return inconsistent(tag);
   unsigned got = file4read(&index->file, number * MDX_UNIT, block->data, bytes);
   if (engine->error_code < 0) return -1;
-  if (got != bytes) return inconsistent(tag);
-  int n = b4key_count(block);
-  if (n > (int)t4keys_per_block(tag)) return inconsistent(tag);
-  if (n == 0 && parent != nullptr) return inconsistent(tag);
+  if (got != bytes || !block_fits(tag, parent, block)) return inconsistent(tag);
   block->file_block = number;
   block->changed = 0;
   block->key_on = 0;
-  if (!engine->check_index_blocks || parent == nullptr) return 0;
-  unsigned key_len = t4key_len(tag);
-  int p = parent->key_on, pn = b4key_count(parent);
-  bool leaf = b4leaf(block) != 0;
-  const unsigned char* first = b4key_data(block, 0);
-  const unsigned char* last = b4key_data(block, n - 1);
-  bool ok = true;
-  if (p == pn) {
-    if (pn > 0) ok = tag->compare(leaf ? last : first, b4key_data(parent, pn - 1), key_len) >= 0;
-  } else if (leaf) {
-    ok = tag->compare(last, b4key_data(parent, p), key_len) == 0;
-  } else if (p > 0) {
-    ok = tag->compare(first, b4key_data(parent, p - 1), key_len) >= 0;
-  } else {
-    ok = tag->compare(first, b4key_data(parent, 0), key_len) <= 0;
+  return 0;
+}
+
+// While held-back keys go into an exclusive index the walk goes through the
+// leaves in key order, and the parent's next children are the leaves it
+// wants next: those lying in the file right after the block wanted (blocks
+// split off in one pass follow each other) come in the same read, past the
+// cache, and wait among the kept blocks as the most recently used.
+constexpr int READ_RUN_BLOCKS = 64;
+
+int read_with_neighbours(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
+  DbIndex* index = tag->index;
+  const long units = (long)units_of(index), next = (long)GetLe32(index->header + MDX_H_NEXT_BLOCK);
+  const unsigned bytes = bytes_of(index);
+  if (number < first_tree_block(index) || number + units > next) return i4read_block(tag, number, parent, block);
+  // entry[k]: the parent's entry leading to block number + k blocks, 0 none.
+  int entry[READ_RUN_BLOCKS] = {};
+  for (int j = parent->key_on + 1; j <= b4key_count(parent); j++) {
+    long ahead = b4recno(parent, j) - number;
+    if (ahead > 0 && ahead % units == 0 && ahead / units < READ_RUN_BLOCKS) entry[ahead / units] = j;
   }
-  if (!ok) {
-    block->file_block = -1;
+  int count = 1;
+  while (count < READ_RUN_BLOCKS && entry[count] != 0 && number + (count + 1) * units <= next &&
+         find_spare(tag, number + count * units) == nullptr)
+    count++;
+  DbBlock* ahead[READ_RUN_BLOCKS] = {};
+  auto give_back = [&]() {
+    for (int k = 1; k < count; k++)
+      if (ahead[k] != nullptr) drop_buffer(tag, ahead[k]);
+  };
+  for (int k = 1; k < count; k++) {
+    if (held_buffer(tag, k, &ahead[k]) != 0 || (ahead[k] == nullptr && (ahead[k] = new_buffer(tag)) == nullptr)) {
+      give_back();
+      return -1;
+    }
+  }
+  thread_local std::vector<unsigned char> run;
+  run.resize((size_t)count * bytes);
+  block->file_block = -1;
+  long got = file4read_run(&index->file, number * MDX_UNIT, run.data(), (unsigned)run.size());
+  if (got < 0) {
+    give_back();
+    return -1;
+  }
+  const int whole = (int)(got / (long)bytes);
+  std::memcpy(block->data, run.data(), bytes);
+  if (whole < 1 || !block_fits(tag, parent, block)) {
+    give_back();
     return inconsistent(tag);
   }
+  block->file_block = number;
+  block->changed = 0;
+  block->key_on = 0;
+  const int at = parent->key_on;
+  for (int k = 1; k < count; k++) {
+    DbBlock* b = ahead[k];
+    ahead[k] = nullptr;
+    std::memcpy(b->data, run.data() + (size_t)k * bytes, bytes);
+    parent->key_on = entry[k];
+    if (k >= whole || !block_fits(tag, parent, b)) {
+      drop_buffer(tag, b);
+      continue;
+    }
+    b->file_block = number + k * units;
+    b->changed = 0;
+    b->key_on = 0;
+    b->released = ++index->releases;
+    l4add(&tag->spare_blocks, b);
+    held_add(tag, b);
+  }
+  parent->key_on = at;
   return 0;
 }
 
@@ -591,7 +660,10 @@ int t4down(DbTag* tag) {
   if (block == nullptr) block = new_buffer(tag);
   if (block == nullptr) return -1;
   l4add(&tag->blocks, block);
-  int r = index_locked(tag->index) ? i4read_block(tag, number, parent, block) : read_unlocked(tag, number, parent, block);
+  int r = tag->sorted_pass && parent != nullptr && tag->index->file.exclusive
+              ? read_with_neighbours(tag, number, parent, block)
+          : index_locked(tag->index) ? i4read_block(tag, number, parent, block)
+                                     : read_unlocked(tag, number, parent, block);
   if (r != 0) {
     l4remove(&tag->blocks, block);
     l4add(&tag->spare_blocks, block);
@@ -722,7 +794,9 @@ int write_raw(DbIndex* index, long number, const unsigned char* data) {
 // never come back to the lower half); else, while the index is held, kept
 // as a changed spare that the unlock, flush or close writes with the rest
 // (a kill before that leaves the change mark standing). It goes first when
-// the index needs a buffer, so that the tags' shares stay theirs.
+// the index needs a buffer, so that the tags' shares stay theirs; while
+// held-back keys go in it waits as the most recently used, so that the
+// blocks a pass splits off one after another leave in runs.
 int put_new_block(DbTag* tag, long number, const unsigned char* data, bool keep) {
   DbIndex* index = tag->index;
   if (!keep || !index_held(index)) return write_raw(index, number, data);
@@ -734,9 +808,9 @@ int put_new_block(DbTag* tag, long number, const unsigned char* data, bool keep)
   block->file_block = number;
   block->changed = 1;
   block->key_on = 0;
-  block->released = 0;
+  block->released = tag->sorted_pass ? ++index->releases : 0;
   DbBlock* first = (DbBlock*)l4first(&tag->spare_blocks);
-  if (first != nullptr)
+  if (first != nullptr && !tag->sorted_pass)
     l4add_before(&tag->spare_blocks, first, block);
   else
     l4add(&tag->spare_blocks, block);
@@ -1122,12 +1196,17 @@ int put_pending(DbTag* tag) {
     int c = tag->compare(x + 4, y + 4, key_len);
     return c != 0 ? c < 0 : GetLe32(x) < GetLe32(y);
   });
-  for (int i = 0; i < count; i++) {
+  int result = 0;
+  tag->sorted_pass = 1;
+  for (int i = 0; i < count && result == 0; i++) {
     const unsigned char* e = pending_entry(tag, order[i]);
     long record = (long)GetLe32(e);
-    if (!(i > 0 && place_in_leaf(tag, e + 4, record)) && seek_insert_place(tag, e + 4, record) != 0) return -1;
-    if (insert_entry(tag, e + 4, record, true) != 0) return -1;
+    if ((!(i > 0 && place_in_leaf(tag, e + 4, record)) && seek_insert_place(tag, e + 4, record) != 0) ||
+        insert_entry(tag, e + 4, record, true) != 0)
+      result = -1;
   }
+  tag->sorted_pass = 0;
+  if (result != 0) return -1;
   if (saved_record > 0) return seek_entry(tag, saved, saved_record) < 0 ? -1 : 0;
   if (at_end) {
     if (edge(tag, false) != 0) return -1;

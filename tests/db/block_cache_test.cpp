@@ -197,6 +197,39 @@ TEST_F(BlockCacheTest, GivingUpAChangedBlockWritesItsRunOfNeighbours) {
   EXPECT_EQ(ReadFile(Path("RUN.DAT")), data);
 }
 
+// A file nobody else writes may be read and written a run at a time past
+// the cache: the read lays the cached blocks (newer than the disk) over
+// what the file holds, cached bytes past the file's end counting; the write
+// goes to the file at once and into the cached blocks, so that a block
+// still to be written carries it along.
+TEST_F(BlockCacheTest, RunsPastTheCacheStayTrueToIt) {
+  StartSmall();
+  DbFile* file = Make("RUNS.DAT", true, DB_CACHE_INDEX);
+  ASSERT_NE(file, nullptr);
+  const std::string a(3072, 'a'), b(1024, 'B'), c(1024, 'C'), d(1024, 'D');
+  ASSERT_EQ(file4write(file, 0, a.data(), 3072), 0);
+  ASSERT_EQ(file4flush(file), 0);
+  ASSERT_EQ(file4write(file, 1024, b.data(), 1024), 0);
+  ASSERT_EQ(file4write(file, 3072, c.data(), 1024), 0);
+  EXPECT_EQ(ReadFile(Path("RUNS.DAT")), a) << "both held back";
+
+  const unsigned long reads = engine->cache.disk_reads;
+  std::string run(5120, '?');
+  EXPECT_EQ(file4read_run(file, 0, run.data(), 5120), 4096);
+  EXPECT_EQ(engine->cache.disk_reads, reads + 1);
+  EXPECT_EQ(run, std::string(1024, 'a') + b + std::string(1024, 'a') + c + std::string(1024, '\0'));
+  EXPECT_EQ(file4read_run(file, 2560, run.data(), 1024), 1024);
+  EXPECT_EQ(run.substr(0, 1024), std::string(512, 'a') + std::string(512, 'C'));
+
+  // Half of the held-back block 1 written over: it stays to be written, with D.
+  ASSERT_EQ(file4write_run(file, 512, d.data(), 1024), 0);
+  EXPECT_EQ(ReadFile(Path("RUNS.DAT")), std::string(512, 'a') + d + std::string(1536, 'a'));
+  EXPECT_EQ(Read(file, 1024, 1024), std::string(512, 'D') + std::string(512, 'B'));
+  ASSERT_EQ(file4flush(file), 0);
+  EXPECT_EQ(ReadFile(Path("RUNS.DAT")),
+            std::string(512, 'a') + d + std::string(512, 'B') + std::string(1024, 'a') + c);
+}
+
 // A shared file is written through at once, except under a lock with
 // write-behind allowed; the unlock writes what was held back.
 TEST_F(BlockCacheTest, UnlockWritesWhatTheLockHeldBack) {

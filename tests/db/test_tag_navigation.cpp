@@ -387,6 +387,74 @@ TEST_F(TagNavigationTest, HeldBuffersOfManyTagsStayWithinTheEngines) {
   }
 }
 
+// The files a held-back bulk append writes, pinned byte for byte (the dates
+// in the headers aside): several sorted passes over a tree larger than the
+// kept blocks, equal keys among them, a seek, a key change and a delete
+// between passes, then a second exclusive session putting keys into the
+// tree it finds on the disk. However the passes read and write the leaves,
+// the files hold these bytes. The second session's pass reads the leaves
+// it goes through in runs of neighbours, and writes the blocks it splits
+// off in runs: far fewer reads and writes than blocks.
+TEST_F(TagNavigationTest, HeldBackPassesWriteTheSameFiles) {
+  std::vector<DbfFieldDef> fields = {{"ID", 'N', 8, 0}, {"OPIS", 'C', 100, 0}, {nullptr, 0, 0, 0}};
+  auto tags = Tags({{"ID", "ID", nullptr, 0, 0}, {"OPIS", "OPIS", nullptr, 0, 0}});
+  auto opis = [](long i) { return i % 10 == 0 ? std::string("SAME") : "K" + std::to_string(i * 7919 % 1000003); };
+  engine->exclusive = 1;
+  DbTable* t = d4create(engine, "PASS", fields.data(), tags.data());
+  ASSERT_NE(t, nullptr);
+  for (long i = 1; i <= 130000; i++) {
+    ASSERT_EQ(Append(t, {std::to_string(i), opis(i)}), 0);
+    if (i == 90000) {
+      d4tag_select(t, d4tag(t, "OPIS"));
+      ASSERT_EQ(d4seek(t, "K7919"), 0);
+      EXPECT_EQ(d4recno(t), 1);
+      ASSERT_EQ(d4go(t, 500), 0);
+      f4assign(d4field_j(t, 2), "AAA");
+      ASSERT_EQ(d4write(t, 500), 0);
+      ASSERT_EQ(d4go(t, 600), 0);
+      d4delete(t);
+      ASSERT_EQ(d4write(t, 600), 0);
+    }
+  }
+  ASSERT_EQ(d4close(t), 0);
+  t = d4open(engine, "PASS");
+  ASSERT_NE(t, nullptr);
+  DbIndex* index = (DbIndex*)l4first(&t->indexes);
+  const unsigned long reads = index->file.disk_reads, writes = index->file.changes;
+  for (long i = 130001; i <= 160000; i++) ASSERT_EQ(Append(t, {std::to_string(i), opis(i)}), 0);
+  ASSERT_EQ(t4top(d4tag(t, "OPIS")), 0);
+  const unsigned long pass_reads = index->file.disk_reads - reads, pass_writes = index->file.changes - writes;
+  ASSERT_EQ(d4close(t), 0);
+  engine->exclusive = 0;
+
+  MdxView v;
+  ASSERT_TRUE(v.Load(Path("PASS.MDX")));
+  ASSERT_EQ(v.tags[1].error, "");
+  ASSERT_EQ(v.tags[1].keys.size(), 160000u);
+  EXPECT_EQ(v.tags[1].keys[0].key.substr(0, 4), "AAA ");
+  EXPECT_EQ(v.tags[1].keys[0].record, 500);
+  // FNV-1a over the bytes, the header dates (DBF 1..3, MDX 1..3 and 44..46) read as zeros.
+  auto digest = [](std::string bytes, std::initializer_list<size_t> dates) {
+    for (size_t at : dates)
+      for (size_t i = at; i < at + 3; i++) bytes[i] = 0;
+    unsigned long long h = 14695981039346656037ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", h);
+    return std::string(text);
+  };
+  std::string dbf = Bytes(Path("PASS.DBF")), mdx = Bytes(Path("PASS.MDX"));
+  EXPECT_EQ(dbf.size(), 17440098u);
+  EXPECT_EQ(mdx.size(), 33593344u);
+  EXPECT_EQ(digest(dbf, {1}), "c4a2d431a3335300");
+  EXPECT_EQ(digest(mdx, {1, 44}), "a1633ea27c98953f");
+  EXPECT_EQ(v.tags[1].leaves, 23803);
+  // A leaf at a time the pass read 19,656 blocks; with the blocks it split
+  // off given up first it wrote 6,216 times.
+  EXPECT_EQ(pass_reads, 9089u);
+  EXPECT_EQ(pass_writes, 3276u);
+}
+
 TEST_F(TagNavigationTest, SeeksSkipsAndEnds) {
   DbTable* t = Table({{"NAZWA", "NAZWA", ".NOT.DELETED()", 0, 0}, {"KWOTA", "KWOTA", ".T.", 0, 10}});
   ASSERT_NE(t, nullptr);
