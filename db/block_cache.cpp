@@ -390,6 +390,18 @@ void drop_up(DbFile* file) {
   file->cached_length = -1;
 }
 
+// Bytes read from the file itself, around the blocks: the count, or -1
+// with the error shown.
+long read_file(DbCacheState& c, DbFile* file, long pos, void* buffer, unsigned length) {
+  size_t got = 0;
+  c.disk_reads++;
+  if (PlatFileRead(file->handle, (uint64_t)pos, buffer, length, &got) != PLAT_OK) {
+    e4show_file_error(file->engine, e4read, file->name);
+    return -1;
+  }
+  return (long)got;
+}
+
 }  // namespace
 
 void opt4new_view(DbEngine* engine) { engine->cache.view++; }
@@ -629,13 +641,7 @@ long opt4file_read_past(DbFile* file, long pos, void* buffer, unsigned length) {
   if (length == 0 || c.read_through || !shared_file(file)) return -2;
   for (long start = block_start(c, pos); start < pos + (long)length; start += c.block_size)
     if (opt4file_return_block(file, start) != nullptr) return -2;
-  size_t got = 0;
-  c.disk_reads++;
-  if (PlatFileRead(file->handle, (uint64_t)pos, buffer, length, &got) != PLAT_OK) {
-    e4show_file_error(file->engine, e4read, file->name);
-    return -1;
-  }
-  return (long)got;
+  return read_file(c, file, pos, buffer, length);
 }
 
 long opt4file_read(DbFile* file, long pos, void* buffer, unsigned length) {
@@ -729,13 +735,10 @@ long opt4file_read_run(DbFile* file, long pos, void* buffer, unsigned length) {
     e4show_file_error(file->engine, e4write, file->name);
     return -1;
   }
-  size_t got = 0;
-  c.disk_reads++;
   file->disk_reads++;
-  if (PlatFileRead(file->handle, (uint64_t)pos, buffer, length, &got) != PLAT_OK) {
-    e4show_file_error(file->engine, e4read, file->name);
-    return -1;
-  }
+  long read = read_file(c, file, pos, buffer, length);
+  if (read < 0) return -1;
+  size_t got = (size_t)read;
   char* out = (char*)buffer;
   std::memset(out + got, 0, length - got);
   long valid = pos + (long)got;

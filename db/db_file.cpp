@@ -106,6 +106,39 @@ int report_create_failure(DbFile* file, DbEngine* engine, const char* name) {
   return r4no_create;
 }
 
+// One read from the file itself, past the cache: the bytes read, or -1
+// with the error shown.
+long read_from_disk(DbFile* file, long pos, void* buffer, unsigned length) {
+  size_t done = 0;
+  file->disk_reads++;
+  if (PlatFileRead(file->handle, (uint64_t)pos, buffer, length, &done) != PLAT_OK) {
+    e4show_file_error(file->engine, e4read, file->name);
+    return -1;
+  }
+  return (long)done;
+}
+
+// What every write asks and changes before its bytes go anywhere: 0; -1 on
+// a pending error; the error shown for a read-only file.
+int start_write(DbFile* file, long pos, const void* data, unsigned length, const char* routine) {
+  if (file == nullptr) e4fatal_stop(e4parm, routine);
+  DbEngine* engine = file->engine;
+  if (engine->error_code < 0) return -1;
+  if (file->read_only) return e4show_error(engine, e4parm, "!319!");
+  if (pos < 0 || (data == nullptr && length > 0)) e4fatal_stop(e4parm, routine);
+  raise_known_length(file, pos + (long)length);
+  file->changes++;
+  return 0;
+}
+
+// The bytes written to the file itself (and flushed where the engine asks
+// it of every write): 0, or -1 with the error shown.
+int write_to_disk(DbFile* file, long pos, const void* data, unsigned length) {
+  if (PlatFileWrite(file->handle, (uint64_t)pos, data, length) != PLAT_OK)
+    return e4show_file_error(file->engine, e4write, file->name);
+  return file->engine->flush_after_write ? file4flush(file) : 0;
+}
+
 }  // namespace
 
 int file4open(DbFile* file, DbEngine* engine, const char* name, int copy_name) {
@@ -245,13 +278,8 @@ unsigned file4read(DbFile* file, long pos, void* buffer, unsigned length) {
     long got = opt4file_read(file, pos, buffer, length);
     return got < 0 ? 0 : (unsigned)got;
   }
-  size_t done = 0;
-  file->disk_reads++;
-  if ( PlatFileRead(file->handle, (uint64_t)pos, buffer, length, &done) != PLAT_OK) {
-    e4show_file_error(engine, e4read, file->name);
-    return 0;
-  }
-  return (unsigned)done;
+  long done = read_from_disk(file, pos, buffer, length);
+  return done < 0 ? 0 : (unsigned)done;
 }
 
 int file4read_all(DbFile* file, long pos, void* buffer, unsigned length) {
@@ -267,29 +295,18 @@ int file4read_direct(DbFile* file, long pos, void* buffer, unsigned length) {
   if (file == nullptr || pos < 0 || (buffer == nullptr && length > 0)) e4fatal_stop(e4parm, "file4read_direct()");
   DbEngine* engine = file->engine;
   if (engine->error_code < 0) return -1;
-  size_t done = 0;
-  file->disk_reads++;
-  if (PlatFileRead(file->handle, (uint64_t)pos, buffer, length, &done) != PLAT_OK || done != length)
-    return e4show_file_error(engine, e4read, file->name);
-  return 0;
+  long done = read_from_disk(file, pos, buffer, length);
+  if (done < 0) return -1;
+  return done == (long)length ? 0 : e4show_file_error(engine, e4read, file->name);
 }
 
 int file4write(DbFile* file, long pos, const void* data, unsigned length) {
-  if (file == nullptr) e4fatal_stop(e4parm, "file4write()");
-  DbEngine* engine = file->engine;
-  if (engine->error_code < 0) return -1;
-  if (file->read_only) return e4show_error(engine, e4parm, "!319!");
-  if (pos < 0 || (data == nullptr && length > 0)) e4fatal_stop(e4parm, "file4write()");
-  raise_known_length(file, pos + (long)length);
-  file->changes++;
+  if (int refused = start_write(file, pos, data, length, "file4write()")) return refused;
   if (file->cached) {
     if (opt4file_write(file, pos, length, data, file->write_behind_active) < 0) return -1;
     if (file->write_behind_active && file->write_behind) return 0;
   }
-  if (PlatFileWrite(file->handle, (uint64_t)pos, data, length) != PLAT_OK)
-    return e4show_file_error(engine, e4write, file->name);
-  if (engine->flush_after_write) return file4flush(file);
-  return 0;
+  return write_to_disk(file, pos, data, length);
 }
 
 long file4read_run(DbFile* file, long pos, void* buffer, unsigned length) {
@@ -297,29 +314,14 @@ long file4read_run(DbFile* file, long pos, void* buffer, unsigned length) {
   DbEngine* engine = file->engine;
   if (engine->error_code < 0) return -1;
   if (file->cached) return opt4file_read_run(file, pos, buffer, length);
-  size_t done = 0;
-  file->disk_reads++;
-  if (PlatFileRead(file->handle, (uint64_t)pos, buffer, length, &done) != PLAT_OK) {
-    e4show_file_error(engine, e4read, file->name);
-    return -1;
-  }
-  return (long)done;
+  return read_from_disk(file, pos, buffer, length);
 }
 
 int file4write_run(DbFile* file, long pos, const void* data, unsigned length) {
-  if (file == nullptr) e4fatal_stop(e4parm, "file4write_run()");
-  DbEngine* engine = file->engine;
-  if (engine->error_code < 0) return -1;
-  if (file->read_only) return e4show_error(engine, e4parm, "!319!");
-  if (pos < 0 || (data == nullptr && length > 0)) e4fatal_stop(e4parm, "file4write_run()");
-  raise_known_length(file, pos + (long)length);
-  file->changes++;
+  if (int refused = start_write(file, pos, data, length, "file4write_run()")) return refused;
   if (file->cached && opt4file_write_over(file, pos, length, data) < 0)
-    return e4show_file_error(engine, e4write, file->name);
-  if (PlatFileWrite(file->handle, (uint64_t)pos, data, length) != PLAT_OK)
-    return e4show_file_error(engine, e4write, file->name);
-  if (engine->flush_after_write) return file4flush(file);
-  return 0;
+    return e4show_file_error(file->engine, e4write, file->name);
+  return write_to_disk(file, pos, data, length);
 }
 
 long file4len(DbFile* file) {

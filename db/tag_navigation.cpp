@@ -308,12 +308,17 @@ void drop_buffer(DbTag* tag, DbBlock* block) {
   tag->engine->block_buffers--;
 }
 
-int t4up(DbTag* tag) {
-  DbBlock* block = (DbBlock*)l4pop(&tag->blocks);
-  if (block == nullptr) return 1;
+// A block the walk is done with, kept among the spares as the most recently used.
+void keep_spare(DbTag* tag, DbBlock* block) {
   block->released = ++tag->index->releases;
   l4add(&tag->spare_blocks, block);
   held_add(tag, block);
+}
+
+int t4up(DbTag* tag) {
+  DbBlock* block = (DbBlock*)l4pop(&tag->blocks);
+  if (block == nullptr) return 1;
+  keep_spare(tag, block);
   return 0;
 }
 
@@ -362,6 +367,13 @@ bool block_fits(DbTag* tag, DbBlock* parent, const DbBlock* block) {
   return tag->compare(first, b4key_data(parent, 0), key_len) <= 0;
 }
 
+// A buffer now holding block `number` as the file has it.
+void took_block(DbBlock* block, long number) {
+  block->file_block = number;
+  block->changed = 0;
+  block->key_on = 0;
+}
+
 // Reads block `number` into the buffer and checks it: always that it lies in
 // the tree area, and block_fits.
 int i4read_block(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
@@ -374,9 +386,7 @@ int i4read_block(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
   unsigned got = file4read(&index->file, number * MDX_UNIT, block->data, bytes);
   if (engine->error_code < 0) return -1;
   if (got != bytes || !block_fits(tag, parent, block)) return inconsistent(tag);
-  block->file_block = number;
-  block->changed = 0;
-  block->key_on = 0;
+  took_block(block, number);
   return 0;
 }
 
@@ -427,9 +437,7 @@ int read_with_neighbours(DbTag* tag, long number, DbBlock* parent, DbBlock* bloc
     give_back();
     return inconsistent(tag);
   }
-  block->file_block = number;
-  block->changed = 0;
-  block->key_on = 0;
+  took_block(block, number);
   const int at = parent->key_on;
   for (int k = 1; k < count; k++) {
     DbBlock* b = ahead[k];
@@ -440,12 +448,8 @@ int read_with_neighbours(DbTag* tag, long number, DbBlock* parent, DbBlock* bloc
       drop_buffer(tag, b);
       continue;
     }
-    b->file_block = number + k * units;
-    b->changed = 0;
-    b->key_on = 0;
-    b->released = ++index->releases;
-    l4add(&tag->spare_blocks, b);
-    held_add(tag, b);
+    took_block(b, number + k * units);
+    keep_spare(tag, b);
   }
   parent->key_on = at;
   return 0;
