@@ -38,6 +38,18 @@ class SharedKeptBlocksTest : public MdxTest {
     if (t != nullptr) d4alias_set(t, (char*)std::string(alias).data());
     return t;
   }
+  // A change made by another workstation: a process of its own opens the
+  // table, changes it and closes it; true when all of that went well.
+  bool InAnotherProcess(const std::string& name, const std::function<bool(DbTable*)>& change) {
+    pid_t other = fork();
+    if (other < 0) return false;
+    if (other == 0) {
+      DbTable* t = Open(name, "OTHER");
+      _exit(t != nullptr && change(t) && d4close(t) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    return waitpid(other, &status, 0) == other && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
   static std::string Four(int n) {
     char text[8];
     std::snprintf(text, sizeof text, "%04d", n);
@@ -127,15 +139,7 @@ TEST_F(SharedKeptBlocksTest, AChangeBetweenTwoSeeksIsSeen) {
     if (c.own) {
       ASSERT_TRUE(c.change(reader));
     } else {
-      pid_t other = fork();
-      ASSERT_GE(other, 0);
-      if (other == 0) {
-        DbTable* t = Open(c.name, "OTHER");
-        _exit(t != nullptr && c.change(t) && d4close(t) == 0 ? 0 : 1);
-      }
-      int status = 0;
-      ASSERT_EQ(waitpid(other, &status, 0), other);
-      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      ASSERT_TRUE(InAnotherProcess(c.name, c.change));
     }
     EXPECT_EQ(Seek(tag, c.key), c.after);
     EXPECT_EQ(engine->error_code, 0);
@@ -166,15 +170,7 @@ TEST_F(SharedKeptBlocksTest, ANewViewKeepsTheBlocksWhileTheHeaderStands) {
   EXPECT_EQ(d4recno(reader), 100);
   EXPECT_EQ(index->file.disk_reads - reads, 2u) << "the header, twice";
 
-  pid_t other = fork();
-  ASSERT_GE(other, 0);
-  if (other == 0) {
-    DbTable* t = Open("VIEW", "OTHER");
-    _exit(t != nullptr && Append(t, {"K0995"}) == 0 && d4close(t) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(other, &status, 0), other);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_TRUE(InAnotherProcess("VIEW", [this](DbTable* t) { return Append(t, {"K0995"}) == 0; }));
   opt4new_view(engine);
   ASSERT_EQ(d4skip(reader, 1), 0);
   EXPECT_EQ(d4recno(reader), 401);
