@@ -267,9 +267,12 @@ void panel_kraj(TextCtrl* entry) {
 void panel_rodzaj_powiazany(TextCtrl* entry) {
   static const char* const kinds[] = {"FV", "RU", "FK", "RK", "BR", "", "MP", "FM", "FZ"};
   int tym = HeaderInt("TYM");
-  if (tym < 1 || tym > static_cast<int>(std::size(kinds))) return;
-  bool proForma = Register() == 2 && !From2024() ? HeaderInt("SDR") != 3 : HeaderInt("AKT") == 1;
-  const char* text = tym == 6 ? (proForma ? "PF" : "FP") : kinds[tym - 1];
+  // Blanks for a document without one: the panel is drawn over the last record's.
+  const char* text = "  ";
+  if (tym >= 1 && tym <= static_cast<int>(std::size(kinds))) {
+    bool proForma = Register() == 2 && !From2024() ? HeaderInt("SDR") != 3 : HeaderInt("AKT") == 1;
+    text = tym == 6 ? (proForma ? "PF" : "FP") : kinds[tym - 1];
+  }
   w4num(entry->row, entry->col, text, 2);
 }
 

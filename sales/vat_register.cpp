@@ -181,17 +181,17 @@ void PutText(TextCtrl* entry, const std::string& text, int width) {
   if (room > 0) w4num(entry->row, entry->col, shown.c_str(), room);
 }
 
-// The kind's name; from 2024 a final, collective or receipt final invoice
-// by the line's RFK.
+// The kind's name: before 2024 the register's name of the kind, from 2024
+// its title ("FAKTURA", "KOREKTA" ...), a final, collective or receipt final
+// invoice by the line's RFK.
 void KindText(TextCtrl* entry) {
+  constexpr int FIRST_FINAL_KIND = 12;
   int kind = f4int(Line("TYV"));
+  if (WorkingYear() < FIRST_YEAR_2024)
+    return PutText(entry, nazwa_rodzaju_dokumentu(kind, kontekstEwidencji ? kontekstEwidencji->rejestr : 1), 21);
   int rfk = f4int(Line("RFK"));
-  std::string name = nazwa_rodzaju_dokumentu(kind, kontekstEwidencji ? kontekstEwidencji->rejestr : 1);
-  if (WorkingYear() >= FIRST_YEAR_2024 && (kind == 1 || kind == 7) && rfk >= 1 && rfk <= 3) {
-    static const char* const finals[] = {"FAKTURA końcowa", "FAKTURA zbiorcza", "FAKTURA końcowa parag."};
-    name = Sys(finals[rfk - 1]);
-  }
-  PutText(entry, name, 21);
+  if ((kind == 1 || kind == 7) && rfk >= 1 && rfk <= 3) kind = FIRST_FINAL_KIND - 1 + rfk;
+  PutText(entry, KindTitle(kind), 21);
 }
 
 // An amount of the line in the current view.

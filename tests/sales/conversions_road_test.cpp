@@ -178,6 +178,49 @@ TEST_F(ConversionsRoadTest, BothRoadsNameTheInvoiceAlike) {
   EXPECT_EQ(ReadFile(home + "ER.Log").find("ERRCODE"), std::string::npos) << ReadFile(home + "ER.Log");
 }
 
+// FV/1 corrected by " Koryguj ": the register's panel of FV/1, which links
+// to no document, names none, whether the register moved up to it from FK/1
+// or FK/1 was deleted under it (" Modyfikuj " > " Usuń "); FK/1's own names
+// FV. " Menu " > " Ewidencja " names the kind of each line by its title.
+TEST_F(ConversionsRoadTest, PanelsNameTheLinkedDocumentOfTheRecordShown) {
+  IssueFv1();
+  if (HasFatalFailure()) return;
+  RunToEnd(std::string(LOGO) + INTO_SALES + CORRECT_FV1 + "{ESC}{ESC}{ESC}");
+  const std::string linkRow = "╠korekta VAT....:", noLink = "       0.00 powiązany:" + std::string(40, ' ') + "╣";
+  const struct {
+    const char* keys;
+    std::string row;
+  } panels[] = {
+      {"", linkRow + noLink},
+      {"{DOWN}", linkRow + "      -2.30 powiązany: FV      FV/    1             10-03/25  ╣"},
+      {"{DOWN}{UP}", linkRow + noLink},
+      {"{DOWN}mut", linkRow + noLink},
+  };
+  for (const auto& p : panels) {
+    Outcome shown = Run(std::string(LOGO) + INTO_SALES + p.keys);
+    EXPECT_TRUE(Has(shown, "\n" + p.row + "\n")) << p.keys << "\n" << p.row << "\n" << shown.screen;
+  }
+}
+
+// " Menu " > " Ewidencja " over the lines of FV/1 and of its correction FK/1:
+// the panel names each line's kind by its title.
+TEST_F(ConversionsRoadTest, VatRegisterPanelNamesTheKindByItsTitle) {
+  IssueFv1();
+  if (HasFatalFailure()) return;
+  RunToEnd(std::string(LOGO) + INTO_SALES + CORRECT_FV1 + "{ESC}{ESC}{ESC}");
+  const struct {
+    const char* keys;
+    const char* row;
+  } lines[] = {
+      {"ee", "╠dokument KOREKTA               nr   FK/    1/"},
+      {"ee{DOWN}{DOWN}", "╠dokument FAKTURA               nr   FV/    1/"},
+  };
+  for (const auto& l : lines) {
+    Outcome shown = Run(std::string(LOGO) + INTO_SALES + l.keys);
+    EXPECT_TRUE(Has(shown, std::string("\n") + l.row)) << l.keys << "\n" << l.row << "\n" << shown.screen;
+  }
+}
+
 // Ctrl+C of FV/1: the copy's number window proposes FV/2; the copy has the
 // lines and, with the stock option on, takes its goods out of stock; its
 // page, printed from the register, is FV/2's.
