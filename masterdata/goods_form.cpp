@@ -223,6 +223,15 @@ int SalesAccount(Get4* get) { return valid_konto(get, V(TOWA_KOS), nullptr, null
 // deduction text comes from the three-item list.
 void DrawDeduction(TextCtrl* entry) { w4(entry->row, entry->col, DeductionText(Digit(TOWA_CVA))); }
 
+// The stock values of the levels follow the stock and the prices: the form's
+// texts are drawn again once one of those fields is left.
+template <int (*Left)(Get4*)>
+int AndRedrawn(Get4* get) {
+  int refused = Left(get);
+  if (!refused) RedrawGoodsForm();
+  return refused;
+}
+
 EditCtrl* Edit(int row, int col, int field, uint32_t flags = 0) {
   return DefineEditCtrl(row, col, P(field), EDIT_DATE | flags);
 }
@@ -325,16 +334,16 @@ void DefineGoodsForm(kontekst_kartoteki_towarow* c) {
   Edit(0, 56, TOWA_DZI, GoodsCashRegister() ? 0 : EDIT_SKIP)->picture = "99";
   Edit(1, 56, TOWA_KWU);
   Edit(2, 56, TOWA_JED);
-  Edit(3, 56, TOWA_ILO)->validator = GoodsStockLeft;
+  Edit(3, 56, TOWA_ILO)->validator = AndRedrawn<GoodsStockLeft>;
   Edit(4, 56, TOWA_ILM);
   Choice(c, 6, 52, CH_VZT);
   Choice(c, 7, 52, CH_VST);
   EditCtrl* gtu = Choice(c, 8, 5, CH_GTU);
   if (!GoodsMarksOn()) gtu->flags |= EDIT_SKIP;
   EditCtrl* czn = Edit(12, 10, TOWA_CZN);
-  czn->validator = GoodsPurchaseNetLeft;
+  czn->validator = AndRedrawn<GoodsPurchaseNetLeft>;
   czn->keyRoutine = GoodsPurchaseNetKeys;
-  Edit(12, 25, TOWA_CZB)->validator = GoodsPurchaseGrossLeft;
+  Edit(12, 25, TOWA_CZB)->validator = AndRedrawn<GoodsPurchaseGrossLeft>;
   const uint32_t accountEdit = EDIT_TEXT | EDIT_DIRECT | (AccountsOpen() ? 0 : EDIT_SKIP);
   EditCtrl* purchaseAccount = DefineEditCtrl(12, 69, c->konto_zakupu, accountEdit);
   purchaseAccount->picture = "999-9999";
@@ -346,8 +355,8 @@ void DefineGoodsForm(kontekst_kartoteki_towarow* c) {
     EditCtrl* margin = Edit(row, 3, GOODS_PRICE_LEVELS[level][0], marginEdit);
     margin->keyRoutine = GoodsMarginKeys;
     margin->routineData = level;
-    Edit(row, 10, GOODS_PRICE_LEVELS[level][1])->validator = GoodsSellingNetLeft;
-    Edit(row, 25, GOODS_PRICE_LEVELS[level][2])->validator = GoodsSellingGrossLeft;
+    Edit(row, 10, GOODS_PRICE_LEVELS[level][1])->validator = AndRedrawn<GoodsSellingNetLeft>;
+    Edit(row, 25, GOODS_PRICE_LEVELS[level][2])->validator = AndRedrawn<GoodsSellingGrossLeft>;
     if (level == 0) {
       EditCtrl* salesAccount = DefineEditCtrl(16, 69, c->konto_sprzedazy, accountEdit);
       salesAccount->picture = "999-9999";

@@ -3,6 +3,7 @@
 // rounded, the mark key, and the stock value of the list.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "tests/app/program_road.h"
@@ -29,6 +30,40 @@ TEST_F(GoodsRoadTest, NewGoodsMarkedAndTheStockValue) {
   const std::string& sum = summed.screen;
   EXPECT_NE(sum.find("WARTOŚĆ SPISU"), std::string::npos) << sum;
   EXPECT_NE(sum.find("Wartość wg cen zakupu ........         10.01          12.31"), std::string::npos) << sum;
+}
+
+// New goods bought at 4.00 and sold at 6.00, 7.00 and 8.00 net, one piece in
+// stock: each price left shows its level's values; then " Modyfikuj " >
+// " Pozycje " with the stock changed to 5 shows the values of all four levels
+// again when the quantity is left.
+TEST_F(GoodsRoadTest, PricesAndQuantityLeftShowTheValuesOfTheirLevels) {
+  RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
+  auto down = [](int n) {
+    std::string keys;
+    for (int i = 0; i < n; i++) keys += "{DOWN}";
+    return keys;
+  };
+  // From the code to the purchase price, on past the gross price and the
+  // price direction to the net price A; Enter from each net price past its
+  // gross price (and past the sales account after level A).
+  const std::string added = std::string(LOGO) + "s{ENTER}mt{INS}T1" + down(14) + "4{ENTER}" + down(3) +
+                            "6{ENTER}{ENTER}{ENTER}7{ENTER}{ENTER}8{ENTER}";
+  auto expectRows = [&](const std::string& keys, std::initializer_list<const char*> rows) {
+    std::string form = Run(keys).screen;
+    for (const char* row : rows)
+      EXPECT_NE(form.find(std::string("\n") + row + "\n"), std::string::npos) << keys << "\n" << row << "\n" << form;
+  };
+  expectRows(added, {"╠ Zak.           4.0000         4.9200          4.00          4.92       -     ╣",
+                     "╠ A              6.0000         7.3800          6.00          7.38       -     ╣",
+                     "╠ B              7.0000         8.6100          7.00          8.61             ╣",
+                     "╠ C              8.0000         9.8400          8.00          9.84             ╣"});
+  RunToEnd(added + "{F2}t{ESC}{ESC}{ESC}{ESC}");
+  // The quantity is the ninth field below the code.
+  expectRows(std::string(LOGO) + "s{ENTER}mtmp" + down(9) + "5{ENTER}",
+             {"╠ Zak.           4.0000         4.9200         20.00         24.60       -     ╣",
+              "╠ A              6.0000         7.3800         30.00         36.90       -     ╣",
+              "╠ B              7.0000         8.6100         35.00         43.05             ╣",
+              "╠ C              8.0000         9.8400         40.00         49.20             ╣"});
 }
 
 }  // namespace
