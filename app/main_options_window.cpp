@@ -148,7 +148,7 @@ void MainOptionsWindow() {
   DefineSelection(COLOUR_T, "kolorowy", nullptr, 0);
   DefineSelection(COLOUR_N, "szary", nullptr, 0);
   Selection fonts[7]{};
-  ResetSelectionDefinition(fonts, sizeof fonts, 12, 3);
+  ResetSelectionDefinition(fonts, sizeof fonts, 13, 3);   // "2. 8 x 16 (1)"
   int font = 0;
   for (const char* name : {"8 x 16", "8 x 16 (1)", "8 x 16 (2)", "8 x 13", "10 x 20", "12 x 24"})
     DefineSelection(font++, name, nullptr, 0);

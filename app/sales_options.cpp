@@ -211,17 +211,17 @@ void LoadPages(SalesOptionsPages* form, int year) {
 void BuildLists(SalesOptionsPages* f, int year) {
   FillOptionList(f->yesNoAsk, sizeof f->yesNoAsk, 12, kYesNoAsk);
   FillOptionList(f->invoicePrint, sizeof f->invoicePrint, 16, OPTION_PRINT_PRICES);
-  FillOptionList(f->billPrint, sizeof f->billPrint, 20, kBillPrint);
+  FillOptionList(f->billPrint, sizeof f->billPrint, 21, kBillPrint);   // "5. bez VAT(od brutto)"
   FillOptionList(f->priceKind, sizeof f->priceKind, 17, kPriceKind);   // "3. NETTO / BRUTTO"
   FillOptionList(f->catalogue, sizeof f->catalogue, 10, kCatalogue);
-  FillOptionList(f->salePrice, sizeof f->salePrice, 12, kSalePrice);
-  FillOptionList(f->pickPrices, sizeof f->pickPrices, 14, OPTION_PICK_PRICES);
-  FillOptionList(f->margin, sizeof f->margin, 40, kMargin);
+  FillOptionList(f->salePrice, sizeof f->salePrice, 14, kSalePrice);   // "4. KONTRAHENTA"
+  FillOptionList(f->pickPrices, sizeof f->pickPrices, 15, OPTION_PICK_PRICES);
+  FillOptionList(f->margin, sizeof f->margin, 41, kMargin);
   FillOptionList(f->exemption, sizeof f->exemption, 30, kExemption);
   const char* const* lumpSum = year >= 2022 ? kLumpSum2022 : year == 2021 ? kLumpSum2021
                                : year >= 2016                ? kLumpSum2016
                                                              : kLumpSumKind;
-  FillOptionList(f->lumpSum, sizeof f->lumpSum, 14, lumpSum);
+  FillOptionList(f->lumpSum, sizeof f->lumpSum, 15, lumpSum);   // "6. NIERUCHOMOŚĆ"
   bool newMarks = year >= NEW_MARKS_YEAR;
   FillOptionList(f->procedures, sizeof f->procedures, 76,
                  newMarks ? kProcedures2022.data() : kProceduresBefore2022.data(),

@@ -67,10 +67,10 @@ int WarehouseOptionsWindow() {
   Selection printPrices[4]{}, issuePrices[6]{}, pickPrices[4]{}, goodsMarks[12]{}, servicesMarks[5]{},
       registers[18]{};
   FillOptionList(printPrices, sizeof printPrices, 16, OPTION_PRINT_PRICES);
-  FillOptionList(issuePrices, sizeof issuePrices, 20, kIssuePrices);
-  FillOptionList(pickPrices, sizeof pickPrices, 14, OPTION_PICK_PRICES);
+  FillOptionList(issuePrices, sizeof issuePrices, 21, kIssuePrices);   // "2. WG CEN SPRZEDAZY A"
+  FillOptionList(pickPrices, sizeof pickPrices, 15, OPTION_PICK_PRICES);   // "3. TYLKO BRUTTO"
   FillMarks(goodsMarks, sizeof goodsMarks, servicesMarks, sizeof servicesMarks, year);
-  FillOptionList(registers, sizeof registers, 12, kCashRegisters, kCashRegisterTypes);
+  FillOptionList(registers, sizeof registers, 14, kCashRegisters, kCashRegisterTypes);   // "11.CR280 PLUS3"
 
   Wiget list[FORM_ELEMENTS]{};
   ResetWigetsDefinition(list, FORM_ELEMENTS * WIGET_BYTES, 0);

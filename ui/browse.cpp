@@ -533,9 +533,8 @@ int zrob_browse(int recordLines, int editLines, long start) {
   bool recordWindow = c->record_texts || c->record_wigets;
   if (recordWindow) {
     c->record_height = recordLines + 2;
-    c->edit_height = editLines + 2;
+    BrowseSetEditHeight(c, editLines + 2);
     c->record_row = rows - 2 - c->record_height;
-    c->edit_row = rows - 2 - c->edit_height;
     c->list_rows = c->record_row - 5;
   } else {
     c->list_rows = rows - 7;
@@ -629,6 +628,11 @@ int EmptyBrowseWarning(BrowseContext* c) {
   if (!c || !c->is_empty) return 0;
   Uwaga(MSG_NO_ITEMS);
   return -1;
+}
+
+void BrowseSetEditHeight(BrowseContext* c, int height) {
+  c->edit_height = height;
+  c->edit_row = Desktop.rows - 2 - height;
 }
 
 int DefineEditModifyWindow(BrowseContext* c) {

@@ -140,6 +140,9 @@ int BrowseSwitchTag(BrowseContext* ctx);
 // " Brak pozycji !" and -1 when the last display found no record, else 0.
 int EmptyBrowseWarning(BrowseContext* ctx);
 int DefineEditModifyWindow(BrowseContext* ctx);
+// The edit window's height (its frame included) and its first row with it,
+// so that the list drawn above it in edit mode stops there.
+void BrowseSetEditHeight(BrowseContext* ctx, int height);
 void wyswietl_edit_window_modify(BrowseContext* ctx, int window, int backgroundAttr, int fieldAttr);
 void BrowseDispFilterState(int on);
 // A flag whose low byte is negative sets the entry's skip bit, any other clears it.

@@ -3,7 +3,10 @@
 // one's screen resource over the grid the operator sees: every label cell
 // must stand there whole. Only the cells a field is placed over may differ
 // (listed with the panel). A row that runs past its window wraps onto the
-// next and shows up here as the labels it overwrote.
+// next and shows up here as the labels it overwrote. A panel whose window's
+// frame hugs the resource must keep both edges of that frame on every label
+// row, whatever windows were opened and closed over it. The pick lists of
+// the option forms must show every item whole inside their frames.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -81,6 +84,46 @@ std::string BestPlace(const std::vector<std::string>& labels, const std::vector<
   return place;
 }
 
+// The frame's edges beside the resource's rows, when its window's top-left
+// corner stands just above and left of the resource: a report of the rows
+// whose left edge is not "╠" or whose right edge (under the top row's "╗")
+// is not "╣".
+std::string MissingFrameEdges(const Panel& p, int rows, const std::vector<std::string>& grid) {
+  if (p.row < 1 || p.col < 1 || p.row - 1 >= static_cast<int>(grid.size())) return "";
+  std::vector<std::string> top = Chars(grid[p.row - 1]);
+  if (static_cast<int>(top.size()) < p.col || top[p.col - 1] != "╔") return "";
+  int right = p.col;
+  while (right < static_cast<int>(top.size()) && top[right] != "╗") right++;
+  std::string report;
+  for (int r = 0; r < rows && p.row + r < static_cast<int>(grid.size()); r++) {
+    std::vector<std::string> cells = Chars(grid[p.row + r]);
+    bool left = cells.size() >= static_cast<size_t>(p.col) && cells[p.col - 1] == "╠";
+    bool rightEdge = right >= static_cast<int>(top.size()) ||
+                     (right < static_cast<int>(cells.size()) && cells[right] == "╣");
+    if (!left || !rightEdge) report += "row " + std::to_string(p.row + r) + ": " + grid[p.row + r] + "\n";
+  }
+  return report;
+}
+
+// A pick list opened over a form: the keys from the main menu, its items as
+// the list numbers them.
+struct PickList {
+  std::string keys;
+  std::vector<std::string> items;
+};
+
+// The item stands in a row between the list's frame edges, followed by
+// nothing but blanks up to the right edge.
+bool ItemWhole(const std::string& grid, const std::string& item) {
+  const std::string start = "╠ " + item;
+  for (size_t at = grid.find(start); at != std::string::npos; at = grid.find(start, at + 1)) {
+    size_t end = at + start.size();
+    while (end < grid.size() && grid[end] == ' ') end++;
+    if (grid.compare(end, std::string("╣").size(), "╣") == 0) return true;
+  }
+  return false;
+}
+
 class LabelWalkTest : public walk::ScreenWalkTest {
  protected:
   // FV/1 of the firm's main register marked as entered in gross prices.
@@ -125,6 +168,17 @@ class LabelWalkTest : public walk::ScreenWalkTest {
       EXPECT_TRUE(report.empty()) << "resource " << p.resource << " at " << p.row << "," << p.col
                                   << ": labels missing or cut (it matches best at " << BestPlace(labels, grid)
                                   << ")\n" << report << "the grid:\n" << Text(shown);
+      std::string edges = MissingFrameEdges(p, static_cast<int>(labels.size()), grid);
+      EXPECT_TRUE(edges.empty()) << "resource " << p.resource << ": its frame's edges missing\n"
+                                 << edges << "the grid:\n" << Text(shown);
+    }
+  }
+  // Each list opened: every item whole.
+  void WalkLists(const std::vector<PickList>& lists) {
+    for (const PickList& l : lists) {
+      SCOPED_TRACE(l.keys);
+      std::string grid = Text(Screen(l.keys));
+      for (const std::string& item : l.items) EXPECT_TRUE(ItemWhole(grid, item)) << item << "\n" << grid;
     }
   }
 };
@@ -326,4 +380,45 @@ TEST_F(LabelWalkTest, SalesOptionsPages) {
   std::vector<Panel> pages;
   for (int page = 0; page < 4; page++, keys += "{PGDN}") pages.push_back({keys, 197, 2, 1, {}, page, 26});
   WalkPanels(pages);
+}
+
+// The register's " Dopisz " after FV/1 is saved: the next document's form,
+// its number taken, keeps its labels and its frame, though the delivery list
+// and the number window were opened and closed over the saved one.
+TEST_F(LabelWalkTest, NextDocumentFormAfterASave) {
+  WalkPanels({{SavedDocumentKeys("s{ENTER}sd{ENTER}") + "{ENTER}{F2}", 67, 2, 1, {{13, 10, 5}}}});
+}
+
+// The pick lists of the option forms show their items whole; each opens as
+// the cursor reaches its field. Magazyn > " Opcje ": the issue print and
+// (second page) the prices shown and the cash registers; the main options:
+// the screen fonts; the register's " Opcje ": the margin procedure, the
+// default sale price and the prices shown (second page), the bill print
+// (third page).
+TEST_F(LabelWalkTest, OptionListItemsStandWhole) {
+  auto enters = [](int n) {
+    std::string keys;
+    for (int i = 0; i < n; i++) keys += "{ENTER}";
+    return keys;
+  };
+  const std::string warehouse = "s{ENTER}mo", sales = "s{ENTER}s{LEFT}{LEFT}{ENTER}";
+  const std::vector<std::string> pickPrices = {"1. OBIE CENY", "2. TYLKO NETTO", "3. TYLKO BRUTTO"};
+  WalkLists({{warehouse + enters(11),
+              {"1. WG CEN ZAKUPU", "2. WG CEN SPRZEDAZY A", "3. WG CEN SPRZEDAZY B", "4. WG CEN SPRZEDAZY C",
+               "5. PYTAJ"}},
+             {warehouse + "{PGDN}" + enters(1), pickPrices},
+             {warehouse + "{PGDN}" + enters(12),
+              {"1. BRAK KASY", "2. ELZAB", "3. NOVITUS", "4. BRAVO", "5. TANGO", "6. MAŁA", "7. PS2000",
+               "8. CR280 PLUS", "9. CR280 THER3", "10.CR280 THER4", "11.CR280 PLUS3", "12.DSA40", "13.DSA100",
+               "14.DSA4000S", "15.OMRON GR30", "16.ADAX-3100", "17.TOTAL TAX"}},
+             {"o" + enters(9),
+              {"1. 8 x 16", "2. 8 x 16 (1)", "3. 8 x 16 (2)", "4. 8 x 13", "5. 10 x 20", "6. 12 x 24"}},
+             {sales + enters(26),
+              {"1. dla biur podróży.", "2. - towary używane.", "3. - dzieła sztuki.",
+               "4. - przedmioty kolekcjonerskie i antyki."}},
+             {sales + "{PGDN}" + enters(14), {"1. CENA A", "2. CENA B", "3. CENA C", "4. KONTRAHENTA"}},
+             {sales + "{PGDN}" + enters(15), pickPrices},
+             {sales + "{PGDN}{PGDN}{DOWN}{DOWN}{DOWN}{ENTER}",
+              {"1. OD CEN NETTO", "2. OD CEN BRUTTO", "3. PARAGON", "4. bez VAT(od netto)", "5. bez VAT(od brutto)",
+               "6. PYTAJ"}}});
 }

@@ -150,11 +150,16 @@ class ScreenWalkTest : public ProgramRoadTest {
   // number as offered, a buyer typed by hand and one line of 3 x 10.00 with
   // the name lines given (the first "Towar A").
   void AddDocument(const std::string& kind, const std::vector<std::string>& names = {"Towar A"}) {
+    RunToEnd(std::string(LOGO) + SavedDocumentKeys(kind, names) + "{ESC}{ESC}{ESC}{ESC}");
+  }
+  // The keys of AddDocument from the main menu up to the document saved,
+  // where the register offers the next one.
+  static std::string SavedDocumentKeys(const std::string& kind, const std::vector<std::string>& names = {"Towar A"}) {
     std::string lines;
     for (size_t i = 0; i < 6; i++) lines += (i < names.size() ? names[i] : "") + "{ENTER}";
-    RunToEnd(std::string(LOGO) + kind + "{ENTER}{F2}100325{ENTER}100325{ENTER}" +
-             "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}" + "{ENTER}" + lines +
-             "{ENTER}{ENTER}{ENTER}3{ENTER}10{ENTER}" + "{ENTER}{ENTER}{ENTER}{ENTER}{F2}t{ESC}{ESC}{ESC}{F2}t{ESC}{ESC}{ESC}{ESC}");
+    return kind + "{ENTER}{F2}100325{ENTER}100325{ENTER}" +
+           "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}" + "{ENTER}" + lines +
+           "{ENTER}{ENTER}{ENTER}3{ENTER}10{ENTER}" + "{ENTER}{ENTER}{ENTER}{ENTER}{F2}t{ESC}{ESC}{ESC}{F2}t";
   }
   // A contractor and a goods item entered through their catalogues.
   void AddCatalogueRecords() {
