@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 #include "env/code_pages.h"
 #include "env/session/environment.h"
@@ -270,9 +271,16 @@ void RefuseFont(int font, int width, int height) {
 // font already loaded too.
 void ScreenSwitchFont(int font) {
   int before = Desktop.font;
-  if (font != Desktop.font) {
-    int next = FontNumber(font < 0 ? Desktop.font + 1 : font);
-    int width, height;
+  int width, height;
+  if (font < 0) {
+    // The hot key's step passes the fonts whose grid the screen cannot hold
+    // and comes round to the first; a smaller font always fits.
+    int next = FontNumber(Desktop.font + 1);
+    for (size_t tried = 1; tried < std::size(kFonts) && !GridFitsScreen(next, &width, &height); tried++)
+      next = FontNumber(next + 1);
+    if (next != Desktop.font && GridFitsScreen(next, &width, &height)) ScreenLoadFont(next);
+  } else if (font != Desktop.font) {
+    int next = FontNumber(font);
     if (GridFitsScreen(next, &width, &height)) {
       ScreenLoadFont(next);
     } else {

@@ -1,8 +1,9 @@
 // Ctrl+F4 on the real program, headless, on a screen of 800 x 600 pixels,
 // which the program's window fills maximised (a grid of 100 x 37 cells of
 // 8 x 16): inside the sales register the steps go through the 8 x 16 fonts
-// to 8 x 13; the 10 x 20 font's grid would be cut, so the step is refused
-// with a box and the register stays whole in the font it had.
+// to 8 x 13; the 10 x 20 and 12 x 24 fonts' grids would be cut, so the next
+// step passes them without a box and comes round to the first 8 x 16 font,
+// the register whole in each.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +14,7 @@ namespace {
 
 class FontStepRoadTest : public ProgramRoadTest {};
 
-TEST_F(FontStepRoadTest, AFontTheScreenCannotHoldIsRefusedInsideAModule) {
+TEST_F(FontStepRoadTest, TheStepPassesTheFontsTheScreenCannotHold) {
   RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
   const std::string image = dir + "screen.ppm";
   environment = "ZELKIT_SCREEN=800x600 ZELKIT_IMAGE='" + image + "'";
@@ -22,20 +23,23 @@ TEST_F(FontStepRoadTest, AFontTheScreenCannotHoldIsRefusedInsideAModule) {
   EXPECT_EQ(ReadFile(dir + "out.txt").find("[Zelmor WIN]"), std::string::npos);
   EXPECT_EQ(ReadFile(image).compare(0, 15, "P6\n800 592\n255\n"), 0) << ReadFile(image).substr(0, 15);
 
-  // 8 x 16 twice more, 8 x 13, then 10 x 20 asked for twice.
-  Outcome after = Run(std::string(LOGO) + "s{ENTER}s{CTRL+F4}{CTRL+F4}{CTRL+F4}{CTRL+F4}{CTRL+F4}");
-  const std::string out = ReadFile(dir + "out.txt");
-  const std::string box =
-      "[Zelmor WIN] Czcionka 10 x 20 nie mieści się na ekranie (pulpit potrzebuje 1000 x 740 punktów).\n";
-  size_t first = out.find(box);
-  ASSERT_NE(first, std::string::npos) << out;
-  size_t second = out.find(box, first + 1);
-  EXPECT_NE(second, std::string::npos) << "each refused step says so:\n" << out;
-  EXPECT_EQ(out.find("[Zelmor WIN]", second + 1), std::string::npos) << out;
-  // The grid the operator sees is the register as it was: every cell, the
-  // bottom panel and the key line included, drawn whole in 8 x 13.
-  EXPECT_EQ(after.screen, before.screen);
-  EXPECT_EQ(ReadFile(image).compare(0, 15, "P6\n800 481\n255\n"), 0) << ReadFile(image).substr(0, 15);
+  // The picture's size after each number of steps: 8 x 16 twice more, 8 x 13,
+  // then round to the first 8 x 16 font and on to the second.
+  const struct {
+    int steps;
+    const char* header;
+  } steps[] = {{1, "P6\n800 592\n255\n"}, {2, "P6\n800 592\n255\n"}, {3, "P6\n800 481\n255\n"},
+               {4, "P6\n800 592\n255\n"}, {5, "P6\n800 592\n255\n"}};
+  for (const auto& s : steps) {
+    std::string keys = std::string(LOGO) + "s{ENTER}s";
+    for (int i = 0; i < s.steps; i++) keys += "{CTRL+F4}";
+    Outcome after = Run(keys);
+    const std::string out = ReadFile(dir + "out.txt");
+    EXPECT_EQ(out.find("[Zelmor WIN]"), std::string::npos) << s.steps << " steps, no font refused:\n" << out;
+    // The grid the operator sees is the register as it was.
+    EXPECT_EQ(after.screen, before.screen) << s.steps;
+    EXPECT_EQ(ReadFile(image).compare(0, 15, s.header), 0) << s.steps << ": " << ReadFile(image).substr(0, 15);
+  }
 }
 
 }  // namespace

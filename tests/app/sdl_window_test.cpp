@@ -1,17 +1,19 @@
 // The real program's SDL window on a virtual X screen (Xvfb, no window
 // manager), driven with xdotool: every font Ctrl+F4 steps through leaves a
-// window that lies on the screen, and a font whose grid the screen cannot hold
-// is refused with a box. Skipped where Xvfb, xdotool or xwininfo is missing.
+// window that lies on the screen, and the step passes a font whose grid the
+// screen cannot hold, without a box, coming round to the first font.
+// Skipped where Xvfb, xdotool or xwininfo is missing.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/app/program_road.h"
 
@@ -114,6 +116,34 @@ class SdlWindowTest : public ProgramRoadTest {
     X("xdotool windowfocus --sync " + window);
     return true;
   }
+  // For each pixel row of the window, whether any pixel of it is not black;
+  // empty when the X library or the window cannot be had.
+  std::vector<bool> LitRows(const std::string& window, int width, int height) {
+    std::vector<bool> rows;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    if (!x11) return rows;
+    using OpenDisplay = void* (*)(const char*);
+    using GetImage = void* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int);
+    using GetPixel = unsigned long (*)(void*, int, int);
+    using CloseDisplay = int (*)(void*);
+    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    auto image = reinterpret_cast<GetImage>(dlsym(x11, "XGetImage"));
+    auto pixel = reinterpret_cast<GetPixel>(dlsym(x11, "XGetPixel"));
+    auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    void* server = open && image && pixel && close ? open(display.c_str()) : nullptr;
+    if (server) {
+      constexpr int Z_PIXMAP = 2;
+      void* shot = image(server, std::stoul(window), 0, 0, width, height, ~0UL, Z_PIXMAP);
+      for (int y = 0; shot && y < height; y++) {
+        bool any = false;
+        for (int x = 0; x < width && !any; x++) any = (pixel(shot, x, y) & 0xFFFFFF) != 0;
+        rows.push_back(any);
+      }
+      close(server);
+    }
+    dlclose(x11);
+    return rows;
+  }
   void ExpectOnTheScreen(std::map<std::string, int>& g) {
     EXPECT_GE(g["X"], 0);
     EXPECT_GE(g["Y"], 0);
@@ -127,32 +157,37 @@ class SdlWindowTest : public ProgramRoadTest {
 
 // At the main menu: 8 x 16 (three fonts), 8 x 13 and 10 x 20 (800 x 600, the
 // whole screen) are taken; 12 x 24 (960 x 720 for the smallest grid) is
-// refused each time it is asked for, so the font stays 10 x 20.
+// passed, so the step after 10 x 20 comes round to the first 8 x 16 font.
 TEST_F(SdlWindowTest, EveryFontLeavesAWindowOnTheScreen) {
   std::string window = StartProgram();
   ASSERT_FALSE(window.empty()) << ReadFile(dir + "out.txt");
   // Past the logo to the main menu.
   X("xdotool key x");
-  int widest = 0, refused = 0;
+  // The window's width after each of the first steps, fonts 1 to 4; the
+  // steps after 10 x 20 (fonts 0 to 3) keep the window at most that wide.
+  const int widths[] = {80 * 8, 80 * 8, 80 * 8, 80 * 10};
   for (int step = 0; step < 8; step++) {
     X("xdotool key ctrl+F4");
     usleep(700000);
     SCOPED_TRACE("step " + std::to_string(step));
-    bool box = CloseBox(step < 4 ? 0 : 10, window);
-    EXPECT_EQ(box, step >= 4);
-    refused += box;
+    EXPECT_FALSE(CloseBox(0, window)) << "no font is refused";
     std::map<std::string, int> g = Geometry(window);
     ASSERT_TRUE(g.count("WIDTH") && g.count("X")) << X("xdotool getwindowgeometry " + window);
-    widest = std::max(widest, g["WIDTH"]);
+    if (step < 4) {
+      EXPECT_EQ(g["WIDTH"], widths[step]);
+    } else {
+      EXPECT_LE(g["WIDTH"], 80 * 10);
+    }
     ExpectOnTheScreen(g);
   }
-  EXPECT_EQ(refused, 4);
-  EXPECT_EQ(widest, SCREEN_W) << "10 x 20 fills the screen";
 }
 
 // Inside the sales register the same: 10 x 20 fills the screen with the
-// register's 80 x 30 cells, 12 x 24 is refused and the window keeps them all.
-TEST_F(SdlWindowTest, InsideAModuleAFontTheScreenCannotHoldIsRefused) {
+// register's 80 x 30 cells; the next step passes 12 x 24. The register's
+// cells in the first 8 x 16 font lie in the middle of the window (one that
+// fills the screen counts as maximised and stays), nothing drawn above or
+// below them, no part of the 10 x 20 picture left there.
+TEST_F(SdlWindowTest, InsideAModuleTheStepPassesAFontTheScreenCannotHold) {
   RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
   std::string window = StartProgram();
   ASSERT_FALSE(window.empty()) << ReadFile(dir + "out.txt");
@@ -167,12 +202,19 @@ TEST_F(SdlWindowTest, InsideAModuleAFontTheScreenCannotHoldIsRefused) {
   EXPECT_EQ(at10["WIDTH"], 80 * 10);
   EXPECT_EQ(at10["HEIGHT"], 30 * 20);
   X("xdotool key ctrl+F4");
-  EXPECT_TRUE(CloseBox(10, window)) << "12 x 24 is refused";
-  usleep(500000);
+  usleep(700000);
+  EXPECT_FALSE(CloseBox(0, window)) << "12 x 24 is passed without a box";
   std::map<std::string, int> g = Geometry(window);
-  EXPECT_EQ(g["WIDTH"], 80 * 10) << "the window still holds the whole 10 x 20 grid";
-  EXPECT_EQ(g["HEIGHT"], 30 * 20);
   ExpectOnTheScreen(g);
+  const int height = g["HEIGHT"];
+  ASSERT_GE(height, 30 * 16);
+  std::vector<bool> lit = LitRows(window, g["WIDTH"], height);
+  ASSERT_EQ(lit.size(), static_cast<size_t>(height)) << "the window's pixels cannot be read";
+  const int top = (height - 30 * 16) / 2, bottom = top + 30 * 16;
+  for (int y = 0; y < height; y++)
+    EXPECT_TRUE(!lit[y] || (y >= top && y < bottom)) << "pixel row " << y << " outside the grid is drawn";
+  EXPECT_TRUE(lit[top + 8]) << "the register's menu bar is drawn";
+  EXPECT_TRUE(lit[bottom - 8]) << "the key line is drawn";
   EXPECT_EQ(waitpid(program, nullptr, WNOHANG), 0) << "the program goes on";
 }
 

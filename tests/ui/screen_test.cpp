@@ -140,10 +140,11 @@ TEST_F(Screen, FontSwitchLoadsTheFontTable) {
   EXPECT_EQ(Pixel(9, 2), 0);
 }
 
-// A font whose grid the screen (800 x 600 here) cannot hold is refused with a
-// box, and the font, the grid and the window stay; a step that shrinks the
-// grid always passes; at the main menu only the smallest grid has to fit,
-// since the grid follows the window there.
+// A font asked by number whose grid the screen (800 x 600 here) cannot hold is
+// refused with a box, and the font, the grid and the window stay; Ctrl+F4's
+// step passes such fonts without a box and comes round to the first; a step
+// that shrinks the grid always passes; at the main menu only the smallest
+// grid has to fit, since the grid follows the window there.
 TEST_F(Screen, AFontTheScreenCannotHoldIsRefused) {
   struct ScreenAreaReset {
     ~ScreenAreaReset() { HeadlessSetScreenArea(0, 0); }
@@ -157,7 +158,9 @@ TEST_F(Screen, AFontTheScreenCannotHoldIsRefused) {
     std::string box;
   } cases[] = {
       {"module, 10 x 20 fills the screen", 2, 80, 30, 3, -1, 4, 80, 30, 800, 600, ""},
-      {"module, 12 x 24 by Ctrl+F4", 2, 80, 30, 4, -1, 4, 80, 30, 800, 600, refused12},
+      {"module, Ctrl+F4 from 10 x 20 passes 12 x 24", 2, 80, 30, 4, -1, 0, 80, 30, 640, 480, ""},
+      {"module, Ctrl+F4 over a grid no larger font fits keeps 8 x 13", 2, 100, 40, 3, -1, 3, 100, 40, 800, 520, ""},
+      {"main menu, Ctrl+F4 from 10 x 20 passes 12 x 24", 1, 80, 30, 4, -1, 0, 80, 30, 640, 480, ""},
       {"module, 12 x 24 asked by number", 2, 80, 30, 0, 5, 0, 80, 30, 640, 480, refused12},
       {"module, a grid already taller than the screen shrinks", 2, 100, 40, 0, 3, 3, 100, 40, 800, 520, ""},
       {"module, a grid already taller than the screen grows", 2, 100, 40, 0, 4, 0, 100, 40, 800, 640,
