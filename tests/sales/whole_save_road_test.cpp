@@ -24,18 +24,21 @@ namespace fs = std::filesystem;
 
 class WholeSaveRoadTest : public SalesRoadTest {
  protected:
-  // A firm whose invoices are paid in cash and go to the cash book at once.
-  void CashFirm() {
+  // A firm whose invoices are paid by transfer (they get a settlement entry)
+  // or, with `cash`, in cash and go to the cash book at once (settled, they
+  // get a cash entry and no settlement entry).
+  void Firm(bool cash) {
     fs::current_path(dir);
     fs::remove_all(home);
     fs::create_directories(home);
     MakeFirmWithSales();
+    if (!cash) return;
     OpenFirmRegister();
     if (HasFatalFailure()) return;
     ASSERT_EQ(LoadEwidencjeOptions(), 0);
-    std::string cash = Utf8ToMazText("GOTÓWKA");
+    std::string form = Utf8ToMazText("GOTÓWKA");
     std::memset(salesOptions.usualPayment, ' ', sizeof salesOptions.usualPayment - 1);
-    std::memcpy(salesOptions.usualPayment, cash.data(), cash.size());
+    std::memcpy(salesOptions.usualPayment, form.data(), form.size());
     salesOptions.paidToCash = 'T';
     ASSERT_EQ(SaveEwidencjeOptions(), 0);
     d4close_all(&env->engine);
@@ -75,19 +78,41 @@ class WholeSaveRoadTest : public SalesRoadTest {
     d4close_all(&env->engine);
     return k;
   }
-  // FV/1 saved on a disk that fills at the `passing`+1-th write to `file`
-  // and stays full; the screen the run ended on.
+  // The firm with `before` invoices saved, kept aside for each run.
+  void Seed(bool cash, int before) {
+    Firm(cash);
+    afterSave = cash ? "{ENTER}" : "";   // past "Dopisano do kasy."
+    for (int i = 0; i < before; i++)
+      RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + afterSave + "{ESC}{ESC}{ESC}");
+    fs::remove_all(dir + "seed");
+    fs::copy(home, dir + "seed", fs::copy_options::recursive);
+  }
+  // The next invoice saved on a disk that fills at the `passing`+1-th write
+  // to `file` and stays full; the screen the run ended on.
   std::string SavedOnAFullDisk(const char* file, int passing) {
-    CashFirm();
+    fs::remove_all(home);
+    fs::copy(dir + "seed", home, fs::copy_options::recursive);
     if (file != nullptr)
       environment = std::string("ZELSAL_FAIL_WRITES='ENOSPC:/firma1/") + file + ":" + std::to_string(passing) + "'";
-    Outcome full = Run(std::string(LOGO) + INTO_SALES + InvoiceKeys() + "{ENTER}");
+    Outcome full = Run(std::string(LOGO) + INTO_SALES + InvoiceKeys() + afterSave + "{ENTER}");
     environment.clear();
     return full.screen;
   }
-  // Each write of `file` in turn: after the next start the document is whole
-  // or gone, and the invoice entered then takes the next number.
-  void EachWriteOf(const char* file) {
+  // Each write of `file` in turn, with `before` invoices saved first: after
+  // the next start the new one is whole or gone, and the invoice entered
+  // then takes the next number.
+  void EachWriteOf(const char* file, bool cash, int before = 0) {
+    Seed(cash, before);
+    std::vector<std::string> earlier, earlierLines;
+    for (int n = 1; n <= before; n++) {
+      earlier.push_back(std::to_string(n));
+      earlierLines.insert(earlierLines.end(), 2, std::to_string(n));
+    }
+    auto with = [](std::vector<std::string> list, std::initializer_list<int> more) {
+      for (int n : more) list.push_back(std::to_string(n));
+      return list;
+    };
+    const int next = before + 1;
     // Once every write of the file passes, the run ends as without the refusal.
     const std::string clean = SavedOnAFullDisk(nullptr, 0);
     int refused = 0;
@@ -97,28 +122,30 @@ class WholeSaveRoadTest : public SalesRoadTest {
       // Past the boxes of what the next start mends.
       Run(std::string(LOGO) + INTO_SALES + "{ESC}{ESC}{ESC}");
       Kept after = Stored();
-      const bool whole = !after.headers.empty();
-      const std::vector<std::string> one = {"1"}, none = {};
-      if (whole) {
-        EXPECT_EQ(after.headers, one);
-        EXPECT_EQ(after.lines, std::vector<std::string>({"1", "1"}));
-        EXPECT_EQ(after.settlements, one);
-        EXPECT_EQ(after.cash, one);
-      } else {
-        EXPECT_EQ(after.lines, none);
-        EXPECT_EQ(after.settlements, none);
-        EXPECT_EQ(after.cash, none);
-      }
-      RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + "{ENTER}{ESC}{ESC}{ESC}");
-      EXPECT_EQ(Stored().headers, whole ? std::vector<std::string>({"1", "2"}) : one);
+      const bool whole = after.headers.size() > earlier.size();
+      EXPECT_EQ(after.headers, whole ? with(earlier, {next}) : earlier);
+      EXPECT_EQ(after.lines, whole ? with(earlierLines, {next, next}) : earlierLines);
+      const std::vector<std::string> entries = whole ? with(earlier, {next}) : earlier;
+      EXPECT_EQ(after.settlements, cash ? std::vector<std::string>() : entries);
+      EXPECT_EQ(after.cash, cash ? entries : std::vector<std::string>());
+      RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + afterSave + "{ESC}{ESC}{ESC}");
+      EXPECT_EQ(Stored().headers, whole ? with(earlier, {next, next + 1}) : with(earlier, {next}));
     }
     EXPECT_GT(refused, 0);
   }
+
+  std::string afterSave;
 };
 
-TEST_F(WholeSaveRoadTest, EachWriteOfTheHeader) { EachWriteOf("Z5SPRZ25.DBF"); }
-TEST_F(WholeSaveRoadTest, EachWriteOfTheLines) { EachWriteOf("Z5SPRE25.DBF"); }
-TEST_F(WholeSaveRoadTest, EachWriteOfTheSettlement) { EachWriteOf("Z5ROZL.DBF"); }
-TEST_F(WholeSaveRoadTest, EachWriteOfTheCashEntry) { EachWriteOf("Z5KASA.DBF"); }
+TEST_F(WholeSaveRoadTest, EachWriteOfTheHeader) {
+  EachWriteOf("Z5SPRZ25.DBF", false);
+  EachWriteOf("Z5SPRZ25.DBF", true);
+}
+TEST_F(WholeSaveRoadTest, EachWriteOfTheLines) { EachWriteOf("Z5SPRE25.DBF", true); }
+TEST_F(WholeSaveRoadTest, EachWriteOfTheSettlement) { EachWriteOf("Z5ROZL.DBF", false); }
+TEST_F(WholeSaveRoadTest, EachWriteOfTheCashEntry) { EachWriteOf("Z5KASA.DBF", true); }
+// FV/7, whose settlement and cash entry start a new block of their files.
+TEST_F(WholeSaveRoadTest, EachWriteOfTheSettlementInANewBlock) { EachWriteOf("Z5ROZL.DBF", false, 6); }
+TEST_F(WholeSaveRoadTest, EachWriteOfTheCashEntryInANewBlock) { EachWriteOf("Z5KASA.DBF", true, 6); }
 
 }  // namespace
