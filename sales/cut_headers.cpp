@@ -49,6 +49,12 @@ bool DeleteToTheEnd(std::string* named, int* documents) {
   return d4flush(lines) == 0;
 }
 
+// Whether a line lies past the headers' count; the lines table then stands on the first.
+bool LinePastTheCount(DbTable* headers) {
+  long count = d4reccount(headers);
+  return count >= 0 && SeekSalesLinesByRek(count + 1) >= 0 && !d4eof(Z5SPRE.table) && f4long(L("REK")) > count;
+}
+
 }  // namespace
 
 void RemoveLinesOfCutHeaders() {
@@ -57,19 +63,16 @@ void RemoveLinesOfCutHeaders() {
   if (!headers || !lines) return;
   long current = d4recno(lines);
   DbTag* tag = d4tag_selected(lines);
-  // Under both tables' locks: no header is appended meanwhile, and so no
-  // line of a new one can carry a number past the count.
-  if (set_lock(headers, -1) != 0) return;
   std::string named;
   int documents = 0;
-  if (set_lock(lines, -1) == 0) {
-    long count = d4reccount(headers);
-    int rc = count < 0 ? -1 : SeekSalesLinesByRek(count + 1);
+  // Looked at again under both tables' locks, where no header is appended
+  // meanwhile, and so no line of a new one can carry a number past the count.
+  if (LinePastTheCount(headers) && set_lock(headers, -1) == 0) {
     // A refused write is told by the engine; the lines left stay for the next opening.
-    if (rc >= 0 && !d4eof(lines) && f4long(L("REK")) > count && !DeleteToTheEnd(&named, &documents)) named.clear();
+    if (set_lock(lines, -1) == 0 && LinePastTheCount(headers) && !DeleteToTheEnd(&named, &documents)) named.clear();
     d4unlock(lines);
+    d4unlock(headers);
   }
-  d4unlock(headers);
   d4tag_select(lines, tag);
   if (current > 0 && current <= d4reccount(lines)) d4go(lines, current);
   if (named.empty()) return;

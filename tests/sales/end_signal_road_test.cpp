@@ -248,8 +248,10 @@ TEST_F(CutEntryRoadTest, TheRemovalHoldsTheHeadersLockToItsEnd) {
   EXPECT_TRUE(fs::exists(removing));
   OpenFirmHeaders();
   if (!HasFatalFailure()) {
+    const int tries = env->engine.lock_tries;
     env->engine.lock_tries = 1;
     EXPECT_EQ(d4lock(Z5SPRZ.table, 1), r4locked);
+    env->engine.lock_tries = tries;
     d4close_all(&env->engine);
   }
   WriteFile(checked, "");
