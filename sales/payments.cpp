@@ -383,6 +383,6 @@ int platnosci_po_zapisaniu() {
     bool ownAmount = Register() == 2 && (kind == 9 || kind == 10 || kind == 11);
     if (platnosc_kasowa_dokumentu(1, ownAmount ? HeaderValue("KZA") : 0, 0) != 0) return -1;
   }
-  int settled = zapisz_rozliczenie_dokumentu(0);
-  return settled == 0 || settled == 1 ? 0 : -1;
+  int entry = zapisz_rozliczenie_dokumentu(0);   // 1: none needed
+  return entry == 0 || entry == 1 ? 0 : -1;
 }
