@@ -272,6 +272,10 @@ int db_entry_begin(DbTable* table) {
   if (!open_marks(table)) return -1;
   unsigned char set = ENTRY_SET;
   if (PlatFileWrite(table->mark_file, entry_offset(table->mark_slot), &set, 1) != PLAT_OK) return -1;
+  // On the disk before the record it guards: after a power cut a record
+  // whose byte was lost would be nobody's entry, and stay for good.
+  if (PlatFileSyncData(table->mark_file) != PLAT_OK) return -1;
+  table->engine->syncs++;
   return table->mark_slot;
 }
 

@@ -176,8 +176,7 @@ int dopisz_wpis_kasy(const PlatnoscKasowa* request) {
   ToFieldCopyLongint(Field("TYZ"), request->typ_zrodla);
   set_pass_inf(0, Field("INF"));
   bool appended = d4append(cash) == 0;
-  d4flush(cash);
-  return appended ? 0 : -1;
+  return d4flush(cash) == 0 && appended ? 0 : -1;
 }
 
 int DopiszDoKasy(PlatnoscKasowa* request) {
@@ -188,12 +187,12 @@ int DopiszDoKasy(PlatnoscKasowa* request) {
   return result;
 }
 
-void UsunZapisyKasy(int typ, int rok, int rekord) {
+void UsunZapisyKasy(int typ, int rok, int rekord, int pytaj) {
   DbTable* table = Z5KASA.table;
   DbTag* previous = d4tag_selected(table);
   d4tag_select(table, Z5KASA.tag[CASH_TAG_SOURCE]);
   if (d4seek_n(table, KluczTypRokRek(typ, rok, rekord), SOURCE_KEY_LENGTH) == 0 &&
-      Pytanie(MSG_DELETE_CASH_ENTRIES) != 27) {
+      (!pytaj || Pytanie(MSG_DELETE_CASH_ENTRIES) != 27)) {
     // Deleted entries leave the tag, so they are gathered before any goes.
     std::vector<long> entries;
     for (int rc = 0; rc == 0 && !d4eof(table) && czy_zapis_kasy_dokumentu(typ, rok, rekord); rc = d4skip(table, 1))

@@ -47,9 +47,9 @@ constexpr int SOURCE_AUXILIARY_SALES = 4;
 int ZapiszRozliczenie(int wymus, PlatnoscKasowa* request);
 // Deletes the document's settlement entry.
 void UsunRozliczenie(int typ, int rok, int rekord);
-// On the open cash book: asks "Czy usunąć zapisy z kasy?" when the document
-// has entries and deletes them on yes.
-void UsunZapisyKasy(int typ, int rok, int rekord);
+// On the open cash book: deletes the document's entries; with `pytaj` only
+// after "Czy usunąć zapisy z kasy?" answered yes.
+void UsunZapisyKasy(int typ, int rok, int rekord, int pytaj);
 
 // Flags of the transfer: open (and close) the sales tables of the entry's
 // year, the purchase tables, the book of the year; append the text to the

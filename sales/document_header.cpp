@@ -291,6 +291,11 @@ void TakeTypedNuk(int kind) {
   FldCopyString(H("NUK"), typed.c_str());
 }
 
+// While a new document is taken back (Esc, a failed save, an entry cut
+// off): it goes with whatever it has made meanwhile, without questions, and
+// the header's lock is held until it is gone.
+bool takingBack = false;
+
 // Deletes the current header through the register's delete rules without a
 // question; 0 when it went, else non-zero.
 int DeleteCurrentHeader() {
@@ -446,9 +451,54 @@ int przed_dopisaniem_naglowka(int) {
 }
 
 int anuluj_nowy_dokument() {
-  if (DeleteCurrentHeader() == 0) EndHeaderEntry();
+  takingBack = true;
+  int deleted = DeleteCurrentHeader();
+  takingBack = false;
+  if (deleted == 0) EndHeaderEntry();
   return 0;
 }
+
+namespace {
+
+// In the auxiliary register only pro forma invoices and kind 9 are paid and
+// printed after their save.
+bool PaidAfterSave(int kind) { return Register() != 2 || kind == 6 || kind == 9; }
+
+// The header's last write: its stamp in place of the entry's mark.
+int WriteFinalStamp(long record, const std::string& stamp) {
+  DbTable* headers = Z5SPRZ.table;
+  if (go_and_lock(headers, record) != 0) return -1;
+  std::memcpy(f4assign_ptr(H("INF")), stamp.data(), stamp.size());
+  int written = WriteCurrentHeader();
+  if (d4unlock(headers) != 0) written = -1;
+  return written;
+}
+
+// Takes back the new document at `record` after a failed write of its save.
+// The engine stops after a failure it has told, and what the refused write
+// left in the buffers is not tried again. Should the disk refuse the
+// take-back too, the mark stays and the next opening of the register
+// removes the document; the operator has read the failure once, and the
+// take-back's refusals are not told again.
+void TakeBackFailedSave(long record) {
+  DbTable* headers = Z5SPRZ.table;
+  DbTable* lines = Z5SPRE.table;
+  DbEngine* engine = headers->engine;
+  const bool told = e4set_code(engine, 0) < 0;
+  d4changed(lines, 0);
+  d4changed(headers, 0);
+  const int quiet = told ? e4quiet(engine, 1) : engine->errors_quiet;
+  if (d4go(headers, record) == 0) anuluj_nowy_dokument();
+  e4quiet(engine, quiet);
+  // A refused take-back leaves its deletions in the buffers: the register's
+  // next move would write them, and be refused, again.
+  if (told && e4set_code(engine, 0) < 0) {
+    d4changed(lines, 0);
+    d4changed(headers, 0);
+  }
+}
+
+}  // namespace
 
 int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
   kontekst_sprzedazy& c = Ctx();
@@ -475,45 +525,33 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
   }
   if (ok) {
     ok = (salesOptions.stored24 == 'T' ? zapisz_pozycje_z_podsumowania(kind) : sprawdz_pozycje_dokumentu(kind)) == 0;
-    std::memcpy(f4assign_ptr(stamp), savedStamp.data(), savedStamp.size());
     ok = ok && WriteCurrentHeader() == 0;
   }
   if (linesLocked) d4unlock(lines);
   d4unlock(headers);
+  // The cash entry and the settlement belong to the document: written
+  // before its stamp, so that a save cut off among them is taken back whole.
+  ok = ok && (!PaidAfterSave(kind) || platnosci_po_zapisaniu() == 0);
+  ok = ok && WriteFinalStamp(record, savedStamp) == 0;
   if (ok) {
     EndHeaderEntry();
     return 0;
   }
-  // Taken back as Esc takes it back. The engine stops after a failure it
-  // has told, and what the refused write left in the buffers is not tried
-  // again. Should the disk refuse the take-back too, the mark stays and the
-  // next opening of the register removes the document; the operator has read
-  // the failure once, and the take-back's refusals are not told again.
-  DbEngine* engine = headers->engine;
-  const bool told = e4set_code(engine, 0) < 0;
-  d4changed(lines, 0);
-  d4changed(headers, 0);
-  const int quiet = told ? e4quiet(engine, 1) : engine->errors_quiet;
-  if (d4go(headers, record) == 0) anuluj_nowy_dokument();
-  e4quiet(engine, quiet);
-  // A refused take-back leaves its deletions in the buffers: the register's
-  // next move would write them, and be refused, again.
-  if (told && e4set_code(engine, 0) < 0) {
-    d4changed(lines, 0);
-    d4changed(headers, 0);
-  }
+  TakeBackFailedSave(record);
   return -1;
 }
 
 int po_zapisaniu_dokumentu() {
   int kind = f4int(H("TYV"));
-  if (Register() == 2 && kind != 6 && kind != 9) return 0;
+  if (!PaidAfterSave(kind)) return 0;
   bool printed =
       salesOptions.printAfterSave == 'T' && salesOptions.stored18 == 'N' && Pytanie(MSG_START_PRINT) != KEY_ESC;
-  if (printed) drukuj_dokument_sprzedazy(kind, Z5SPRZ.table, 0, nullptr, Register());
+  if (printed) {
+    drukuj_dokument_sprzedazy(kind, Z5SPRZ.table, 0, nullptr, Register());
+    platnosc_po_wydruku();
+  }
   int stm = f4int(H("STM"));
   if (stm >= 1) Def().lastDelivery = stm;
-  platnosci_po_zapisaniu(printed ? 1 : 0);
   return 0;
 }
 
@@ -620,7 +658,7 @@ int przed_usunieciem_dokumentu() {
   std::string sure = Sys("Czy na pewno usunąć?");
   std::string collective = Sys("To jest faktura zbiorcza.");
   std::string refused = Sys("Nie można usuwać!");
-  if (!moving && From2024()) {
+  if (!moving && !takingBack && From2024()) {
     if (main && (akt == 1 || akt == 2 || akt == 3)) {
       if (MessageWindow(MB_YES_ESC, akt == 2 ? TextRef(collective.c_str()) : TextRef(MSG_FINAL_INVOICE),
                         sure.c_str()) == KEY_ESC)
@@ -636,7 +674,7 @@ int przed_usunieciem_dokumentu() {
         return 1;
       }
     }
-  } else if (!moving) {
+  } else if (!moving && !takingBack) {
     if ((kind == 1 || kind == 7) && (tym == 9 || tym == 11 || tym == 6)) {
       if (MessageWindow(MB_YES_ESC, tym == 6 ? TextRef(collective.c_str()) : TextRef(MSG_FINAL_INVOICE),
                         sure.c_str()) == KEY_ESC)
@@ -657,7 +695,9 @@ int przed_usunieciem_dokumentu() {
   }
   DbTable* lines = Z5SPRE.table;
   if (LockTable(lines) != 0) return -1;
-  if (write_and_unlock(Z5SPRZ.table) != 0) {
+  // A take-back keeps the header locked until it is deleted.
+  DbTable* headers = Z5SPRZ.table;
+  if ((takingBack ? d4flush(headers) : write_and_unlock(headers)) != 0) {
     d4unlock(lines);
     return -1;
   }
@@ -667,7 +707,7 @@ int przed_usunieciem_dokumentu() {
   if (!moving) {
     long record = f4long(H("REC"));
     UsunRozliczenie(SourceType(), WorkingYear(), record);
-    UsunZapisyKasy(SourceType(), WorkingYear(), record);
+    UsunZapisyKasy(SourceType(), WorkingYear(), record, takingBack ? 0 : 1);
   }
   return deleted == 0 ? 0 : -1;
 }

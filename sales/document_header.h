@@ -18,8 +18,10 @@ int dopisz_lub_modyfikuj_opis(int modify);
 int przygotuj_nowy_dokument();                 // 0 go on, -1 stop adding
 int przed_dopisaniem_naglowka(int appended);   // inside the append lock; 0
 int anuluj_nowy_dokument();                    // Esc in the form of a new header; 0
-int zapisz_dokument(DbTable* table, int (*before)(int), int (*after)(int));   // 0 saved, -1
-int po_zapisaniu_dokumentu();                  // 0
+// The whole save of a new document: header, lines, cash entry and settlement,
+// then its stamp; any failure takes it all back. 0 saved, -1.
+int zapisz_dokument(DbTable* table, int (*before)(int), int (*after)(int));
+int po_zapisaniu_dokumentu();                  // the printout offered; 0
 int przygotuj_modyfikacje();                   // 0
 // The yes/no marks (ANU, TTR, RE3, STV) and the country of an older header
 // as the form of a modification fills them in; true when any changed.

@@ -201,12 +201,11 @@ int platnosc_kasowa_dokumentu(int zapisz, double kwota, int suma_zaliczek) {
   PlatnoscKasowa r{};
   r.tylko_podglad = ReadOnlyInAuxiliary() ? 1 : 0;
   if (!FillRequest(r, zapisz, kwota, suma_zaliczek)) return 0;
-  if (zapisz) {
-    if (r.kwota != 0) dopisz_platnosc_do_kasy(&r, 1);
-  } else {
+  if (!zapisz) {
     PrzegladajKase(&r, 0, r.tylko_podglad);
+    return 0;
   }
-  return 0;
+  return r.kwota != 0 && dopisz_platnosc_do_kasy(&r, 1) != 0 ? -1 : 0;
 }
 
 void platnosc_calej_kwoty(PlatnoscKasowa* request) {
@@ -378,12 +377,12 @@ int zapisz_wplate_gotowkowa(const char* data, double kwota) {
   return result;
 }
 
-void platnosci_po_zapisaniu(int wydrukowano) {
-  if (wydrukowano) platnosc_po_wydruku();
+int platnosci_po_zapisaniu() {
   if (f4char(Header("ZAP")) == 'T' && salesOptions.paidToCash == 'T') {
     int kind = Kind();
     bool ownAmount = Register() == 2 && (kind == 9 || kind == 10 || kind == 11);
-    platnosc_kasowa_dokumentu(1, ownAmount ? HeaderValue("KZA") : 0, 0);
+    if (platnosc_kasowa_dokumentu(1, ownAmount ? HeaderValue("KZA") : 0, 0) != 0) return -1;
   }
-  zapisz_rozliczenie_dokumentu(0);
+  int entry = zapisz_rozliczenie_dokumentu(0);   // 1: none needed
+  return entry == 0 || entry == 1 ? 0 : -1;
 }

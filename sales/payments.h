@@ -9,7 +9,7 @@
 // Builds the cash request of the current header. With `zapisz` writes its
 // entry to the open cash book at once (the whole amount due when `kwota` is
 // 0, nothing when that is 0); else opens the cash book of the document with
-// `kwota` as the paid amount. 0.
+// `kwota` as the paid amount. 0, or -1 when the entry to be written was not.
 int platnosc_kasowa_dokumentu(int zapisz, double kwota, int suma_zaliczek);
 // The request of an entry paying the whole amount due of the current header
 // at once (bank 1 for a statement without one).
@@ -35,7 +35,6 @@ void platnosc_po_wydruku();
 // the whole cash book, passes it to the document and prints it. 0, or -1
 // when the lock was refused.
 int zapisz_wplate_gotowkowa(const char* data, double kwota);
-// The payment steps after a document is saved: the payment window when the
-// printout was accepted, the automatic cash entry of a paid document, and
-// the settlement entry.
-void platnosci_po_zapisaniu(int wydrukowano);
+// The payment writes of a new document's save: the automatic cash entry of
+// a paid document and the settlement entry. 0, or -1 when one was not written.
+int platnosci_po_zapisaniu();

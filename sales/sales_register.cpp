@@ -14,6 +14,7 @@
 #include "env/session/environment.h"
 #include "masterdata/address_clipboard.h"
 #include "sales/currency_view.h"
+#include "sales/cut_headers.h"
 #include "sales/document_header.h"
 #include "sales/header_form.h"
 #include "sales/interrupted_entry.h"
@@ -138,6 +139,7 @@ int rejestr_sprzedazy(int rejestr) {
       AuxiliaryStockOptions(rejestr);
       Settings(browse, *definition, rejestr);
       RemoveInterruptedEntries();
+      RemoveLinesOfCutHeaders();
       if (WorkingYear() >= 2024)
         definiuj_filtry_rejestru_2024(rejestr);
       else

@@ -1,11 +1,28 @@
 // Entries under way: a handle's entry byte in the side file beside its mark
 // byte. A live owner's entry is not dead; a closed (gone) owner's is, and
 // its slot is given to no new handle until the finder has dealt with it.
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "db/change_mark.h"
 #include "tests/db/mdx_test_support.h"
+
+namespace {
+
+// The descriptors synced while `recording`, in order.
+bool recording = false;
+std::vector<int> synced;
+
+}  // namespace
+
+// Every data sync of the process passes here.
+extern "C" int fdatasync(int fd) {
+  if (recording) synced.push_back(fd);
+  return static_cast<int>(syscall(SYS_fdatasync, fd));
+}
 
 namespace {
 
@@ -72,6 +89,22 @@ TEST_F(EntryMarkTest, AnEntryNotDealtWithStaysForTheNextFinder) {
   ASSERT_EQ(db_entry_take_dead(next, dead, 2), 1);
   EXPECT_EQ(dead[0], 0);
   ASSERT_EQ(d4close(next), 0);
+}
+
+// The byte is on the disk when the entry begins, before the record it
+// guards is appended: the side file, and nothing else, is synced.
+TEST_F(EntryMarkTest, TheEntryByteIsSyncedBeforeTheEntryBegins) {
+  DbTable* owner = d4open(engine, "ENTRY");
+  ASSERT_NE(owner, nullptr);
+  synced.clear();
+  recording = true;
+  int slot = db_entry_begin(owner);
+  recording = false;
+  ASSERT_EQ(slot, 0);
+  EXPECT_EQ(synced, std::vector<int>({owner->mark_file}));
+  EXPECT_EQ(EntryBytes(), std::string("\1", 1));
+  db_entry_end(owner);
+  ASSERT_EQ(d4close(owner), 0);
 }
 
 }  // namespace

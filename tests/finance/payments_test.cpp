@@ -434,11 +434,11 @@ TEST_F(PaymentsTest, InvoiceWithAkt2) {
 
 TEST_F(PaymentsTest, CashEntriesOfADocumentStayWithoutYes) {
   CashEntry({{"TYP", "1"}, {"TYZ", "1"}, {"ROK", "2026"}, {"REK", "1"}, {"KWO", "10"}});
-  UsunZapisyKasy(SOURCE_SALES, 2026, 1);
+  UsunZapisyKasy(SOURCE_SALES, 2026, 1, 1);
   EXPECT_EQ(Boxes(), "Czy usunąć zapisy z kasy?");
   ASSERT_EQ(d4go(Z5KASA.table, 1), 0);
   EXPECT_FALSE(d4deleted(Z5KASA.table));
-  UsunZapisyKasy(SOURCE_SALES, 2026, 2);   // no entries: no question
+  UsunZapisyKasy(SOURCE_SALES, 2026, 2, 1);   // no entries: no question
   EXPECT_EQ(Boxes(), "");
 }
 

@@ -12,13 +12,20 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 
+#include "app/option_sets.h"
+#include "db/db_errors.h"
+#include "db/db_lock.h"
+#include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
 #include "tests/sales/sales_road.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const char* const HOLDING = "headless display: holding for a signal";
 
@@ -167,6 +174,93 @@ TEST_F(EndSignalRoadTest, AnEntryOfAWorkstationStillRunningIsLeftAlone) {
   waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+class CutEntryRoadTest : public EndSignalRoadTest {
+ protected:
+  // The program killed in the lines of FV/1; then, on the test's side, the
+  // fields of its header and of its first line set.
+  void KilledInTheLines(const Fields& header, const Fields& line) {
+    MakeFirmWithSales();
+    pid_t child = StartHolding(InTheLinesOfFv1());
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    OpenFirmRegister();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    SetFields(Z5SPRZ.table, header);
+    ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
+    ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
+    SetFields(Z5SPRE.table, line);
+    ASSERT_EQ(d4write(Z5SPRE.table, 1), 0);
+    d4close_all(&env->engine);
+  }
+  // The header and the line of the cut entry are gone.
+  void ExpectRemoved() {
+    OpenFirmRegister();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    EXPECT_TRUE(d4deleted(Z5SPRZ.table));
+    ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
+    EXPECT_TRUE(d4deleted(Z5SPRE.table));
+    d4close_all(&env->engine);
+  }
+};
+
+// The cut entry of a final invoice (AKT 1 or 3) or of a collective one (AKT
+// 2): the operator who only opened the register is asked nothing, is told,
+// and the entry is gone.
+TEST_F(CutEntryRoadTest, TheRemovalOfAFinalOrCollectiveInvoicesEntryAsksNothing) {
+  for (const char* akt : {"1", "2", "3"}) {
+    SCOPED_TRACE(akt);
+    TearDown();
+    SetUp();
+    KilledInTheLines({{"AKT", akt}}, {});
+    if (HasFatalFailure()) return;
+    Outcome opened = Run(std::string(LOGO) + INTO_SALES);
+    for (const char* line : REPAIRED) EXPECT_TRUE(Has(opened, line)) << line << "\n" << opened.screen;
+    for (const char* asked : {"Czy na pewno usunąć?", "To jest faktura"})
+      EXPECT_FALSE(Has(opened, asked)) << asked << "\n" << opened.screen;
+    ExpectRemoved();
+  }
+}
+
+// The removal holds the headers table's lock to its end: while it gives the
+// first line's goods back to stock (and its report waits for a key), another
+// workstation cannot lock the header. The stock is given back once.
+TEST_F(CutEntryRoadTest, TheRemovalHoldsTheHeadersLockToItsEnd) {
+  MakeFirmWithSales();
+  OpenFirmRegister();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(LoadEwidencjeOptions(), 0);
+  salesOptions.stockOnEntry = 'T';
+  ASSERT_EQ(SaveEwidencjeOptions(), 0);
+  ASSERT_EQ(OpenZ5TOWA(0), 0);
+  AppendRecord(Z5TOWA.table, {{"KOD", "A1"}, {"NA1", "Towar A"}, {"ILO", "7"}});
+  d4close_all(&env->engine);
+  KilledInTheLines({}, {{"KOT", "A1"}, {"STA", "T"}});
+  if (HasFatalFailure()) return;
+
+  const std::string removing = dir + "removing", checked = dir + "checked";
+  pid_t child = Start(std::string(LOGO) + INTO_SALES + "{TOUCH " + removing + "}{AWAIT " + checked + "}{ENTER}{ENTER}",
+                      dir + "screen.txt");
+  for (int i = 0; i < 1200 && !fs::exists(removing); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(fs::exists(removing));
+  OpenFirmHeaders();
+  if (!HasFatalFailure()) {
+    const int tries = env->engine.lock_tries;
+    env->engine.lock_tries = 1;
+    EXPECT_EQ(d4lock(Z5SPRZ.table, 1), r4locked);
+    env->engine.lock_tries = tries;
+    d4close_all(&env->engine);
+  }
+  WriteFile(checked, "");
+  waitpid(child, nullptr, 0);
+  ExpectRemoved();
+  ASSERT_EQ(OpenZ5TOWA(0), 0);
+  ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
+  EXPECT_EQ(FieldText(Z5TOWA.table, "ILO"), "      10.0000");
+  d4close_all(&env->engine);
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST_F(PaymentsTest, AfterSaveCashEntryAndSettlement) {
     SCOPED_TRACE(c.name);
     Header(c.header);
     document++;
-    platnosci_po_zapisaniu(0);
+    platnosci_po_zapisaniu();
     EXPECT_EQ(CashEntries(document), c.cash);
     EXPECT_EQ(Settlements(document), c.settlements);
     std::string seen = Boxes();
@@ -105,14 +105,11 @@ TEST_F(PaymentsTest, AfterSaveCashEntryAndSettlement) {
   }
 }
 
-// The save's after-step writes the new document's settlement entry.
+// The save's payment writes give the new document its settlement entry.
 TEST_F(PaymentsTest, SavedInvoiceGetsItsSettlementEntry) {
-  definicja_rejestru_sprzedazy definition{};
-  definicjaRejestru = &definition;
   Header({{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "1"}, {"PLA", "PRZELEW"}, {"ZAP", "N"}, {"BRU", "63.90"},
           {"DAW", "20261203"}, {"DPL", "20261217"}, {"KNA", "ZBYT"}, {"NA1", "Hurtownia Zbyt"}});
-  EXPECT_EQ(po_zapisaniu_dokumentu(), 0);
-  definicjaRejestru = nullptr;
+  EXPECT_EQ(platnosci_po_zapisaniu(), 0);
   ASSERT_EQ(OpenZ5ROZL(0), 0);
   DbTable* t = Z5ROZL.table;
   ASSERT_EQ(d4reccount(t), 1);
@@ -132,16 +129,16 @@ TEST_F(PaymentsTest, SavedInvoiceGetsItsSettlementEntry) {
 TEST_F(PaymentsTest, SettledDocumentRefreshesOnlyAnEntryItHas) {
   salesOptions.paidToCash = 'N';
   Header({{"TYV", "1"}, {"PLA", "PRZELEW"}, {"ZAP", "N"}, {"BRU", "100"}, {"KZA", "0"}, {"DAW", "20261210"}});
-  platnosci_po_zapisaniu(0);
+  platnosci_po_zapisaniu();
   EXPECT_EQ(Settlements(), "N N 100.00 0.00;");
   SetFields(Z5SPRZ.table, {{"ZAP", "T"}, {"KZA", "100"}});
   ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
-  platnosci_po_zapisaniu(0);
+  platnosci_po_zapisaniu();
   EXPECT_EQ(Settlements(), "N R 100.00 100.00;");
   EXPECT_EQ(CashEntries(), "");
   // Another settled document without an entry: nothing is written.
   Header({{"TYV", "1"}, {"PLA", "PRZELEW"}, {"ZAP", "T"}, {"BRU", "70"}, {"KZA", "70"}, {"DAW", "20261210"}});
-  platnosci_po_zapisaniu(0);
+  platnosci_po_zapisaniu();
   EXPECT_EQ(Settlements(), "N R 100.00 100.00;");
 }
 
@@ -152,7 +149,7 @@ TEST_F(PaymentsTest, ModifiedHeaderRefreshesItsSettlementEntry) {
   salesOptions.paidToCash = 'N';
   Header({{"TYV", "1"}, {"PLA", "PRZELEW"}, {"ZAP", "N"}, {"BRU", "100"}, {"KZA", "0"}, {"DAW", "20261210"},
           {"NA1", "Stary"}});
-  platnosci_po_zapisaniu(0);
+  platnosci_po_zapisaniu();
   EXPECT_EQ(Settlements(), "N N 100.00 0.00;");
   SetFields(Z5SPRZ.table, {{"BRU", "120"}, {"KZA", "50"}, {"NA1", "Nowy"}, {"LPO", "1"}});
   EXPECT_EQ(po_modyfikacji_ksiegowanie(), 0);

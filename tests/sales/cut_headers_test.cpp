@@ -1,0 +1,59 @@
+// The lines left by headers cut off the end of the table: those past the
+// headers' count go, each document named once; the others stay.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "env/code_pages.h"
+#include "sales/cut_headers.h"
+#include "tables/sales_tables.h"
+#include "tests/sales/sales_fixture.h"
+
+namespace {
+
+class CutHeadersTest : public SalesTest {
+ protected:
+  RecordingScreenHook screen;
+};
+
+TEST_F(CutHeadersTest, LinesPastTheHeadersCountGoAndTheirDocumentsAreNamed) {
+  Header({{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "1"}, {"REC", "1"}});
+  Header({{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "2"}, {"REC", "2"}});
+  struct Stored {
+    Fields line;
+    bool deleted;   // deleted before
+    bool kept;
+  } lines[] = {
+      {{{"REK", "1"}, {"PRE", "  FV"}, {"NRV", "1"}}, false, true},
+      {{{"REK", "3"}, {"PRE", "  FV"}, {"NRV", "3"}}, false, false},   // the first past the count
+      {{{"REK", "2"}, {"PRE", "  FV"}, {"NRV", "2"}}, false, true},    // the last within it
+      {{{"REK", "4"}, {"RE1", "A/7"}}, false, false},                  // a free number
+      {{{"REK", "3"}, {"PRE", "  FV"}, {"NRV", "3"}}, false, false},
+      {{{"REK", "5"}, {"PRE", "  FV"}, {"NRV", "5"}}, true, false},    // gone already: not named
+  };
+  for (const Stored& s : lines) {
+    Line(s.line);
+    if (s.deleted) {
+      d4delete(Z5SPRE.table);
+      ASSERT_EQ(d4write(Z5SPRE.table, d4recno(Z5SPRE.table)), 0);
+    }
+  }
+  RemoveLinesOfCutHeaders();
+  std::vector<bool> kept;
+  for (long r = 1; r <= d4reccount(Z5SPRE.table); r++) {
+    ASSERT_EQ(d4go(Z5SPRE.table, r), 0);
+    kept.push_back(!d4deleted(Z5SPRE.table));
+  }
+  EXPECT_EQ(kept, std::vector<bool>({true, false, true, false, false, false}));
+  ASSERT_EQ(screen.shown.size(), 1u);
+  EXPECT_EQ(screen.shown[0].text,
+            Utf8ToMazText("Pozycje dokumentów FV/3, A/7, których nagłówki\n"
+                          "zostały odcięte z bazy Z5SPRZ26.DBF, zostały usunięte."));
+
+  // Nothing past the count: nothing happens, nobody is told.
+  RemoveLinesOfCutHeaders();
+  EXPECT_EQ(screen.shown.size(), 1u);
+}
+
+}  // namespace
