@@ -50,8 +50,11 @@ struct WriteFailure {
   long failing = -1;  // refusals left before the disk has room again; -1 for ever
 };
 
+// Only a build with the test faults compiled in reads the hook from the
+// environment: a shipped library never fails a save because of a variable.
 WriteFailure FromEnvironment() {
   WriteFailure failure;
+#ifdef ZELSAL_TEST_FAULTS
   const char* value = std::getenv("ZELSAL_FAIL_WRITES");
   if (value == nullptr) return failure;
   std::string text = value;
@@ -67,6 +70,7 @@ WriteFailure FromEnvironment() {
     if (*end == ':') failure.failing = std::strtol(end + 1, nullptr, 10);
     failure.pattern.erase(count);
   }
+#endif
   return failure;
 }
 

@@ -76,8 +76,8 @@ std::string PlatResolveForCreate(const char* path);
 // fail with `errnoValue` (ENOSPC: writes and growth; EACCES, EROFS: opens for
 // writing and creates too). The first `passing` of those refusals are let
 // through, so a save can fail part-way; after `failing` refusals (-1: never)
-// the disk has room again. errnoValue 0 takes it away. The whole program
-// reads it once from $ZELSAL_FAIL_WRITES,
+// the disk has room again. errnoValue 0 takes it away. Built with
+// ZELSAL_TEST_FAULTS, the whole program reads it once from $ZELSAL_FAIL_WRITES,
 // "<ENOSPC|EACCES|EROFS>:<pattern>[:<passing>[:<failing>]]".
 void PlatSetWriteFailure(int errnoValue, const char* pattern, long passing = 0, long failing = -1);
 
