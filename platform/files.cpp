@@ -74,6 +74,8 @@ WriteFailure FromEnvironment() {
   return failure;
 }
 
+PlatSyncWatch* syncWatch = nullptr;
+
 WriteFailure& ChosenFailure() {
   static WriteFailure failure = FromEnvironment();
   return failure;
@@ -291,6 +293,10 @@ PlatResult PlatFileFlush(PlatFile file) {
 }
 
 PlatResult PlatFileSyncData(PlatFile file) {
+  if (syncWatch != nullptr && PathOfDescriptor(file).find(syncWatch->pattern) != std::string::npos) {
+    syncWatch->syncs++;
+    if (syncWatch->errnoValue != 0) return PlatFailErrno(syncWatch->errnoValue, "flush");
+  }
   return fdatasync(file) == 0 ? PLAT_OK : PlatFailErrno(errno, "flush");
 }
 
@@ -440,6 +446,8 @@ void PlatSetWriteFailure(int errnoValue, const char* pattern, long passing, long
   failure.passing = passing;
   failure.failing = failing;
 }
+
+void PlatWatchSyncs(PlatSyncWatch* watch) { syncWatch = watch; }
 
 int64_t PlatDiskFree(const char* path) {
   std::string name = path && *path ? PlatResolveName(path) : ".";

@@ -81,5 +81,15 @@ std::string PlatResolveForCreate(const char* path);
 // "<ENOSPC|EACCES|EROFS>:<pattern>[:<passing>[:<failing>]]".
 void PlatSetWriteFailure(int errnoValue, const char* pattern, long passing = 0, long failing = -1);
 
+// Test seam for the data syncs: while a watch is set, each PlatFileSyncData
+// of a file whose absolute path contains `pattern` is counted and, with
+// `errnoValue` other than 0, refused with it. A null watch takes it away.
+struct PlatSyncWatch {
+  const char* pattern = "";
+  int errnoValue = 0;
+  long syncs = 0;   // data syncs asked of the files it names
+};
+void PlatWatchSyncs(PlatSyncWatch* watch);
+
 // Free bytes on the file system holding `path`, or -1.
 int64_t PlatDiskFree(const char* path);
