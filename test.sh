@@ -6,7 +6,10 @@
 # ZELSAL_SKIP_FUZZ=1 skip those rounds for quick local runs; CI always runs
 # them. A Release build of what a packager makes (the two programs and the
 # library; the tests' own code is built and run in the other trees) is built
-# too, so a break that only optimisation shows is caught; tools/debug-check compiles what -O0 warns of.
+# too, so a break that only optimisation shows is caught, and installed and
+# started as the install test does (without the test-only fault hooks, which
+# the plain and sanitizer trees compile in for their tests); tools/debug-check
+# compiles what -O0 warns of.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps
@@ -24,12 +27,13 @@ run_suite() {
   ctest --test-dir "$1" -j "$jobs" --output-on-failure --timeout 300
 }
 
-run_suite build
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELSAL_BENCH=OFF >/dev/null
+run_suite build -DZELSAL_TEST_FAULTS=ON
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELSAL_BENCH=OFF -DZELSAL_TEST_FAULTS=OFF >/dev/null
 cmake --build build-release -j "$jobs" --target Zelsal Zelsetup
+tests/tools/install_test.sh build-release
 tools/debug-check build-debug
 if [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_ASAN:-}" ]; then
-  run_suite build-asan -DZELSAL_SANITIZE=ON -DZELSAL_BENCH=OFF
+  run_suite build-asan -DZELSAL_SANITIZE=ON -DZELSAL_BENCH=OFF -DZELSAL_TEST_FAULTS=ON
 fi
 if command -v clang++ >/dev/null && { [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_FUZZ:-}" ]; }; then
   CC=clang CXX=clang++ run_suite build-fuzz -DZELSAL_FUZZ=ON

@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdint>
 #include <ctime>
@@ -9,9 +10,11 @@
 namespace {
 
 std::mutex clockMutex;
-bool fixedClock = false;
-int64_t fixedStartMs = 0;        // the fixed moment in calendar milliseconds (no time zone)
-int64_t fixedElapsedMs = 0;      // monotonic time of the fixed clock
+// The monotonic time is read without the mutex, so that a signal handler
+// may read it (the end signals' stall check).
+std::atomic<bool> fixedClock{false};
+int64_t fixedStartMs = 0;                  // the fixed moment in calendar milliseconds (no time zone)
+std::atomic<int64_t> fixedElapsedMs{0};    // monotonic time of the fixed clock
 
 void FromParts(const tm& parts, int milliseconds, PlatDateTime* out) {
   out->year = parts.tm_year + 1900;
@@ -86,10 +89,7 @@ void PlatToday(int* year, int* month, int* day) {
 }
 
 int64_t PlatMonotonicMs() {
-  {
-    std::lock_guard<std::mutex> guard(clockMutex);
-    if (fixedClock) return fixedElapsedMs;
-  }
+  if (fixedClock) return fixedElapsedMs;
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;

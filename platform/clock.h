@@ -14,7 +14,7 @@ void PlatNow(PlatDateTime* out);        // local time
 // Today's local date alone, worked out again only when the clock's second
 // changes: cheap enough for every append's header.
 void PlatToday(int* year, int* month, int* day);
-int64_t PlatMonotonicMs();
+int64_t PlatMonotonicMs();              // safe in a signal handler
 void PlatWaitMs(int milliseconds);      // a plain wait; callers that must stay responsive poll keys between short waits
 
 // Test control: fix the wall clock at `at` (monotonic time starts at 0); NULL releases it.

@@ -4,27 +4,37 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdint>
 #include <initializer_list>
+
+#include "platform/clock.h"
 
 namespace {
 
-// A clean end that stands still this long is given up.
-constexpr unsigned kStallSeconds = 10;
+// A clean end that stands still this long (on the program's clock) is given
+// up; the alarm looks once a second.
+constexpr int64_t kStallMs = 10 * 1000;
+constexpr unsigned kCheckSeconds = 1;
 constexpr int kSignalsToForce = 3;
 
 volatile sig_atomic_t endSignal = 0;
 volatile sig_atomic_t signalsSeen = 0;
+std::atomic<int64_t> lastProgressMs{0};
 
 void OnEndSignal(int sig) {
   signalsSeen = signalsSeen + 1;
   if (signalsSeen >= kSignalsToForce) _exit(128 + sig);   // insisted on: no clean end wanted any more
   if (endSignal) return;                                     // the clean end is under way already
+  lastProgressMs = PlatMonotonicMs();
   endSignal = sig;
-  alarm(kStallSeconds);
+  alarm(kCheckSeconds);
 }
 
 void OnStalled(int) {
-  if (endSignal) _exit(128 + endSignal);
+  if (!endSignal) return;
+  if (PlatMonotonicMs() - lastProgressMs >= kStallMs) _exit(128 + endSignal);
+  alarm(kCheckSeconds);
 }
 
 }  // namespace
@@ -43,7 +53,7 @@ void PlatWatchEndSignals() {
 int PlatEndRequested() { return endSignal; }
 
 void PlatEndProgress() {
-  if (endSignal) alarm(kStallSeconds);
+  if (endSignal) lastProgressMs = PlatMonotonicMs();
 }
 
 int PlatWaitForEndSignal(int milliseconds) {

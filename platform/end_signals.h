@@ -1,8 +1,9 @@
 // Ending on a signal: SIGTERM, SIGHUP (the session logging out) and SIGINT
 // only set a flag here; the program's event loop sees it and ends the way the
 // operator would. A desktop session sends more than one at logout, so a
-// second signal does not cut the clean end short: only a third one, or about
-// 10 s in which the end makes no progress, ends the process at once.
+// second signal does not cut the clean end short: only a third one, or 10 s
+// of the program's clock in which the end makes no progress (looked at by an
+// alarm once a second), ends the process at once.
 #pragma once
 
 void PlatWatchEndSignals();

@@ -50,8 +50,11 @@ struct WriteFailure {
   long failing = -1;  // refusals left before the disk has room again; -1 for ever
 };
 
+// Only a build with the test faults compiled in reads the hook from the
+// environment: a shipped library never fails a save because of a variable.
 WriteFailure FromEnvironment() {
   WriteFailure failure;
+#ifdef ZELSAL_TEST_FAULTS
   const char* value = std::getenv("ZELSAL_FAIL_WRITES");
   if (value == nullptr) return failure;
   std::string text = value;
@@ -67,8 +70,11 @@ WriteFailure FromEnvironment() {
     if (*end == ':') failure.failing = std::strtol(end + 1, nullptr, 10);
     failure.pattern.erase(count);
   }
+#endif
   return failure;
 }
+
+PlatSyncWatch* syncWatch = nullptr;
 
 WriteFailure& ChosenFailure() {
   static WriteFailure failure = FromEnvironment();
@@ -287,6 +293,10 @@ PlatResult PlatFileFlush(PlatFile file) {
 }
 
 PlatResult PlatFileSyncData(PlatFile file) {
+  if (syncWatch != nullptr && PathOfDescriptor(file).find(syncWatch->pattern) != std::string::npos) {
+    syncWatch->syncs++;
+    if (syncWatch->errnoValue != 0) return PlatFailErrno(syncWatch->errnoValue, "flush");
+  }
   return fdatasync(file) == 0 ? PLAT_OK : PlatFailErrno(errno, "flush");
 }
 
@@ -436,6 +446,8 @@ void PlatSetWriteFailure(int errnoValue, const char* pattern, long passing, long
   failure.passing = passing;
   failure.failing = failing;
 }
+
+void PlatWatchSyncs(PlatSyncWatch* watch) { syncWatch = watch; }
 
 int64_t PlatDiskFree(const char* path) {
   std::string name = path && *path ? PlatResolveName(path) : ".";

@@ -76,10 +76,20 @@ std::string PlatResolveForCreate(const char* path);
 // fail with `errnoValue` (ENOSPC: writes and growth; EACCES, EROFS: opens for
 // writing and creates too). The first `passing` of those refusals are let
 // through, so a save can fail part-way; after `failing` refusals (-1: never)
-// the disk has room again. errnoValue 0 takes it away. The whole program
-// reads it once from $ZELSAL_FAIL_WRITES,
+// the disk has room again. errnoValue 0 takes it away. Built with
+// ZELSAL_TEST_FAULTS, the whole program reads it once from $ZELSAL_FAIL_WRITES,
 // "<ENOSPC|EACCES|EROFS>:<pattern>[:<passing>[:<failing>]]".
 void PlatSetWriteFailure(int errnoValue, const char* pattern, long passing = 0, long failing = -1);
+
+// Test seam for the data syncs: while a watch is set, each PlatFileSyncData
+// of a file whose absolute path contains `pattern` is counted and, with
+// `errnoValue` other than 0, refused with it. A null watch takes it away.
+struct PlatSyncWatch {
+  const char* pattern = "";
+  int errnoValue = 0;
+  long syncs = 0;   // data syncs asked of the files it names
+};
+void PlatWatchSyncs(PlatSyncWatch* watch);
 
 // Free bytes on the file system holding `path`, or -1.
 int64_t PlatDiskFree(const char* path);

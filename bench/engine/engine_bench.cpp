@@ -1,6 +1,7 @@
 // The database engine against SQLite on the same work: bulk and shared
-// appends (also with one key for every record), random seeks, a walk in tag
-// order, key-changing writes, a reindex and a filtered scan; and character
+// appends (also with one key for every record), random seeks (also under
+// one lock), a walk in tag order, key-changing writes (also through the
+// program's own path), a reindex of one tag and a filtered scan; and character
 // printing through the program's own path on the headless display against a
 // plain write of the same bytes; the scan also against a 64 KiB pread loop
 // over the table file. Prints, for each operation, both rates and
@@ -65,6 +66,8 @@ Options options;
 const DbfFieldDef kFields[] = {{"ID", 'N', 10, 0},    {"NAME", 'C', 20, 0}, {"CITY", 'C', 15, 0},
                                {"AMOUNT", 'N', 12, 2}, {"DATE", 'D', 8, 0},  {nullptr, 0, 0, 0}};
 const DbfTagDef kTags[] = {{"ID", "ID", nullptr, 0, 0}, {"NAME", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+// The NAME tag alone: SQLite's id is its rowid, so its one index is on name.
+const DbfTagDef kNameTag[] = {{"NAME", "NAME", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
 const char* const kCities[] = {"Warszawa", "Krakow", "Gdansk", "Poznan", "Lodz", "Lublin", "Opole", "Torun"};
 
 // Distinct names in an order unrelated to the record number.
@@ -126,19 +129,19 @@ DbTable* engine_open(const char* name, bool exclusive) {
   return t;
 }
 
-DbTable* engine_create(const char* name, bool exclusive) {
+DbTable* engine_create(const char* name, bool exclusive, const DbfTagDef* tags = kTags) {
   std::filesystem::remove(std::string(name) + ".DBF");
   std::filesystem::remove(std::string(name) + ".MDX");
   engine->exclusive = exclusive;
-  DbTable* t = d4create(engine, name, kFields, kTags);
+  DbTable* t = d4create(engine, name, kFields, tags);
   engine->exclusive = 0;
   if (t == nullptr) fail("d4create");
   d4optimize(t, 1);
   return t;
 }
 
-void engine_bulk(const char* name, long count) {
-  DbTable* t = engine_create(name, true);
+void engine_bulk(const char* name, long count, const DbfTagDef* tags = kTags) {
+  DbTable* t = engine_create(name, true, tags);
   Fields f = fields_of(t);
   for (long i = 1; i <= count; i++) {
     d4append_start(t, 0);
@@ -163,11 +166,14 @@ void engine_shared(long count) {
 }
 
 DbTable* base_table = nullptr;
+DbTable* names_table = nullptr;   // the same records with the NAME tag alone
 
 DbTable* engine_base() {
   if (base_table != nullptr) return base_table;
   if (!std::filesystem::exists("BASE.DBF")) engine_bulk("BASE", options.records);
   base_table = engine_open("BASE", false);
+  if (!std::filesystem::exists("NAMES.DBF")) engine_bulk("NAMES", options.records, kNameTag);
+  names_table = engine_open("NAMES", false);
   return base_table;
 }
 
@@ -374,29 +380,39 @@ long op_shared(Side s) {
   return options.shared_records;
 }
 
-long op_seek(Side s) {
+// Random seeks by ID: each on its own (unlocked, SQLite in autocommit), or
+// all under one lock of table and index, as a printout seeks, against one
+// transaction.
+long seeks(Side s, bool one_lock) {
   std::mt19937 random(7);
   long found = 0;
   if (s.engine) {
     DbTable* t = base_table;
     Fields f = fields_of(t);
     d4tag_select(t, d4tag(t, "ID"));
+    if (one_lock && d4lock_all(t) != 0) fail("d4lock_all");
     for (long j = 0; j < options.seeks; j++)
       if (d4seek_double(t, (double)(1 + (long)(random() % (unsigned long)options.records))) == 0 &&
           read_record(f) > 0)
         found++;
+    if (one_lock && d4unlock(t) != 0) fail("d4unlock");
   } else {
     sqlite3_stmt* st = prepare(base_db, "SELECT * FROM t WHERE id = ?");
+    if (one_lock) exec(base_db, "BEGIN");
     for (long j = 0; j < options.seeks; j++) {
       sqlite3_bind_int64(st, 1, 1 + (long)(random() % (unsigned long)options.records));
       if (sqlite3_step(st) == SQLITE_ROW && read_row(st) > 0) found++;
       sqlite3_reset(st);
     }
+    if (one_lock) exec(base_db, "COMMIT");
     sqlite3_finalize(st);
   }
   if (found != options.seeks) fail("seek");
   return options.seeks;
 }
+
+long op_seek(Side s) { return seeks(s, false); }
+long op_seek_locked(Side s) { return seeks(s, true); }
 
 long op_walk(Side s) {
   long count = 0;
@@ -457,12 +473,47 @@ long key_changing_write(Side s, bool one_lock) {
 long op_write_shared(Side s) { return key_changing_write(s, false); }
 long op_write_locked(Side s) { return key_changing_write(s, true); }
 
+// Random records get a new NAME the way the program changes a record: read
+// again under its lock (go_and_lock), assigned, then written, flushed (with
+// its data sync) and unlocked (write_and_unlock); against one transaction a
+// record with a sync at each commit.
+long op_write_program(Side s) {
+  std::mt19937 random(13);
+  long count = std::min(options.writes, options.shared_records);
+  long salt = ++write_round * options.writes;
+  if (s.engine) {
+    DbTable* t = base_table;
+    d4tag_select(t, d4tag(t, "NAME"));
+    DbField* name = d4field(t, "NAME");
+    for (long j = 0; j < count; j++) {
+      long n = 1 + (long)(random() % (unsigned long)options.records);
+      if (go_and_lock(t, n) != 0) fail("go_and_lock");
+      f4assign(name, name_of(n, salt + j + 1).c_str());
+      if (write_and_unlock(t) != 0) fail("write_and_unlock");
+    }
+  } else {
+    sqlite3_stmt* st = prepare(base_db, "UPDATE t SET name = ? WHERE id = ?");
+    for (long j = 0; j < count; j++) {
+      long n = 1 + (long)(random() % (unsigned long)options.records);
+      std::string text = name_of(n, salt + j + 1);
+      sqlite3_bind_text(st, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(st, 2, n);
+      if (sqlite3_step(st) != SQLITE_DONE) fail("update");
+      sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+  }
+  return count;
+}
+
+// One index rebuilt on each side: the engine's NAME tag (of a table that has
+// no other) against SQLite's index on name (its id is the rowid).
 long op_reindex(Side s) {
   if (s.engine) {
-    // The rebuild leaves table and index locked; the scan after it runs unlocked.
-    if (d4reindex(base_table) != 0 || d4unlock(base_table) != 0) fail("d4reindex");
+    // The rebuild leaves table and index locked.
+    if (d4reindex(names_table) != 0 || d4unlock(names_table) != 0) fail("d4reindex");
   } else {
-    exec(base_db, "REINDEX t");
+    exec(base_db, "REINDEX t_name");
   }
   return options.records;
 }
@@ -606,10 +657,12 @@ class RatioReporter : public RateReporter {
     const std::string records = std::to_string(options.records);
     goal("append " + records + " vs SQLite", "append");
     goal("seek vs SQLite", "seek");
+    goal("seek, one lock vs SQLite, one transaction", "seek-locked");
     goal("walk vs SQLite", "walk");
     goal("write, each locked, vs SQLite", "write-each");
     goal("write under one lock vs SQLite", "write-lock");
-    goal("reindex vs SQLite", "reindex");
+    goal("program's write path vs SQLite WAL+FULL", "write-program", {WAL_FULL});
+    goal("reindex one tag vs SQLite's one index", "reindex");
     goal("filtered scan vs SQLite", "scan", {NO_SYNC});
     goal("filtered scan vs the pread loop", "scan", {PREAD});
     goal("shared append vs SQLite WAL+synchronous=FULL", "shared", {WAL_FULL});
@@ -729,12 +782,16 @@ int main(int argc, char** argv) {
   operations.push_back({"shared", "shared append " + std::to_string(options.shared_records), op_shared, false,
                         {WAL_FULL, DEFAULTS, SYNC_FLOOR}});
   operations.push_back({"seek", "seek " + std::to_string(options.seeks), op_seek, true, {NO_SYNC}});
+  operations.push_back({"seek-locked", "seek " + std::to_string(options.seeks) + ", one lock", op_seek_locked, true,
+                        {NO_SYNC}});
   operations.push_back({"walk", "walk in tag order", op_walk, true, {NO_SYNC}});
   std::string each = std::to_string(std::min(options.writes, options.shared_records));
   operations.push_back({"write-each", "key-changing write " + each + ", each locked", op_write_shared, true, unsynced});
   operations.push_back({"write-lock", "key-changing write " + std::to_string(options.writes) + ", one lock",
                         op_write_locked, true, unsynced});
-  operations.push_back({"reindex", "reindex both tags", op_reindex, true, unsynced});
+  operations.push_back({"write-program", "key-changing write " + each + ", program's path", op_write_program, true,
+                        {WAL_FULL}});
+  operations.push_back({"reindex", "reindex one tag (NAME)", op_reindex, true, unsynced});
   operations.push_back({"scan", "filtered scan (half), unlocked", op_scan, true, {NO_SYNC, PREAD}});
   operations.push_back({"print", "print " + std::to_string(options.print_lines) + " lines, window", op_print, false,
                         {FWRITE}});
@@ -759,12 +816,14 @@ int main(int argc, char** argv) {
     std::printf("print: %ld display polls for %ld lines (%.2f a line)\n", display_polls, printed_lines,
                 (double)display_polls / (double)printed_lines);
   for (Mode mode : {NO_SYNC, WAL_NO_SYNC, DEFAULTS, WAL_FULL}) std::printf("%s\n", mode_text(mode).c_str());
-  std::printf("the engine syncs only in the shared append (d4flush: the table; its index is synced at the close, "
+  std::printf("the engine syncs only in the shared append and the program's write path (d4flush: the table; its "
+              "index is synced at the close, "
               "a mark synced once beside it covering it until then)\n");
 
   w4init_undo();
   w4close_video(1);
   if (base_table != nullptr) d4close(base_table);
+  if (names_table != nullptr) d4close(names_table);
   for (sqlite3* db : base_dbs)
     if (db != nullptr) sqlite3_close(db);
   d4init_undo(engine);

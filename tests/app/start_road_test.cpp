@@ -140,6 +140,7 @@ TEST_F(StartRoadTest, FailingStartShowsWhyAndKeepsTheMainBar) {
   RunToEnd(std::string(LOGO) + "s  ");
 }
 
+#ifdef ZELSAL_TEST_FAULTS
 // A program directory that cannot be written (refused, or on a read-only
 // file system) is named once with its reason at start, and the program ends
 // there, before any table, log or option is tried in it.
@@ -163,6 +164,7 @@ TEST_F(StartRoadTest, ProgramDirectoryThatCannotBeWrittenEndsTheStart) {
   RunToEnd(LOGO);
   EXPECT_EQ(Count(home, "ER"), 1);
 }
+#endif
 
 TEST_F(StartRoadTest, CompanyDataAndWarehouseOptionsKeptInTheFirm) {
   RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");

@@ -581,6 +581,34 @@ TEST_F(CrashTest, AFlushLeavesTheIndexToItsMarkUntilTheClose) {
   ASSERT_EQ(d4close(next), 0);
 }
 
+// The sync counter alone would count a sync never asked of the system: the
+// table's own file is synced at each shared flush, and a sync the system
+// refuses fails the flush with -630 and its log line.
+TEST_F(CrashTest, AFlushSyncsTheTablesDataAndARefusedSyncIsReported) {
+  DbTable* t = d4open(engine, "CRASH");
+  ASSERT_NE(t, nullptr);
+  PlatSyncWatch watch;
+  watch.pattern = "/CRASH.DBF";
+  PlatWatchSyncs(&watch);
+  std::vector<long> syncs;
+  for (long salt = 1; salt <= 2; salt++) {
+    long before = watch.syncs;
+    ASSERT_EQ(RunOp(t, APPEND, 0, salt), 0);
+    EXPECT_EQ(d4flush(t), 0);
+    syncs.push_back(watch.syncs - before);
+  }
+  EXPECT_EQ(syncs, (std::vector<long>{1, 1}));
+  watch.errnoValue = EIO;
+  ASSERT_EQ(RunOp(t, APPEND, 0, 3), 0);
+  EXPECT_EQ(d4flush(t), -1);
+  EXPECT_EQ(engine->error_code, -630);
+  EXPECT_EQ(watch.syncs, 3);
+  PlatWatchSyncs(nullptr);
+  EXPECT_NE(ReadFile(Path("home/ER.Log")).find("CRASH.DBF"), std::string::npos) << ReadFile(Path("home/ER.Log"));
+  engine->error_code = 0;
+  d4close(t);
+}
+
 // A live workstation whose flushed index is only not synced yet is not
 // waited for: another's dead mark is checked and cleared at once.
 TEST_F(CrashTest, AnUnsyncedLiveMarkDoesNotHoldUpTheCheckOfADeadOne) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/clock.h"
 #include "platform/end_signals.h"
 
 namespace {
@@ -40,33 +41,39 @@ TEST(EndSignals, FirstSignalIsNotedSecondIgnoredThirdEndsAtOnce) {
   }
 }
 
-// A clean end that makes no progress is given up with the first signal's
-// status; one that keeps reporting progress runs past the limit to its end.
+// A clean end that makes no progress for 10 s of the program's clock is given
+// up with the first signal's status at the alarm's next look; one that keeps
+// reporting progress runs past the limit to its end. The clock is fixed and
+// moved by hand; the looks are the alarm's signal raised by hand.
 TEST(EndSignals, StalledEndIsForcedProgressingEndIsNot) {
-  pid_t stalled = fork();
-  if (stalled == 0) {
+  static const PlatDateTime kAt{2026, 12, 10, 12, 0, 0, 0, 4};
+  int stalled = InChild([] {
+    PlatClockFix(&kAt);
     PlatWatchEndSignals();
     raise(SIGHUP);
-    for (int i = 0; i < 60; i++) sleep(1);
-    _exit(13);
-  }
-  pid_t progressing = fork();
-  if (progressing == 0) {
+    PlatClockAdvanceMs(9999);
+    raise(SIGALRM);
+    if (PlatEndRequested() != SIGHUP) return 10;   // a millisecond short of the limit: not yet
+    PlatClockAdvanceMs(1);
+    raise(SIGALRM);
+    return 13;   // not reached: the end stood still for 10 s
+  });
+  ASSERT_TRUE(WIFEXITED(stalled));
+  EXPECT_EQ(WEXITSTATUS(stalled), 128 + SIGHUP);
+  int progressing = InChild([] {
+    PlatClockFix(&kAt);
     PlatWatchEndSignals();
     raise(SIGTERM);
-    for (int i = 0; i < 24; i++) {
-      usleep(500 * 1000);
+    for (int i = 0; i < 6; i++) {
+      PlatClockAdvanceMs(5000);
       PlatEndProgress();
+      PlatClockAdvanceMs(9999);
+      raise(SIGALRM);
     }
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(stalled, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
-  waitpid(progressing, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(progressing));
+  EXPECT_EQ(WEXITSTATUS(progressing), 0);
 }
 
 TEST(EndSignals, WaitEndsWhenTheSignalComesOrTheTimeIsUp) {

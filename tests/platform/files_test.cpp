@@ -365,6 +365,28 @@ TEST_F(PlatFilesTest, FailedWritesKeepTheirCause) {
 
 // A disk that fills part-way through a save: the writes the hook lets pass
 // first, then the ones it refuses, then room again when that is bounded.
+// The sync watch counts the data syncs of the files it names alone, refuses
+// them when told to, and once taken away leaves every sync to the system.
+TEST_F(PlatFilesTest, TheSyncWatchCountsAndRefusesTheSyncsOfTheFilesItNames) {
+  PlatFile named = Open("NAMED.DBF", PLAT_READ_WRITE, PLAT_CREATE_NEW);
+  PlatFile other = Open("OTHER.DBF", PLAT_READ_WRITE, PLAT_CREATE_NEW);
+  PlatSyncWatch watch;
+  watch.pattern = "/NAMED.DBF";
+  PlatWatchSyncs(&watch);
+  EXPECT_EQ(PlatFileSyncData(named), PLAT_OK);
+  EXPECT_EQ(PlatFileSyncData(other), PLAT_OK);
+  EXPECT_EQ(watch.syncs, 1);
+  watch.errnoValue = EIO;
+  EXPECT_EQ(PlatFileSyncData(named), PLAT_IO);
+  EXPECT_EQ(PlatFileSyncData(other), PLAT_OK);
+  EXPECT_EQ(watch.syncs, 2);
+  PlatWatchSyncs(nullptr);
+  EXPECT_EQ(PlatFileSyncData(named), PLAT_OK);
+  EXPECT_EQ(watch.syncs, 2);
+  PlatFileClose(named);
+  PlatFileClose(other);
+}
+
 TEST_F(PlatFilesTest, TheHookFailsPartWayAndMayGiveRoomAgain) {
   PlatFile file = Open("PART.DBF", PLAT_READ_WRITE, PLAT_CREATE_NEW);
   struct Case {

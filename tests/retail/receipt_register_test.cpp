@@ -91,6 +91,30 @@ TEST_F(RegisterTest, NextNumberFollowsTheHighestOfItsPrefixAndSuffix) {
   }
 }
 
+// Invoices of kind 1 up to FP/7 and FA/12/2024, of kind 9 up to FZ/3: a new
+// kind, prefix or suffix right after a series starts at 1.
+TEST_F(RegisterTest, InvoiceNumbersFollowTheirKindPrefixAndSuffix) {
+  Header(1, {{"TYF", "1"}, {"PRF", "  FP"}, {"NRF", "5"}});
+  Header(2, {{"TYF", "1"}, {"PRF", "  FP"}, {"NRF", "7"}});
+  Header(3, {{"TYF", "1"}, {"PRF", "  FA"}, {"POF", "/2024"}, {"NRF", "12"}});
+  Header(4, {{"TYF", "9"}, {"PRF", "  FZ"}, {"NRF", "3"}});
+  struct Case {
+    int kind;
+    const char* prefix;
+    const char* suffix;
+    int expected;
+  } cases[] = {
+      {1, "FP", "", 8},      {9, "FP", "", 1},         {1, "FA", "/2024", 13}, {1, "FA", "/2025", 1},
+      {1, "FR", "", 1},      {9, "FA", "/2024", 1},    {9, "FZ", "", 4},       {1, "FZ", "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + " " + c.prefix + "/" + c.suffix);
+    Numbers(NUMER_FAKTURY, c.prefix, c.suffix, c.kind);
+    ASSERT_EQ(kolejny_numer(0), 0);
+    EXPECT_EQ(context.numer.number, c.expected);
+  }
+}
+
 TEST_F(RegisterTest, InvoiceNumbersRunPerKind) {
   Header(1, {{"TYF", "9"}, {"PRF", "  FP"}, {"NRF", "4"}});
   Numbers(NUMER_FAKTURY, "FP", "", 9);

@@ -286,6 +286,41 @@ TEST_F(DocumentHeaderTest, TwoWorkstationsSavingAtOnceTakeEveryNumberOnce) {
   }
 }
 
+// Another workstation holds the headers while this one saves with automatic
+// numbering, and stores FV/5 once the save waits: the save numbers after it.
+TEST_F(DocumentHeaderTest, AnAutomaticNumberIsTakenUnderTheHeadersLock) {
+  env->settlementYear = 2023;   // no delivery menu
+  salesOptions.autoNumbering = 'T';
+  salesOptions.standardNumbering = 'T';
+  std::strcpy(salesOptions.numbering[DOC_FV].prefix, "FV");
+  d4close_all(&env->engine);
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+  AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "4"}, {"REC", "1"}, {"DAW", "20231210"}});
+  context.kind = 1;
+  ASSERT_EQ(przygotuj_nowy_dokument(), 0);
+  ASSERT_EQ(d4recno(Z5SPRZ.table), 2);
+  pid_t other = StartSecondWorkstation(env, [] {
+    d4append_start(Z5SPRZ.table, 0);
+    d4blank(Z5SPRZ.table);
+    SetFields(Z5SPRZ.table, {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "5"}, {"REC", "3"}, {"DAW", "20231210"}});
+    return d4append(Z5SPRZ.table);
+  });
+  ASSERT_GT(other, 0);
+  env->engine.lock_tries = -1;
+  EXPECT_EQ(zapisz_dokument(Z5SPRZ.table, nullptr, nullptr), 0);
+  EXPECT_TRUE(SecondWorkstationDone(other));
+  d4close_all(&env->engine);
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  DbTable* headers = Z5SPRZ.table;
+  ASSERT_EQ(d4reccount(headers), 3);
+  const long numbers[] = {4, 6, 5};
+  for (long r = 1; r <= 3; r++) {
+    ASSERT_EQ(d4go(headers, r), 0);
+    EXPECT_EQ(f4long(d4field(headers, "NRV")), numbers[r - 1]) << "record " << r;
+  }
+}
+
 TEST_F(DocumentHeaderTest, ABuyerFromTheCatalogueBringsItsDataAndMarks) {
   ASSERT_EQ(OpenZ5KHNT(0), 0);
   std::string marks(40, ' ');

@@ -47,6 +47,32 @@ TEST_F(DocumentTotalsTest, LinesAddUpIntoTheDocumentAndIncomeColumns) {
   EXPECT_EQ(FieldText(Z5SPRZ.table, "NKK"), "  T T");
 }
 
+// Each GTU code a line carries marks its own place of the header's NKK, up
+// to the last, 13; codes outside 1..13 mark nothing.
+TEST_F(DocumentTotalsTest, EveryGtuCodeOfTheLinesIsMarked) {
+  struct Case {
+    std::vector<const char*> codes;
+    const char* marks;
+  } cases[] = {
+      {{"1"}, "T"},
+      {{"13"}, "            T"},
+      {{"12", "13"}, "           TT"},
+      {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13"}, "TTTTTTTTTTTTT"},
+      {{"0", "14", "99"}, ""},
+  };
+  int rec = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marks);
+    const std::string document = std::to_string(++rec);
+    for (const char* code : c.codes)
+      Line({{"REK", document.c_str()}, {"TYP", "0"}, {"VAT", "1"}, {"WNE", "1"}, {"WAV", "0.23"}, {"WAB", "1.23"},
+            {"RE5", code}});
+    Header({{"TYV", "1"}, {"REC", document.c_str()}});
+    ASSERT_EQ(sumuj_pozycje_dokumentu(0, 1), 0);
+    EXPECT_EQ(FieldText(Z5SPRZ.table, "NKK"), c.marks);
+  }
+}
+
 TEST_F(DocumentTotalsTest, MarginCorrectionsAndLumpSumRows) {
   salesOptions.taxation = 2;
   Document({{"TYV", "8"}, {"STA", "2"}},
@@ -131,9 +157,15 @@ TEST_F(DocumentTotalsTest, PaymentFormSetsThePaymentState) {
     const char* kza;
     const char* dpl;
   } cases[] = {
+      {"GOTÓWKA", 1, "T", "1230.00", "20261205"},
+      {"PRZELEW", 2, "N", "0.00", "20261219"},
+      {"CZEK Nr", 3, "T", "1230.00", "20261205"},
+      {"WYDŁUŻONY TERMIN", 4, "N", "0.00", "20261219"},
+      {"POBRANIE POCZTOWE", 5, "N", "0.00", "20261219"},
       {"ZAPŁACONO GOTÓWKĄ", 6, "T", "1230.00", "20261205"},
       {"zapłacono gotówką", 6, "T", "1230.00", "20261205"},
-      {"PRZELEW", 2, "N", "0.00", "20261219"},
+      {"KARTA PŁATNICZA", 7, "T", "1230.00", "20261205"},
+      {"POLECENIE ZAPŁATY", 8, "N", "0.00", "20261219"},
       {"BARTER", 9, "N", "0.00", "20261219"},
   };
   Header({{"TYV", "1"}, {"BRU", "1230"}, {"DAW", "20261205"}});

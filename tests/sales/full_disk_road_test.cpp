@@ -75,6 +75,7 @@ class FullDiskRoadTest : public SalesRoadTest {
   }
 };
 
+#ifdef ZELSAL_TEST_FAULTS
 // " Dopisz " of FV/1 whose save meets a full disk or a refused file part-way:
 // the header's first write or the second line's. The count of the writes
 // that pass first is the entry's (two lines appended and edited; the open of
@@ -224,6 +225,7 @@ TEST_F(FullDiskRoadTest, NewYearRegisterOnAFullDiskLeavesNoFileAndOpensOnceThere
   RunToEnd(std::string(LOGO) + INTO_SALES + "{ESC}{ESC}");
   EXPECT_EQ(ReadFile(FirmFile("Z5SPRE25.DBF")).substr(0, 1), "\x03");
 }
+#endif
 
 TEST_F(FullDiskRoadTest, RegisterLeftWithoutHeaderIsMadeAgainAndTold) {
   MakeFirmWithSales();

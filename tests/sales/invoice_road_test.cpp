@@ -225,6 +225,7 @@ TEST_F(InvoiceRoadTest, GraphicPrintingFindsThePrinterFontsBesideTheProgram) {
   EXPECT_GT(printed.size(), 1000u);
 }
 
+#ifdef ZELSAL_TEST_FAULTS
 // The page of the saved FV/1 printed in character mode to a file that cannot
 // be written: the operator reads the file and the cause in the box, which the
 // printout ends with; the invoice itself stays saved.
@@ -260,5 +261,6 @@ TEST_F(InvoiceRoadTest, ACharacterPrintoutToAFullDiskIsToldWithTheFile) {
   noQueue.Stop();
   environment.clear();
 }
+#endif
 
 }  // namespace

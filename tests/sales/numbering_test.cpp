@@ -12,12 +12,15 @@ namespace {
 class NumberingTest : public SalesTest {
  protected:
   // Series of kind 1 "  FV" with a gap (1, 2, 5), the same letters with a
-  // suffix and with a longer one, and kind 2 with the same prefix further on.
+  // suffix and with a longer one, up to 312 of "/2024", and kind 2 with the
+  // same prefix further on, and the last kind, 14.
   void Series() {
     for (const char* n : {"1", "2", "5"}) Header({{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", n}});
     Header({{"TYV", "1"}, {"PRE", "  FV"}, {"POS", "A"}, {"NRV", "7"}});
     Header({{"TYV", "1"}, {"PRE", "  FV"}, {"POS", "AB"}, {"NRV", "3"}});
+    Header({{"TYV", "1"}, {"PRE", "  FV"}, {"POS", "/2024"}, {"NRV", "312"}});
     Header({{"TYV", "2"}, {"PRE", "  FV"}, {"NRV", "9"}});
+    Header({{"TYV", "14"}, {"PRE", "  FV"}, {"NRV", "3"}});
   }
   void Number(int kind, const char* prefix, long number, const char* suffix = "") {
     context.kind = kind;
@@ -39,8 +42,16 @@ TEST_F(NumberingTest, NextNumberOfTheSeries) {
       {1, "  FV", "", 6},   // a typed prefix is right-aligned: one series
       {1, "FV", "A", 8},
       {1, "FV", "AB", 4},   // a suffix that starts with another's is its own series
+      {1, "FV", "/2024", 313},
+      // a new suffix, kind or prefix starts at 1 beside the series before it
+      {1, "FV", "/2025", 1},
+      {1, "FV", "B", 1},
+      {2, "FV", "A", 1},
       {2, "FV", "", 10},
       {3, "FV", "", 1},     // another kind does not continue the series
+      {13, "FV", "", 1},
+      {14, "FV", "", 4},    // the last kind
+      {1, "FW", "", 1},
       {1, "XY", "", 1},
   };
   Series();

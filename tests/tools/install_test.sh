@@ -4,6 +4,9 @@
 # installed Zelsal, started by the entry's Exec from the prefix's bin/ on the
 # PATH (its library and help found from its own folder, not the build tree),
 # starts headless, shows its help and ends with " Zakończ ".
+# A build without ZELSAL_TEST_FAULTS (the default, Release, what is shipped)
+# lays out a library that ignores ZELSAL_FAIL_WRITES; one built with it
+# refuses the program directory the variable names.
 # Usage: install_test.sh BUILD_DIR
 set -uo pipefail
 build=$1
@@ -26,7 +29,7 @@ exec_line=$(sed -n 's/^Exec=//p' "$prefix/share/applications/zelsal.desktop")
 # from the program's own folder (the help window, not "Brak zbioru ...").
 mkdir -p "$work/home" "$work/start"
 run() {
-  (cd "$work/start" && env -u LD_LIBRARY_PATH ZELSAL_HOME="$work/home" ZELKIT_DISPLAY=headless \
+  (cd "$work/start" && env -u LD_LIBRARY_PATH ZELSAL_HOME="$work/home" ZELKIT_DISPLAY=headless ${hook:+ZELSAL_FAIL_WRITES="$hook"} \
      ZELKIT_KEYS="$1" ZELKIT_DUMP="$work/screen.txt" LD_DEBUG=libs PATH="$prefix/bin:$PATH" $exec_line >"$work/out.txt" 2>&1)
 }
 run 'x{ALT+H}'
@@ -38,6 +41,18 @@ status=$?
 [ $status -eq 0 ] || fail "the installed Zelsal ended with $status: $(cat "$work/out.txt")"
 grep -q "calling init: $prefix/.*libZelkit5\.so" "$work/out.txt" || fail "the library was not taken from the prefix"
 grep -q " START  Katalogi " "$work/screen.txt" || fail "the main bar was not shown"
+
+hook="EACCES:$work/home"
+run 'xz'
+status=$?
+if grep -q '^ZELSAL_TEST_FAULTS:BOOL=ON$' "$build/CMakeCache.txt"; then
+  [ $status -eq 1 ] && grep -q "w katalogu programu" "$work/out.txt" ||
+    fail "the library built with the test faults ignored ZELSAL_FAIL_WRITES (ended with $status)"
+else
+  [ $status -eq 0 ] && grep -q " START  Katalogi " "$work/screen.txt" ||
+    fail "the installed library reacted to ZELSAL_FAIL_WRITES: $status $(grep -v '^ *[0-9]*:' "$work/out.txt")"
+fi
+hook=
 
 [ $failures -eq 0 ] && echo "install: ok"
 exit $((failures > 0))
