@@ -1,28 +1,12 @@
 // Entries under way: a handle's entry byte in the side file beside its mark
 // byte. A live owner's entry is not dead; a closed (gone) owner's is, and
 // its slot is given to no new handle until the finder has dealt with it.
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
 #include "db/change_mark.h"
+#include "platform/files.h"
 #include "tests/db/mdx_test_support.h"
-
-namespace {
-
-// The descriptors synced while `recording`, in order.
-bool recording = false;
-std::vector<int> synced;
-
-}  // namespace
-
-// Every data sync of the process passes here.
-extern "C" int fdatasync(int fd) {
-  if (recording) synced.push_back(fd);
-  return static_cast<int>(syscall(SYS_fdatasync, fd));
-}
 
 namespace {
 
@@ -96,14 +80,18 @@ TEST_F(EntryMarkTest, AnEntryNotDealtWithStaysForTheNextFinder) {
 TEST_F(EntryMarkTest, TheEntryByteIsSyncedBeforeTheEntryBegins) {
   DbTable* owner = d4open(engine, "ENTRY");
   ASSERT_NE(owner, nullptr);
-  synced.clear();
-  recording = true;
-  int slot = db_entry_begin(owner);
-  recording = false;
-  ASSERT_EQ(slot, 0);
-  EXPECT_EQ(synced, std::vector<int>({owner->mark_file}));
-  EXPECT_EQ(EntryBytes(), std::string("\1", 1));
-  db_entry_end(owner);
+  // One sync of the side file, and none of any other file of the table.
+  for (const char* pattern : {"ENTRY.MRK", "ENTRY."}) {
+    PlatSyncWatch watch;
+    watch.pattern = pattern;
+    PlatWatchSyncs(&watch);
+    int slot = db_entry_begin(owner);
+    PlatWatchSyncs(nullptr);
+    ASSERT_EQ(slot, 0) << pattern;
+    EXPECT_EQ(watch.syncs, 1) << pattern;
+    EXPECT_EQ(EntryBytes(), std::string("\1", 1));
+    db_entry_end(owner);
+  }
   ASSERT_EQ(d4close(owner), 0);
 }
 

@@ -18,6 +18,9 @@
 #include "ui/display.h"
 #include "tests/sales/sales_road.h"
 
+// Every case fills the disk through the fault hook, built into the tests only.
+#ifdef ZELSAL_TEST_FAULTS
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,3 +152,5 @@ TEST_F(WholeSaveRoadTest, EachWriteOfTheSettlementInANewBlock) { EachWriteOf("Z5
 TEST_F(WholeSaveRoadTest, EachWriteOfTheCashEntryInANewBlock) { EachWriteOf("Z5KASA.DBF", true, 6); }
 
 }  // namespace
+
+#endif  // ZELSAL_TEST_FAULTS
