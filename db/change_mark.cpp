@@ -36,11 +36,19 @@ unsigned char read_entry(DbTable* table, int slot) {
   return byte;
 }
 
-// The side file's bytes as they stand; the count read, -1 when it cannot be read.
-long read_marks(DbTable* table, unsigned char* bytes) {
+// Calls `visit(slot, byte)` for every slot but this handle's whose byte in
+// the run of slot bytes from `base` (the change bytes, or the entry bytes)
+// is set, until it answers false. False when the bytes cannot be read.
+template <typename Visit>
+bool scan_slots(DbTable* table, uint64_t base, Visit visit) {
+  unsigned char bytes[MAX_SLOTS];
   size_t got = 0;
-  if (PlatFileRead(table->mark_file, 0, bytes, MAX_SLOTS, &got) != PLAT_OK) return -1;
-  return (long)got;
+  if (PlatFileRead(table->mark_file, base, bytes, MAX_SLOTS, &got) != PLAT_OK) return false;
+  for (size_t slot = 0; slot < got; slot++) {
+    if (bytes[slot] == MARK_CLEAR || (int)slot == table->mark_slot) continue;
+    if (!visit((int)slot, bytes[slot])) break;
+  }
+  return true;
 }
 
 bool write_mark(DbTable* table, int slot, unsigned char value) {
@@ -92,15 +100,13 @@ bool open_marks(DbTable* table) {
 // owner whose changes are done, only not synced yet, is not waited for).
 std::vector<int> take_dead_slots(DbTable* table, int* live) {
   std::vector<int> dead;
-  unsigned char bytes[MAX_SLOTS];
-  long got = read_marks(table, bytes);
-  for (long slot = 0; slot < got; slot++) {
-    if (bytes[slot] == MARK_CLEAR || (int)slot == table->mark_slot) continue;
-    if (PlatFileLock(table->mark_file, slot, 1, true) == PLAT_OK)
-      dead.push_back((int)slot);
-    else if (bytes[slot] == MARK_SET)
+  scan_slots(table, 0, [&](int slot, unsigned char byte) {
+    if (PlatFileLock(table->mark_file, (uint64_t)slot, 1, true) == PLAT_OK)
+      dead.push_back(slot);
+    else if (byte == MARK_SET)
       (*live)++;
-  }
+    return true;
+  });
   return dead;
 }
 
@@ -211,16 +217,15 @@ int db_mark_dead_standing(DbTable* table) {
 
 int db_mark_change_live(DbTable* table) {
   if (!open_marks(table)) return -1;
-  unsigned char bytes[MAX_SLOTS];
-  long got = read_marks(table, bytes);
-  if (got < 0) return -1;
-  for (long slot = 0; slot < got; slot++) {
-    if (bytes[slot] != MARK_SET || (int)slot == table->mark_slot) continue;
-    PlatResult held = PlatFileLockTest(table->mark_file, slot, 1);
-    if (held == PLAT_LOCKED) return 1;
-    if (held != PLAT_OK) return -1;
-  }
-  return 0;
+  int result = 0;
+  bool read = scan_slots(table, 0, [&](int slot, unsigned char byte) {
+    if (byte != MARK_SET) return true;
+    PlatResult held = PlatFileLockTest(table->mark_file, (uint64_t)slot, 1);
+    if (held == PLAT_OK) return true;
+    result = held == PLAT_LOCKED ? 1 : -1;
+    return false;
+  });
+  return read ? result : -1;
 }
 
 int db_mark_check(DbTable* table) {
@@ -283,14 +288,12 @@ void db_entry_end(DbTable* table) {
 
 int db_entry_take_dead(DbTable* table, int* slots, int max) {
   if (!open_marks(table)) return 0;
-  unsigned char bytes[MAX_SLOTS];
-  size_t got = 0;
-  if (PlatFileRead(table->mark_file, entry_offset(0), bytes, MAX_SLOTS, &got) != PLAT_OK) return 0;
   int count = 0;
-  for (size_t slot = 0; slot < got && count < max; slot++) {
-    if (bytes[slot] == MARK_CLEAR || (int)slot == table->mark_slot) continue;
-    if (PlatFileLock(table->mark_file, slot, 1, true) == PLAT_OK) slots[count++] = (int)slot;
-  }
+  scan_slots(table, entry_offset(0), [&](int slot, unsigned char) {
+    if (count >= max) return false;
+    if (PlatFileLock(table->mark_file, (uint64_t)slot, 1, true) == PLAT_OK) slots[count++] = slot;
+    return true;
+  });
   return count;
 }
 
