@@ -209,10 +209,14 @@ int db_mark_sync_deferred(DbTable* table) {
 
 int db_mark_dead_standing(DbTable* table) {
   if (!open_marks(table)) return 0;
-  int live = 0;
-  std::vector<int> dead = take_dead_slots(table, &live);
-  release_slots(table, dead);
-  return dead.empty() ? 0 : 1;
+  // Only looked at, not taken: readers looking at once must not take each
+  // other's look for a live writer.
+  int dead = 0;
+  scan_slots(table, 0, [&](int slot, unsigned char) {
+    dead = PlatFileLockTest(table->mark_file, (uint64_t)slot, 1) == PLAT_OK;
+    return dead == 0;
+  });
+  return dead;
 }
 
 int db_mark_change_live(DbTable* table) {

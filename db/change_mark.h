@@ -43,7 +43,8 @@ int db_mark_defer_index_sync(DbTable* table);
 // Before the indexes are closed: syncs those whose writes a deferred mark
 // covers, so that the close may clear it; -1 when a sync failed.
 int db_mark_sync_deferred(DbTable* table);
-// At open: whether a dead writer's mark stands (then the caller locks the indexes).
+// At open, and for a walk without the lock that read from the disk: whether
+// a dead writer's mark stands (then the caller locks the indexes).
 int db_mark_dead_standing(DbTable* table);
 // For a reader beside an index lock held by another handle: 1 when a live
 // handle other than this one has a change under way (its byte set, its slot

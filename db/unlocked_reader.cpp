@@ -41,6 +41,8 @@ namespace {
 
 // An unlocked walk found another workstation's change made (the counter moved).
 constexpr unsigned char SHIFT_CHANGED = 1;
+// It found a dead writer's mark standing: the index may hold part of a change.
+constexpr unsigned char SHIFT_DEAD_WRITER = 2;
 // Walks started again at once between pauses that let the writer get on;
 // pauses of a few milliseconds, Esc asked about every second or so.
 constexpr int QUICK_RETRIES = 50;
@@ -127,13 +129,28 @@ int wait_for_change(DbTag* tag) {
   return result < 0 ? -1 : 0;
 }
 
-// 0 the index is as its header held says, SHIFT_CHANGED its counter moved; -1.
+// 0 the index is as its header held says, SHIFT_CHANGED its counter moved,
+// SHIFT_DEAD_WRITER a writer died inside a change (its blocks on the disk,
+// its header never: the counter vouches for nothing); -1.
 int shared_state(DbTag* tag) {
   DbIndex* index = tag->index;
   int held = wait_for_writer(index);
   if (held < 0 || (held == 1 && wait_for_change(tag) != 0)) return -1;
+  if (db_mark_dead_standing(index->table)) return SHIFT_DEAD_WRITER;
   int stands = counter_stands(index);
   return stands < 0 ? -1 : stands == 1 ? 0 : SHIFT_CHANGED;
+}
+
+// A dead writer's mark stands: the table's indexes are verified and mended
+// under their lock, as at an open, before the walk starts again; while
+// another workstation keeps the lock (mending them itself) the walk starts
+// again and waits for it as for any holder. 0, -1.
+int mend_dead_change(DbIndex* index) {
+  // Nothing of the walk stays to be sought again under the lock.
+  if (i4version_check(index, 0) != 0) return -1;
+  int locked = d4lock_index(index->table);
+  if (locked < 0) return -1;
+  return locked == 0 && d4unlock_index(index->table) != 0 ? -1 : 0;
 }
 
 }  // namespace
@@ -172,7 +189,7 @@ int t4read_unlocked(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
     return r;
   }
   block->file_block = -1;
-  tag->shifted = SHIFT_CHANGED;
+  tag->shifted = (unsigned char)state;
   return 1;
 }
 
@@ -195,6 +212,7 @@ int t4retry_shifted(DbTag* tag) {
   unsigned char shifted = tag->shifted;
   tag->shifted = 0;
   if (shifted == 0 || i4walk_locked(index)) return 1;
+  if (shifted == SHIFT_DEAD_WRITER && mend_dead_change(index) != 0) return -1;
   int n = ++tag->quick_retries;
   if (n % QUICK_RETRIES == 0) {
     if (n % PAUSES_A_SECOND == 0 && ScreenReadKey() == SCREEN_KEY_ESC) {

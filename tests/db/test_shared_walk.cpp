@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -330,6 +332,60 @@ TEST_F(SharedWalkTest, AWalkBesideAChangeUnderAnotherProcessesLockWaitsForIt) {
   EXPECT_TRUE(HolderEnded());
   EXPECT_EQ(seen, BothSplitsListed());
   ASSERT_EQ(d4close(reader), 0);
+}
+
+// The holder dies inside its change: its leaves on the disk, its branches
+// and header never, its lock gone with it, its mark left set. A reader open
+// from before (walk forwards or backwards, a seek) takes blocks from the
+// disk: it mends the index first, with the box of the other repairs, and
+// lists every record, never the part the old branches still lead to.
+TEST_F(SharedWalkTest, AWalkBesideAWriterThatDiedInItsChangeMendsTheIndexFirst) {
+  enum Move { kForward, kBackward, kSeek };
+  for (Move move : {kForward, kBackward, kSeek}) {
+    SCOPED_TRACE(move);
+    DbTable* made = Filled(200);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(d4close(made), 0);
+    DbTable* reader = d4open(engine, name_.c_str());
+    ASSERT_NE(reader, nullptr);
+    d4tag_select(reader, d4tag(reader, "NAZWA"));
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      DbTable* t = d4open(engine, name_.c_str());
+      bool done = t != nullptr && d4lock_all(t) == 0 && SplitAfterK0500(t) && WriteLeavesOnly(t);
+      _exit(done ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_LT(EarlierOnDisk(), 200u) << "the tree on the disk leads to part of the records";
+    screen.shown.clear();
+
+    std::vector<long> seen, expected = SplitAfterK0500Listed();
+    if (move == kForward) {
+      seen = WalkForward(reader);
+    } else if (move == kBackward) {
+      for (int r = d4bottom(reader); r == 0; r = d4skip(reader, -1)) seen.push_back(d4recno(reader));
+      std::reverse(expected.begin(), expected.end());
+    } else {
+      // K0600: record 61.
+      ASSERT_EQ(d4seek(reader, "K0600"), 0);
+      seen.push_back(d4recno(reader));
+      for (int i = 0; i < 90 && d4skip(reader, -1) == 0; i++) seen.push_back(d4recno(reader));
+      expected = {61, 60, 59, 58, 57, 56, 55, 54, 53, 52};
+      for (long r = 290; r >= 210; r--) expected.push_back(r);  // K050589 .. K050509
+    }
+    EXPECT_EQ(engine->error_code, 0);
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(screen.shown.size(), 1u);
+    EXPECT_EQ(screen.shown[0].what, "box");
+    EXPECT_EQ(screen.shown[0].text,
+              Utf8ToMazText("Indeks bazy WALK.DBF nie zgadzał się z jej rekordami\npo przerwanej zmianie i został odbudowany."));
+    EXPECT_EQ(ReadFile(Path("WALK.MRK")).find('\1'), std::string::npos) << "the dead mark cleared";
+    ASSERT_EQ(d4close(reader), 0);
+    for (const char* ext : {".DBF", ".MDX", ".MRK"}) std::remove(Path(name_ + ext).c_str());
+  }
 }
 
 // Two processes: a writer appends keys in a scattered order, forcing splits
