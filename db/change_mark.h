@@ -22,8 +22,10 @@ constexpr int LOG_INTERRUPTED_CHANGE_MENDED = 1087;
 // enough for the box.
 void db_report_mended(const char* text);
 
-// Before the first index write of a change: sets this handle's mark.
-void db_mark_change(DbTable* table);
+// Before the first index write of a change: sets this handle's mark. 0, or
+// -1 with the side file's error shown when the mark cannot be written: the
+// change is refused, as a crash after it could not be mended.
+int db_mark_change(DbTable* table);
 // After a data write or an unlock: clears the mark once nothing is pending
 // (no keys waiting for their record, no index whose write failed, no
 // whole-table or index lock held).

@@ -153,7 +153,10 @@ inline unsigned t4keys_per_block(const DbTag* tag) { return GetLe16(tag->header 
 int t4unique(const DbTag* tag);
 int t4descending(const DbTag* tag);
 int t4type(const DbTag* tag);
-void t4changed(DbTag* tag);       // marks index and tag header changed, raises the counter
+// Before a change of the tag: sets the table's change mark, marks the index
+// and tag header changed and raises the counter; -1 (nothing changed) when
+// the mark cannot be written.
+int t4changed(DbTag* tag);
 
 // ---- blocks of a tag
 

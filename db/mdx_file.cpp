@@ -245,11 +245,12 @@ int t4unique(const DbTag* tag) { return GetLe16(tag->header + MDX_T_UNIQUE) != 0
 int t4descending(const DbTag* tag) { return (tag->header[MDX_T_FORMAT] & MDX_FORMAT_DESCENDING) != 0; }
 int t4type(const DbTag* tag) { return tag->header[MDX_T_KEY_TYPE]; }
 
-void t4changed(DbTag* tag) {
-  db_mark_change(tag->index->table);
+int t4changed(DbTag* tag) {
+  if (db_mark_change(tag->index->table) != 0) return -1;
   tag->index->header_changed = 1;
   tag->header_changed = 1;
   tag->header[MDX_T_COUNTER]++;
+  return 0;
 }
 
 DbIndex* i4create(DbTable* table, const char* name, const DbfTagDef* tags) {

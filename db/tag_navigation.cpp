@@ -519,7 +519,7 @@ int collapse(DbTag* tag, DbBlock* branch) {
 }
 
 int remove_current(DbTag* tag) {
-  t4changed(tag);
+  if (t4changed(tag) != 0) return -1;
   DbBlock* leaf = t4block(tag);
   int p = leaf->key_on, n = b4key_count(leaf);
   b4remove(leaf);
@@ -808,11 +808,11 @@ int hold_back(DbTag* tag, const void* key, long record) {
   if (in_order && tag->pending_count == 0) return 0;
   int made = make_pending(tag);
   if (made <= 0) return made;
+  if (t4changed(tag) != 0) return -1;
   unsigned char* e = pending_entry(tag, tag->pending_count++);
   PutLe32(e, (uint32_t)record);
   std::memcpy(e + 4, key, key_len);
   if (tag->filter != nullptr && !tag->has_keys) tag->has_keys = 1;
-  t4changed(tag);
   if (tag->pending_count == tag->pending_room && put_pending(tag) != 0) return -1;
   return 1;
 }
@@ -1049,8 +1049,8 @@ int t4add(DbTag* tag, const void* key, long record) {
   // Equal keys stay in record order, as a rebuild leaves them: after every
   // entry of a lower or the same record.
   if (!placed && seek_insert_place(tag, key, record) != 0) return -1;
+  if (t4changed(tag) != 0) return -1;
   if (tag->filter != nullptr && !tag->has_keys) tag->has_keys = 1;
-  t4changed(tag);
   return insert_entry(tag, key, record);
 }
 
