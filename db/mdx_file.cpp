@@ -643,13 +643,10 @@ int i4flush(DbIndex* index) {
 }
 
 int i4header_unchanged(DbIndex* index) {
-  DbEngine* engine = index->engine;
   unsigned char h[MDX_HEADER_SIZE];
-  unsigned char read_through = engine->cache.read_through;
-  engine->cache.read_through = 1;
-  int read = file4read_all(&index->file, 0, h, sizeof h);
-  engine->cache.read_through = read_through;
-  if (read != 0) return -1;
+  // Past the cache: a lock just taken with write-behind allowed makes the
+  // cache answer from its own blocks, which may be older than the disk.
+  if (file4read_direct(&index->file, 0, h, sizeof h) != 0) return -1;
   return std::memcmp(h, index->header, sizeof h) == 0 ? 1 : 0;
 }
 

@@ -63,11 +63,9 @@ constexpr int CHANGE_POLL_MS = 50;
 // that unlock kept in the cache may still be kept at the next lock, these
 // reads apart.
 int counter_stands(DbIndex* index) {
-  unsigned char header[MDX_HEADER_SIZE];
-  if (file4read_direct(&index->file, 0, header, sizeof header) != 0) return -1;
-  if (std::memcmp(header, index->header, sizeof header) != 0) return 0;
-  if (index->kept) index->kept_reads = index->file.disk_reads;
-  return 1;
+  int stands = i4header_unchanged(index);
+  if (stands == 1 && index->kept) index->kept_reads = index->file.disk_reads;
+  return stands;
 }
 
 // Waits while another program holds the index's lock, for as long as a

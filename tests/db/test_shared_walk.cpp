@@ -14,6 +14,7 @@
 
 #include "db/block_cache.h"
 #include "db/db_lock.h"
+#include "db/index_verify.h"
 #include "env/code_pages.h"
 #include "platform/screen_hook.h"
 #include "tests/db/mdx_test_support.h"
@@ -446,6 +447,70 @@ TEST_F(SharedWalkTest, WalksBesideAnotherProcessesAppendsListEveryEarlierRecordO
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(d4reccount(reader), appends);
   ASSERT_EQ(d4close(reader), 0);
+}
+
+// Two writer processes swap the keys of two records at a time, each under
+// the whole-table and index locks, their caches keeping changed blocks back
+// while they hold them. A lock taken again must not take what its cache
+// still holds from before the other's change for the index on the disk: no
+// writer meets a damaged block, and the index ends whole.
+TEST_F(SharedWalkTest, TwoWritersSwappingKeysWithWriteBehindLeaveTheIndexWhole) {
+  if (!engine->cache.started) GTEST_SKIP() << "write-behind is the cache's";
+  DbTable* made = Filled(400);
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(d4close(made), 0);
+  const int kRounds = 1000;
+  auto swap_keys = [this](DbTable* t, long a, long b) {
+    if (d4lock_all(t) != 0 || d4go(t, a) != 0) return false;
+    std::string key_a = FieldText(t, 1);
+    if (d4go(t, b) != 0) return false;
+    std::string key_b = FieldText(t, 1);
+    f4assign(d4field_j(t, 1), key_a.c_str());
+    if (d4write(t, b) != 0 || d4go(t, a) != 0) return false;
+    f4assign(d4field_j(t, 1), key_b.c_str());
+    return d4write(t, a) == 0 && d4unlock(t) == 0;
+  };
+  std::vector<pid_t> writers;
+  for (unsigned seed : {7u, 11u}) {
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      int code = 1;
+      try {
+        engine->lock_tries = -1;
+        engine->cache_write_behind = 1;
+        DbTable* t = d4open(engine, name_.c_str());
+        int round = 0;
+        for (; t != nullptr && round < kRounds; round++) {
+          seed = seed * 1103515245u + 12345u;
+          long a = 1 + (long)((seed >> 8) % 400), b = 1 + (long)((seed >> 20) % 400);
+          if (!swap_keys(t, a, b == a ? a % 400 + 1 : b)) break;
+        }
+        if (round == kRounds && d4close(t) == 0 && engine->error_code == 0) code = 0;
+      } catch (...) {
+        code = 2;
+      }
+      _exit(code);
+    }
+    writers.push_back(writer);
+  }
+  for (pid_t writer : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  DbTable* t = d4open(engine, name_.c_str());
+  ASSERT_NE(t, nullptr);
+  char report[200] = "";
+  EXPECT_EQ(d4verify(t, report, sizeof report), 0) << report;
+  d4tag_select(t, d4tag(t, "NAZWA"));
+  std::vector<std::string> names;
+  for (int r = d4top(t); r == 0; r = d4skip(t, 1)) names.push_back(FieldText(t, 1));
+  std::vector<std::string> expected;
+  for (int i = 0; i < 400; i++) expected.push_back("K" + Four(10 * i) + "  ");
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(engine->error_code, 0);
+  ASSERT_EQ(d4close(t), 0);
 }
 
 // Another process keeps the lock past a change's time with its change half
