@@ -449,18 +449,19 @@ TEST_F(SharedWalkTest, WalksBesideAnotherProcessesAppendsListEveryEarlierRecordO
   ASSERT_EQ(d4close(reader), 0);
 }
 
-// Two writer processes swap the keys of two records at a time, each under
-// the whole-table and index locks, their caches keeping changed blocks back
-// while they hold them. A lock taken again must not take what its cache
-// still holds from before the other's change for the index on the disk: no
-// writer meets a damaged block, and the index ends whole.
-TEST_F(SharedWalkTest, TwoWritersSwappingKeysWithWriteBehindLeaveTheIndexWhole) {
+// Two writer processes with their caches keeping changed blocks back while
+// they hold a lock over a whole file: one swaps the keys of two records at
+// a time under the whole-table and index locks, or appends under the
+// append byte's lock. A lock taken again must not take what its cache still
+// holds from before the other's change for the file on the disk, nor a
+// lock on part of the table keep anything back: no writer meets a damaged
+// block, no record is lost, and the index ends whole.
+TEST_F(SharedWalkTest, TwoWritersWithWriteBehindLoseNothing) {
   if (!engine->cache.started) GTEST_SKIP() << "write-behind is the cache's";
-  DbTable* made = Filled(400);
-  ASSERT_NE(made, nullptr);
-  ASSERT_EQ(d4close(made), 0);
   const int kRounds = 1000;
-  auto swap_keys = [this](DbTable* t, long a, long b) {
+  auto swap_keys = [this](DbTable* t, int, int, unsigned seed) {
+    long a = 1 + (long)((seed >> 8) % 400), b = 1 + (long)((seed >> 20) % 400);
+    if (b == a) b = a % 400 + 1;
     if (d4lock_all(t) != 0 || d4go(t, a) != 0) return false;
     std::string key_a = FieldText(t, 1);
     if (d4go(t, b) != 0) return false;
@@ -470,47 +471,70 @@ TEST_F(SharedWalkTest, TwoWritersSwappingKeysWithWriteBehindLeaveTheIndexWhole) 
     f4assign(d4field_j(t, 1), key_b.c_str());
     return d4write(t, a) == 0 && d4unlock(t) == 0;
   };
-  std::vector<pid_t> writers;
-  for (unsigned seed : {7u, 11u}) {
-    pid_t writer = fork();
-    ASSERT_GE(writer, 0);
-    if (writer == 0) {
-      int code = 1;
-      try {
-        engine->lock_tries = -1;
-        engine->cache_write_behind = 1;
-        DbTable* t = d4open(engine, name_.c_str());
-        int round = 0;
-        for (; t != nullptr && round < kRounds; round++) {
-          seed = seed * 1103515245u + 12345u;
-          long a = 1 + (long)((seed >> 8) % 400), b = 1 + (long)((seed >> 20) % 400);
-          if (!swap_keys(t, a, b == a ? a % 400 + 1 : b)) break;
+  // K<round>W<writer>: after every K0000 .. K3990 of its tens.
+  auto append = [this](DbTable* t, int writer, int round, unsigned) {
+    return AppendShared(t, "K" + Four(10 * (round % 400)) + std::to_string(writer) + std::to_string(round / 400)) == 0;
+  };
+  struct Case {
+    const char* table;
+    std::function<bool(DbTable*, int, int, unsigned)> change;
+    long records;
+  };
+  const Case cases[] = {{"SWAP", swap_keys, 400}, {"APPEND", append, 400 + 2 * kRounds}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    name_ = c.table;
+    DbTable* made = Filled(400);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(d4close(made), 0);
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 2; w++) {
+      pid_t writer = fork();
+      ASSERT_GE(writer, 0);
+      if (writer == 0) {
+        int code = 1;
+        try {
+          engine->lock_tries = -1;
+          engine->cache_write_behind = 1;
+          DbTable* t = d4open(engine, name_.c_str());
+          unsigned seed = 7u + 4u * (unsigned)w;
+          int round = 0;
+          for (; t != nullptr && round < kRounds; round++) {
+            seed = seed * 1103515245u + 12345u;
+            if (!c.change(t, w, round, seed)) break;
+          }
+          if (round == kRounds && d4close(t) == 0 && engine->error_code == 0) code = 0;
+        } catch (...) {
+          code = 2;
         }
-        if (round == kRounds && d4close(t) == 0 && engine->error_code == 0) code = 0;
-      } catch (...) {
-        code = 2;
+        _exit(code);
       }
-      _exit(code);
+      writers.push_back(writer);
     }
-    writers.push_back(writer);
+    for (pid_t writer : writers) {
+      int status = 0;
+      ASSERT_EQ(waitpid(writer, &status, 0), writer);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    DbTable* t = d4open(engine, name_.c_str());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(d4reccount(t), c.records);
+    char report[200] = "";
+    EXPECT_EQ(d4verify(t, report, sizeof report), 0) << report;
+    d4tag_select(t, d4tag(t, "NAZWA"));
+    std::vector<int> times(c.records + 1, 0);
+    std::string last;
+    for (int r = d4top(t); r == 0; r = d4skip(t, 1)) {
+      long n = d4recno(t);
+      ASSERT_TRUE(n >= 1 && n <= c.records) << n;
+      ASSERT_LT(last, FieldText(t, 1));
+      last = FieldText(t, 1);
+      times[n]++;
+    }
+    EXPECT_EQ(engine->error_code, 0);
+    for (long n = 1; n <= c.records; n++) EXPECT_EQ(times[n], 1) << "record " << n;
+    ASSERT_EQ(d4close(t), 0);
   }
-  for (pid_t writer : writers) {
-    int status = 0;
-    ASSERT_EQ(waitpid(writer, &status, 0), writer);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  }
-  DbTable* t = d4open(engine, name_.c_str());
-  ASSERT_NE(t, nullptr);
-  char report[200] = "";
-  EXPECT_EQ(d4verify(t, report, sizeof report), 0) << report;
-  d4tag_select(t, d4tag(t, "NAZWA"));
-  std::vector<std::string> names;
-  for (int r = d4top(t); r == 0; r = d4skip(t, 1)) names.push_back(FieldText(t, 1));
-  std::vector<std::string> expected;
-  for (int i = 0; i < 400; i++) expected.push_back("K" + Four(10 * i) + "  ");
-  EXPECT_EQ(names, expected);
-  EXPECT_EQ(engine->error_code, 0);
-  ASSERT_EQ(d4close(t), 0);
 }
 
 // Another process keeps the lock past a change's time with its change half
@@ -708,3 +732,4 @@ TEST_F(SharedWalkTest, AWalkOverATableLargerThanTheCacheShowsTheStoredRecords) {
 }
 
 }  // namespace
+
