@@ -74,6 +74,9 @@ struct DbTag {
   int header_changed;
   unsigned char shifted;       // an unlocked walk found the index changed under it
   int quick_retries;           // walks started again for such finds
+  int walk_depth;              // positionings under way (nested ones within the first)
+  int walk_restarts;           // times the outermost of them started again for such finds
+  unsigned char walk_locked;   // it took the index's lock after too many, released when it ends
   // Keys of an exclusive index held back while they come out of order, put
   // into the tree in key order before anything else looks at the tag.
   unsigned char* pending;      // entries of the group length: number (4 bytes), key; NULL until needed

@@ -308,6 +308,24 @@ int t4down_from(DbTag* tag, DbBlock* block) {
   return t4down(tag);
 }
 
+// One positioning of a tag, nested ones counting as part of the first: the
+// count of its starts for other workstations' changes begins with the first,
+// and a lock its walk took goes when the first ends.
+class WalkScope {
+ public:
+  explicit WalkScope(DbTag* tag) : tag_(tag) {
+    if (tag_->walk_depth++ == 0) tag_->walk_restarts = 0;
+  }
+  ~WalkScope() {
+    if (--tag_->walk_depth == 0) t4walk_unlock(tag_);
+  }
+  WalkScope(const WalkScope&) = delete;
+  WalkScope& operator=(const WalkScope&) = delete;
+
+ private:
+  DbTag* tag_;
+};
+
 // After an inconsistent block of a shared index: wait for the next second,
 // re-read the header and start again. Bounded, and Esc gives up. A walk
 // that met another workstation's change starts again at once (after a
@@ -345,6 +363,7 @@ int walk_edge(DbTag* tag, bool first) {
 
 int edge(DbTag* tag, bool first) {
   if (tag->engine->error_code < 0) return -1;
+  WalkScope scope(tag);
   int retries = 0;
   for (;;) {
     int r = walk_edge(tag, first);
@@ -617,6 +636,7 @@ int walk_to_entry(DbTag* tag, const char* key, long record) {
 
 int seek_entry(DbTag* tag, const void* key, long record) {
   tag->engine->operation_mix |= DB_MIX_TAG_SEEK;
+  WalkScope scope(tag);
   int retries = 0;
   for (;;) {
     int r = walk_to_entry(tag, (const char*)key, record);
@@ -673,6 +693,7 @@ int walk_after_key(DbTag* tag, const char* key, long record) {
 // The place of a new entry (key, record) among equal keys in record order.
 int seek_insert_place(DbTag* tag, const void* key, long record) {
   tag->engine->operation_mix |= DB_MIX_TAG_SEEK;
+  WalkScope scope(tag);
   int retries = 0;
   for (;;) {
     int r = walk_after_key(tag, (const char*)key, record);
@@ -922,6 +943,7 @@ int t4seek(DbTag* tag, const void* key, int length) {
   unsigned key_len = t4key_len(tag);
   if (t4type(tag) != 'C' && (unsigned)length != key_len) e4fatal_stop(e4parm, "t4seek()");
   unsigned len = length < 0 || (unsigned)length > key_len ? key_len : (unsigned)length;
+  WalkScope scope(tag);
   int retries = 0;
   for (;;) {
     int r = t4walk_from_root(tag);
@@ -944,6 +966,7 @@ long t4skip(DbTag* tag, long n) {
   unsigned key_len = t4key_len(tag);
   unsigned char saved[DB_KEY_MAX + 1];
   long moved = 0;
+  WalkScope scope(tag);
   int retries = 0;
   while (moved != n) {
     long start_moved = moved;

@@ -48,6 +48,9 @@ constexpr unsigned char SHIFT_DEAD_WRITER = 2;
 constexpr int QUICK_RETRIES = 50;
 constexpr int PAUSE_MS = 5;
 constexpr int PAUSES_A_SECOND = 200;
+// Starts of one positioning, each for another workstation's change, after
+// which its walk takes the lock.
+constexpr int RESTARTS_BEFORE_LOCK = 8;
 // A change under the lock takes milliseconds: a walk waits that long for
 // the lock to go, in real time (not the screen's waits, which are the
 // operator's). A lock held longer is held while its holder works.
@@ -211,6 +214,16 @@ int t4retry_shifted(DbTag* tag) {
   tag->shifted = 0;
   if (shifted == 0 || i4walk_locked(index)) return 1;
   if (shifted == SHIFT_DEAD_WRITER && mend_dead_change(index) != 0) return -1;
+  if (++tag->walk_restarts >= RESTARTS_BEFORE_LOCK) {
+    // Nothing of the walk stays to be sought again under the lock.
+    if (i4version_check(index, 0) != 0) return -1;
+    int locked = i4lock(index);
+    if (locked < 0) return -1;
+    if (locked == 0) {
+      tag->walk_locked = 1;
+      return 0;
+    }
+  }
   int n = ++tag->quick_retries;
   if (n % QUICK_RETRIES == 0) {
     if (n % PAUSES_A_SECOND == 0 && ScreenReadKey() == SCREEN_KEY_ESC) {
@@ -220,4 +233,10 @@ int t4retry_shifted(DbTag* tag) {
     ScreenWaitMs(PAUSE_MS);
   }
   return i4version_check(index, 0) == 0 ? 0 : -1;
+}
+
+int t4walk_unlock(DbTag* tag) {
+  if (!tag->walk_locked) return 0;
+  tag->walk_locked = 0;
+  return i4unlock(tag->index) == 0 ? 0 : -1;
 }

@@ -3,6 +3,7 @@
 // on the disk: every record committed before the walk began is listed once,
 // in key order, or the walk ends with an error, never short in silence.
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,25 @@
 #include "env/code_pages.h"
 #include "platform/screen_hook.h"
 #include "tests/db/mdx_test_support.h"
+
+namespace {
+
+// While set, every read of this descriptor is preceded by a change one of
+// the writers behind the pipes makes (or refuses), by turns.
+int change_fd = -1;
+int change_ask[2] = {-1, -1}, change_done[2] = {-1, -1};
+long change_reads = 0;
+
+}  // namespace
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+  if (fd == change_fd) {
+    int w = (int)(change_reads++ % 2);
+    char byte = 'x';
+    if (write(change_ask[w], &byte, 1) != 1 || read(change_done[w], &byte, 1) != 1) change_fd = -1;
+  }
+  return syscall(SYS_pread64, fd, buffer, count, offset);
+}
 
 namespace {
 
@@ -535,6 +555,106 @@ TEST_F(SharedWalkTest, TwoWritersWithWriteBehindLoseNothing) {
     for (long n = 1; n <= c.records; n++) EXPECT_EQ(times[n], 1) << "record " << n;
     ASSERT_EQ(d4close(t), 0);
   }
+}
+
+// Two writer processes change keys without a pause, each change under the
+// whole-table and index locks: made to measure, one of them makes a change
+// right before every read this process makes of the index, so that every
+// block a walk reads finds the index changed under it. A walk that starts
+// again for every change it meets never ends (the writers give up after
+// 3,000 changes each); one that takes the lock after a few starts ends
+// every time. A key changes only its last letter ("K0010  " and
+// "K0010 x"), so every walk lists every record in the order of the records
+// (one whose key moved on past the walk maybe twice in a row).
+TEST_F(SharedWalkTest, WalksBesideTwoWritersChangingKeysWithoutAPauseEnd) {
+  const long kRecords = 1000;
+  DbTable* made = Filled((int)kRecords);
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(d4close(made), 0);
+  const int kMostChanges = 3000;
+  std::vector<pid_t> writers;
+  for (int w = 0; w < 2; w++) {
+    int ask[2], done[2];
+    ASSERT_EQ(pipe(ask), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      int code = 1;
+      try {
+        close(ask[1]);
+        close(done[0]);
+        // The earlier writer's pipes are not this one's to hold open.
+        for (int other = 0; other < w; other++) {
+          close(change_ask[other]);
+          close(change_done[other]);
+        }
+        // A reader under the lock gets no change: one try, no wait.
+        engine->lock_tries = 1;
+        DbTable* t = d4open(engine, name_.c_str());
+        unsigned seed = 3u + (unsigned)w;
+        int changes = 0;
+        char byte = 0;
+        bool failed = t == nullptr;
+        while (!failed && read(ask[0], &byte, 1) == 1) {
+          if (changes < kMostChanges) {
+            int locked = d4lock_all(t);
+            failed = locked < 0;
+            if (locked == 0) {
+              seed = seed * 1103515245u + 12345u;
+              long n = 1 + (long)((seed >> 8) % (unsigned)kRecords);
+              failed = d4go(t, n) != 0;
+              std::string key = FieldText(t, 1);
+              key[6] = key[6] == ' ' ? 'x' : ' ';
+              f4assign(d4field_j(t, 1), key.c_str());
+              failed = failed || d4write(t, n) != 0 || d4unlock(t) != 0;
+              changes++;
+            }
+          }
+          failed = failed || write(done[1], "x", 1) != 1;
+        }
+        if (!failed && changes < kMostChanges && d4close(t) == 0) code = 0;
+      } catch (...) {
+        code = 2;
+      }
+      _exit(code);
+    }
+    close(ask[0]);
+    close(done[1]);
+    change_ask[w] = ask[1];
+    change_done[w] = done[0];
+    writers.push_back(writer);
+  }
+  DbTable* reader = d4open(engine, name_.c_str());
+  ASSERT_NE(reader, nullptr);
+  DbTag* tag = d4tag(reader, "NAZWA");
+  std::vector<long> expected;
+  for (long n = 1; n <= kRecords; n++) expected.push_back(n);
+  change_fd = ((DbIndex*)l4first(&reader->indexes))->file.handle;
+  for (int walk = 0; walk < 3; walk++) {
+    screen.waitedMs = 0;
+    std::vector<long> records;
+    std::string last;
+    for (int r = t4top(tag); r == 0 && t4key(tag) != nullptr; r = t4skip(tag, 1) == 1 ? 0 : 1) {
+      std::string key((const char*)t4key(tag), 7);
+      ASSERT_LT(last, key) << "walk " << walk;
+      last = key;
+      records.push_back(t4recno(tag));
+    }
+    ASSERT_EQ(engine->error_code, 0);
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    ASSERT_EQ(records, expected) << "walk " << walk;
+    ASSERT_FALSE(tag->walk_locked) << "the lock a walk took went at its end";
+  }
+  change_fd = -1;
+  for (int w = 0; w < 2; w++) {
+    close(change_ask[w]);
+    close(change_done[w]);
+    int status = 0;
+    ASSERT_EQ(waitpid(writers[w], &status, 0), writers[w]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer ran out of changes before the walks ended";
+  }
+  ASSERT_EQ(d4close(reader), 0);
 }
 
 // Another process keeps the lock past a change's time with its change half
