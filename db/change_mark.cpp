@@ -36,11 +36,19 @@ unsigned char read_entry(DbTable* table, int slot) {
   return byte;
 }
 
-// The side file's bytes as they stand; the count read, -1 when it cannot be read.
-long read_marks(DbTable* table, unsigned char* bytes) {
+// Calls `visit(slot, byte)` for every slot but this handle's whose byte in
+// the run of slot bytes from `base` (the change bytes, or the entry bytes)
+// is set, until it answers false. False when the bytes cannot be read.
+template <typename Visit>
+bool scan_slots(DbTable* table, uint64_t base, Visit visit) {
+  unsigned char bytes[MAX_SLOTS];
   size_t got = 0;
-  if (PlatFileRead(table->mark_file, 0, bytes, MAX_SLOTS, &got) != PLAT_OK) return -1;
-  return (long)got;
+  if (PlatFileRead(table->mark_file, base, bytes, MAX_SLOTS, &got) != PLAT_OK) return false;
+  for (size_t slot = 0; slot < got; slot++) {
+    if (bytes[slot] == MARK_CLEAR || (int)slot == table->mark_slot) continue;
+    if (!visit((int)slot, bytes[slot])) break;
+  }
+  return true;
 }
 
 bool write_mark(DbTable* table, int slot, unsigned char value) {
@@ -54,6 +62,11 @@ void give_up_marks(DbTable* table) {
   table->mark_unusable = 1;
 }
 
+void mark_file_name(const DbTable* table, char* name, size_t size) {
+  std::snprintf(name, size, "%s", table->file.name);
+  u4name_ext(name, (int)size, "MRK", 1);
+}
+
 // Opens the side file and takes a free slot: one whose lock is free and
 // whose bytes are clear (a set byte on a free slot is a dead writer's, left
 // for the check, or a dead entry's, left for its owner's repair). False when
@@ -62,8 +75,7 @@ bool open_marks(DbTable* table) {
   if (table->mark_file != PLAT_NO_FILE) return true;
   if (table->mark_unusable || table->file.read_only || l4first(&table->indexes) == nullptr) return false;
   char name[260];
-  std::snprintf(name, sizeof name, "%s", table->file.name);
-  u4name_ext(name, sizeof name, "MRK", 1);
+  mark_file_name(table, name, sizeof name);
   if (file4open_side(name, &table->mark_file) != PLAT_OK) {
     table->mark_file = PLAT_NO_FILE;
     table->mark_unusable = 1;
@@ -92,15 +104,13 @@ bool open_marks(DbTable* table) {
 // owner whose changes are done, only not synced yet, is not waited for).
 std::vector<int> take_dead_slots(DbTable* table, int* live) {
   std::vector<int> dead;
-  unsigned char bytes[MAX_SLOTS];
-  long got = read_marks(table, bytes);
-  for (long slot = 0; slot < got; slot++) {
-    if (bytes[slot] == MARK_CLEAR || (int)slot == table->mark_slot) continue;
-    if (PlatFileLock(table->mark_file, slot, 1, true) == PLAT_OK)
-      dead.push_back((int)slot);
-    else if (bytes[slot] == MARK_SET)
+  scan_slots(table, 0, [&](int slot, unsigned char byte) {
+    if (PlatFileLock(table->mark_file, (uint64_t)slot, 1, true) == PLAT_OK)
+      dead.push_back(slot);
+    else if (byte == MARK_SET)
       (*live)++;
-  }
+    return true;
+  });
   return dead;
 }
 
@@ -159,11 +169,16 @@ void db_report_mended(const char* text) {
   ScreenMessageBox(SCREEN_BOX_WARNING, Utf8ToMazText("Uwaga").c_str(), text);
 }
 
-void db_mark_change(DbTable* table) {
-  if ((table->mark_standing && table->mark_value == MARK_SET) || !open_marks(table)) return;
-  if (!write_mark(table, table->mark_slot, MARK_SET)) return;
+int db_mark_change(DbTable* table) {
+  if ((table->mark_standing && table->mark_value == MARK_SET) || !open_marks(table)) return 0;
+  if (!write_mark(table, table->mark_slot, MARK_SET)) {
+    char name[260];
+    mark_file_name(table, name, sizeof name);
+    return e4show_file_error(table->engine, e4write, name);
+  }
   table->mark_standing = 1;
   table->mark_value = MARK_SET;
+  return 0;
 }
 
 void db_mark_done(DbTable* table) {
@@ -203,24 +218,27 @@ int db_mark_sync_deferred(DbTable* table) {
 
 int db_mark_dead_standing(DbTable* table) {
   if (!open_marks(table)) return 0;
-  int live = 0;
-  std::vector<int> dead = take_dead_slots(table, &live);
-  release_slots(table, dead);
-  return dead.empty() ? 0 : 1;
+  // Only looked at, not taken: readers looking at once must not take each
+  // other's look for a live writer.
+  int dead = 0;
+  scan_slots(table, 0, [&](int slot, unsigned char) {
+    dead = PlatFileLockTest(table->mark_file, (uint64_t)slot, 1) == PLAT_OK;
+    return dead == 0;
+  });
+  return dead;
 }
 
 int db_mark_change_live(DbTable* table) {
   if (!open_marks(table)) return -1;
-  unsigned char bytes[MAX_SLOTS];
-  long got = read_marks(table, bytes);
-  if (got < 0) return -1;
-  for (long slot = 0; slot < got; slot++) {
-    if (bytes[slot] != MARK_SET || (int)slot == table->mark_slot) continue;
-    PlatResult held = PlatFileLockTest(table->mark_file, slot, 1);
-    if (held == PLAT_LOCKED) return 1;
-    if (held != PLAT_OK) return -1;
-  }
-  return 0;
+  int result = 0;
+  bool read = scan_slots(table, 0, [&](int slot, unsigned char byte) {
+    if (byte != MARK_SET) return true;
+    PlatResult held = PlatFileLockTest(table->mark_file, (uint64_t)slot, 1);
+    if (held == PLAT_OK) return true;
+    result = held == PLAT_LOCKED ? 1 : -1;
+    return false;
+  });
+  return read ? result : -1;
 }
 
 int db_mark_check(DbTable* table) {
@@ -287,14 +305,12 @@ void db_entry_end(DbTable* table) {
 
 int db_entry_take_dead(DbTable* table, int* slots, int max) {
   if (!open_marks(table)) return 0;
-  unsigned char bytes[MAX_SLOTS];
-  size_t got = 0;
-  if (PlatFileRead(table->mark_file, entry_offset(0), bytes, MAX_SLOTS, &got) != PLAT_OK) return 0;
   int count = 0;
-  for (size_t slot = 0; slot < got && count < max; slot++) {
-    if (bytes[slot] == MARK_CLEAR || (int)slot == table->mark_slot) continue;
-    if (PlatFileLock(table->mark_file, slot, 1, true) == PLAT_OK) slots[count++] = (int)slot;
-  }
+  scan_slots(table, entry_offset(0), [&](int slot, unsigned char) {
+    if (count >= max) return false;
+    if (PlatFileLock(table->mark_file, (uint64_t)slot, 1, true) == PLAT_OK) slots[count++] = slot;
+    return true;
+  });
   return count;
 }
 

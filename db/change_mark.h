@@ -22,8 +22,10 @@ constexpr int LOG_INTERRUPTED_CHANGE_MENDED = 1087;
 // enough for the box.
 void db_report_mended(const char* text);
 
-// Before the first index write of a change: sets this handle's mark.
-void db_mark_change(DbTable* table);
+// Before the first index write of a change: sets this handle's mark. 0, or
+// -1 with the side file's error shown when the mark cannot be written: the
+// change is refused, as a crash after it could not be mended.
+int db_mark_change(DbTable* table);
 // After a data write or an unlock: clears the mark once nothing is pending
 // (no keys waiting for their record, no index whose write failed, no
 // whole-table or index lock held).
@@ -43,7 +45,8 @@ int db_mark_defer_index_sync(DbTable* table);
 // Before the indexes are closed: syncs those whose writes a deferred mark
 // covers, so that the close may clear it; -1 when a sync failed.
 int db_mark_sync_deferred(DbTable* table);
-// At open: whether a dead writer's mark stands (then the caller locks the indexes).
+// At open, and for a walk without the lock that read from the disk: whether
+// a dead writer's mark stands (then the caller locks the indexes).
 int db_mark_dead_standing(DbTable* table);
 // For a reader beside an index lock held by another handle: 1 when a live
 // handle other than this one has a change under way (its byte set, its slot

@@ -592,15 +592,16 @@ int file4lock(DbFile* file, unsigned long offset, unsigned long length) {
   int tries = engine->lock_tries == 0 ? 1 : engine->lock_tries;
   for (;;) {
     PlatResult result = PlatFileLock(file->handle, offset, length, true);
-    if (result == PLAT_OK || result == PLAT_NO_LOCKS) {
-      if (file->cached && file->write_behind) file->write_behind_active = 1;
-      return 0;
-    }
+    if (result == PLAT_OK || result == PLAT_NO_LOCKS) return 0;
     if (result != PLAT_LOCKED) return e4show_file_error(engine, e4lock, file->name);
     if (tries == 1) return r4locked;
     if (tries > 1) tries--;
     ScreenWaitMs(1000);
   }
+}
+
+void file4write_behind_start(DbFile* file) {
+  if (file->cached && file->write_behind) file->write_behind_active = 1;
 }
 
 int file4lock_held(DbFile* file, unsigned long offset, unsigned long length) {

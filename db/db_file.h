@@ -85,6 +85,13 @@ int file4seq_write_repeat(DbSeqWriter* writer, long count, char byte);
 // Byte-range locks; see db_lock.h for the offsets.
 int file4lock(DbFile* file, unsigned long offset, unsigned long length);
 int file4unlock(DbFile* file, unsigned long offset, unsigned long length);
+// After a lock that keeps every other writer off the whole file (the whole
+// table, the index), with nothing cached older than the disk: changed
+// blocks may stay in the cache until the unlock, when the file's
+// write-behind setting allows it. A lock on part of a file never starts
+// it: others go on writing the rest, which the cache would then answer
+// from its own blocks.
+void file4write_behind_start(DbFile* file);
 // 1 when another description holds a lock on the range, 0 when none does
 // (or the file keeps no locks), -1 on an error shown. Takes no lock.
 int file4lock_held(DbFile* file, unsigned long offset, unsigned long length);

@@ -74,6 +74,9 @@ struct DbTag {
   int header_changed;
   unsigned char shifted;       // an unlocked walk found the index changed under it
   int quick_retries;           // walks started again for such finds
+  int walk_depth;              // positionings under way (nested ones within the first)
+  int walk_restarts;           // times the outermost of them started again for such finds
+  unsigned char walk_locked;   // it took the index's lock after too many, released when it ends
   // Keys of an exclusive index held back while they come out of order, put
   // into the tree in key order before anything else looks at the tag.
   unsigned char* pending;      // entries of the group length: number (4 bytes), key; NULL until needed
@@ -137,6 +140,15 @@ int t4init(DbTag* tag, DbIndex* index, const unsigned char* entry);
 // Reports a damaged index (-310 with the file name); returns -310.
 int i4damaged(DbIndex* index);
 
+// Index header fields and states a walk asks at every step.
+inline unsigned i4block_bytes(const DbIndex* index) { return GetLe16(index->header + MDX_H_BLOCK_BYTES); }
+inline unsigned i4block_units(const DbIndex* index) { return GetLe16(index->header + MDX_H_UNITS); }
+// Nobody else changes the index: it is locked here or exclusive.
+inline bool i4held(const DbIndex* index) { return index->locked || index->file.exclusive; }
+// A walk takes its blocks as they are, an inconsistent one being damage:
+// the index is held or read-only.
+inline bool i4walk_locked(const DbIndex* index) { return i4held(index) || index->file.read_only; }
+
 // Tag header fields (the sizes inline: every step of a walk takes them).
 inline unsigned t4key_len(const DbTag* tag) { return GetLe16(tag->header + MDX_T_KEY_LEN); }
 inline unsigned t4group_len(const DbTag* tag) { return GetLe16(tag->header + MDX_T_GROUP_LEN); }
@@ -144,7 +156,10 @@ inline unsigned t4keys_per_block(const DbTag* tag) { return GetLe16(tag->header 
 int t4unique(const DbTag* tag);
 int t4descending(const DbTag* tag);
 int t4type(const DbTag* tag);
-void t4changed(DbTag* tag);       // marks index and tag header changed, raises the counter
+// Before a change of the tag: sets the table's change mark, marks the index
+// and tag header changed and raises the counter; -1 (nothing changed) when
+// the mark cannot be written.
+int t4changed(DbTag* tag);
 
 // ---- blocks of a tag
 
@@ -166,6 +181,10 @@ int b4skip(DbBlock* block, long n);
 void b4insert(DbBlock* block, const void* key, long number);
 void b4remove(DbBlock* block);
 int b4flush(DbBlock* block);
+// Reads block `number` into the buffer and checks it against the tree area
+// and the parent entry that leads to it: 0, 1 inconsistent in a shared
+// index (the walk starts again), -1 (-310 in a held one).
+int i4read_block(DbTag* tag, long number, DbBlock* parent, DbBlock* block);
 void b4go_eof(DbBlock* block);
 
 // ---- tag positioning

@@ -102,7 +102,9 @@ int d4lock_file(DbTable* table) {
   int result = file4lock(&table->file, DB_LOCK_FILE_START, DB_LOCK_FILE_LENGTH);
   if (result != 0) return result;
   table->file_locked = 1;
-  return file4refresh(&table->file);
+  if (file4refresh(&table->file) != 0) return -1;
+  file4write_behind_start(&table->file);
+  return 0;
 }
 
 int d4lock_index(DbTable* table) {
@@ -157,17 +159,16 @@ int i4lock(DbIndex* index) {
   // since, so what is cached of it stays.
   bool unread = index->kept && index->file.disk_reads == index->kept_reads;
   index->kept = 0;
-  if (unread && i4header_unchanged(index) == 1) {
-    index->locked = 1;
-    return 0;
-  }
-  file4refresh(&index->file);
-  // An index being created has nothing to read back yet.
-  if (index->file.length_known > 0 && i4version_check(index) < 0) {
-    file4unlock(&index->file, DB_LOCK_INDEX, 1);
-    return -1;
+  if (!(unread && i4header_unchanged(index) == 1)) {
+    file4refresh(&index->file);
+    // An index being created has nothing to read back yet.
+    if (index->file.length_known > 0 && i4version_check(index) < 0) {
+      file4unlock(&index->file, DB_LOCK_INDEX, 1);
+      return -1;
+    }
   }
   index->locked = 1;
+  file4write_behind_start(&index->file);
   return 0;
 }
 

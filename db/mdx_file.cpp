@@ -245,11 +245,12 @@ int t4unique(const DbTag* tag) { return GetLe16(tag->header + MDX_T_UNIQUE) != 0
 int t4descending(const DbTag* tag) { return (tag->header[MDX_T_FORMAT] & MDX_FORMAT_DESCENDING) != 0; }
 int t4type(const DbTag* tag) { return tag->header[MDX_T_KEY_TYPE]; }
 
-void t4changed(DbTag* tag) {
-  db_mark_change(tag->index->table);
+int t4changed(DbTag* tag) {
+  if (db_mark_change(tag->index->table) != 0) return -1;
   tag->index->header_changed = 1;
   tag->header_changed = 1;
   tag->header[MDX_T_COUNTER]++;
+  return 0;
 }
 
 DbIndex* i4create(DbTable* table, const char* name, const DbfTagDef* tags) {
@@ -642,13 +643,10 @@ int i4flush(DbIndex* index) {
 }
 
 int i4header_unchanged(DbIndex* index) {
-  DbEngine* engine = index->engine;
   unsigned char h[MDX_HEADER_SIZE];
-  unsigned char read_through = engine->cache.read_through;
-  engine->cache.read_through = 1;
-  int read = file4read_all(&index->file, 0, h, sizeof h);
-  engine->cache.read_through = read_through;
-  if (read != 0) return -1;
+  // Past the cache: a lock just taken with write-behind allowed makes the
+  // cache answer from its own blocks, which may be older than the disk.
+  if (file4read_direct(&index->file, 0, h, sizeof h) != 0) return -1;
   return std::memcmp(h, index->header, sizeof h) == 0 ? 1 : 0;
 }
 

@@ -155,8 +155,8 @@ int db_index_write_keys(DbTable* table, long n) {
       took_locks = true;
     }
     c.changed = true;
-    int result = 0;
-    if (c.old_in && t4remove(c.tag, c.old_key, n) < 0) result = -1;
+    int removed = c.old_in ? t4remove(c.tag, c.old_key, n) : r4entry;
+    int result = removed < 0 ? -1 : 0;
     if (result == 0 && c.new_in) {
       result = t4add(c.tag, c.new_key, n);
       if (result == r4unique_continue) result = 0;
@@ -164,7 +164,8 @@ int db_index_write_keys(DbTable* table, long n) {
     if (result != 0) {
       // Every tag goes back to the old keys; the stored record is untouched.
       int saved = e4set_code(engine, 0);
-      if (c.old_in) t4add(c.tag, c.old_key, n);
+      // A removal refused before it changed anything has nothing to undo.
+      if (removed == 0) t4add(c.tag, c.old_key, n);
       for (size_t j = 0; j < i; j++) {
         if (!changes[j].changed) continue;
         if (changes[j].new_in) t4remove(changes[j].tag, changes[j].new_key, n);

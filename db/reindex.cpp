@@ -298,8 +298,8 @@ int i4reindex(DbIndex* index) {
   int cache_ran = engine->cache.started;
   d4opt_suspend(engine);
   int result = i4lock(index);
+  if (result == 0) result = db_mark_change(index->table);
   if (result == 0) {
-    db_mark_change(index->table);
     // The pass moves the table's record buffer; the caller's record comes back.
     DbTable* table = index->table;
     std::vector<char> record(table->record, table->record + table->record_width);

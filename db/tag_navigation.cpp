@@ -1,24 +1,19 @@
-// The B-tree of a tag: block buffers, the walk from the root, seeking and
-// skipping, adding and removing keys, and the checks by which a reader of a
-// shared index notices blocks that another workstation is changing.
+// The B-tree of a tag: the walk from the root, seeking and skipping, adding
+// and removing keys, and the keys an exclusive index holds back. The blocks
+// a tag keeps are in db/kept_blocks.cpp, the checks of a walk without the
+// lock in db/unlocked_reader.cpp.
 #include <algorithm>
-#include <chrono>
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <thread>
 #include <vector>
 
-#include "db/change_mark.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
 #include "db/db_index.h"
-#include "db/db_lock.h"
-#include "db/dbf_table.h"
+#include "db/kept_blocks.h"
 #include "db/expr.h"
 #include "db/mdx_layout.h"
-#include "env/code_pages.h"
-#include "env/env_state.h"
+#include "db/unlocked_reader.h"
 #include "env/memory.h"
 #include "platform/clock.h"
 #include "platform/screen_hook.h"
@@ -30,186 +25,13 @@ constexpr int MAX_DEPTH = 32;
 // Waits for a shared index that keeps looking inconsistent, about a second each.
 constexpr int MAX_RETRIES = 10;
 constexpr uint32_t ROOT_UNREAD = 0xFFFFFFFFu;
-// An unlocked walk found another workstation's change made (the counter moved).
-constexpr unsigned char SHIFT_CHANGED = 1;
-// Walks started again at once between pauses that let the writer get on;
-// pauses of a few milliseconds, Esc asked about every second or so.
-constexpr int QUICK_RETRIES = 50;
-constexpr int PAUSE_MS = 5;
-constexpr int PAUSES_A_SECOND = 200;
-// A change under the lock takes milliseconds: a walk waits that long for
-// the lock to go, in real time (not the screen's waits, which are the
-// operator's). A lock held longer is held while its holder works.
-constexpr int CHANGE_WAIT_MS = 1000;
-// A lock kept longer while its holder's change is under way: how often the
-// walk looks again (the operator's wait, with the notice and Esc).
-constexpr int CHANGE_POLL_MS = 50;
 
-unsigned bytes_of(const DbIndex* index) { return GetLe16(index->header + MDX_H_BLOCK_BYTES); }
-unsigned units_of(const DbIndex* index) { return GetLe16(index->header + MDX_H_UNITS); }
 long first_tree_block(const DbIndex* index) {
-  return MDX_FIRST_TAG_BLOCK + (long)GetLe16(index->header + MDX_H_TAG_COUNT) * units_of(index);
+  return MDX_FIRST_TAG_BLOCK + (long)GetLe16(index->header + MDX_H_TAG_COUNT) * i4block_units(index);
 }
-bool index_locked(const DbIndex* index) { return index->locked || index->file.exclusive || index->file.read_only; }
 
 unsigned offset_of(const DbBlock* block, int i) { return MDX_B_ENTRIES + (unsigned)i * t4group_len(block->tag); }
 void set_count(DbBlock* block, int n) { PutLe16(block->data + MDX_B_COUNT, (unsigned)n); }
-
-// While the index is locked or exclusive nobody else sees it, so a tag keeps
-// the blocks it walked, changed ones too, until the index is written out:
-// random keys then find their leaves in memory. This many per tag (a power of
-// two, also the size of the table that finds them), shared by the index's
-// tags: the least recently used of them all goes first, so that a tag whose
-// walks keep to one way (an ascending key walks its right edge) leaves its
-// share to one whose keys come at random.
-constexpr int HELD_BLOCKS = TAG_HELD_BLOCKS;
-
-bool index_held(const DbIndex* index) { return index->locked || index->file.exclusive; }
-
-// A shared index nobody here holds keeps them too, unchanged, as long as its
-// header stands where it stood when they were read (see catch_up); a
-// read-only one, never checked, keeps only the way of its walk.
-bool keeps_blocks(const DbIndex* index) { return index_held(index) || !index->file.read_only; }
-
-DbBlock** held_slot(DbTag* tag, long number) {
-  return &tag->held[(unsigned long)(number / (long)units_of(tag->index)) & (HELD_BLOCKS - 1)];
-}
-
-void held_add(DbTag* tag, DbBlock* block) {
-  if (tag->held == nullptr || block->is_held || block->file_block < 0) return;
-  DbBlock** slot = held_slot(tag, block->file_block);
-  block->held_next = *slot;
-  *slot = block;
-  block->is_held = 1;
-}
-
-void held_remove(DbTag* tag, DbBlock* block) {
-  if (!block->is_held) return;
-  for (DbBlock** at = held_slot(tag, block->file_block); *at != nullptr; at = &(*at)->held_next)
-    if (*at == block) {
-      *at = block->held_next;
-      break;
-    }
-  block->held_next = nullptr;
-  block->is_held = 0;
-}
-
-// The spare holding block `number`, or NULL.
-DbBlock* find_spare(DbTag* tag, long number) {
-  if (tag->held != nullptr) {
-    for (DbBlock* b = *held_slot(tag, number); b != nullptr; b = b->held_next)
-      if (b->file_block == number) return b;
-    return nullptr;
-  }
-  for (DbBlock* b = (DbBlock*)l4first(&tag->spare_blocks); b != nullptr; b = (DbBlock*)l4next(&tag->spare_blocks, b))
-    if (b->file_block == number) return b;
-  return nullptr;
-}
-
-// The table of held spares, made on the first walk of a held index; -1 out of memory.
-int make_held(DbTag* tag) {
-  if (tag->held != nullptr) return 0;
-  tag->held = (DbBlock**)u4alloc(sizeof(DbBlock*) * HELD_BLOCKS);
-  if (tag->held == nullptr) return e4show_error(tag->engine, e4memory);
-  for (DbBlock* b = (DbBlock*)l4first(&tag->spare_blocks); b != nullptr; b = (DbBlock*)l4next(&tag->spare_blocks, b))
-    held_add(tag, b);
-  return 0;
-}
-
-// Bytes of the buffers in which the index's tags hold keys back.
-long pending_bytes(const DbIndex* index) {
-  long total = 0;
-  for (DbTag* t = (DbTag*)l4first(&index->tags); t != nullptr; t = (DbTag*)l4next(&index->tags, t))
-    if (t->pending != nullptr) total += (long)t->pending_room * (t4group_len(t) + (long)sizeof(int));
-  return total;
-}
-
-// The index's least recently used spare when its tags keep their whole
-// share (less what held-back keys take of it, with `joining` spares about
-// to be added) or the engine's indexes all the buffers they may, else NULL;
-// *over counts the spares kept beyond the share.
-DbBlock* oldest_spare(DbIndex* index, long joining, long* over = nullptr) {
-  long kept = 0, share = 0;
-  DbBlock* oldest = nullptr;
-  for (DbTag* t = (DbTag*)l4first(&index->tags); t != nullptr; t = (DbTag*)l4next(&index->tags, t)) {
-    share += HELD_BLOCKS;
-    kept += t->spare_blocks.count;
-    DbBlock* first = (DbBlock*)l4first(&t->spare_blocks);
-    if (first != nullptr && (oldest == nullptr || first->released < oldest->released)) oldest = first;
-  }
-  long bytes = (long)bytes_of(index);
-  share -= (pending_bytes(index) + bytes - 1) / bytes;
-  if (over != nullptr) *over = kept - share;
-  return kept + joining >= share || index->engine->block_buffers >= ENGINE_BLOCK_BUFFERS ? oldest : nullptr;
-}
-
-int flush_neighbours(DbBlock* block);
-DbBlock* new_buffer(DbTag* tag);
-void drop_buffer(DbTag* tag, DbBlock* block);
-
-// At the engine's bound, blocks kept by an index nobody here holds give way
-// to another index below its share: they are unchanged and may be read again.
-// Frees the least recently used spare of a tag of such an index; false when
-// there is none.
-bool give_up_kept(DbIndex* wanting) {
-  DbEngine* engine = wanting->engine;
-  for (DbTable* t = (DbTable*)l4first(&engine->open_tables); t != nullptr;
-       t = (DbTable*)l4next(&engine->open_tables, t))
-    for (DbIndex* i = (DbIndex*)l4first(&t->indexes); i != nullptr; i = (DbIndex*)l4next(&t->indexes, i)) {
-      if (i == wanting || index_held(i)) continue;
-      for (DbTag* tag = (DbTag*)l4first(&i->tags); tag != nullptr; tag = (DbTag*)l4next(&i->tags, tag)) {
-        DbBlock* spare = (DbBlock*)l4first(&tag->spare_blocks);
-        if (spare == nullptr || spare->changed) continue;
-        drop_buffer(tag, spare);
-        return true;
-      }
-    }
-  return false;
-}
-
-// A buffer for an index that keeps its blocks: its least recently used
-// spare, written out, when oldest_spare offers one (and no other index's
-// kept block gives way); else NULL (a new one is taken). -1.
-int held_buffer(DbTag* tag, long joining, DbBlock** out) {
-  *out = nullptr;
-  if (make_held(tag) != 0) return -1;
-  long over = 0;
-  DbBlock* block = oldest_spare(tag->index, joining, &over);
-  bool below_share = block == nullptr || over + joining < 0;
-  if (below_share && tag->engine->block_buffers >= ENGINE_BLOCK_BUFFERS && give_up_kept(tag->index)) return 0;
-  if (block == nullptr) return 0;
-  if (flush_neighbours(block) != 0) return -1;
-  held_remove(block->tag, block);
-  l4remove(&block->tag->spare_blocks, block);
-  block->tag = tag;
-  *out = block;
-  return 0;
-}
-
-DbBlock* new_buffer(DbTag* tag) {
-  DbIndex* index = tag->index;
-  DbBlock* block = (DbBlock*)mem4alloc_env(index->block_pool, reinterpret_cast<Environment*>(index->engine));
-  if (block == nullptr) return nullptr;
-  std::memset(block, 0, sizeof *block + bytes_of(index));
-  block->tag = tag;
-  block->file_block = -1;
-  block->data = reinterpret_cast<unsigned char*>(block + 1);
-  block->made = ++index->buffers_made;
-  index->engine->block_buffers++;
-  return block;
-}
-
-// Gives buffers back to the pool newest first: the memory registry looks
-// for a block from its newest entry and moves the later ones down, so the
-// thousands a held index keeps cost no more to free than to take.
-void free_buffers(DbIndex* index, std::vector<DbBlock*>& buffers) {
-  std::sort(buffers.begin(), buffers.end(), [](const DbBlock* a, const DbBlock* b) { return a->made > b->made; });
-  for (DbBlock* b : buffers) {
-    held_remove(b->tag, b);
-    mem4free(index->block_pool, b);
-    index->engine->block_buffers--;
-  }
-}
 
 // Lists of blocks kept from call to call (emptied when taken), so that an
 // unlock of a few blocks allocates nothing.
@@ -226,68 +48,6 @@ void take_changed(DbTag* tag, std::vector<DbBlock*>& into) {
       if (b->changed && b->file_block >= 0) into.push_back(b);
 }
 
-// Writes the blocks in the order of the file, each run of adjacent ones
-// (up to WRITE_RUN_BLOCKS) in one write: what reaches the file is what
-// writing them one by one leaves. 0, -1.
-constexpr size_t WRITE_RUN_BLOCKS = 64;
-
-int write_changed(DbIndex* index, std::vector<DbBlock*>& blocks) {
-  std::sort(blocks.begin(), blocks.end(),
-            [](const DbBlock* a, const DbBlock* b) { return a->file_block < b->file_block; });
-  const unsigned bytes = bytes_of(index);
-  const long units = (long)units_of(index);
-  thread_local std::vector<unsigned char> run;
-  for (size_t i = 0; i < blocks.size();) {
-    size_t end = i + 1;
-    while (end < blocks.size() && end - i < WRITE_RUN_BLOCKS &&
-           blocks[end]->file_block == blocks[end - 1]->file_block + units)
-      end++;
-    if (end - i == 1 && !index->file.exclusive) {
-      if (b4flush(blocks[i]) != 0) return -1;
-    } else {
-      run.resize((end - i) * bytes);
-      for (size_t j = i; j < end; j++) std::memcpy(run.data() + (j - i) * bytes, blocks[j]->data, bytes);
-      // Nobody else reads an exclusive index: its runs go straight to the
-      // file, not through the cache in pieces of its blocks.
-      long pos = blocks[i]->file_block * MDX_UNIT;
-      if ((index->file.exclusive ? file4write_run(&index->file, pos, run.data(), (unsigned)run.size())
-                                 : file4write(&index->file, pos, run.data(), (unsigned)run.size())) != 0)
-        return -1;
-      for (size_t j = i; j < end; j++) blocks[j]->changed = 0;
-    }
-    i = end;
-  }
-  return 0;
-}
-
-// Writes a changed spare that is given up together with the changed spares
-// of its tag lying right before and after it in the file: leaves given up
-// in key order would otherwise go out one write each.
-constexpr int NEIGHBOUR_RUN = 64;
-
-int flush_neighbours(DbBlock* block) {
-  DbTag* tag = block->tag;
-  if (!block->changed || tag->held == nullptr) return b4flush(block);
-  long units = (long)units_of(tag->index);
-  auto changed_spare = [tag](long number) {
-    DbBlock* b = find_spare(tag, number);
-    return b != nullptr && b->changed ? b : nullptr;
-  };
-  long first = block->file_block;
-  for (int before = 0; before < NEIGHBOUR_RUN - 1 && changed_spare(first - units) != nullptr; before++)
-    first -= units;
-  // Every spare from `first` up to the block is changed; after it the run
-  // ends at the first that is not.
-  thread_local std::vector<DbBlock*> run;
-  run.clear();
-  for (long number = first; (int)run.size() < NEIGHBOUR_RUN; number += units) {
-    DbBlock* b = number == block->file_block ? block : changed_spare(number);
-    if (b == nullptr) break;
-    run.push_back(b);
-  }
-  return write_changed(tag->index, run);
-}
-
 // After the tag's blocks (`result` of their writes): its root number when it changed.
 int write_root(DbTag* tag, int result) {
   if (result != 0 || !tag->root_changed) return result;
@@ -300,25 +60,11 @@ void take_list(DbList* list, std::vector<DbBlock*>& into) {
   for (DbBlock* b = (DbBlock*)l4pop(list); b != nullptr; b = (DbBlock*)l4pop(list)) into.push_back(b);
 }
 
-void drop_buffer(DbTag* tag, DbBlock* block) {
-  held_remove(tag, block);
-  if (l4contains(&tag->blocks, block)) l4remove(&tag->blocks, block);
-  if (l4contains(&tag->spare_blocks, block)) l4remove(&tag->spare_blocks, block);
-  mem4free(tag->index->block_pool, block);
-  tag->engine->block_buffers--;
-}
-
-// A block the walk is done with, kept among the spares as the most recently used.
-void keep_spare(DbTag* tag, DbBlock* block) {
-  block->released = ++tag->index->releases;
-  l4add(&tag->spare_blocks, block);
-  held_add(tag, block);
-}
 
 int t4up(DbTag* tag) {
   DbBlock* block = (DbBlock*)l4pop(&tag->blocks);
   if (block == nullptr) return 1;
-  keep_spare(tag, block);
+  t4keep_spare(tag, block);
   return 0;
 }
 
@@ -330,7 +76,7 @@ void t4up_all(DbTag* tag) {
 // An inconsistency: an error in an index this program holds, else 1 (retry).
 int inconsistent(DbTag* tag) {
   DbIndex* index = tag->index;
-  if (!index_locked(index)) return 1;
+  if (!i4walk_locked(index)) return 1;
   e4show_error(index->engine, e4index_other, "!420!", index->file.name);
   return -1;
 }
@@ -374,21 +120,25 @@ void took_block(DbBlock* block, long number) {
   block->key_on = 0;
 }
 
+}  // namespace
+
 // Reads block `number` into the buffer and checks it: always that it lies in
 // the tree area, and block_fits.
 int i4read_block(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
   DbIndex* index = tag->index;
   DbEngine* engine = index->engine;
-  unsigned bytes = bytes_of(index);
+  unsigned bytes = i4block_bytes(index);
   block->file_block = -1;
   long next = (long)GetLe32(index->header + MDX_H_NEXT_BLOCK);
-  if (number < first_tree_block(index) || number + (long)units_of(index) > next) return inconsistent(tag);
+  if (number < first_tree_block(index) || number + (long)i4block_units(index) > next) return inconsistent(tag);
   unsigned got = file4read(&index->file, number * MDX_UNIT, block->data, bytes);
   if (engine->error_code < 0) return -1;
   if (got != bytes || !block_fits(tag, parent, block)) return inconsistent(tag);
   took_block(block, number);
   return 0;
 }
+
+namespace {
 
 // While held-back keys go into an exclusive index the walk goes through the
 // leaves in key order, and the parent's next children are the leaves it
@@ -399,8 +149,8 @@ constexpr int READ_RUN_BLOCKS = 64;
 
 int read_with_neighbours(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
   DbIndex* index = tag->index;
-  const long units = (long)units_of(index), next = (long)GetLe32(index->header + MDX_H_NEXT_BLOCK);
-  const unsigned bytes = bytes_of(index);
+  const long units = (long)i4block_units(index), next = (long)GetLe32(index->header + MDX_H_NEXT_BLOCK);
+  const unsigned bytes = i4block_bytes(index);
   if (number < first_tree_block(index) || number + units > next) return i4read_block(tag, number, parent, block);
   // entry[k]: the parent's entry leading to block number + k blocks, 0 none.
   int entry[READ_RUN_BLOCKS] = {};
@@ -410,15 +160,15 @@ int read_with_neighbours(DbTag* tag, long number, DbBlock* parent, DbBlock* bloc
   }
   int count = 1;
   while (count < READ_RUN_BLOCKS && entry[count] != 0 && number + (count + 1) * units <= next &&
-         find_spare(tag, number + count * units) == nullptr)
+         t4find_spare(tag, number + count * units) == nullptr)
     count++;
   DbBlock* ahead[READ_RUN_BLOCKS] = {};
   auto give_back = [&]() {
     for (int k = 1; k < count; k++)
-      if (ahead[k] != nullptr) drop_buffer(tag, ahead[k]);
+      if (ahead[k] != nullptr) t4drop_buffer(tag, ahead[k]);
   };
   for (int k = 1; k < count; k++) {
-    if (held_buffer(tag, k, &ahead[k]) != 0 || (ahead[k] == nullptr && (ahead[k] = new_buffer(tag)) == nullptr)) {
+    if (t4held_buffer(tag, k, &ahead[k]) != 0 || (ahead[k] == nullptr && (ahead[k] = t4new_buffer(tag)) == nullptr)) {
       give_back();
       return -1;
     }
@@ -445,171 +195,16 @@ int read_with_neighbours(DbTag* tag, long number, DbBlock* parent, DbBlock* bloc
     std::memcpy(b->data, run.data() + (size_t)k * bytes, bytes);
     parent->key_on = entry[k];
     if (k >= whole || !block_fits(tag, parent, b)) {
-      drop_buffer(tag, b);
+      t4drop_buffer(tag, b);
       continue;
     }
     took_block(b, number + k * units);
-    keep_spare(tag, b);
+    t4keep_spare(tag, b);
   }
   parent->key_on = at;
   return 0;
 }
 
-// ---- reading an index that nobody here holds
-//
-// A workstation changes an index only under its lock, and writes the header
-// with its change counter raised after every block of the change. Blocks
-// read without the lock are thus whole and of one tree, the tree of the
-// header held, when after their reads from the disk nobody holds the lock
-// and the counter on the disk is still the one held. Reading the header
-// drops what is cached of the file, so a block cached since the last such
-// check is of that tree too.
-//
-// A lock kept longer than a change takes is held by a workstation at work
-// (a printout under the whole-table lock, an operator's batch). Its blocks
-// may reach the disk long before its header, so the counter alone vouches
-// for nothing: the table's change marks tell whether a change is under way
-// (set before its first index write, cleared after the header). Marks read
-// clear after a block's read, and the counter read after them unchanged,
-// vouch for the block; a set mark of a live holder makes the walk wait, with
-// the operator's notice, until it clears or the lock goes. Another handle of
-// this program holding the lock cannot be waited for (this program is here):
-// it writes out its changes, as its unlock would, before the counter is
-// read, so that blocks read in the middle of them are read again.
-
-// Another handle of this program holding the index's lock, or NULL.
-DbIndex* holder_here(const DbIndex* index) {
-  char name[260] = "", other[260];
-  for (DbTable* t = (DbTable*)l4first(&index->engine->open_tables); t != nullptr;
-       t = (DbTable*)l4next(&index->engine->open_tables, t))
-    for (DbIndex* i = (DbIndex*)l4first(&t->indexes); i != nullptr; i = (DbIndex*)l4next(&t->indexes, i)) {
-      if (i == index || !i->locked) continue;
-      if (name[0] == 0) {
-        std::snprintf(name, sizeof name, "%s", index->file.name);
-        c4upper(name);
-      }
-      std::snprintf(other, sizeof other, "%s", i->file.name);
-      c4upper(other);
-      if (std::strcmp(name, other) == 0) return i;
-    }
-  return nullptr;
-}
-
-// 1 when the header on the disk (read past the cache) is the one held, its
-// change counter and the facts beside it (a counter come round again, or
-// a header written anew, shows in them), 0 when it moved, -1. Standing
-// where this program's own unlock left it, nobody has written since: what
-// that unlock kept in the cache may still be kept at the next lock, these
-// reads apart.
-int counter_stands(DbIndex* index) {
-  unsigned char header[MDX_HEADER_SIZE];
-  if (file4read_direct(&index->file, 0, header, sizeof header) != 0) return -1;
-  if (std::memcmp(header, index->header, sizeof header) != 0) return 0;
-  if (index->kept) index->kept_reads = index->file.disk_reads;
-  return 1;
-}
-
-// Waits while another program holds the index's lock, for as long as a
-// change takes. 0 the lock is free (or held here, and what was changed under
-// it written out), 1 another program keeps it longer (it is then not waited
-// for again until it is seen free), -1.
-int wait_for_writer(DbIndex* index) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(CHANGE_WAIT_MS);
-  for (;;) {
-    int held = file4lock_held(&index->file, DB_LOCK_INDEX, 1);
-    if (held < 0) return -1;
-    if (held == 0) {
-      index->holder_working = 0;
-      return 0;
-    }
-    DbIndex* here = holder_here(index);
-    if (here != nullptr) return i4write_changes(here) == 0 ? 0 : -1;
-    if (index->holder_working) return 1;
-    if (std::chrono::steady_clock::now() >= until) {
-      index->holder_working = 1;
-      return 1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
-// The lock kept by another program: waits while a live change mark stands
-// (marks that cannot be read count as one) and the lock stays. The marks are
-// read before the counter that follows; Esc gives the walk up with an error,
-// so that it never ends short in silence. 0, -1.
-int wait_for_change(DbTag* tag) {
-  DbIndex* index = tag->index;
-  bool shown = false;
-  int result = 0;
-  for (;;) {
-    if (db_mark_change_live(index->table) == 0) break;
-    if (!shown) {
-      db_wait_notice_on();
-      shown = true;
-    }
-    if (ScreenReadKey() == SCREEN_KEY_ESC) {
-      result = e4show_error(index->engine, e4index_other, tag->name, index->file.name);
-      break;
-    }
-    ScreenWaitMs(CHANGE_POLL_MS);
-    // The screen's wait may take no time (a fixed clock).
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    int held = file4lock_held(&index->file, DB_LOCK_INDEX, 1);
-    if (held < 0) {
-      result = -1;
-      break;
-    }
-    if (held == 0) {
-      index->holder_working = 0;
-      break;
-    }
-  }
-  if (shown) ScreenNoticeOff();
-  return result < 0 ? -1 : 0;
-}
-
-// 0 the index is as its header held says, SHIFT_CHANGED its counter moved; -1.
-int shared_state(DbTag* tag) {
-  DbIndex* index = tag->index;
-  int held = wait_for_writer(index);
-  if (held < 0 || (held == 1 && wait_for_change(tag) != 0)) return -1;
-  int stands = counter_stands(index);
-  return stands < 0 ? -1 : stands == 1 ? 0 : SHIFT_CHANGED;
-}
-
-// i4read_block for a walk without the lock, checked as above once anything
-// of the file came from the disk since the last check. A block found
-// changed, or an inconsistent one while the index is changing, is 1 with
-// the tag's `shifted` set.
-int read_unlocked(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
-  DbIndex* index = tag->index;
-  int r = i4read_block(tag, number, parent, block);
-  if (r < 0) return -1;
-  if (r == 0 && index->file.disk_reads == index->checked_reads) return 0;
-  int state = shared_state(tag);
-  if (state < 0) return -1;
-  if (state == 0) {
-    index->checked_reads = index->file.disk_reads;
-    return r;
-  }
-  block->file_block = -1;
-  tag->shifted = SHIFT_CHANGED;
-  return 1;
-}
-
-// At the start of a walk of an index nobody here holds: a change made since
-// its blocks in memory were read drops them, so that the walk lists every
-// entry there was when it began. Every block kept was read while the header
-// stood as held and checked after its read (read_unlocked), so while it
-// stands they are one tree, the one the header held: at worst older than a
-// change another workstation has under way, never part of it. 0, -1.
-int catch_up(DbTag* tag) {
-  DbIndex* index = tag->index;
-  if (index_locked(index)) return 0;
-  int stands = counter_stands(index);
-  if (stands != 0) return stands == 1 ? 0 : -1;
-  return i4version_check(index, 0) == 0 ? 0 : -1;
-}
 
 // Descends from the current entry (or into the root): 0, 1 at a leaf,
 // 2 an inconsistent block of a shared index (or one changed under the
@@ -620,7 +215,7 @@ int t4down(DbTag* tag) {
   // A root number read without the lock is checked by reading its block.
   bool fresh_root = false;
   if (parent == nullptr) {
-    fresh_root = GetLe32(tag->header + MDX_T_ROOT) == ROOT_UNREAD && !index_locked(tag->index);
+    fresh_root = GetLe32(tag->header + MDX_T_ROOT) == ROOT_UNREAD && !i4walk_locked(tag->index);
     number = root_block(tag);
     if (number < 0) return -1;
   } else {
@@ -632,14 +227,14 @@ int t4down(DbTag* tag) {
     return r == 1 ? 2 : -1;
   }
   tag->engine->blocks_walked++;
-  DbBlock* spare = find_spare(tag, number);
+  DbBlock* spare = t4find_spare(tag, number);
   if (spare != nullptr) {
-    held_remove(tag, spare);
+    t4held_remove(tag, spare);
     l4remove(&tag->spare_blocks, spare);
     // Beside another handle of this program holding the lock, a walk reads
     // its blocks again, so that it follows that handle's changes as they
     // are made (the read has the holder write them out).
-    if (!fresh_root && (index_locked(tag->index) || holder_here(tag->index) == nullptr)) {
+    if (!fresh_root && (i4walk_locked(tag->index) || i4holder_here(tag->index) == nullptr)) {
       l4add(&tag->blocks, spare);
       spare->key_on = 0;
       return 0;
@@ -649,25 +244,25 @@ int t4down(DbTag* tag) {
   if (spare != nullptr) {
     // Read again into the buffer that held it: no block is kept twice.
     block = spare;
-  } else if (keeps_blocks(tag->index)) {
-    if (held_buffer(tag, 0, &block) != 0) return -1;
+  } else if (i4keeps_blocks(tag->index)) {
+    if (t4held_buffer(tag, 0, &block) != 0) return -1;
   } else {
     // No spare may hold changes that the read below would miss.
     for (spare = (DbBlock*)l4first(&tag->spare_blocks); spare != nullptr;
          spare = (DbBlock*)l4next(&tag->spare_blocks, spare)) {
       if (b4flush(spare) != 0) return -1;
-      held_remove(tag, spare);
+      t4held_remove(tag, spare);
       spare->file_block = -1;
     }
     block = (DbBlock*)l4pop(&tag->spare_blocks);
   }
-  if (block == nullptr) block = new_buffer(tag);
+  if (block == nullptr) block = t4new_buffer(tag);
   if (block == nullptr) return -1;
   l4add(&tag->blocks, block);
   int r = tag->sorted_pass && parent != nullptr && tag->index->file.exclusive
               ? read_with_neighbours(tag, number, parent, block)
-          : index_locked(tag->index) ? i4read_block(tag, number, parent, block)
-                                     : read_unlocked(tag, number, parent, block);
+          : i4walk_locked(tag->index) ? i4read_block(tag, number, parent, block)
+                                     : t4read_unlocked(tag, number, parent, block);
   if (r != 0) {
     l4remove(&tag->blocks, block);
     l4add(&tag->spare_blocks, block);
@@ -678,7 +273,7 @@ int t4down(DbTag* tag) {
 
 int t4up_to_root(DbTag* tag) {
   t4up_all(tag);
-  if (catch_up(tag) != 0) return -1;
+  if (t4catch_up(tag) != 0) return -1;
   return t4down(tag);
 }
 
@@ -688,7 +283,7 @@ int t4up_to_root(DbTag* tag) {
 // blocks without a look-up.
 int t4walk_from_root(DbTag* tag) {
   DbBlock* first = (DbBlock*)l4first(&tag->blocks);
-  if (first != nullptr && index_held(tag->index)) {
+  if (first != nullptr && i4held(tag->index)) {
     long root = root_block(tag);
     if (root < 0) return -1;
     if (first->file_block == root) {
@@ -705,7 +300,7 @@ int t4walk_from_root(DbTag* tag) {
 int t4down_from(DbTag* tag, DbBlock* block) {
   DbBlock* next = (DbBlock*)l4next(&tag->blocks, block);
   if (next == nullptr) return t4down(tag);
-  if (index_held(tag->index) && !b4leaf(block) && next->file_block == b4recno(block, block->key_on)) {
+  if (i4held(tag->index) && !b4leaf(block) && next->file_block == b4recno(block, block->key_on)) {
     tag->engine->blocks_walked++;
     return 0;
   }
@@ -713,26 +308,33 @@ int t4down_from(DbTag* tag, DbBlock* block) {
   return t4down(tag);
 }
 
+// One positioning of a tag, nested ones counting as part of the first: the
+// count of its starts for other workstations' changes begins with the first,
+// and a lock its walk took goes when the first ends.
+class WalkScope {
+ public:
+  explicit WalkScope(DbTag* tag) : tag_(tag) {
+    if (tag_->walk_depth++ == 0) tag_->walk_restarts = 0;
+  }
+  ~WalkScope() {
+    if (--tag_->walk_depth == 0) t4walk_unlock(tag_);
+  }
+  WalkScope(const WalkScope&) = delete;
+  WalkScope& operator=(const WalkScope&) = delete;
+
+ private:
+  DbTag* tag_;
+};
+
 // After an inconsistent block of a shared index: wait for the next second,
 // re-read the header and start again. Bounded, and Esc gives up. A walk
 // that met another workstation's change starts again at once (after a
 // short pause now and then): that is no damage, so no bound but Esc.
 int t4retry_wait(DbTag* tag, int* retries) {
+  int quick = t4retry_shifted(tag);
+  if (quick <= 0) return quick;
   DbIndex* index = tag->index;
-  unsigned char shifted = tag->shifted;
-  tag->shifted = 0;
-  if (shifted != 0 && !index_locked(index)) {
-    int n = ++tag->quick_retries;
-    if (n % QUICK_RETRIES == 0) {
-      if (n % PAUSES_A_SECOND == 0 && ScreenReadKey() == SCREEN_KEY_ESC) {
-        e4show_error(index->engine, e4index_other, tag->name, index->file.name);
-        return -1;
-      }
-      ScreenWaitMs(PAUSE_MS);
-    }
-    return i4version_check(index, 0) == 0 ? 0 : -1;
-  }
-  if (index_locked(index) || ++*retries > MAX_RETRIES || ScreenReadKey() == SCREEN_KEY_ESC) {
+  if (i4walk_locked(index) || ++*retries > MAX_RETRIES || ScreenReadKey() == SCREEN_KEY_ESC) {
     e4show_error(index->engine, e4index_other, tag->name, index->file.name);
     return -1;
   }
@@ -761,6 +363,7 @@ int walk_edge(DbTag* tag, bool first) {
 
 int edge(DbTag* tag, bool first) {
   if (tag->engine->error_code < 0) return -1;
+  WalkScope scope(tag);
   int retries = 0;
   for (;;) {
     int r = walk_edge(tag, first);
@@ -790,7 +393,7 @@ void fix_parent_keys(DbTag* tag, DbBlock* child, const unsigned char* key) {
 }
 
 int write_raw(DbIndex* index, long number, const unsigned char* data) {
-  return file4write(&index->file, number * MDX_UNIT, data, bytes_of(index));
+  return file4write(&index->file, number * MDX_UNIT, data, i4block_bytes(index));
 }
 
 // A block a split made: written at once when others may read the index,
@@ -803,12 +406,12 @@ int write_raw(DbIndex* index, long number, const unsigned char* data) {
 // blocks a pass splits off one after another leave in runs.
 int put_new_block(DbTag* tag, long number, const unsigned char* data, bool keep) {
   DbIndex* index = tag->index;
-  if (!keep || !index_held(index)) return write_raw(index, number, data);
+  if (!keep || !i4held(index)) return write_raw(index, number, data);
   DbBlock* block = nullptr;
-  if (held_buffer(tag, 1, &block) != 0) return -1;
-  if (block == nullptr) block = new_buffer(tag);
+  if (t4held_buffer(tag, 1, &block) != 0) return -1;
+  if (block == nullptr) block = t4new_buffer(tag);
   if (block == nullptr) return -1;
-  std::memcpy(block->data, data, bytes_of(index));
+  std::memcpy(block->data, data, i4block_bytes(index));
   block->file_block = number;
   block->changed = 1;
   block->key_on = 0;
@@ -818,7 +421,7 @@ int put_new_block(DbTag* tag, long number, const unsigned char* data, bool keep)
     l4add_before(&tag->spare_blocks, first, block);
   else
     l4add(&tag->spare_blocks, block);
-  held_add(tag, block);
+  t4held_add(tag, block);
   return 0;
 }
 
@@ -827,7 +430,7 @@ int put_new_block(DbTag* tag, long number, const unsigned char* data, bool keep)
 // follow in ascending order.
 int insert_entry(DbTag* tag, const void* key, long number, bool in_order = false) {
   DbIndex* index = tag->index;
-  unsigned key_len = t4key_len(tag), group = t4group_len(tag), bytes = bytes_of(index);
+  unsigned key_len = t4key_len(tag), group = t4group_len(tag), bytes = i4block_bytes(index);
   int kpb = (int)t4keys_per_block(tag);
   unsigned char pend_key[DB_KEY_MAX + 1];
   std::memcpy(pend_key, key, key_len);
@@ -874,7 +477,7 @@ int insert_entry(DbTag* tag, const void* key, long number, bool in_order = false
     set_count(block, leaf ? total - lower : total - lower - 1);
     block->changed = 1;
     if (put_new_block(tag, lower_number, low.data(), p < n) != 0) return -1;
-    if (!index_held(index) && b4flush(block) != 0) return -1;
+    if (!i4held(index) && b4flush(block) != 0) return -1;
     pend = lower_number;
     long upper_number = block->file_block;
     t4up(tag);
@@ -899,13 +502,13 @@ int collapse(DbTag* tag, DbBlock* branch);
 // its entry out of the parent.
 int drop_block(DbTag* tag, DbBlock* block) {
   long number = block->file_block;
-  drop_buffer(tag, block);
+  t4drop_buffer(tag, block);
   if (i4shrink(tag->index, number) != 0) return -1;
   DbBlock* parent = t4block(tag);
   int p = parent->key_on, n = b4key_count(parent);
   if (n == 0) {
     if (tag->blocks.count > 1) return drop_block(tag, parent);
-    std::memset(parent->data, 0, bytes_of(tag->index));
+    std::memset(parent->data, 0, i4block_bytes(tag->index));
     parent->changed = 1;
     if (tag->filter != nullptr) tag->has_keys = 0;
     return 0;
@@ -923,7 +526,7 @@ int collapse(DbTag* tag, DbBlock* branch) {
   long child = b4recno(branch, 0);
   long number = branch->file_block;
   DbBlock* above = (DbBlock*)l4prev(&tag->blocks, branch);
-  drop_buffer(tag, branch);
+  t4drop_buffer(tag, branch);
   if (above == nullptr) {
     set_root(tag, child);
     if (t4update(tag) != 0) return -1;
@@ -935,7 +538,7 @@ int collapse(DbTag* tag, DbBlock* branch) {
 }
 
 int remove_current(DbTag* tag) {
-  t4changed(tag);
+  if (t4changed(tag) != 0) return -1;
   DbBlock* leaf = t4block(tag);
   int p = leaf->key_on, n = b4key_count(leaf);
   b4remove(leaf);
@@ -1033,6 +636,7 @@ int walk_to_entry(DbTag* tag, const char* key, long record) {
 
 int seek_entry(DbTag* tag, const void* key, long record) {
   tag->engine->operation_mix |= DB_MIX_TAG_SEEK;
+  WalkScope scope(tag);
   int retries = 0;
   for (;;) {
     int r = walk_to_entry(tag, (const char*)key, record);
@@ -1089,6 +693,7 @@ int walk_after_key(DbTag* tag, const char* key, long record) {
 // The place of a new entry (key, record) among equal keys in record order.
 int seek_insert_place(DbTag* tag, const void* key, long record) {
   tag->engine->operation_mix |= DB_MIX_TAG_SEEK;
+  WalkScope scope(tag);
   int retries = 0;
   for (;;) {
     int r = walk_after_key(tag, (const char*)key, record);
@@ -1120,30 +725,20 @@ int* pending_order(const DbTag* tag) {
   return reinterpret_cast<int*>(tag->pending + (size_t)tag->pending_room * pending_stride(tag));
 }
 
-// Gives spares back until the index keeps no more than its share; -1 when a
-// changed one could not be written.
-int trim_spares(DbIndex* index) {
-  long over = 0;
-  for (DbBlock* b = oldest_spare(index, 0, &over); b != nullptr && over > 0; b = oldest_spare(index, 0, &over)) {
-    if (b4flush(b) != 0) return -1;
-    drop_buffer(b->tag, b);
-  }
-  return 0;
-}
 
 // The buffer for held-back keys: 1 ready, 0 none to be had (keys go in at once), -1.
 int make_pending(DbTag* tag) {
   if (tag->pending != nullptr) return 1;
   DbIndex* index = tag->index;
   long each = (long)pending_stride(tag) + (long)sizeof(int);
-  long budget = (long)index->tags.count * HELD_BLOCKS * (long)bytes_of(index) / 4 * 3 - pending_bytes(index);
+  long budget = (long)index->tags.count * TAG_HELD_BLOCKS * (long)i4block_bytes(index) / 4 * 3 - i4pending_bytes(index);
   long room = budget / each;
   if (room < PENDING_MIN) return 0;
   tag->pending = (unsigned char*)u4alloc((size_t)(room * each));
   if (tag->pending == nullptr) return 0;
   tag->pending_room = (int)room;
   tag->pending_count = 0;
-  return trim_spares(index) < 0 ? -1 : 1;
+  return i4trim_spares(index) < 0 ? -1 : 1;
 }
 
 // Places (key, record) in the leaf the walk stands in, at or after its
@@ -1234,11 +829,11 @@ int hold_back(DbTag* tag, const void* key, long record) {
   if (in_order && tag->pending_count == 0) return 0;
   int made = make_pending(tag);
   if (made <= 0) return made;
+  if (t4changed(tag) != 0) return -1;
   unsigned char* e = pending_entry(tag, tag->pending_count++);
   PutLe32(e, (uint32_t)record);
   std::memcpy(e + 4, key, key_len);
   if (tag->filter != nullptr && !tag->has_keys) tag->has_keys = 1;
-  t4changed(tag);
   if (tag->pending_count == tag->pending_room && put_pending(tag) != 0) return -1;
   return 1;
 }
@@ -1348,6 +943,7 @@ int t4seek(DbTag* tag, const void* key, int length) {
   unsigned key_len = t4key_len(tag);
   if (t4type(tag) != 'C' && (unsigned)length != key_len) e4fatal_stop(e4parm, "t4seek()");
   unsigned len = length < 0 || (unsigned)length > key_len ? key_len : (unsigned)length;
+  WalkScope scope(tag);
   int retries = 0;
   for (;;) {
     int r = t4walk_from_root(tag);
@@ -1370,6 +966,7 @@ long t4skip(DbTag* tag, long n) {
   unsigned key_len = t4key_len(tag);
   unsigned char saved[DB_KEY_MAX + 1];
   long moved = 0;
+  WalkScope scope(tag);
   int retries = 0;
   while (moved != n) {
     long start_moved = moved;
@@ -1475,8 +1072,8 @@ int t4add(DbTag* tag, const void* key, long record) {
   // Equal keys stay in record order, as a rebuild leaves them: after every
   // entry of a lower or the same record.
   if (!placed && seek_insert_place(tag, key, record) != 0) return -1;
+  if (t4changed(tag) != 0) return -1;
   if (tag->filter != nullptr && !tag->has_keys) tag->has_keys = 1;
-  t4changed(tag);
   return insert_entry(tag, key, record);
 }
 
@@ -1514,7 +1111,7 @@ int t4update(DbTag* tag) {
   int result = put_pending(tag);
   std::vector<DbBlock*>& changed = scratch_list(0);
   take_changed(tag, changed);
-  if (write_changed(tag->index, changed) != 0) result = -1;
+  if (i4write_runs(tag->index, changed) != 0) result = -1;
   return write_root(tag, result);
 }
 
@@ -1526,7 +1123,7 @@ int i4update_tags(DbIndex* index, int release) {
   std::vector<DbBlock*>& changed = scratch_list(0);
   for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag))
     take_changed(tag, changed);
-  if (write_changed(index, changed) != 0) result = -1;
+  if (i4write_runs(index, changed) != 0) result = -1;
   std::vector<DbBlock*>& spares = scratch_list(1);
   for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag)) {
     result = write_root(tag, result);
@@ -1535,7 +1132,7 @@ int i4update_tags(DbIndex* index, int release) {
       t4drop_pending(tag);
     }
   }
-  free_buffers(index, spares);
+  i4free_buffers(index, spares);
   return result;
 }
 
@@ -1551,7 +1148,7 @@ void i4drop_blocks(DbIndex* index) {
     take_list(&tag->blocks, all);
     take_list(&tag->spare_blocks, all);
   }
-  free_buffers(index, all);
+  i4free_buffers(index, all);
 }
 
 void t4drop_pending(DbTag* tag) {

@@ -230,8 +230,10 @@ TEST_F(BlockCacheTest, RunsPastTheCacheStayTrueToIt) {
             std::string(512, 'a') + d + std::string(512, 'B') + std::string(1024, 'a') + c);
 }
 
-// A shared file is written through at once, except under a lock with
-// write-behind allowed; the unlock writes what was held back.
+// A shared file is written through at once, except under a lock over the
+// whole file with write-behind allowed; the unlock writes what was held
+// back. A lock alone (a record's, the append byte's) holds nothing back:
+// others go on writing the rest of the file.
 TEST_F(BlockCacheTest, UnlockWritesWhatTheLockHeldBack) {
   StartSmall();
   engine->cache_write_behind = 1;
@@ -241,6 +243,8 @@ TEST_F(BlockCacheTest, UnlockWritesWhatTheLockHeldBack) {
   ASSERT_EQ(file4write(file, 0, "direct", 6), 0);
   EXPECT_EQ(ReadFile(Path("LK.DAT")), "direct");
   ASSERT_EQ(file4lock(file, 100, 1), 0);
+  EXPECT_EQ(file->write_behind_active, 0);
+  file4write_behind_start(file);
   EXPECT_EQ(file->write_behind_active, 1);
   ASSERT_EQ(file4write(file, 0, "locked", 6), 0);
   EXPECT_EQ(ReadFile(Path("LK.DAT")), "direct");

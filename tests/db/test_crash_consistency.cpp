@@ -248,6 +248,36 @@ TEST_F(CrashTest, RecordWriteFailureLeavesTheChangeForTheNextWorkstation) {
   ASSERT_EQ(d4close(next), 0);
 }
 
+
+// The side file refuses the mark of a change (a full disk): without its mark
+// a crash in the change would never be mended, so the change is refused
+// with the side file's error, before its first index write, and the files
+// stay as they were.
+TEST_F(CrashTest, AChangeWhoseMarkCannotBeWrittenIsRefusedWithTheMarkFilesError) {
+  for (Op op : {KEY_CHANGE, APPEND, DELETE}) {
+    SCOPED_TRACE(op);
+    const std::string dbf = ReadFile(Path("CRASH.DBF")), mdx = ReadFile(Path("CRASH.MDX"));
+    DbTable* t = d4open(engine, "CRASH");
+    ASSERT_NE(t, nullptr);
+    std::string mark_name = t->file.name;
+    mark_name.replace(mark_name.size() - 3, 3, "MRK");
+    screen.shown.clear();
+    PlatSetWriteFailure(ENOSPC, "/CRASH.MRK");
+    EXPECT_NE(RunOp(t, op, 7, 1), 0);
+    PlatSetWriteFailure(0, nullptr);
+    EXPECT_EQ(engine->error_code, e4write);
+    ASSERT_EQ(screen.shown.size(), 1u);
+    EXPECT_EQ(screen.shown[0].text, Utf8ToMazText("Błąd numer   -120\nZapis do zbioru\nZbiór:\n") + mark_name +
+                                        Utf8ToMazText("\nBrak miejsca na dysku.\n"));
+    // The operator takes the change back.
+    e4set_code(engine, 0);
+    d4changed(t, 0);
+    ASSERT_EQ(d4close(t), 0);
+    EXPECT_TRUE(ReadFile(Path("CRASH.DBF")) == dbf);
+    EXPECT_TRUE(ReadFile(Path("CRASH.MDX")) == mdx);
+    EXPECT_EQ(ReadFile(Path("CRASH.MRK")).find('\1'), std::string::npos);
+  }
+}
 // A full disk at the index write of the unlock that ends a key change: the
 // lock goes and the failure is reported as any refused write, the record
 // stays as it was, and the change stays marked through the close; the next

@@ -3,18 +3,41 @@
 // on the disk: every record committed before the walk began is listed once,
 // in key order, or the walk ends with an error, never short in silence.
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "db/block_cache.h"
 #include "db/db_lock.h"
+#include "db/index_verify.h"
 #include "env/code_pages.h"
 #include "platform/screen_hook.h"
 #include "tests/db/mdx_test_support.h"
+
+namespace {
+
+// While set, every read of this descriptor is preceded by a change one of
+// the writers behind the pipes makes (or refuses), by turns.
+int change_fd = -1;
+int change_ask[2] = {-1, -1}, change_done[2] = {-1, -1};
+long change_reads = 0;
+
+}  // namespace
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+  if (fd == change_fd) {
+    int w = (int)(change_reads++ % 2);
+    char byte = 'x';
+    if (write(change_ask[w], &byte, 1) != 1 || read(change_done[w], &byte, 1) != 1) change_fd = -1;
+  }
+  return syscall(SYS_pread64, fd, buffer, count, offset);
+}
 
 namespace {
 
@@ -332,6 +355,60 @@ TEST_F(SharedWalkTest, AWalkBesideAChangeUnderAnotherProcessesLockWaitsForIt) {
   ASSERT_EQ(d4close(reader), 0);
 }
 
+// The holder dies inside its change: its leaves on the disk, its branches
+// and header never, its lock gone with it, its mark left set. A reader open
+// from before (walk forwards or backwards, a seek) takes blocks from the
+// disk: it mends the index first, with the box of the other repairs, and
+// lists every record, never the part the old branches still lead to.
+TEST_F(SharedWalkTest, AWalkBesideAWriterThatDiedInItsChangeMendsTheIndexFirst) {
+  enum Move { kForward, kBackward, kSeek };
+  for (Move move : {kForward, kBackward, kSeek}) {
+    SCOPED_TRACE(move);
+    DbTable* made = Filled(200);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(d4close(made), 0);
+    DbTable* reader = d4open(engine, name_.c_str());
+    ASSERT_NE(reader, nullptr);
+    d4tag_select(reader, d4tag(reader, "NAZWA"));
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      DbTable* t = d4open(engine, name_.c_str());
+      bool done = t != nullptr && d4lock_all(t) == 0 && SplitAfterK0500(t) && WriteLeavesOnly(t);
+      _exit(done ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_LT(EarlierOnDisk(), 200u) << "the tree on the disk leads to part of the records";
+    screen.shown.clear();
+
+    std::vector<long> seen, expected = SplitAfterK0500Listed();
+    if (move == kForward) {
+      seen = WalkForward(reader);
+    } else if (move == kBackward) {
+      for (int r = d4bottom(reader); r == 0; r = d4skip(reader, -1)) seen.push_back(d4recno(reader));
+      std::reverse(expected.begin(), expected.end());
+    } else {
+      // K0600: record 61.
+      ASSERT_EQ(d4seek(reader, "K0600"), 0);
+      seen.push_back(d4recno(reader));
+      for (int i = 0; i < 90 && d4skip(reader, -1) == 0; i++) seen.push_back(d4recno(reader));
+      expected = {61, 60, 59, 58, 57, 56, 55, 54, 53, 52};
+      for (long r = 290; r >= 210; r--) expected.push_back(r);  // K050589 .. K050509
+    }
+    EXPECT_EQ(engine->error_code, 0);
+    EXPECT_EQ(seen, expected);
+    ASSERT_EQ(screen.shown.size(), 1u);
+    EXPECT_EQ(screen.shown[0].what, "box");
+    EXPECT_EQ(screen.shown[0].text,
+              Utf8ToMazText("Indeks bazy WALK.DBF nie zgadzał się z jej rekordami\npo przerwanej zmianie i został odbudowany."));
+    EXPECT_EQ(ReadFile(Path("WALK.MRK")).find('\1'), std::string::npos) << "the dead mark cleared";
+    ASSERT_EQ(d4close(reader), 0);
+    for (const char* ext : {".DBF", ".MDX", ".MRK"}) std::remove(Path(name_ + ext).c_str());
+  }
+}
+
 // Two processes: a writer appends keys in a scattered order, forcing splits
 // all over the tree, while this process walks the tag through the table
 // again and again, forwards and backwards by turns. Bounded by the writer's
@@ -389,6 +466,194 @@ TEST_F(SharedWalkTest, WalksBesideAnotherProcessesAppendsListEveryEarlierRecordO
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(d4reccount(reader), appends);
+  ASSERT_EQ(d4close(reader), 0);
+}
+
+// Two writer processes with their caches keeping changed blocks back while
+// they hold a lock over a whole file: one swaps the keys of two records at
+// a time under the whole-table and index locks, or appends under the
+// append byte's lock. A lock taken again must not take what its cache still
+// holds from before the other's change for the file on the disk, nor a
+// lock on part of the table keep anything back: no writer meets a damaged
+// block, no record is lost, and the index ends whole.
+TEST_F(SharedWalkTest, TwoWritersWithWriteBehindLoseNothing) {
+  if (!engine->cache.started) GTEST_SKIP() << "write-behind is the cache's";
+  const int kRounds = 1000;
+  auto swap_keys = [this](DbTable* t, int, int, unsigned seed) {
+    long a = 1 + (long)((seed >> 8) % 400), b = 1 + (long)((seed >> 20) % 400);
+    if (b == a) b = a % 400 + 1;
+    if (d4lock_all(t) != 0 || d4go(t, a) != 0) return false;
+    std::string key_a = FieldText(t, 1);
+    if (d4go(t, b) != 0) return false;
+    std::string key_b = FieldText(t, 1);
+    f4assign(d4field_j(t, 1), key_a.c_str());
+    if (d4write(t, b) != 0 || d4go(t, a) != 0) return false;
+    f4assign(d4field_j(t, 1), key_b.c_str());
+    return d4write(t, a) == 0 && d4unlock(t) == 0;
+  };
+  // K<round>W<writer>: after every K0000 .. K3990 of its tens.
+  auto append = [this](DbTable* t, int writer, int round, unsigned) {
+    return AppendShared(t, "K" + Four(10 * (round % 400)) + std::to_string(writer) + std::to_string(round / 400)) == 0;
+  };
+  struct Case {
+    const char* table;
+    std::function<bool(DbTable*, int, int, unsigned)> change;
+    long records;
+  };
+  const Case cases[] = {{"SWAP", swap_keys, 400}, {"APPEND", append, 400 + 2 * kRounds}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    name_ = c.table;
+    DbTable* made = Filled(400);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(d4close(made), 0);
+    std::vector<pid_t> writers;
+    for (int w = 0; w < 2; w++) {
+      pid_t writer = fork();
+      ASSERT_GE(writer, 0);
+      if (writer == 0) {
+        int code = 1;
+        try {
+          engine->lock_tries = -1;
+          engine->cache_write_behind = 1;
+          DbTable* t = d4open(engine, name_.c_str());
+          unsigned seed = 7u + 4u * (unsigned)w;
+          int round = 0;
+          for (; t != nullptr && round < kRounds; round++) {
+            seed = seed * 1103515245u + 12345u;
+            if (!c.change(t, w, round, seed)) break;
+          }
+          if (round == kRounds && d4close(t) == 0 && engine->error_code == 0) code = 0;
+        } catch (...) {
+          code = 2;
+        }
+        _exit(code);
+      }
+      writers.push_back(writer);
+    }
+    for (pid_t writer : writers) {
+      int status = 0;
+      ASSERT_EQ(waitpid(writer, &status, 0), writer);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    DbTable* t = d4open(engine, name_.c_str());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(d4reccount(t), c.records);
+    char report[200] = "";
+    EXPECT_EQ(d4verify(t, report, sizeof report), 0) << report;
+    d4tag_select(t, d4tag(t, "NAZWA"));
+    std::vector<int> times(c.records + 1, 0);
+    std::string last;
+    for (int r = d4top(t); r == 0; r = d4skip(t, 1)) {
+      long n = d4recno(t);
+      ASSERT_TRUE(n >= 1 && n <= c.records) << n;
+      ASSERT_LT(last, FieldText(t, 1));
+      last = FieldText(t, 1);
+      times[n]++;
+    }
+    EXPECT_EQ(engine->error_code, 0);
+    for (long n = 1; n <= c.records; n++) EXPECT_EQ(times[n], 1) << "record " << n;
+    ASSERT_EQ(d4close(t), 0);
+  }
+}
+
+// Two writer processes change keys without a pause, each change under the
+// whole-table and index locks: made to measure, one of them makes a change
+// right before every read this process makes of the index, so that every
+// block a walk reads finds the index changed under it. A walk that starts
+// again for every change it meets never ends (the writers give up after
+// 3,000 changes each); one that takes the lock after a few starts ends
+// every time. A key changes only its last letter ("K0010  " and
+// "K0010 x"), so every walk lists every record in the order of the records
+// (one whose key moved on past the walk maybe twice in a row).
+TEST_F(SharedWalkTest, WalksBesideTwoWritersChangingKeysWithoutAPauseEnd) {
+  const long kRecords = 1000;
+  DbTable* made = Filled((int)kRecords);
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(d4close(made), 0);
+  const int kMostChanges = 3000;
+  std::vector<pid_t> writers;
+  for (int w = 0; w < 2; w++) {
+    int ask[2], done[2];
+    ASSERT_EQ(pipe(ask), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t writer = fork();
+    ASSERT_GE(writer, 0);
+    if (writer == 0) {
+      int code = 1;
+      try {
+        close(ask[1]);
+        close(done[0]);
+        // The earlier writer's pipes are not this one's to hold open.
+        for (int other = 0; other < w; other++) {
+          close(change_ask[other]);
+          close(change_done[other]);
+        }
+        // A reader under the lock gets no change: one try, no wait.
+        engine->lock_tries = 1;
+        DbTable* t = d4open(engine, name_.c_str());
+        unsigned seed = 3u + (unsigned)w;
+        int changes = 0;
+        char byte = 0;
+        bool failed = t == nullptr;
+        while (!failed && read(ask[0], &byte, 1) == 1) {
+          if (changes < kMostChanges) {
+            int locked = d4lock_all(t);
+            failed = locked < 0;
+            if (locked == 0) {
+              seed = seed * 1103515245u + 12345u;
+              long n = 1 + (long)((seed >> 8) % (unsigned)kRecords);
+              failed = d4go(t, n) != 0;
+              std::string key = FieldText(t, 1);
+              key[6] = key[6] == ' ' ? 'x' : ' ';
+              f4assign(d4field_j(t, 1), key.c_str());
+              failed = failed || d4write(t, n) != 0 || d4unlock(t) != 0;
+              changes++;
+            }
+          }
+          failed = failed || write(done[1], "x", 1) != 1;
+        }
+        if (!failed && changes < kMostChanges && d4close(t) == 0) code = 0;
+      } catch (...) {
+        code = 2;
+      }
+      _exit(code);
+    }
+    close(ask[0]);
+    close(done[1]);
+    change_ask[w] = ask[1];
+    change_done[w] = done[0];
+    writers.push_back(writer);
+  }
+  DbTable* reader = d4open(engine, name_.c_str());
+  ASSERT_NE(reader, nullptr);
+  DbTag* tag = d4tag(reader, "NAZWA");
+  std::vector<long> expected;
+  for (long n = 1; n <= kRecords; n++) expected.push_back(n);
+  change_fd = ((DbIndex*)l4first(&reader->indexes))->file.handle;
+  for (int walk = 0; walk < 3; walk++) {
+    screen.waitedMs = 0;
+    std::vector<long> records;
+    std::string last;
+    for (int r = t4top(tag); r == 0 && t4key(tag) != nullptr; r = t4skip(tag, 1) == 1 ? 0 : 1) {
+      std::string key((const char*)t4key(tag), 7);
+      ASSERT_LT(last, key) << "walk " << walk;
+      last = key;
+      records.push_back(t4recno(tag));
+    }
+    ASSERT_EQ(engine->error_code, 0);
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    ASSERT_EQ(records, expected) << "walk " << walk;
+    ASSERT_FALSE(tag->walk_locked) << "the lock a walk took went at its end";
+  }
+  change_fd = -1;
+  for (int w = 0; w < 2; w++) {
+    close(change_ask[w]);
+    close(change_done[w]);
+    int status = 0;
+    ASSERT_EQ(waitpid(writers[w], &status, 0), writers[w]);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer ran out of changes before the walks ended";
+  }
   ASSERT_EQ(d4close(reader), 0);
 }
 
@@ -587,3 +852,4 @@ TEST_F(SharedWalkTest, AWalkOverATableLargerThanTheCacheShowsTheStoredRecords) {
 }
 
 }  // namespace
+
