@@ -203,7 +203,6 @@ int OpenVatDataTable(TableHandles* handles, int create, int year, int kind, int 
   DefineLayout(LAYOUT_Z5V7MC, -1, nullptr, false);
   DbEngine* engine = &EnvCurrent()->engine;
   engine->auto_open_index = 0;
-  engine->create_safety = 0;
   engine->error_code = 0;
   int result = OpenCountedVatData(handles, create, year, kind);
   ReleaseDbfDefinition();
