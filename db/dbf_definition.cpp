@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "db/block_cache.h"
+#include "db/change_mark.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
 #include "db/db_index.h"
@@ -516,6 +517,8 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
     }
     *index_var = index;
     d4optimize(table, 1);
+    // Whatever opener it is, a dead writer's half-made change is mended now.
+    db_mark_mend_dead(table);
     d4unlock(table);
     if (engine->error_code < 0) return fail_open(engine, table_var, table, index_var);
     return 0;
