@@ -109,14 +109,14 @@ int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* 
   if (held != 0) return held < 0 ? -1 : held;
   if (!replace && EnvFileExists(table_name)) return DB_FOUND;
   std::string temp_table = with_ext(table_name, "TDB"), temp_index = with_ext(table_name, "TMX");
-  // A failure is told once, naming the table rather than the temporary file.
+  // An engine error is told once, naming the table rather than the temporary file.
   int quiet = e4quiet(engine, 1);
   bool built = build_table(engine, temp_table, fields, temp_index, tags, fill, context);
   e4quiet(engine, quiet);
   if (!built) {
     remove_file(temp_table);
     remove_file(temp_index);
-    e4show_file_error(engine, engine->error_code < 0 ? engine->error_code : e4create, table_name);
+    if (engine->error_code < 0) e4show_file_error(engine, engine->error_code, table_name);
     return -1;
   }
   // The index goes first, so that whoever finds the table finds its index.
@@ -142,12 +142,15 @@ int i4create_whole(DbTable* table, const char* index_name, const DbfTagDef* tags
   if (held != 0) return held < 0 ? -1 : held;
   if (!replace && EnvFileExists(index_name)) return DB_FOUND;
   std::string temp_index = with_ext(table->file.name, "TMX");
-  int exclusive = engine->exclusive;
+  int exclusive = engine->exclusive, quiet = e4quiet(engine, 1);
   engine->exclusive = 1;
   DbIndex* made = i4create(table, temp_index.c_str(), tags);
   engine->exclusive = exclusive;
-  if (made == nullptr || i4release(made) != 0) {
+  bool built = made != nullptr && i4release(made) == 0;
+  e4quiet(engine, quiet);
+  if (!built) {
     remove_file(temp_index);
+    if (engine->error_code < 0) e4show_file_error(engine, engine->error_code, index_name);
     return -1;
   }
   int placed = place(engine, temp_index, index_name, replace);
