@@ -170,9 +170,10 @@ TEST_F(BookPostingTest, TwoWorkstationsDrawDifferentNumbers) {
   if (other == 0) {
     d4close_all(&env->engine);
     env->engine.lock_tries = -1;
+    Boxes();
     for (int n = 0; n < kEach; n++) {
       Posting("20260305", 1);
-      if (KsiegujKPiR(1) != 0 || !record.zapisano) _exit(1);
+      if (KsiegujKPiR(1) != 0 || !record.zapisano || env->engine.error_code != 0) _exit(1);
     }
     _exit(Boxes().empty() ? 0 : 2);
   }
@@ -182,6 +183,7 @@ TEST_F(BookPostingTest, TwoWorkstationsDrawDifferentNumbers) {
     Posting("20260305", 2);
     ASSERT_EQ(KsiegujKPiR(1), 0) << Boxes();
     ASSERT_EQ(record.zapisano, 1) << Boxes();
+    ASSERT_EQ(env->engine.error_code, 0) << Boxes();
   }
   EXPECT_EQ(Boxes(), "");
   int status = 0;
