@@ -228,6 +228,10 @@ int db_mark_dead_standing(DbTable* table) {
   return dead;
 }
 
+void db_mark_mend_dead(DbTable* table) {
+  if (db_mark_dead_standing(table) && d4lock_index(table) == 0) d4unlock_index(table);
+}
+
 int db_mark_change_live(DbTable* table) {
   if (!open_marks(table)) return -1;
   int result = 0;

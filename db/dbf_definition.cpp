@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "db/block_cache.h"
+#include "db/change_mark.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/db_names.h"
 #include "db/dbf_records.h"
+#include "db/table_create.h"
 #include "env/code_pages.h"
 #include "env/env_state.h"
 #include "env/error_log.h"
@@ -452,29 +454,27 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
 
   std::string table_name = name_with_ext(name, "DBF", (flags & OPEN_DBF_KEEP_EXT) ? 0 : 1);
   std::string index_name = name_with_ext(name, "MDX", 1);
-  DbTable* table = nullptr;
   bool new_index = (flags & OPEN_DBF_REINDEX) != 0;
 
   if (!EnvFileExists(table_name.c_str()) || (flags & OPEN_DBF_RECREATE)) {
     if ((flags & OPEN_DBF_MUST_EXIST) && !(flags & OPEN_DBF_RECREATE)) return r4missing;
-    engine->create_safety = (flags & OPEN_DBF_RECREATE) ? 0 : 1;
-    table = d4create(engine, table_name.c_str(), fields, nullptr);
-    engine->create_safety = 0;
-    if (table == nullptr) return fail_open(engine, table_var, nullptr, index_var);
-    new_index = true;
-  } else {
-    int remade = d4remake_headerless(engine, table_name.c_str(), fields);
-    if (remade < 0) return fail_open(engine, table_var, nullptr, index_var);
-    if (remade == 1) new_index = true;
+    // Made here or, a moment before, by another workstation: either way it
+    // is opened below as any table that exists.
+    int made = d4create_whole(engine, table_name.c_str(), fields, index_var != nullptr ? index_name.c_str() : nullptr,
+                              index_var != nullptr ? tags : nullptr, (flags & OPEN_DBF_RECREATE) != 0);
+    if (made < 0 || made == r4locked) return fail_open(engine, table_var, nullptr, index_var);
+  }
+  int remade = d4remake_headerless(engine, table_name.c_str(), fields);
+  if (remade < 0) return fail_open(engine, table_var, nullptr, index_var);
+  if (remade == 1) new_index = true;
+  DbTable* table = d4open(engine, table_name.c_str());
+  if (table == nullptr) return fail_open(engine, table_var, nullptr, index_var);
+  if (CompareDbfStructure(table, fields) != 0) {
+    int converted = ConvertDbfStructure(table_name.c_str(), fields, table, nullptr);
+    if (converted != 0) return fail_open(engine, table_var, converted == -2 ? nullptr : table, index_var);
     table = d4open(engine, table_name.c_str());
     if (table == nullptr) return fail_open(engine, table_var, nullptr, index_var);
-    if (CompareDbfStructure(table, fields) != 0) {
-      int converted = ConvertDbfStructure(table_name.c_str(), fields, table, nullptr);
-      if (converted != 0) return fail_open(engine, table_var, converted == -2 ? nullptr : table, index_var);
-      table = d4open(engine, table_name.c_str());
-      if (table == nullptr) return fail_open(engine, table_var, nullptr, index_var);
-      new_index = true;
-    }
+    new_index = true;
   }
 
   *table_var = table;
@@ -485,16 +485,16 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
     return engine->error_code < 0 ? fail_open(engine, table_var, table, index_var) : 0;
   }
 
-  bool created_here = false;
+  // A missing index is made only when still missing; one that must be made
+  // anew takes the old one's place.
+  bool replace = new_index;
   if (!EnvFileExists(index_name.c_str())) new_index = true;
+  bool created_here = false;
   for (;;) {
     if (new_index) {
-      int exclusive = engine->exclusive;
-      engine->exclusive = 1;
-      DbIndex* made = i4create(table, index_name.c_str(), tags);
-      engine->exclusive = exclusive;
-      if (made == nullptr || i4release(made) != 0) return fail_open(engine, table_var, table, index_var);
-      created_here = true;
+      int made = i4create_whole(table, index_name.c_str(), tags, replace);
+      if (made < 0 || made == r4locked) return fail_open(engine, table_var, table, index_var);
+      created_here = made == DB_CREATED;
       new_index = false;
     }
     DbIndex* index = i4open(table, index_name.c_str(), tags);
@@ -504,7 +504,7 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
         return fail_open(engine, table_var, table, index_var);
       }
       ErrLogMessage(LOG_FLAGS_REBUILT, LOG_INDEX_REBUILT, index_name.c_str());
-      new_index = true;
+      new_index = replace = true;
       continue;
     }
     if (index == nullptr) {
@@ -512,11 +512,13 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
       if (created_here || !index_unusable(engine->error_code)) return fail_open(engine, table_var, table, index_var);
       engine->error_code = 0;
       ErrLogMessage(LOG_FLAGS_REBUILT, LOG_INDEX_REBUILT, index_name.c_str());
-      new_index = true;
+      new_index = replace = true;
       continue;
     }
     *index_var = index;
     d4optimize(table, 1);
+    // Whatever opener it is, a dead writer's half-made change is mended now.
+    db_mark_mend_dead(table);
     d4unlock(table);
     if (engine->error_code < 0) return fail_open(engine, table_var, table, index_var);
     return 0;

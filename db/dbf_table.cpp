@@ -231,7 +231,7 @@ DbTable* d4open(DbEngine* engine, const char* name) {
   if (engine->cache_files != 0) d4optimize(table, engine->cache_files);
   // A writer that died inside a change left its mark: the indexes are
   // checked (under their lock) before this workstation uses them.
-  if (db_mark_dead_standing(table) && d4lock_index(table) == 0) d4unlock_index(table);
+  db_mark_mend_dead(table);
   return table;
 }
 

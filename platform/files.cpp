@@ -316,6 +316,19 @@ PlatResult PlatFileRename(const char* from, const char* to) {
   return PLAT_OK;
 }
 
+PlatResult PlatFileLinkNew(const char* from, const char* to) {
+  if (!from || !*from || !to || !*to) return PlatFail(PLAT_INVALID, "empty file name");
+  std::string source = PlatResolveName(from);
+  std::string target = PlatResolveForCreate(to);
+  if (link(source.c_str(), target.c_str()) == 0) return PLAT_OK;
+  int cause = errno;
+  if (cause == EPERM || cause == ENOTSUP || cause == ENOSYS) {
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return PLAT_OK;
+    cause = errno;
+  }
+  return PlatFailErrno(cause, (source + " -> " + target).c_str());
+}
+
 PlatResult PlatFileDelete(const char* path) {
   if (!path || !*path) return PlatFail(PLAT_INVALID, "empty file name");
   std::string name = PlatResolveName(path);

@@ -32,6 +32,11 @@ PlatResult PlatFileFlush(PlatFile file);     // fsync
 PlatResult PlatFileSyncData(PlatFile file);
 
 PlatResult PlatFileRename(const char* from, const char* to);   // replaces `to`
+// Gives the file `from` the name `to` as well, in one step, only when no file
+// of that name exists (any case): PLAT_EXISTS when one does. `from` keeps its
+// name. On a file system without hard links the file is moved instead, still
+// never over an existing one.
+PlatResult PlatFileLinkNew(const char* from, const char* to);
 PlatResult PlatFileDelete(const char* path);
 bool PlatFileExists(const char* path);                         // case-insensitive too
 PlatResult PlatFileAccess(const char* path);                   // PLAT_OK, PLAT_NOT_FOUND or PLAT_ACCESS

@@ -6,6 +6,7 @@
 #include "db/db_lock.h"
 #include "db/db_names.h"
 #include "db/dbf_records.h"
+#include "db/table_create.h"
 #include "env/paths.h"
 #include "env/session/environment.h"
 #include "tables/opening.h"
@@ -39,6 +40,8 @@ bool SeedTotals(DbTable* table, char fil) {
   return ok;
 }
 
+bool SeedNewTotals(DbTable* table, void* fil) { return SeedTotals(table, *static_cast<char*>(fil)); }
+
 int OpenTotals(const TableLayout& layout, char* pattern, int year, TableHandles& set, int handles, char fil) {
   if (year == 0) return -1;
   if (AllocDbfDefinition() == nullptr) return -1;
@@ -69,12 +72,11 @@ int OpenTotals(const TableLayout& layout, char* pattern, int year, TableHandles&
     }
   }
   if (!seeded) {
-    engine->create_safety = 0;
-    table = d4create(engine, name, GetFieldsInfo(), nullptr);
-    if (table == nullptr || !SeedTotals(table, fil)) {
-      if (table != nullptr) d4close(table);
-      goto done;
-    }
+    // Seeded before it gets its name: no workstation finds it short of its months.
+    int made = d4create_whole(engine, name, GetFieldsInfo(), nullptr, nullptr, false, SeedNewTotals, &fil);
+    if (made != DB_CREATED && made != DB_FOUND) goto done;
+    table = d4open(engine, name);
+    if (table == nullptr) goto done;
   }
   d4unlock(table);
   set.table = table;

@@ -5,6 +5,7 @@
 #include "db/db_engine.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
+#include "db/table_create.h"
 #include "env/paths.h"
 #include "env/session/environment.h"
 #include "env/text_buffers.h"
@@ -50,10 +51,12 @@ int OpenZ5PAWL() {
   DefineLayout(LAYOUT_Z5PAWL);
   DbEngine* engine = &EnvCurrent()->engine;
   engine->auto_open_index = 0;
-  engine->create_safety = 0;
   engine->error_code = 0;
   const char* name = "Z5PAWL.DBF";
-  DbTable* table = EnvFileExists(name) ? d4open(engine, name) : d4create(engine, name, GetFieldsInfo(), nullptr);
+  // Made whole before it gets its name, or opened as another workstation made it.
+  int made =
+      EnvFileExists(name) ? DB_FOUND : d4create_whole(engine, name, GetFieldsInfo(), nullptr, nullptr, false);
+  DbTable* table = made == DB_CREATED || made == DB_FOUND ? d4open(engine, name) : nullptr;
   int result = -1;
   if (table != nullptr) {
     Z5PAWL.table = table;

@@ -5,6 +5,7 @@
 #include "db/db_engine.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
+#include "db/table_create.h"
 #include "env/paths.h"
 #include "env/session/environment.h"
 #include "tables/opening.h"
@@ -71,6 +72,19 @@ bool SeedVatData(TableHandles* set, int kind, int year, int records) {
   return ok;
 }
 
+struct VatSeed {
+  TableHandles* set;
+  int kind, year, records;
+};
+
+// The periods of a new data table, written while nobody else can see it.
+bool SeedNewVatData(DbTable* table, void* context) {
+  VatSeed* seed = static_cast<VatSeed*>(context);
+  seed->set->table = table;
+  return BindHandles(seed->set, table, nullptr, -1, 0, LAYOUT_Z5V7MC) &&
+         SeedVatData(seed->set, seed->kind, seed->year, seed->records);
+}
+
 // The data tables other than kinds 13 and 14, with the definition in force.
 int OpenCountedVatData(TableHandles* set, int create, int year, int kind) {
   VatDataKind which = VAT_DATA_OTHER;
@@ -104,9 +118,17 @@ int OpenCountedVatData(TableHandles* set, int create, int year, int kind) {
     return -1;
   }
   Uwaga(which.records == 4 ? 20149 : 20150);
-  if (open_dbf(name, &set->table, GetFieldsInfo(), nullptr, nullptr, OPEN_DBF_RECREATE) != 0) return -1;
+  // Seeded before it gets its name: no workstation finds it short of its
+  // periods (and puts it aside as wrong). One made meanwhile is taken as it is.
+  VatSeed seed{set, kind, year, which.records};
+  int made = d4create_whole(&EnvCurrent()->engine, name, GetFieldsInfo(), nullptr, nullptr, false, SeedNewVatData,
+                            &seed);
+  set->table = nullptr;   // the seeded copy is closed
+  if ((made != DB_CREATED && made != DB_FOUND) ||
+      open_dbf(name, &set->table, GetFieldsInfo(), nullptr, nullptr, OPEN_DBF_MUST_EXIST) != 0)
+    return -1;
   set->index = nullptr;
-  if (!BindHandles(set, set->table, nullptr, -1, 0, layout) || !SeedVatData(set, kind, year, which.records)) {
+  if (!BindHandles(set, set->table, nullptr, -1, 0, layout)) {
     d4close(set->table);
     return -1;
   }
@@ -203,7 +225,6 @@ int OpenVatDataTable(TableHandles* handles, int create, int year, int kind, int 
   DefineLayout(LAYOUT_Z5V7MC, -1, nullptr, false);
   DbEngine* engine = &EnvCurrent()->engine;
   engine->auto_open_index = 0;
-  engine->create_safety = 0;
   engine->error_code = 0;
   int result = OpenCountedVatData(handles, create, year, kind);
   ReleaseDbfDefinition();

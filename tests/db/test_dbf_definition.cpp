@@ -2,6 +2,7 @@
 // open_dbf creating, converting and indexing tables, and crash safety of
 // tables opened through it.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,13 +11,16 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "db/db_index.h"
 #include "db/dbf_definition.h"
+#include "db/index_verify.h"
 #include "db/reindex.h"
 #include "env/code_pages.h"
 #include "platform/files.h"
+#include "platform/screen_hook.h"
 #include "tests/db/db_test_support.h"
 
 namespace {
@@ -634,5 +638,97 @@ TEST_F(DefinitionTest, TableBeingCreatedElsewhereIsNotMadeAgain) {
   EXPECT_EQ(fs::file_size(Path("STOCK.DBF")), 98u);
 }
 
+
+
+// ---- workstations creating one table at once
+
+// Eight workstations open-or-create the same new table with its index at
+// once and each appends its own records, half of the rounds all on one core:
+// every record is there once, every tag agrees, no workstation was shown
+// anything (no engine error, no table made again).
+TEST_F(DefinitionTest, WorkstationsCreatingOneTableAtOnceLoseNothing) {
+  constexpr int kStations = 8, kEach = 3;
+#ifdef __SANITIZE_ADDRESS__
+  constexpr int kRounds = 24;
+#else
+  constexpr int kRounds = 200;
+#endif
+  Define({{"WHO", 0x0201}, {"SEQ", 0x0201}, {"NAME", 0x0602}}, {"NAME", "WHO"});
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  int first_cpu = 0;
+  while (!CPU_ISSET(first_cpu, &all)) first_cpu++;
+  for (int round = 0; round < kRounds; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string name = "R" + std::to_string(round);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int who = 1; who <= kStations; who++) {
+      pid_t child = fork();
+      if (child == 0) {
+        close(go[1]);
+        char byte;
+        if (read(go[0], &byte, 1) != 0) _exit(9);
+        if (round % 2 == 1) {
+          cpu_set_t one;
+          CPU_ZERO(&one);
+          CPU_SET(first_cpu, &one);
+          sched_setaffinity(0, sizeof one, &one);
+        }
+        // A refused lock is tried again after a short pause, not in a spin
+        // that would starve the holder on one core.
+        static ScreenHook pausing = *ScreenHookGet();
+        pausing.waitMs = [](int) { usleep(200); };
+        ScreenHookSet(&pausing);
+        screen.shown.clear();
+        if (Open(name.c_str()) != 0) _exit(1);
+        for (int seq = 1; seq <= kEach; seq++) {
+          d4append_start(table, 0);
+          d4blank(table);
+          f4assign_long(d4field(table, "WHO"), who);
+          f4assign_long(d4field(table, "SEQ"), seq);
+          f4assign(d4field(table, "NAME"), ("N" + std::to_string(who * 10 + seq)).c_str());
+          if (d4append(table) != 0) _exit(2);
+        }
+        if (d4close(table) != 0) _exit(3);
+        for (const auto& shown : screen.shown)
+          if (shown.what != "notice") _exit(4);
+        _exit(0);
+      }
+      ASSERT_GT(child, 0);
+      children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    ASSERT_FALSE(HasFailure());
+
+    ASSERT_EQ(Open(name.c_str()), 0);
+    ASSERT_EQ(d4reccount(table), kStations * kEach);
+    std::set<std::pair<long, long>> records;
+    for (long n = 1; n <= kStations * kEach; n++) {
+      ASSERT_EQ(d4go(table, n), 0);
+      records.insert({f4long(d4field(table, "WHO")), f4long(d4field(table, "SEQ"))});
+    }
+    EXPECT_EQ(records.size(), (size_t)(kStations * kEach));
+    EXPECT_EQ(records.begin()->first, 1);
+    EXPECT_EQ(records.rbegin()->first, kStations);
+    char report[200] = "";
+    EXPECT_EQ(d4verify(table, report, sizeof report), 0) << report;
+    for (DbTag* tag = d4tag_next(table, nullptr); tag != nullptr; tag = d4tag_next(table, tag)) {
+      d4tag_select(table, tag);
+      std::set<long> listed;
+      for (int at = d4top(table); at == 0; at = d4skip(table, 1)) listed.insert(d4recno(table));
+      EXPECT_EQ(listed.size(), (size_t)(kStations * kEach)) << "tag " << tag->name;
+    }
+    d4close(table);
+    ASSERT_FALSE(HasFailure());
+  }
+}
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "app/option_sets.h"
 #include "db/db_lock.h"
+#include "env/paths.h"
 #include "finance/posting.h"
 #include "finance/posting_internal.h"
 #include "tables/book_tables.h"
@@ -158,27 +159,37 @@ TEST_F(BookPostingTest, ZeroEntryNeedsAYes) {
   EXPECT_EQ(Book(2026), "");
 }
 
+// Both workstations start on a book that does not exist yet: whichever comes
+// first makes it, the other opens what it made. Each waits for the other's
+// locks as an operator would, so every posting goes through at once and
+// neither workstation is shown anything.
 TEST_F(BookPostingTest, TwoWorkstationsDrawDifferentNumbers) {
   constexpr int kEach = 12;
+  ASSERT_FALSE(EnvFileExists("Z5DANE26.DBF"));
   pid_t other = fork();
   if (other == 0) {
     d4close_all(&env->engine);
-    // A refused lock fails the posting at once here (no operator waits), so
-    // each side tries again as the operator would.
-    for (int n = 0; n < kEach;) {
+    env->engine.lock_tries = -1;
+    Boxes();
+    for (int n = 0; n < kEach; n++) {
       Posting("20260305", 1);
-      if (KsiegujKPiR(1) == 0 && record.zapisano) n++;
+      if (KsiegujKPiR(1) != 0 || !record.zapisano || env->engine.error_code != 0) _exit(1);
     }
-    _exit(0);
+    _exit(Boxes().empty() ? 0 : 2);
   }
   ASSERT_GT(other, 0);
-  for (int n = 0; n < kEach;) {
+  env->engine.lock_tries = -1;
+  for (int n = 0; n < kEach; n++) {
     Posting("20260305", 2);
-    if (KsiegujKPiR(1) == 0 && record.zapisano) n++;
+    ASSERT_EQ(KsiegujKPiR(1), 0) << Boxes();
+    ASSERT_EQ(record.zapisano, 1) << Boxes();
+    ASSERT_EQ(env->engine.error_code, 0) << Boxes();
   }
+  EXPECT_EQ(Boxes(), "");
   int status = 0;
   waitpid(other, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  ASSERT_EQ(WEXITSTATUS(status), 0);
   ASSERT_EQ(OpenZ5DANE(2026, 0), 0);
   std::set<long> numbers, records;
   ASSERT_EQ(d4reccount(Z5DANE.table), 2 * kEach);

@@ -201,6 +201,21 @@ TEST_F(PlatFilesTest, PositionedIoLengthAndMode) {
   EXPECT_EQ(PlatFileOpen("katalog", PLAT_READ, PLAT_OPEN_EXISTING, &none), PLAT_ACCESS) << "a directory is not a file";
 }
 
+// A second name is given only where no file has it in any case; the file
+// keeps its first name, and both names show the same bytes.
+TEST_F(PlatFilesTest, LinkNewNeverTakesAnExistingName) {
+  WriteFile(Work("NOWY.TDB"), "whole table");
+  WriteFile(Work("inny.dbf"), "someone else's");
+  EXPECT_EQ(PlatFileLinkNew("nowy.tdb", "INNY.DBF"), PLAT_EXISTS) << "taken under another case";
+  EXPECT_EQ(ReadFile(Work("inny.dbf")), "someone else's");
+  ASSERT_EQ(PlatFileLinkNew("nowy.tdb", "NOWY.DBF"), PLAT_OK);
+  EXPECT_EQ(Names("."), (std::vector<std::string>{"NOWY.DBF", "NOWY.TDB", "inny.dbf"}));
+  EXPECT_EQ(ReadFile(Work("NOWY.DBF")), "whole table");
+  EXPECT_EQ(PlatFileLinkNew("NOWY.TDB", "nowy.dbf"), PLAT_EXISTS);
+  EXPECT_EQ(PlatFileLinkNew("brak.tdb", "BRAK.DBF"), PLAT_NOT_FOUND);
+  EXPECT_FALSE(PlatFileExists("BRAK.DBF"));
+}
+
 TEST_F(PlatFilesTest, RenameCopyAndTemporaryNames) {
   WriteFile(Work("a.txt"), "first");
   WriteFile(Work("B.TXT"), "second");

@@ -30,8 +30,7 @@ class FullDiskRoadTest : public SalesRoadTest {
   }
   // The register's records (header and lines): live ones as "NRV/REK",
   // deleted ones as "-"; and the indexes checked against them.
-  void ExpectRegister(const std::vector<std::string>& headers, const std::vector<std::string>& lines,
-                      bool indexesAgree = true) {
+  void ExpectRegister(const std::vector<std::string>& headers, const std::vector<std::string>& lines) {
     OpenFirmRegister();
     if (HasFatalFailure()) return;
     auto records = [](DbTable* t, const char* number) {
@@ -46,9 +45,7 @@ class FullDiskRoadTest : public SalesRoadTest {
     EXPECT_EQ(records(Z5SPRE.table, "REK"), lines);
     for (DbTable* t : {Z5SPRZ.table, Z5SPRE.table}) {
       char report[256] = "";
-      if (indexesAgree) {
-        EXPECT_EQ(d4verify(t, report, sizeof report), 0) << report;
-      }
+      EXPECT_EQ(d4verify(t, report, sizeof report), 0) << report;
     }
     d4close_all(&env->engine);
   }
@@ -194,12 +191,14 @@ TEST_F(FullDiskRoadTest, WhileTheDiskStaysFullTheFailedSaveIsToldInOneBox) {
     // The settlements of the year are looked up by the take-back: made, empty.
     EXPECT_EQ(ReadFile(FirmFile("Z5ROZL.DBF")).substr(4, 4), std::string(4, '\0'));
     // The lines' index was written where their table was refused: the mark
-    // stands for the next opening to mend.
-    ExpectRegister({"1"}, c.linesLeft, false);
+    // stands, and the next opening (this check's own) mends it and tells it
+    // in a box.
+    HeadlessSetScript("{ENTER}");
+    ExpectRegister({"1"}, c.linesLeft);
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
     EXPECT_EQ(Log().find("ERRCODE"), std::string::npos) << Log();
 
-    // Past the box of the mended index.
-    Outcome removed = Run(std::string(LOGO) + INTO_SALES + "{ENTER}");
+    Outcome removed = Run(std::string(LOGO) + INTO_SALES);
     EXPECT_TRUE(Has(removed, "Dokument FV/1 nie został zapisany:")) << removed.screen;
     RunToEnd(std::string(LOGO) + INTO_SALES + "{ESC}{ESC}");
     ExpectRegister({"-"}, {"-", "-"});

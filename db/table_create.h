@@ -1,0 +1,36 @@
+// Creating a table and its index as one step for every other workstation:
+// both are made whole under names of their own beside the table (its base
+// name with the extensions "TDB" and "TMX") and only then given their real
+// names, the index first. A workstation never finds a half-made file under
+// a table's or an index's name, and no create empties a file in use.
+//
+// Creators take the create lock (a byte of the table's side file ".MRK",
+// past every slot) for the whole step, so that two of them never build at
+// once and an index found without its table is known to be a leftover; the
+// one that comes second finds the table made and opens it.
+#pragma once
+#include "db/dbf_table.h"
+
+struct DbIndex;
+
+// Fills a new table (held by nobody else yet) before it gets its name; true
+// when it is ready.
+typedef bool (*DbCreateFill)(DbTable* table, void* context);
+
+// Results of d4create_whole and i4create_whole.
+constexpr int DB_CREATED = 0;
+constexpr int DB_FOUND = 1;   // there already (made by another workstation meanwhile)
+
+// Makes the table `table_name` with `fields` and, when `tags` is given, its
+// index `index_name`, filled by `fill` when given. With `replace` they take
+// the place of the files of those names (their records are lost), else the
+// table is made only when none exists. DB_CREATED, DB_FOUND when the
+// table was there (nothing made), or -1 (the error shown; 50 when the
+// operator gave up waiting for another workstation's create).
+int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* fields, const char* index_name,
+                   const DbfTagDef* tags, bool replace, DbCreateFill fill = nullptr, void* context = nullptr);
+
+// Builds the index `index_name` of the open table from its records and puts
+// it in place: over an existing one with `replace`, else only when there is
+// still none. DB_CREATED, DB_FOUND, or -1 / 50 as above.
+int i4create_whole(DbTable* table, const char* index_name, const DbfTagDef* tags, bool replace);
