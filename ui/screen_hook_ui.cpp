@@ -22,18 +22,22 @@ const char* const kBoxTitles[] = {"INFORMACJA", "UWAGA", "B\x9C\x8F" "D", "B\x9C
 
 bool ScreenUp() { return Desktop.cells && Desktop.windowPool; }
 
+// The text's lines, each wrapped to what the grid holds inside the box's frame and margins.
 std::vector<std::string> Lines(const char* text) {
   std::vector<std::string> lines;
   std::string all = text ? text : "", line;
+  auto add = [&lines](const std::string& whole) {
+    for (std::string& part : WrapBoxLine(whole, Desktop.cols - 6)) lines.push_back(std::move(part));
+  };
   for (char c : all) {
     if (c == '\n') {
-      lines.push_back(line);
+      add(line);
       line.clear();
     } else if (c != '\r') {
       line += c;
     }
   }
-  if (!line.empty() || lines.empty()) lines.push_back(line);
+  if (!line.empty() || lines.empty()) add(line);
   return lines;
 }
 
