@@ -184,6 +184,8 @@ static bool ProgramDirWritable() {
 
 int WinMain(int argc, char** argv) {
   PlatWatchEndSignals();
+  // Messages before the window reach the terminal and the system's box.
+  UiInstallScreenHook();
   if (!ProgramDirWritable()) return 1;
   // The program works in its own folder, as its shortcut starts it: an
   // installed one in its data folder, wherever it was started from, so no

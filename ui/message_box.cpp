@@ -200,7 +200,7 @@ int MessageWindowList(int flags, const TextRef* texts) {
     // No screen to draw on yet: the display's own box.
     std::string all;
     for (const std::string& line : lines) all += (all.empty() ? "" : "\n") + line;
-    DisplayCurrent()->infoBox(title.c_str(), all.c_str());
+    DisplayEarlyMessage(title.c_str(), all.c_str());
     DesktopShowCaret();
     return prompt == 1 || prompt == 3 ? KEY_ESC : 0;
   }

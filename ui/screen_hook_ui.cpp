@@ -17,7 +17,7 @@
 
 namespace {
 
-// The titles the message boxes give their kinds, for the system box used before the screen runs.
+// The titles the message boxes give their kinds, for the messages before the screen runs.
 const char* const kBoxTitles[] = {"INFORMACJA", "UWAGA", "B\x9C\x8F" "D", "B\x9C\x8F" "D"};
 
 bool ScreenUp() { return Desktop.cells && Desktop.windowPool; }
@@ -68,12 +68,13 @@ void CloseBox(int handle, int previous) {
 }
 
 void ToStderr(const char* title, const char* text) {
-  std::fprintf(stderr, "%s: %s\n", MazToUtf8Text(title ? title : "").c_str(), MazToUtf8Text(text ? text : "").c_str());
+  std::fprintf(stderr, "%s: %s\n", MazToTerminalText(title ? title : "").c_str(),
+               MazToTerminalText(text ? text : "").c_str());
 }
 
 void MessageBox(int kind, const char* title, const char* text) {
   if (!ScreenUp()) {
-    DisplayCurrent()->infoBox(title ? title : kBoxTitles[std::clamp(kind, 0, 3)], text);
+    DisplayEarlyMessage(title ? title : kBoxTitles[std::clamp(kind, 0, 3)], text);
     return;
   }
   static const int kFlags[] = {MB_INFO, MB_WARNING, MB_ERROR, MB_ERROR};
@@ -142,7 +143,7 @@ void WaitMs(int milliseconds) { WaitFor(0, milliseconds); }
 int CriticalError(const char* text) { return ShowCriticalErrorWindow(text); }
 
 void FatalStop(int exitCode, const char* text) {
-  if (text && *text) std::fprintf(stderr, "%s\n", MazToUtf8Text(text).c_str());
+  if (text && *text) std::fprintf(stderr, "%s\n", MazToTerminalText(text).c_str());
   w4init_undo();
   w4close_video(1);
   DisplayCurrent()->close();
