@@ -20,6 +20,7 @@
 #include "env/paths.h"
 #include "env/services.h"
 #include "env/session/environment.h"
+#include "platform/dirs.h"
 #include "platform/end_signals.h"
 #include "platform/program_dir.h"
 #include "platform/screen_hook.h"
@@ -183,7 +184,13 @@ static bool ProgramDirWritable() {
 
 int WinMain(int argc, char** argv) {
   PlatWatchEndSignals();
+  // Messages before the window reach the terminal and the system's box.
+  UiInstallScreenHook();
   if (!ProgramDirWritable()) return 1;
+  // The program works in its own folder, as its shortcut starts it: an
+  // installed one in its data folder, wherever it was started from, so no
+  // table it opens in the current directory lands there.
+  if (PlatRunsInstalled()) PlatChDir(PlatProgramDir().c_str());
   OpenErrLog(argc, argv);
   ErrLogMessage(EL_FORMAT | EL_NEW_HEADER, LOG_START, " %s ver. %s kom. %s <%i>", "KORBEL", "2025.00.00", "0", 0);
   Environment* env = CreateEnvironment(argc, argv);

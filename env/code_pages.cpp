@@ -1,5 +1,7 @@
 #include "env/code_pages.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "env/charset_map.h"
@@ -272,4 +274,39 @@ std::string Utf8ToMazText(const char* text) {
     out += c > 0 ? static_cast<char>(c) : '?';
   }
   return out;
+}
+
+namespace {
+
+// The character set the locale names (LC_ALL, else LC_CTYPE, else LANG):
+// UTF-8 unless it names another one. The C locale names none, and a
+// terminal today takes UTF-8 whatever LANG says.
+bool TerminalTakesUtf8() {
+  const char* locale = nullptr;
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) {
+      locale = value;
+      break;
+    }
+  }
+  if (!locale || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0) return true;
+  const char* dot = std::strchr(locale, '.');
+  if (!dot) return false;   // a language alone ("pl_PL") means its 8-bit set
+  std::string charset;
+  for (const char* p = dot + 1; *p && *p != '@'; p++)
+    if (*p != '-' && *p != '_') charset += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+  return charset == "utf8";
+}
+
+}  // namespace
+
+std::string MazToTerminalText(const char* text) {
+  if (TerminalTakesUtf8()) return MazToUtf8Text(text);
+  std::string plain;
+  for (const char* p = text; *p; p++) {
+    int c = ConvChar(*p, MazToAsciiPairs, 0);
+    plain += c > 0 && c < 0x80 ? static_cast<char>(c) : '?';
+  }
+  return plain;
 }

@@ -47,3 +47,6 @@ const char* Utf8ToMazChar(const char* input, unsigned char* result);
 // not hold, or a broken sequence, becomes '?'.
 std::string MazToUtf8Text(const char* text);
 std::string Utf8ToMazText(const char* text);
+// A text for the terminal (standard error): UTF-8, or where the locale names
+// another character set, its letters as plain ASCII ('?' for the rest).
+std::string MazToTerminalText(const char* text);

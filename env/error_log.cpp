@@ -101,13 +101,16 @@ void AppendBounded(std::string& entry, const std::string& more) {
   entry.append(more, 0, std::min(room, more.size()));
 }
 
+// The system's text for an errno value, in the system's character set.
+std::string SystemText(int error) { return Utf8ToMazText(PlatErrnoText(error).c_str()); }
+
 // Mode 3: the named file's size, date and contents, written straight after the entry.
 std::string FileAppendix(const char* systemName) {
   std::string path = EnvToDiskPath(systemName);
   PlatFile file = PLAT_NO_FILE;
   if (PlatFileOpen(path.c_str(), PLAT_READ, PLAT_OPEN_EXISTING, &file) != PLAT_OK) {
     int error = errno;
-    return ToLogCharset(Format(", %s (%i), %s", std::strerror(error), error, CurrentDirText().c_str()));
+    return ToLogCharset(Format(", %s (%i), %s", SystemText(error).c_str(), error, CurrentDirText().c_str()));
   }
   uint64_t length = 0;
   PlatFileLength(file, &length);
@@ -208,7 +211,7 @@ int OpenErrLog(int argc, char** argv) {
     } else {
       int error = errno;
       SystemBox(Format("ERRCODE(73): %s, clone(%i)\nerrno(%i): %s\nDIR: %s\n", name.c_str(), attempt, error,
-                       PlatLastErrorText(), dir.c_str()));
+                       Utf8ToMazText(PlatLastErrorText()).c_str(), Utf8ToMazText(dir.c_str()).c_str()));
       break;
     }
   }
@@ -292,7 +295,7 @@ int ErrLogMessage(int flags, int code, TextRef text, ...) {
       AppendBounded(entry, resolved);
     }
     if (flags & EL_ERRNO)
-      AppendBounded(entry, Format("\r\nerrno(%i): %s, _doserrno(%i)", runtimeError, std::strerror(runtimeError),
+      AppendBounded(entry, Format("\r\nerrno(%i): %s, _doserrno(%i)", runtimeError, SystemText(runtimeError).c_str(),
                                   systemError));
     if (flags & EL_CWD) {
       if (entry.size() < 491) entry += "\r\nCWDIR: ";
@@ -301,7 +304,7 @@ int ErrLogMessage(int flags, int code, TextRef text, ...) {
     }
     if (flags & EL_SYSTEM_ERROR) {
       if (entry.size() < 480) entry += Format("\r\nWINSYS(%i): ", systemError);
-      std::string why = Utf8ToMazText(std::strerror(systemError));
+      std::string why = SystemText(systemError);
       if (entry.size() + why.size() < ERR_LOG_ENTRY_MAX) entry += why;
     }
 

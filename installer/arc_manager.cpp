@@ -133,7 +133,7 @@ bool TArcManager::Fail(int code, const std::string& file, int systemError) {
     return false;
   }
   errorText = kPrefix + Format(pattern, file);
-  if (systemError >= 0) errorText += "\nWinErrCode: " + std::to_string(systemError) + "\n" + std::strerror(systemError);
+  if (systemError >= 0) errorText += "\nWinErrCode: " + std::to_string(systemError) + "\n" + PlatErrnoText(systemError);
   return false;
 }
 

@@ -206,8 +206,10 @@ long TMainForm::CountArchiveBytes() {
 }
 
 void TMainForm::ReportExtractError(const TArcSeekRec& rec) {
-  failed = true;
   int code = arc.ErrorCode();
+  // A read-only file of an earlier installation (help, fonts, the icon) is
+  // kept as it is: the operator is told which, and the installation goes on.
+  failed = failed || code != ARC_ERR_READ_ONLY;
   const char* cannot = "Nie można wypakować pliku %s do katalogu %s.\r\n";
   switch (code) {
     case ARC_ERR_READ_ONLY:

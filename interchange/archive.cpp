@@ -93,12 +93,13 @@ bool IsPlainName(const char* name, int size) {
 
 void ShowError(int message) { ScreenMessageBox(SCREEN_BOX_ALARM, nullptr, EnvFindString(message)); }
 
-// `what` is in the system's character set.
+// `what` is in the system's character set, `detail` in UTF-8.
 void LogProblem(int code, const std::string& what, const char* detail) {
-  ErrLogMessage(EL_FORMAT | EL_BLANK_BEFORE, code, "%s: %s", what.c_str(), detail ? detail : "");
+  ErrLogMessage(EL_FORMAT | EL_BLANK_BEFORE, code, "%s: %s", what.c_str(), Utf8ToMazText(detail ? detail : "").c_str());
 }
 
-std::string ArchiveName(const ArcContext* ctx) { return EnvFromDiskPath(ctx->archivePath); }
+// The archive as the log names it: the file on disk.
+std::string ArchiveName(const ArcContext* ctx) { return Utf8ToMazText(ctx->archivePath); }
 
 std::string ParentDir(const std::string& path) {
   size_t slash = path.find_last_of('/');
@@ -145,7 +146,7 @@ int StartNewVolume(ArcContext* ctx) {
   ctx->output = PLAT_NO_FILE;
   for (;;) {
     if (!ArcAskContinue(MSG_DISK_FULL)) {
-      LogProblem(ARC_LOG_READ, ArchiveName(ctx), "next volume refused");
+      LogProblem(ARC_LOG_READ, ArchiveName(ctx), "następna część archiwum odrzucona");
       return -1;
     }
     if (SameVolumeStillThere(ctx)) continue;
@@ -250,7 +251,7 @@ int AwaitVolume(ArcContext* ctx, uint8_t volume, bool acceptNext) {
   while (!TryVolume(ctx, volume, acceptNext)) {
     if (ScreenHookGet() == ScreenHookDefault() || (noticeShown && ScreenReadKey() == SCREEN_KEY_ESC) ||
         PlatEndRequested()) {
-      LogProblem(ARC_LOG_READ, ArchiveName(ctx), "next volume not found");
+      LogProblem(ARC_LOG_READ, ArchiveName(ctx), "nie znaleziono następnej części archiwum");
       result = -1;
       break;
     }
@@ -273,7 +274,7 @@ int AwaitVolume(ArcContext* ctx, uint8_t volume, bool acceptNext) {
 bool MayContinueOnAnotherMedium(const ArcContext* ctx) {
   const int64_t room = PlatDiskFree(ParentDir(ctx->archivePath).c_str());
   if (room < ARC_MIN_FREE_BYTES) return true;   // full, or not known
-  LogProblem(ARC_LOG_READ, ArchiveName(ctx), "ends inside an entry on a medium with room left");
+  LogProblem(ARC_LOG_READ, ArchiveName(ctx), "kończy się wewnątrz pozycji, a na nośniku jest jeszcze miejsce");
   ScreenMessageBox(SCREEN_BOX_ALARM, nullptr, Utf8ToMazText(DAMAGED_ARCHIVE).c_str());
   return false;
 }
@@ -322,7 +323,7 @@ int EncodeRead(void* user) {
   if (ctx->inPos == ctx->inCount) {
     std::string name = ArcEntryName(&ctx->header);
     int r = FillInput(ctx, name);
-    if (r == 0) LogProblem(ARC_LOG_READ, name, "shorter than when its header was written");
+    if (r == 0) LogProblem(ARC_LOG_READ, name, "krótszy niż przy zapisie jego nagłówka");
     if (r <= 0) return -1;
   }
   return ctx->inBuffer[ctx->inPos++];
@@ -401,7 +402,7 @@ int ArcOpenReading(ArcContext* ctx, const char* path) {
   PlatResult r = PlatFileOpen(disk.c_str(), PLAT_READ, PLAT_OPEN_EXISTING, &ctx->input);
   if (r == PLAT_OK) return 1;
   if (r == PLAT_NOT_FOUND) return 0;
-  LogProblem(ARC_LOG_READ, path ? path : "", PlatLastErrorText());
+  LogProblem(ARC_LOG_READ, Utf8ToMazText(disk.c_str()), PlatLastErrorText());
   return -1;
 }
 
@@ -435,7 +436,8 @@ int ArcHeaInit(ArcContext* ctx, const char* fileName, int flags) {
   }
   if (name.empty() || name.size() >= ARC_NAME_SIZE || length > UINT32_MAX) {
     ErrLogMessage(EL_ERROR | EL_FORMAT | EL_BLANK_BEFORE, ARC_LOG_READ, "%s: %s", fileName ? fileName : "",
-                  name.size() >= ARC_NAME_SIZE ? "name longer than 13 characters" : "too long to pack");
+                  Utf8ToMazText(name.size() >= ARC_NAME_SIZE ? "nazwa dłuższa niż 13 znaków" : "za duży do spakowania")
+                      .c_str());
     return 0;
   }
   ArcHeader* h = &ctx->header;
@@ -545,7 +547,7 @@ int ArcReadHeader(ArcContext* ctx) {
     Report(ctx, ARC_PROGRESS_VOLUME, ctx->header.name, 0, 0);
   }
   if (!IsPlainName(ctx->header.name, ARC_NAME_SIZE)) {
-    LogProblem(ARC_LOG_READ, ArchiveName(ctx), "entry name is no plain file name");
+    LogProblem(ARC_LOG_READ, ArchiveName(ctx), "nazwa pozycji nie jest zwykłą nazwą pliku");
     ShowError(MSG_UNKNOWN_FORMAT);
     return -1;
   }

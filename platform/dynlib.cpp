@@ -58,9 +58,11 @@ PlatResult Open(const std::string& path, bool exists, PlatLibrary* out) {
     *out = handle;
     return PLAT_OK;
   }
+  // A missing file is said in Polish; why an existing one does not load (a
+  // missing symbol, a wrong architecture) only the loader can tell.
   const char* why = dlerror();
-  std::string text = why ? why : (path + ": cannot load");
-  return PlatFail(exists ? PLAT_IO : PLAT_NOT_FOUND, text.c_str());
+  if (!exists) return PlatFail(PLAT_NOT_FOUND, (path + ": nie znaleziono pliku biblioteki").c_str());
+  return PlatFail(PLAT_IO, why ? why : path.c_str());
 }
 
 // The folder of the object this code is linked into (the library, or a test
@@ -133,7 +135,7 @@ PlatResult PlatModuleLoad(const char* fileName, PlatLibrary* out) {
 void* PlatLibrarySymbol(PlatLibrary library, const char* name) {
   if (!library || !name) return nullptr;
   void* symbol = dlsym(library, name);
-  if (!symbol) PlatFail(PLAT_NOT_FOUND, (std::string(name) + ": no such entry point").c_str());
+  if (!symbol) PlatFail(PLAT_NOT_FOUND, (std::string(name) + ": brak symbolu w bibliotece").c_str());
   return symbol;
 }
 

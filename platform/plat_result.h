@@ -1,5 +1,6 @@
 // Results shared by every platform service.
 #pragma once
+#include <string>
 
 enum PlatResult {
   PLAT_OK = 0,
@@ -28,8 +29,11 @@ PlatCause PlatLastCause();
 // The cause behind an errno value (of a C library call such as fwrite).
 PlatCause PlatCauseOf(int errnoValue);
 
-// Text of the system error behind the last failure of this thread.
+// Text of the system error behind the last failure of this thread (UTF-8, Polish).
 const char* PlatLastErrorText();
+// The operator's text (UTF-8, Polish) for an errno value: every system error
+// an operator or the error log is told goes through here.
+std::string PlatErrnoText(int errnoValue);
 // The errno value behind the last failure of this thread; 0 when it had none.
 int PlatLastErrno();
 

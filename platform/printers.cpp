@@ -31,7 +31,7 @@ const PlatPrintModule* LoadPrintModule() {
     auto entry = reinterpret_cast<const PlatPrintModule* (*)()>(PlatLibrarySymbol(library, PLAT_PRINT_MODULE_ENTRY));
     const PlatPrintModule* module = entry ? entry() : nullptr;
     if (module && module->version == PLAT_PRINT_MODULE_VERSION) return module;
-    why = entry ? std::string(PLAT_PRINT_MODULE_FILE) + ": another version of the library" : PlatLastErrorText();
+    why = entry ? std::string(PLAT_PRINT_MODULE_FILE) + ": inna wersja biblioteki" : PlatLastErrorText();
     PlatLibraryFree(library);
   }
   // In the system's character set: "Drukarki systemu i wydruk do PDF są
@@ -53,7 +53,7 @@ const PlatPrintModule* PrintModule() {
 // True, with the failure set, when the printing module cannot be had.
 bool NoPrintModule() {
   if (PrintModule()) return false;
-  PlatFail(PLAT_NOT_FOUND, (std::string(PLAT_PRINT_MODULE_FILE) + ": the printing module is missing").c_str());
+  PlatFail(PLAT_NOT_FOUND, ("brak modułu " + std::string(PLAT_PRINT_MODULE_FILE)).c_str());
   return true;
 }
 

@@ -35,10 +35,12 @@ bool Installed(const std::string& exeDir) {
   return PlatFileInfoOf(share.c_str(), true, &info) == PLAT_OK && info.isDirectory;
 }
 
-// An installation from before the rule keeps the tables it made beside itself.
+// An installation from before the rule keeps the tables it made beside itself:
+// the main options every start writes in its program directory. Another table
+// there (one a start from bin/ left in its current directory) does not count.
 bool HoldsTables(const std::string& dir) {
   std::vector<PlatDirEntry> tables;
-  return PlatListDir(dir.c_str(), "*.dbf", &tables) == PLAT_OK && !tables.empty();
+  return PlatListDir(dir.c_str(), "Z5PABV.DBF", &tables) == PLAT_OK && !tables.empty();
 }
 
 }  // namespace
@@ -67,6 +69,8 @@ std::string PlatProgramDir() {
   PlatMkDirs(dir.c_str());
   return dir;
 }
+
+bool PlatRunsInstalled() { return Installed(PlatExecutableDir()); }
 
 std::string PlatConfigDir() {
   std::string config = FromEnvironment("XDG_CONFIG_HOME");

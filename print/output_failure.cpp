@@ -31,7 +31,8 @@ int JobOutputFailed() {
   constexpr int kLogShortWrite = 80;
   PrintJob& job = PrintJobState;
   if (!job.outputFailed && !TellJobOutputFailure())
-    ErrLogMessage(EL_FORMAT | EL_SYSTEM_ERROR | EL_ERROR, kLogShortWrite, " %s", PlatLastErrorText());
+    ErrLogMessage(EL_FORMAT | EL_SYSTEM_ERROR | EL_ERROR, kLogShortWrite, " %s",
+                  Utf8ToMazText(PlatLastErrorText()).c_str());
   job.outputFailed = true;
   return -1;
 }

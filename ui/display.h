@@ -72,6 +72,11 @@ struct DisplayBackend {
   int (*maximised)();   // 1 while the window is maximised
 };
 
+// A message before the window exists (texts in the system's set): to
+// standard error in the terminal's encoding, and where a display exists to
+// the system's box as well, since a start from the desktop menu has no
+// terminal to read it on.
+void DisplayEarlyMessage(const char* title, const char* text);
 // The backend in use, chosen on first call from ZELKIT_DISPLAY.
 DisplayBackend* DisplayCurrent();
 void DisplaySelect(DisplayBackend* backend);   // tests switch backends

@@ -389,7 +389,8 @@ int Maximised() { return hl.maximised && hl.screenWidth > 0 && hl.screenHeight >
 
 void InfoBox(const char* title, const char* text) {
   hl.lastInfo = text ? text : "";
-  std::fprintf(stderr, "[%s] %s\n", MazToUtf8Text(title ? title : "").c_str(), MazToUtf8Text(hl.lastInfo.c_str()).c_str());
+  std::fprintf(stderr, "[%s] %s\n", MazToTerminalText(title ? title : "").c_str(),
+               MazToTerminalText(hl.lastInfo.c_str()).c_str());
 }
 
 DisplayBackend headless = {"headless", Open, Close, Show,

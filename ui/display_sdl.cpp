@@ -67,9 +67,11 @@ int DisplayModsFromSdl(int sdlMods) {
 
 namespace {
 
+// In the system's set: "Brak ekranu graficznego: uruchom program w sesji
+// graficznej albo ustaw ZELKIT_DISPLAY=headless, aby uruchamiać go ze skryptów."
 constexpr char kNoDisplay[] =
-    "No display found: start the program in a graphical session, or set ZELKIT_DISPLAY=headless to run it from "
-    "scripts.";
+    "Brak ekranu graficznego: uruchom program w sesji graficznej albo ustaw ZELKIT_DISPLAY=headless, aby "
+    "uruchamia\x8D go ze skrypt\xA2w.";
 
 bool Set(const char* variable) {
   const char* value = std::getenv(variable);

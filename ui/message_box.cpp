@@ -65,6 +65,30 @@ std::string BoxLine(std::string text, int room) {
   return text;
 }
 
+}  // namespace
+
+std::vector<std::string> WrapBoxLine(std::string text, int room) {
+  std::vector<std::string> lines;
+  room = std::max(room, 1);
+  while (TextLength(text) > room) {
+    const size_t fit = static_cast<size_t>(room);
+    size_t blank = text.rfind(' ', fit);
+    size_t separator = text.find_last_of("/\\", fit - 1);
+    if (blank != std::string::npos && blank > 0) {
+      lines.push_back(text.substr(0, blank));
+      text.erase(0, blank + 1);
+    } else {
+      size_t cut = separator != std::string::npos && separator > 0 ? separator + 1 : fit;
+      lines.push_back(text.substr(0, cut));
+      text.erase(0, cut);
+    }
+  }
+  lines.push_back(text);
+  return lines;
+}
+
+namespace {
+
 // Waits for a key the prompt accepts; the key-hint line is blank meanwhile.
 int WaitForPrompt(int prompt) {
   add_help_line();
@@ -149,7 +173,7 @@ int MessageWindowList(int flags, const TextRef* texts) {
   std::vector<std::string> lines;
   for (; !next->IsEmpty(); next++) {
     const char* text = EnvFindString(*next);
-    lines.emplace_back(text ? text : "");
+    for (std::string& part : WrapBoxLine(text ? text : "", Desktop.cols - 2)) lines.push_back(std::move(part));
   }
   std::string promptText = EnvFindString(kPromptMessages[prompt]);
 
@@ -176,7 +200,7 @@ int MessageWindowList(int flags, const TextRef* texts) {
     // No screen to draw on yet: the display's own box.
     std::string all;
     for (const std::string& line : lines) all += (all.empty() ? "" : "\n") + line;
-    DisplayCurrent()->infoBox(title.c_str(), all.c_str());
+    DisplayEarlyMessage(title.c_str(), all.c_str());
     DesktopShowCaret();
     return prompt == 1 || prompt == 3 ? KEY_ESC : 0;
   }

@@ -5,6 +5,9 @@
 // box, numbers with thousands groups, date displays and the busy sign.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
+
 #include "env/text_ref.h"
 
 struct Get4;
@@ -32,6 +35,11 @@ int MessageWindow(int flags, Texts... texts) {
   const TextRef list[] = {TextRef(texts)..., TextRef()};
   return MessageWindowList(flags, list);
 }
+
+// A line broken to lines of at most `room` characters: at its last blank that
+// fits (the blank dropped), else after its last "/" or "\\" that fits, else at
+// the room. A long path or word wraps; a box never cuts it.
+std::vector<std::string> WrapBoxLine(std::string text, int room);
 
 // A box over a text of several lines split at line feeds (carriage returns
 // dropped), titled by the kind when the title is NULL: how the lower layers'

@@ -17,23 +17,27 @@
 
 namespace {
 
-// The titles the message boxes give their kinds, for the system box used before the screen runs.
+// The titles the message boxes give their kinds, for the messages before the screen runs.
 const char* const kBoxTitles[] = {"INFORMACJA", "UWAGA", "B\x9C\x8F" "D", "B\x9C\x8F" "D"};
 
 bool ScreenUp() { return Desktop.cells && Desktop.windowPool; }
 
+// The text's lines, each wrapped to what the grid holds inside the box's frame and margins.
 std::vector<std::string> Lines(const char* text) {
   std::vector<std::string> lines;
   std::string all = text ? text : "", line;
+  auto add = [&lines](const std::string& whole) {
+    for (std::string& part : WrapBoxLine(whole, Desktop.cols - 6)) lines.push_back(std::move(part));
+  };
   for (char c : all) {
     if (c == '\n') {
-      lines.push_back(line);
+      add(line);
       line.clear();
     } else if (c != '\r') {
       line += c;
     }
   }
-  if (!line.empty() || lines.empty()) lines.push_back(line);
+  if (!line.empty() || lines.empty()) add(line);
   return lines;
 }
 
@@ -64,12 +68,13 @@ void CloseBox(int handle, int previous) {
 }
 
 void ToStderr(const char* title, const char* text) {
-  std::fprintf(stderr, "%s: %s\n", MazToUtf8Text(title ? title : "").c_str(), MazToUtf8Text(text ? text : "").c_str());
+  std::fprintf(stderr, "%s: %s\n", MazToTerminalText(title ? title : "").c_str(),
+               MazToTerminalText(text ? text : "").c_str());
 }
 
 void MessageBox(int kind, const char* title, const char* text) {
   if (!ScreenUp()) {
-    DisplayCurrent()->infoBox(title ? title : kBoxTitles[std::clamp(kind, 0, 3)], text);
+    DisplayEarlyMessage(title ? title : kBoxTitles[std::clamp(kind, 0, 3)], text);
     return;
   }
   static const int kFlags[] = {MB_INFO, MB_WARNING, MB_ERROR, MB_ERROR};
@@ -138,7 +143,7 @@ void WaitMs(int milliseconds) { WaitFor(0, milliseconds); }
 int CriticalError(const char* text) { return ShowCriticalErrorWindow(text); }
 
 void FatalStop(int exitCode, const char* text) {
-  if (text && *text) std::fprintf(stderr, "%s\n", MazToUtf8Text(text).c_str());
+  if (text && *text) std::fprintf(stderr, "%s\n", MazToTerminalText(text).c_str());
   w4init_undo();
   w4close_video(1);
   DisplayCurrent()->close();

@@ -21,10 +21,11 @@ std::string missingWhy;     // why the module could not be had
 // Nothing is open yet when the window is asked for, so the reason goes to
 // standard error before the program ends.
 int MissingOpen(int, int) {
-  std::fprintf(stderr, moduleFound ? "Okno programu nie może zostać otwarte: moduł %s nie daje się załadować (%s). "
-                                     : "Okno programu nie może zostać otwarte: brak modułu %s (%s). ",
-               SDL_MODULE_FILE, missingWhy.c_str());
-  std::fprintf(stderr, "Bez okna program można uruchomić z ZELKIT_DISPLAY=headless.\n");
+  const std::string module = SDL_MODULE_FILE;
+  std::string text = "Okno programu nie może zostać otwarte: " +
+                     (moduleFound ? "moduł " + module + " nie daje się załadować (" : "brak modułu " + module + " (") +
+                     missingWhy + "). Bez okna program można uruchomić z ZELKIT_DISPLAY=headless.";
+  std::fprintf(stderr, "%s\n", MazToTerminalText(Utf8ToMazText(text.c_str()).c_str()).c_str());
   std::exit(1);
 }
 void MissingClose() {}
@@ -39,9 +40,9 @@ void MissingMetrics(int* clientWidth, int* clientHeight, int* frameWidth, int* f
 void MissingSetMaximised(int) {}
 int MissingScreenArea(int*, int*) { return 0; }
 int MissingMaximised() { return 0; }
-void MissingInfoBox(const char* title, const char* text) {
-  std::fprintf(stderr, "[%s] %s\n", MazToUtf8Text(title ? title : "").c_str(), MazToUtf8Text(text ? text : "").c_str());
-}
+// No window module, no system box: the messages before the window went to
+// standard error already, and no window ever opens to show a later one.
+void MissingInfoBox(const char*, const char*) {}
 DisplayBackend missingBackend = {"sdl",          MissingOpen,          MissingClose,    MissingShow,
                                  MissingPresent, MissingPoll,          MissingWait,     PlatMonotonicMs,
                                  MissingSetClientSize, MissingMetrics, MissingSetMaximised, MissingInfoBox,
@@ -70,7 +71,7 @@ const SdlModule* Load() {
       PlatLibrarySymbol(library, SDL_MODULE_ENTRY));
   const SdlModule* module = entry ? entry(&services) : nullptr;
   if (module && module->version == SDL_MODULE_VERSION) return module;
-  missingWhy = entry ? std::string(SDL_MODULE_FILE) + ": another version of the library" : PlatLastErrorText();
+  missingWhy = entry ? std::string(SDL_MODULE_FILE) + ": inna wersja biblioteki" : PlatLastErrorText();
   PlatLibraryFree(library);
   return &missingModule;
 }

@@ -110,8 +110,7 @@ int ShowCriticalErrorWindow(const char* text) {
   std::string all = text ? text : "";
   Window4* w = w4record(criticalWindow);
   if (!w || !Desktop.cells) {
-    if (all.empty() || all.back() != '\n') all += '\n';
-    DisplayCurrent()->infoBox("Zelmor WIN", all.c_str());
+    DisplayEarlyMessage("Zelmor WIN", all.c_str());
     return KEY_ESC;
   }
   int previous = w4select(criticalWindow);

@@ -141,7 +141,10 @@ TEST_F(StartMapsTest, WithoutItsWindowModuleTheProgramSaysSoAndEnds) {
   std::string out = ReadFile(dir + "out.txt");
   ASSERT_TRUE(WIFEXITED(status)) << out;   // no crash
   EXPECT_EQ(WEXITSTATUS(status), 1) << out;
-  EXPECT_NE(out.find("Okno programu nie może zostać otwarte: brak modułu libZelkit5_sdl.so ("), std::string::npos)
+  // The system's reason in Polish, with the file it looked for.
+  EXPECT_NE(out.find("Okno programu nie może zostać otwarte: brak modułu libZelkit5_sdl.so (libZelkit5_sdl.so: "
+                     "nie znaleziono pliku biblioteki)"),
+            std::string::npos)
       << out;
   EXPECT_NE(out.find("). Bez okna program można uruchomić z ZELKIT_DISPLAY=headless.\n"), std::string::npos) << out;
 }

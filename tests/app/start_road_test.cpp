@@ -143,19 +143,34 @@ TEST_F(StartRoadTest, FailingStartShowsWhyAndKeepsTheMainBar) {
 #ifdef ZELSAL_TEST_FAULTS
 // A program directory that cannot be written (refused, or on a read-only
 // file system) is named once with its reason at start, and the program ends
-// there, before any table, log or option is tried in it.
+// there, before any table, log or option is tried in it. The window is not
+// open yet: the terminal reads the message in its own encoding, UTF-8 unless
+// the locale names another set, which gets plain letters.
 TEST_F(StartRoadTest, ProgramDirectoryThatCannotBeWrittenEndsTheStart) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"EACCES", "Brak uprawnień do zapisu."},
-      {"EROFS", "System plików tylko do odczytu."},
+  const struct {
+    const char* fault;
+    const char* locale;
+    std::string first, cause, last;
+  } cases[] = {
+      {"EACCES", "pl_PL.UTF-8", "[BŁĄD] Nie można zapisywać w katalogu programu", "Brak uprawnień do zapisu.",
+       "Program kończy pracę."},
+      {"EROFS", "pl_PL.UTF-8", "[BŁĄD] Nie można zapisywać w katalogu programu", "System plików tylko do odczytu.",
+       "Program kończy pracę."},
+      {"EACCES", "C", "[BŁĄD] Nie można zapisywać w katalogu programu", "Brak uprawnień do zapisu.",
+       "Program kończy pracę."},
+      {"EACCES", "pl_PL.utf8", "[BŁĄD] Nie można zapisywać w katalogu programu", "Brak uprawnień do zapisu.",
+       "Program kończy pracę."},
+      {"EACCES", "pl_PL.ISO-8859-2", "[BLAD] Nie mozna zapisywac w katalogu programu", "Brak uprawnien do zapisu.",
+       "Program konczy prace."},
+      {"EROFS", "pl_PL", "[BLAD] Nie mozna zapisywac w katalogu programu", "System plikow tylko do odczytu.",
+       "Program konczy prace."},
   };
-  for (const auto& [name, cause] : cases) {
-    SCOPED_TRACE(name);
-    environment = std::string("ZELSAL_FAIL_WRITES='") + name + ":" + home + "'";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fault) + " " + c.locale);
+    environment = std::string("LC_ALL='") + c.locale + "' ZELSAL_FAIL_WRITES='" + c.fault + ":" + home + "'";
     Outcome o = Run(LOGO);
     EXPECT_EQ(o.exit, 1);
-    EXPECT_EQ(ReadFile(dir + "out.txt"), Utf8ToMazText((std::string("BŁĄD: Nie można zapisywać w katalogu programu\n") +
-                                                        home + "\n" + cause + "\nProgram kończy pracę.\n").c_str()));
+    EXPECT_EQ(ReadFile(dir + "out.txt"), c.first + "\n" + home + "\n" + c.cause + "\n" + c.last + "\n");
     EXPECT_EQ(Count(home, ""), 0);
     EXPECT_EQ(o.screen, "");
   }

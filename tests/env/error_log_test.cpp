@@ -101,8 +101,16 @@ TEST_F(ErrorLogTest, ErrnoAndCurrentDirectoryAppendices) {
   Open();
   errno = ENOENT;
   ErrLogMessage(EL_TEXT | EL_ERRNO | EL_CWD, 14, "k");
-  EXPECT_EQ(CloseAndRead(), "\r\n#10:00:00 Katalog:k\r\nerrno(2): " + std::string(std::strerror(ENOENT)) +
-                                ", _doserrno(2)\r\nCWDIR: " + Cwd());
+  EXPECT_EQ(CloseAndRead(), "\r\n#10:00:00 Katalog:k\r\nerrno(2): Nie ma takiego pliku ani katalogu"
+                            ", _doserrno(2)\r\nCWDIR: " + Cwd());
+}
+
+// The system's reason is told in Polish (the log in code page 1250).
+TEST_F(ErrorLogTest, TheSystemErrorIsToldInPolish) {
+  Open();
+  errno = EAGAIN;
+  ErrLogMessage(EL_TEXT | EL_SYSTEM_ERROR, 14, "k");
+  EXPECT_EQ(CloseAndRead(), "\r\n#10:00:00 Katalog:k\r\nWINSYS(11): Zas\xF3" "b chwilowo niedost\xEApny");
 }
 
 TEST_F(ErrorLogTest, LongEntryIsCutAtItsBufferAndDropsAppendicesThatDoNotFit) {
@@ -124,8 +132,8 @@ TEST_F(ErrorLogTest, FileModeWritesTheFilesSizeDateAndContents) {
   std::regex expected(
       "\r\n#10:00:00 Plik:dane\\.txt, rozmiar\\(6\\), modyfikacja\\(\\d{4}-\\d\\d-\\d\\d, \\d\\d:\\d\\d:\\d\\d\\)\r\n"
       "abc\r\n\x01"
-      "\r\n\r\n#10:00:00 Plik:brak\\.txt, " +
-      std::string(std::strerror(ENOENT)) + " \\(2\\), " + Cwd());
+      "\r\n\r\n#10:00:00 Plik:brak\\.txt, Nie ma takiego pliku ani katalogu \\(2\\), " +
+      Cwd());
   EXPECT_TRUE(std::regex_match(log, expected)) << log;
 }
 

@@ -286,7 +286,10 @@ TEST_F(InstallForm, ALinuxTargetIsNamedWithItsOwnSeparators) {
   form.BtnInstallClick();
   EXPECT_TRUE(Shown("Nie można wypakować pliku RO.TXT do katalogu " + Path("linux/Zel/BIN/") +
                     ".\r\nTaki plik już istnieje i ma atrybut \"Tylko do odczytu\"."));
-  EXPECT_TRUE(form.failed);
+  // The read-only file is kept; nothing else failed, so the installation is done.
+  EXPECT_FALSE(form.failed);
+  EXPECT_TRUE(Shown("Instalacja zakończona pomyślnie."));
+  EXPECT_EQ(ReadFile(Path("linux/Zel/BIN/RO.TXT")), "old");
 }
 
 // Installing again into the same folder finds the shortcut it made: the

@@ -25,12 +25,20 @@ class InstalledProgram : public InstallerTest {
     fs::copy_file(ZELKIT5_LIBRARY, bin + fs::path(ZELKIT5_LIBRARY).filename().string());
     return bin;
   }
-  // Starts the program past its logo and ends it; the exit status.
-  int StartAndEnd(const std::string& bin) {
-    fs::create_directories(Path("start"));
-    std::string command = "cd '" + Path("start") + "' && env -u ZELSAL_HOME ZELKIT_DISPLAY=headless ZELKIT_KEYS='xz' '" +
-                          bin + "Zelsal' >'" + Path("out.txt") + "' 2>&1";
+  // Starts the program in `from` (the test's "start" folder when empty), runs
+  // `keys` and ends it; the exit status.
+  int StartAndEnd(const std::string& bin, const std::string& keys = "xz", std::string from = "") {
+    if (from.empty()) from = Path("start");
+    fs::create_directories(from);
+    std::string command = "cd '" + from + "' && env -u ZELSAL_HOME ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys +
+                          "' '" + bin + "Zelsal' >'" + Path("out.txt") + "' 2>&1";
     return std::system(command.c_str());
+  }
+  // Every name in `folder`.
+  static std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
   }
   // The tables and the error log in `folder`, by name.
   static std::set<std::string> Written(const std::string& folder) {
@@ -73,6 +81,42 @@ TEST_F(InstalledProgram, WritesBesideItselfOnlyWhenNotInstalledOrWithTablesThere
   EXPECT_EQ(Written(own), kStartFiles);
   EXPECT_EQ(Written(Path("data/zelsal")), kNone);
   EXPECT_GT(ReadFile(own + "ER.Log").size(), logBefore);   // its log goes on there too
+}
+
+// An installed program works in its data folder: opening " Katalogi " (the
+// menu history opens in the current directory) leaves nothing where it was
+// started from, and a start from its own bin/ changes nothing of where its
+// data live, not even when a history table of an earlier start lies there.
+TEST_F(InstalledProgram, WorksInItsDataFolderWhereverItIsStarted) {
+  std::string installed = Place("usr");
+  fs::create_directories(Path("usr/share/zelsal"));
+  const std::string data = Path("data/zelsal/");
+  const std::string katalogi = "xk{ESC}{ESC}z";
+  const std::set<std::string> program = {"Zelsal", fs::path(ZELKIT5_LIBRARY).filename().string()};
+
+  int status = StartAndEnd(installed, katalogi);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << ReadFile(Path("out.txt"));
+  EXPECT_EQ(Names(Path("start")), kNone);
+  EXPECT_TRUE(fs::exists(data + "Z5HIST.DBF"));
+  EXPECT_TRUE(fs::exists(data + "Z5PABV.DBF"));
+
+  size_t logBefore = ReadFile(data + "ER.Log").size();
+  status = StartAndEnd(installed, katalogi, installed);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << ReadFile(Path("out.txt"));
+  EXPECT_EQ(Names(installed), program);
+  EXPECT_GT(ReadFile(data + "ER.Log").size(), logBefore);
+
+  // The next start from anywhere still finds its data in the data folder.
+  fs::copy_file(data + "Z5HIST.DBF", installed + "Z5HIST.DBF");
+  logBefore = ReadFile(data + "ER.Log").size();
+  status = StartAndEnd(installed);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << ReadFile(Path("out.txt"));
+  EXPECT_EQ(Written(installed), std::set<std::string>{"Z5HIST.DBF"});
+  EXPECT_GT(ReadFile(data + "ER.Log").size(), logBefore);
+  EXPECT_EQ(Names(Path("start")), kNone);
 }
 
 }  // namespace

@@ -413,7 +413,7 @@ TEST_F(LhaReader, SystemFailuresCarryTheirErrorNumberAndText) {
   EXPECT_FALSE(arc.ArcSeekOpen());
   EXPECT_EQ(arc.ErrorCode(), 19);
   EXPECT_EQ(arc.ErrorText(), "TArcManager.\nBłąd otwarcia pliku " + Path("missing.lzh") +
-                                 ".\nWinErrCode: 2\nNo such file or directory");
+                                 ".\nWinErrCode: 2\nNie ma takiego pliku ani katalogu");
   arc.ArcTestError(19);
   OpenMade(lha::Pack({{"A.TXT", "alpha"}}));
   arc.outDir = Path("no-such-dir/");

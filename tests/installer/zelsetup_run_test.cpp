@@ -130,6 +130,45 @@ TEST_F(ZelsetupRun, InstallsTheProgramThatThenStartsFromItsShortcut) {
   EXPECT_NE(ReadFile(Path("screen.txt")).find(" START  Katalogi "), std::string::npos);
 }
 
+// Installing again into the same folder: the help, font and icon files the
+// first installation made read-only are kept as they are and named, the
+// program and its library are replaced, and the installation is done.
+TEST_F(ZelsetupRun, ReinstallKeepsTheReadOnlyFilesNamesThemAndSucceeds) {
+  std::string library = PackProduct();
+  WriteFile(Path("Instaluj.dat"),
+            "KATALOG = \"C:\\Korbel\"\nLINK=Zelsal\nPLIK=ZELSAL.LZH\nPOLOZENIE=PROGRAM\nURUCHOM=PROGRAM\\ZELSAL\n");
+  int status = RunZelsetup("i\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << Output();
+  const std::string installed = Path("c/Korbel/PROGRAM/");
+  std::vector<std::string> readOnly;
+  for (const auto& entry : fs::directory_iterator(installed)) {
+    struct stat st;
+    ASSERT_EQ(stat(entry.path().c_str(), &st), 0);
+    if ((st.st_mode & 0222) == 0) readOnly.push_back(entry.path().filename().string());
+  }
+  ASSERT_GT(readOnly.size(), 3u);   // ZELM.HLP, ZELM.IND, the fonts and the icon
+  // Marks in the kept files and in the program show which were written again.
+  chmod((installed + "ZELM.HLP").c_str(), 0644);
+  WriteFile(installed + "ZELM.HLP", "kept");
+  chmod((installed + "ZELM.HLP").c_str(), 0444);
+  WriteFile(installed + "Zelsal", "old program");
+
+  status = RunZelsetup("i\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << Output();
+  for (const std::string& name : readOnly)
+    EXPECT_NE(Output().find("Nie można wypakować pliku " + name + " do katalogu C:\\Korbel\\PROGRAM\\.\n"
+                            "Taki plik już istnieje i ma atrybut \"Tylko do odczytu\"."),
+              std::string::npos)
+        << name << "\n" << Output();
+  EXPECT_NE(Output().find("Instalacja zakończona pomyślnie."), std::string::npos) << Output();
+  EXPECT_EQ(Output().find("Instalacja nie powiodła się"), std::string::npos) << Output();
+  EXPECT_EQ(ReadFile(installed + "ZELM.HLP"), "kept");
+  EXPECT_EQ(ReadFile(installed + "Zelsal"), lha::ReadBytes(ZELSAL_BINARY));
+  EXPECT_EQ(ReadFile(installed + library), lha::ReadBytes(ZELKIT5_LIBRARY));
+}
+
 TEST_F(ZelsetupRun, EscWhileInstallingAsksAndYesStopsWithoutAShortcut) {
   fs::copy_file(lha::FixturePath("lha213/lh5_long.lzh"), Path("LONG.LZH"));
   WriteFile(Path("Instaluj.dat"), "PLIK=LONG.LZH\nPOLOZENIE=DANE\nURUCHOM=DANE\\LONG.TXT\n");

@@ -425,3 +425,23 @@ TEST_F(PlatFilesTest, TheHookFailsPartWayAndMayGiveRoomAgain) {
 }
 
 }  // namespace
+
+// A failure names what failed and why, in Polish: every system error the
+// operator or the error log is told comes from the one table.
+TEST(PlatErrnoText, PolishForTheErrorsAnOperatorMeets) {
+  const std::pair<int, const char*> cases[] = {
+      {0, "Bez błędu systemu"},
+      {ENOENT, "Nie ma takiego pliku ani katalogu"},
+      {EAGAIN, "Zasób chwilowo niedostępny"},
+      {EACCES, "Brak dostępu"},
+      {ENOSPC, "Brak miejsca na urządzeniu"},
+      {EROFS, "System plików tylko do odczytu"},
+      {EDQUOT, "Przekroczony przydział dysku"},
+      {EHOSTUNREACH, "Komputer jest nieosiągalny"},
+      {EOWNERDEAD, "Błąd systemu nr 130"},
+  };
+  for (const auto& [value, text] : cases) EXPECT_EQ(PlatErrnoText(value), text) << value;
+  PlatFile file = PLAT_NO_FILE;
+  EXPECT_EQ(PlatFileOpen("/nonexistent-folder/X.DBF", PLAT_READ, PLAT_OPEN_EXISTING, &file), PLAT_NOT_FOUND);
+  EXPECT_STREQ(PlatLastErrorText(), "/nonexistent-folder/X.DBF: Nie ma takiego pliku ani katalogu");
+}

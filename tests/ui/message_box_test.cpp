@@ -124,7 +124,7 @@ TEST_F(MessageBoxTest, OwnTitleAndMessageNumbers) {
   EXPECT_TRUE(ScreenRestored());
 }
 
-TEST_F(MessageBoxTest, LinesAreCutAndCleanedButTheCallersTextIsNot) {
+TEST_F(MessageBoxTest, LinesAreWrappedAndCleanedButTheCallersTextIsNot) {
   std::string longText(120, 'x');
   longText[3] = '\n';
   char own[] = "Pierwsza\r\nlinia   ";
@@ -132,13 +132,37 @@ TEST_F(MessageBoxTest, LinesAreCutAndCleanedButTheCallersTextIsNot) {
   Informacja(longText.c_str());
   EXPECT_EQ(longText.size(), 120u);
   EXPECT_EQ(longText[3], '\n');
-  // The box takes the whole width; the line is cut to the inner 78 characters.
+  // The box takes the whole width; the line goes on below its inner 78 characters.
   EXPECT_EQ(ShotChar(10, 0), 0xCC);
-  EXPECT_EQ(ShotRow(10, 1, 78), "xxx " + std::string(74, 'x'));
+  EXPECT_EQ(ShotRow(9, 1, 78), "xxx " + std::string(74, 'x'));
+  EXPECT_EQ(ShotRow(10, 1, 78), std::string(18, ' ') + std::string(42, 'x') + std::string(18, ' '));
   HeadlessSetScript("{F9}x");
   Uwaga(own);
   EXPECT_STREQ(own, "Pierwsza\r\nlinia   ");
   EXPECT_NE(ShotRow(10).find("Pierwsza  linia "), std::string::npos);
+}
+
+// A long line breaks at its last blank that fits, else after its last path
+// separator that fits, else at the room; nothing of it is lost.
+TEST(WrapBoxLine, BreaksAtBlanksThenSeparatorsThenTheRoom) {
+  struct Case {
+    const char* text;
+    int room;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", 10, {""}},
+      {"abcdefghij", 10, {"abcdefghij"}},
+      {"abcdefghijk", 10, {"abcdefghij", "k"}},
+      {"abc defghijk", 10, {"abc", "defghijk"}},
+      {"abcdefghi jk", 10, {"abcdefghi", "jk"}},
+      {"abcdefghij k", 10, {"abcdefghij", "k"}},
+      {"/home/ab/cdefgh/drive_a", 10, {"/home/ab/", "cdefgh/", "drive_a"}},
+      {"C:\\ZELM\\ARCHIWUM", 10, {"C:\\ZELM\\", "ARCHIWUM"}},
+      {"/abcdefghijklmnop", 10, {"/abcdefghi", "jklmnop"}},
+      {"Katalog /a/bcdefghijkl", 10, {"Katalog", "/a/", "bcdefghijk", "l"}},
+      {"abc", 0, {"a", "b", "c"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapBoxLine(c.text, c.room), c.lines) << c.text << " in " << c.room;
 }
 
 TEST_F(MessageBoxTest, TextOfSeveralLines) {
