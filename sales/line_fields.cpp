@@ -35,11 +35,24 @@ struct ValueName {
   const char* name;
 };
 constexpr ValueName VALUE_NAMES[] = {
-    {"WNE", "netto"},          {"WAV", "VAT"},           {"WAB", "brutto"},        {"CNB", "ceny netto"},
-    {"CNR", "ceny netto"},     {"CBB", "ceny brutto"},   {"CBR", "ceny brutto"},   {"KWNE", "korekty netto"},
-    {"KWAV", "korekty VAT"},   {"KWAB", "korekty brutto"}, {"KCNB", "ceny korekty netto"},
-    {"KCNR", "ceny korekty netto"}, {"KCBB", "ceny korekty brutto"}, {"KCBR", "ceny korekty brutto"},
-    {"KRN", "zmiany netto"},   {"KRV", "zmiany VAT"},    {"ILO", "ilości"},        {"ILK", "zmiany ilości"},
+    {"WNE", "netto"},
+    {"WAV", "VAT"},
+    {"WAB", "brutto"},
+    {"CNB", "ceny netto"},
+    {"CNR", "ceny netto"},
+    {"CBB", "ceny brutto"},
+    {"CBR", "ceny brutto"},
+    {"KWNE", "korekty netto"},
+    {"KWAV", "korekty VAT"},
+    {"KWAB", "korekty brutto"},
+    {"KCNB", "ceny korekty netto"},
+    {"KCNR", "ceny korekty netto"},
+    {"KCBB", "ceny korekty brutto"},
+    {"KCBR", "ceny korekty brutto"},
+    {"KRN", "zmiany netto"},
+    {"KRV", "zmiany VAT"},
+    {"ILO", "ilości"},
+    {"ILK", "zmiany ilości"},
     {"RE2", "zakupu po korekcie"},
 };
 
