@@ -341,11 +341,11 @@ int wartosc_brutto_skrocona(Get4* get) {
 }
 
 int waliduj_ilosc(Get4* get) {
+  // The copy stays when the step is refused: the context remembers it taken.
+  if (Correction()) TakeCorrectionCopy();
   return Step(get, [] {
-    if (Correction()) {
-      TakeCorrectionCopy();
-    } else if (Digit(Line("ZRP")) == 1 && !FieldIsEmpty(Line("KOT")) && salesOptions.blockNonPositiveStock == 'T' &&
-               Get("ILO") > wartosciPozycji.dostepnaIlosc) {
+    if (!Correction() && Digit(Line("ZRP")) == 1 && !FieldIsEmpty(Line("KOT")) &&
+        salesOptions.blockNonPositiveStock == 'T' && Get("ILO") > wartosciPozycji.dostepnaIlosc) {
       Set("ILO", wartosciPozycji.dostepnaIlosc);
       bool changing = CurrentBrowse && CurrentBrowse->modify_mode;
       Uwaga(changing ? MSG_TOO_MANY : MSG_TOO_FEW_IN_STOCK);

@@ -151,7 +151,7 @@ class SdlWindowTest : public ProgramRoadTest {
   void Keys(std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
       int calm = 0;
-      Within(10, [&] { return (calm = Waiting() ? calm + 1 : 0) >= 4; });
+      Within(10, [&] { return (calm = Waiting() ? calm + 1 : 0) >= 8; });
       X(std::string("xdotool key ") + key);
     }
   }
