@@ -1,5 +1,8 @@
 #include "platform/end_signals.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -22,7 +25,20 @@ volatile sig_atomic_t endSignal = 0;
 volatile sig_atomic_t signalsSeen = 0;
 std::atomic<int64_t> lastProgressMs{0};
 
+// The pipe a forked box watches: a byte, or the program's end closing the
+// only writing end, ends the box. -1 when no box is up.
+volatile sig_atomic_t boxEndRead = -1, boxEndWrite = -1;
+
+void EndTheBox() {
+  int fd = boxEndWrite;
+  if (fd < 0) return;
+  const char end = 1;
+  ssize_t written = write(fd, &end, 1);
+  (void)written;   // a full pipe already holds the request
+}
+
 void OnEndSignal(int sig) {
+  EndTheBox();
   signalsSeen = signalsSeen + 1;
   if (signalsSeen >= kSignalsToForce) _exit(128 + sig);   // insisted on: no clean end wanted any more
   if (endSignal) return;                                     // the clean end is under way already
@@ -37,7 +53,46 @@ void OnStalled(int) {
   alarm(kCheckSeconds);
 }
 
+void BoxEnds(int) { _exit(0); }
+
+// In the child of a fork while a box is up (only async-signal-safe calls):
+// the program's end signals end it as any process, and so does its pipe.
+void InForkedBox() {
+  int read_end = boxEndRead, write_end = boxEndWrite;
+  if (read_end < 0) return;
+  close(write_end);
+  struct sigaction action{};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = SIG_DFL;
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) sigaction(sig, &action, nullptr);
+  action.sa_handler = BoxEnds;
+  sigaction(SIGIO, &action, nullptr);
+  fcntl(read_end, F_SETOWN, getpid());
+  fcntl(read_end, F_SETFL, O_NONBLOCK | O_ASYNC);
+  // Asked to end before the fork, or the program already gone.
+  char byte;
+  if (read(read_end, &byte, 1) >= 0 || errno != EAGAIN) _exit(0);
+}
+
 }  // namespace
+
+int PlatForkedBoxBegin() {
+  static const bool hooked = pthread_atfork(nullptr, nullptr, InForkedBox) == 0;
+  int fds[2];
+  if (!hooked || pipe2(fds, O_CLOEXEC) != 0) return 0;
+  boxEndRead = fds[0];
+  boxEndWrite = fds[1];
+  if (endSignal) EndTheBox();
+  return 1;
+}
+
+void PlatForkedBoxEnd() {
+  int read_end = boxEndRead, write_end = boxEndWrite;
+  boxEndWrite = -1;
+  boxEndRead = -1;
+  if (read_end >= 0) close(read_end);
+  if (write_end >= 0) close(write_end);
+}
 
 void PlatWatchEndSignals() {
   struct sigaction action{};

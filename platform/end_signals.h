@@ -12,3 +12,10 @@ int PlatEndRequested();                  // the signal that asked to end, 0 when
 void PlatEndProgress();
 // Sleeps until an end signal arrives or `milliseconds` pass; the signal's number or 0.
 int PlatWaitForEndSignal(int milliseconds);
+// While a library shows a box from a process it forks and waits for (the
+// system's message box), that process is this program's too: an end signal
+// ends it, so that the wait returns and the clean end goes on, and it never
+// outlives the program. Between the two calls, every fork's child is such a
+// box; 0 when it could not be arranged (the box is then shown all the same).
+int PlatForkedBoxBegin();
+void PlatForkedBoxEnd();

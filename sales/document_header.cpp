@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <list>
 #include <string>
 #include <vector>
@@ -341,10 +342,36 @@ void wpisz_wystawiajacego(DbField* wys) {
 
 // ---- totals
 
+namespace {
+
+// Corrections carry the change of their lines (KRN, KRV), other kinds the net, VAT and gross.
+bool CorrectionTotals(int kind) { return kind == 3 || kind == 4 || kind >= 12; }
+
+}  // namespace
+
+const char* za_duza_suma_naglowka(int kind, const double* sums) {
+  struct Total {
+    const char* field;
+    int sum;
+    const char* name;
+  };
+  static const Total plain[] = {{"NET", SUM_NET, "netto dokumentu"},
+                                {"VAT", SUM_VAT, "VAT dokumentu"},
+                                {"BRU", SUM_GROSS, "brutto dokumentu"}};
+  static const Total correction[] = {{"KRN", SUM_CORRECTION_NET, "korekty netto dokumentu"},
+                                     {"KRV", SUM_CORRECTION_VAT, "korekty VAT dokumentu"}};
+  bool corrected = CorrectionTotals(kind);
+  const Total* first = corrected ? correction : plain;
+  size_t count = corrected ? std::size(correction) : std::size(plain);
+  for (size_t i = 0; i < count; i++)
+    if (!FieldHoldsDouble(H(first[i].field), sums[first[i].sum])) return first[i].name;
+  return nullptr;
+}
+
 void zapisz_sumy_naglowka(int kind) {
   const double* sums = sumyDokumentu.document;
   double amount;
-  bool correction = kind == 3 || kind == 4 || kind >= 12;
+  bool correction = CorrectionTotals(kind);
   if (!correction) {
     f4assign_double(H("NET"), sums[SUM_NET]);
     f4assign_double(H("VAT"), sums[SUM_VAT]);

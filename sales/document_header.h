@@ -40,6 +40,10 @@ const char* podstawa_zwolnienia(int n);
 // Stores the summed line totals into the header and runs the split-payment
 // question, the exemption basis and the payment state.
 void zapisz_sumy_naglowka(int kind);
+// The header total among `sums` (document totals of a document of the kind)
+// that its header field cannot hold, named for message 20160; nullptr when
+// every one fits.
+const char* za_duza_suma_naglowka(int kind, const double* sums);
 // Copies the header's kind, number, dates, currency and delivery into its
 // lines and sums them into the document totals; 0, or -1 on a table error.
 int przepisz_naglowek_do_pozycji();

@@ -167,6 +167,7 @@ int StandardKeys(int key) {
 
 int AfterDelete() {
   if (kontekstPozycji) kontekstPozycji->zmiana = 1;
+  po_usunieciu_pozycji();
   return 0;
 }
 
@@ -251,13 +252,14 @@ int32_t rabat_dokumentu(int32_t) {
   int rc = SeekSalesLinesByRek(header);
   if (rc < 0) return -1;
   for (; rc == 0 && !d4eof(lines) && f4long(Line("REK")) == header; rc = d4skip(lines, 1)) {
+    zapamietaj_udzial_pozycji();
     // RAS holds one decimal under 100 and above -10
-    double discount = std::clamp(f4double(Line("RAS")) + raise, LEAST_DISCOUNT, MOST_DISCOUNT);
-    ToFieldCopyDouble(Line("RAS"), discount);
-    if (c->cena == 2)
-      przelicz_od_ceny_brutto(nullptr);
-    else
-      przelicz_od_ceny_netto(nullptr);
+    double before = f4double(Line("RAS"));
+    ToFieldCopyDouble(Line("RAS"), std::clamp(before + raise, LEAST_DISCOUNT, MOST_DISCOUNT));
+    // a line whose amounts would not fit keeps its discount (the box said why)
+    if ((c->cena == 2 ? przelicz_od_ceny_brutto : przelicz_od_ceny_netto)(nullptr) != 0)
+      ToFieldCopyDouble(Line("RAS"), before);
+    policz_zmiane_pozycji();
     if (d4write(lines, d4recno(lines)) != 0 || d4flush(lines) != 0) return -1;
   }
   c->zmiana = 1;
@@ -277,6 +279,7 @@ int pozycje_dokumentu(int takeDiscount, int kind, int priceEntry, int viewOnly, 
   kontekst_pozycji* outer = kontekstPozycji;
   kontekstPozycji = c;
   int result = definicja_pozycji(c, kind, priceEntry, viewOnly);
+  if (result == 0) result = policz_sumy_dokumentu(c);
   if (result == 0 && Z5KRAJ.table && Digit(Header("STM")) == 4) {
     std::string country(f4ptr(Header("KRA")), f4len(Header("KRA")));
     country.erase(country.find_last_not_of(' ') + 1);

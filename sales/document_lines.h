@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "sales/document_totals.h"
 #include "ui/definition_lists.h"
 
 struct DbField;
@@ -44,6 +45,11 @@ struct kontekst_pozycji {
   char tekst_gtu[71];
   int zapamietany_stm;          // the line's delivery type when the form opened
   int zapamietany_kod_vat_stm;  // and its VAT code
+  // The document totals of the stored lines, and the part of them the line in
+  // the form made when the form opened (none for a new line): the header's
+  // totals the lines will be summed into must hold what a line makes of them.
+  double sumy_dokumentu[DOCUMENT_SUMS];
+  double sumy_pozycji[DOCUMENT_SUMS];
   // definition lists handed to the browse
   ScrollColumn kolumny[6];
   TextCtrl panel[34];
@@ -92,6 +98,18 @@ double stawka_oss(const char* country, int index);
 // else 1), at most `rates` (the country's count; at least 1).
 int indeks_stawki_oss(int code, int rates);
 
+// The header total (named for message 20160) that the line in the form, as
+// it now stands, would take past the header's field; nullptr when none, or
+// outside the line browse.
+const char* za_duza_suma_z_pozycja();
+// The stored lines of the current header summed into the context's
+// document totals; 0, or -1 on a table error.
+int policz_sumy_dokumentu(kontekst_pozycji* c);
+// The current line's part of the totals noted as the part it had; after the
+// line changed, the document totals follow the change.
+void zapamietaj_udzial_pozycji();
+void policz_zmiane_pozycji();
+
 // Hooks of the line browse, on the current line of the lines table.
 int przed_dopisaniem_pozycji();
 int nadaj_numer_pozycji(int appended);
@@ -100,6 +118,8 @@ int po_dopisaniu_pozycji();
 int przed_modyfikacja_pozycji();
 int po_modyfikacji_pozycji();
 int przed_usunieciem_pozycji();
+// The deleted line (still the current record) taken off the document totals.
+void po_usunieciu_pozycji();
 // Gives the stock of the current line back when it had been taken (STA 'T'),
 // by the quantity of the kind; 1 when the stock update refused it.
 int oddaj_ilosc_pozycji(int kind);

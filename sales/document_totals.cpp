@@ -171,6 +171,44 @@ int sumuj_pozycje_dokumentu(int recompute, int /*rejestr: its tables are the cur
   });
 }
 
+namespace {
+
+// Runs `summing` on the working sums and gives them back as they were: the
+// totals of a document being entered are worked out without touching what
+// the entry summed last.
+template <class Summing>
+void OnTheSideOfTheWorkingSums(const Summing& summing) {
+  SumyDokumentu kept = sumyDokumentu;
+  int32_t exemptRows = salesContext ? salesContext->exemptRows : 0;
+  summing();
+  sumyDokumentu = kept;
+  if (salesContext) salesContext->exemptRows = exemptRows;
+}
+
+}  // namespace
+
+int sumy_pozycji_dokumentu(double* sums) {
+  int result = 0;
+  OnTheSideOfTheWorkingSums([&] {
+    wyczysc_sumy_ryczaltu();
+    wyczysc_sumy_kpir();
+    result = ForEachLine([] {
+      dodaj_pozycje_do_sum(0);
+      return 0;
+    });
+    std::memcpy(sums, sumyDokumentu.document, sizeof sumyDokumentu.document);
+  });
+  return result;
+}
+
+void dodaj_pozycje_do(const double* others, double* sums) {
+  OnTheSideOfTheWorkingSums([&] {
+    std::memcpy(sumyDokumentu.document, others, sizeof sumyDokumentu.document);
+    dodaj_pozycje_do_sum(0);
+    std::memcpy(sums, sumyDokumentu.document, sizeof sumyDokumentu.document);
+  });
+}
+
 int sprawdz_sumy_dokumentu(int kind, int skip) {
   if (skip || f4int(Header("AKT")) != 0) return 0;
   const double* sums = sumyDokumentu.document;

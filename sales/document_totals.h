@@ -33,6 +33,13 @@ void dodaj_pozycje_do_sum(int recompute);
 // Sums every line of the current header and marks its GTU codes in NKK;
 // 0, or -1 on a table error. The register's tables are the current set.
 int sumuj_pozycje_dokumentu(int recompute, int rejestr);
+// The document totals of the current header's lines into `sums`
+// (DOCUMENT_SUMS values); the working sums stay as they were and the lines
+// table is left wherever the walk ended. 0, or -1 on a table error.
+int sumy_pozycji_dokumentu(double* sums);
+// `others` with the current line added as dodaj_pozycje_do_sum adds it, into
+// `sums`; the working sums stay as they were.
+void dodaj_pozycje_do(const double* others, double* sums);
 // Compares the current header's totals with the summed lines, both rounded
 // to 2 places (corrections KRN and KRV, other kinds NET, VAT and BRU). 0
 // when they agree, when `skip` is set, or for a final or collective invoice

@@ -28,7 +28,53 @@ constexpr int LINE_LENGTH = 78;
 
 DbField* Line(const char* name) { return d4field(Z5SPRE.table, name); }
 double Get(const char* name) { return f4double(Line(name)); }
-void Set(const char* name, double value) { ToFieldCopyDouble(Line(name), value); }
+
+// The names message 20160 gives the computed values of a line.
+struct ValueName {
+  const char* field;
+  const char* name;
+};
+constexpr ValueName VALUE_NAMES[] = {
+    {"WNE", "netto"},
+    {"WAV", "VAT"},
+    {"WAB", "brutto"},
+    {"CNB", "ceny netto"},
+    {"CNR", "ceny netto"},
+    {"CBB", "ceny brutto"},
+    {"CBR", "ceny brutto"},
+    {"KWNE", "korekty netto"},
+    {"KWAV", "korekty VAT"},
+    {"KWAB", "korekty brutto"},
+    {"KCNB", "ceny korekty netto"},
+    {"KCNR", "ceny korekty netto"},
+    {"KCBB", "ceny korekty brutto"},
+    {"KCBR", "ceny korekty brutto"},
+    {"KRN", "zmiany netto"},
+    {"KRV", "zmiany VAT"},
+    {"ILO", "ilości"},
+    {"ILK", "zmiany ilości"},
+    {"RE2", "zakupu po korekcie"},
+};
+
+const char* NameOfValue(const char* field) {
+  for (const ValueName& v : VALUE_NAMES)
+    if (std::strcmp(v.field, field) == 0) return v.name;
+  return field;
+}
+
+// A handler runs as one step: the first computed value its field cannot
+// hold refuses the step (nothing is stored as '*').
+bool inStep = false;
+const char* notHeld = nullptr;
+
+void Set(const char* name, double value) {
+  DbField* field = Line(name);
+  if (FieldHoldsDouble(field, value)) {
+    ToFieldCopyDouble(field, value);
+  } else if (!notHeld) {
+    notHeld = NameOfValue(name);
+  }
+}
 int Digit(DbField* field) { return c4atoi(f4ptr(field), static_cast<int>(f4len(field))); }
 double Round2(double x) { return ROUND(x, 2); }
 int PricePlaces() { return salesOptions.roundPrices == 'T' ? 2 : 4; }
@@ -45,14 +91,41 @@ int Shown(Get4* get, int result) {
   return result;
 }
 
+void TooLargeBox(const char* which) {
+  std::string text = RcQStr(MSG_TOO_LARGE);
+  size_t at = text.find("%s");
+  if (at != std::string::npos) text.replace(at, 2, Utf8ToMazText(which));
+  Uwaga(TextRef(text.c_str()));
+}
+
 // A value too large for the field: the box names which one, nothing changes.
 bool TooLarge(double value, const char* which) {
   if (value < MAKS_WARTOSC_POZYCJI) return false;
-  std::string text = RcQStr(MSG_TOO_LARGE);
-  size_t at = text.find("%s");
-  if (at != std::string::npos) text.replace(at, 2, which);
-  Uwaga(TextRef(text.c_str()));
+  TooLargeBox(which);
   return true;
+}
+
+// Runs a handler's steps. A value they computed that its field, or a header
+// total the line is summed into, cannot hold refuses them: the line goes back
+// to what it was when the field was left and the box names the value. A
+// handler run by another one is part of that one's step.
+template <class Steps>
+int Step(Get4* get, const Steps& steps) {
+  if (inStep) return steps();
+  DbTable* lines = Z5SPRE.table;
+  std::string before(d4record(lines), d4record_width(lines));
+  inStep = true;
+  notHeld = nullptr;
+  int result = steps();
+  inStep = false;
+  if (result == 0 && !notHeld) notHeld = za_duza_suma_z_pozycja();
+  if (notHeld) {
+    std::memcpy(d4record(lines), before.data(), before.size());
+    TooLargeBox(notHeld);
+    notHeld = nullptr;
+    result = -1;
+  }
+  return Shown(get, result);
 }
 
 // The price of the field rounded to grosz when the option asks so; the
@@ -137,84 +210,102 @@ int ustaw_wartosc_brutto(double value) {
   return 0;
 }
 
-int przelicz_od_ceny_netto(Get4* get) { return Shown(get, NetChain()); }
+int przelicz_od_ceny_netto(Get4* get) { return Step(get, NetChain); }
 
 int przelicz_od_ceny_brutto(Get4* get) {
-  if (GrossChain() != 0) return Shown(get, -1);
-  if (PurchaseValue()) przelicz_marze(nullptr);
-  return Shown(get, 0);
+  return Step(get, [] {
+    if (GrossChain() != 0) return -1;
+    if (PurchaseValue()) przelicz_marze(nullptr);
+    return 0;
+  });
 }
 
 int ustaw_wartosc_z_ceny_netto(Get4* get) {
-  if (ustaw_wartosc_netto(Get("ILO") * Get("CNR")) != 0) return Shown(get, -1);
-  przelicz_vat_od_netto(nullptr);
-  return Shown(get, przelicz_brutto_pozycji(nullptr));
+  return Step(get, [] {
+    if (ustaw_wartosc_netto(Get("ILO") * Get("CNR")) != 0) return -1;
+    przelicz_vat_od_netto(nullptr);
+    return przelicz_brutto_pozycji(nullptr);
+  });
 }
 
 int ustaw_wartosc_z_ceny_brutto(Get4* get) {
-  if (ustaw_wartosc_brutto(Get("ILO") * Get("CBR")) != 0) return Shown(get, -1);
-  przelicz_od_brutto(nullptr);
-  netto_z_brutto(nullptr);
-  if (PurchaseValue()) przelicz_marze(nullptr);
-  return Shown(get, 0);
+  return Step(get, [] {
+    if (ustaw_wartosc_brutto(Get("ILO") * Get("CBR")) != 0) return -1;
+    przelicz_od_brutto(nullptr);
+    netto_z_brutto(nullptr);
+    if (PurchaseValue()) przelicz_marze(nullptr);
+    return 0;
+  });
 }
 
 int przelicz_vat_od_netto(Get4* get) {
-  int p = PricePlaces();
-  double f = (Get("VAS") + 100) * 0.01;
-  Set("CBR", ROUND(Get("CNR") * f, p));
-  Set("CBB", ROUND(f * Get("CNB"), p));
-  double vat = Round2(Get("VAS") * Get("WNE") * 0.01);
-  Set("WAV", MarginInvoice() ? ZerujMinusowe(vat) : vat);
-  return get ? przelicz_brutto_pozycji(get) : 0;
+  return Step(get, [get] {
+    int p = PricePlaces();
+    double f = (Get("VAS") + 100) * 0.01;
+    Set("CBR", ROUND(Get("CNR") * f, p));
+    Set("CBB", ROUND(f * Get("CNB"), p));
+    double vat = Round2(Get("VAS") * Get("WNE") * 0.01);
+    Set("WAV", MarginInvoice() ? ZerujMinusowe(vat) : vat);
+    return get ? przelicz_brutto_pozycji(nullptr) : 0;
+  });
 }
 
 int przelicz_brutto_pozycji(Get4* get) {
-  Set("WAB", Get("WNE") + Get("WAV"));
-  if (Correction()) {
-    Set("KRN", Get("KWNE") - Get("WNE"));
-    Set("KRV", Get("KWAV") - Get("WAV"));
-  }
-  return Shown(get, 0);
+  return Step(get, [] {
+    Set("WAB", Get("WNE") + Get("WAV"));
+    if (Correction()) {
+      Set("KRN", Get("KWNE") - Get("WNE"));
+      Set("KRV", Get("KWAV") - Get("WAV"));
+    }
+    return 0;
+  });
 }
 
 int przelicz_od_brutto(Get4* get) {
-  int p = PricePlaces();
-  double a = Get("WAB");
-  double q = Get("ILO") > 0 ? Get("ILO") : 1;
-  double vas = Get("VAS");
-  double d = vas / (vas + 100);
-  Set("WAV", MarginInvoice() ? ZerujMinusowe(Round2(d * (a - Get("ZFM")))) : Round2(a * d));
-  Set("CNR", ROUND((a - Round2(a * d)) / q, p));
-  double m = Round2(q * Get("CBB"));
-  Set("CNB", ROUND((m - Round2(d * m)) / q, p));
-  if (!get) return 0;
-  netto_z_brutto(nullptr);
-  if (PurchaseValue()) przelicz_marze(nullptr);
-  return Shown(get, 0);
+  return Step(get, [get] {
+    int p = PricePlaces();
+    double a = Get("WAB");
+    double q = Get("ILO") > 0 ? Get("ILO") : 1;
+    double vas = Get("VAS");
+    double d = vas / (vas + 100);
+    Set("WAV", MarginInvoice() ? ZerujMinusowe(Round2(d * (a - Get("ZFM")))) : Round2(a * d));
+    Set("CNR", ROUND((a - Round2(a * d)) / q, p));
+    double m = Round2(q * Get("CBB"));
+    Set("CNB", ROUND((m - Round2(d * m)) / q, p));
+    if (!get) return 0;
+    netto_z_brutto(nullptr);
+    if (PurchaseValue()) przelicz_marze(nullptr);
+    return 0;
+  });
 }
 
 int netto_z_brutto(Get4* get) {
-  Set("WNE", Get("WAB") - Get("WAV"));
-  return Shown(get, 0);
+  return Step(get, [] {
+    Set("WNE", Get("WAB") - Get("WAV"));
+    return 0;
+  });
 }
 
 int vat_brutto_pozycji(Get4* get) {
-  if (PurchaseValue()) {
-    Set("WNE", Get("WAB") - (Get("ZFM") + Get("WAV")));
-    return Shown(get, 0);
-  }
-  return netto_z_brutto(get);
+  return Step(get, [] {
+    if (PurchaseValue()) {
+      Set("WNE", Get("WAB") - (Get("ZFM") + Get("WAV")));
+      return 0;
+    }
+    return netto_z_brutto(nullptr);
+  });
 }
 
 int przelicz_marze(Get4* get) {
-  if (Compact()) ustaw_pozycje_wartosciowa();
-  if (GrossEntry()) {
-    double vas = Get("VAS");
-    Set("WAV", ZerujMinusowe(Round2((Get("WAB") - Get("ZFM")) * vas / (vas + 100))));
-  }
-  Set("WNE", Get("WAB") - (Get("ZFM") + Get("WAV")));
-  return Shown(get, 0);
+  return Step(get, [] {
+    if (Compact()) ustaw_pozycje_wartosciowa();
+    if (GrossEntry()) {
+      double vas = Get("VAS");
+      Set("WAV", ZerujMinusowe(Round2((Get("WAB") - Get("ZFM")) * vas / (vas + 100))));
+    }
+    Set("WNE", Get("WAB") - (Get("ZFM") + Get("WAV")));
+    return 0;
+  });
 }
 
 void ustaw_pozycje_wartosciowa() {
@@ -236,93 +327,115 @@ void ustaw_korekte_wartosciowa() {
 }
 
 int wartosc_netto_skrocona(Get4* get) {
-  if (Compact()) ustaw_pozycje_wartosciowa();
-  return przelicz_vat_od_netto(get);
+  return Step(get, [get] {
+    if (Compact()) ustaw_pozycje_wartosciowa();
+    return przelicz_vat_od_netto(get);
+  });
 }
 
 int wartosc_brutto_skrocona(Get4* get) {
-  if (Compact()) ustaw_pozycje_wartosciowa();
-  return przelicz_od_brutto(get);
+  return Step(get, [get] {
+    if (Compact()) ustaw_pozycje_wartosciowa();
+    return przelicz_od_brutto(get);
+  });
 }
 
 int waliduj_ilosc(Get4* get) {
-  if (Correction()) {
-    TakeCorrectionCopy();
-  } else if (Digit(Line("ZRP")) == 1 && !FieldIsEmpty(Line("KOT")) && salesOptions.blockNonPositiveStock == 'T' &&
-             Get("ILO") > wartosciPozycji.dostepnaIlosc) {
-    Set("ILO", wartosciPozycji.dostepnaIlosc);
-    bool changing = CurrentBrowse && CurrentBrowse->modify_mode;
-    Uwaga(changing ? MSG_TOO_MANY : MSG_TOO_FEW_IN_STOCK);
-  }
-  return Shown(get, PriceChain());
+  // The copy stays when the step is refused: the context remembers it taken.
+  if (Correction()) TakeCorrectionCopy();
+  return Step(get, [] {
+    if (!Correction() && Digit(Line("ZRP")) == 1 && !FieldIsEmpty(Line("KOT")) &&
+        salesOptions.blockNonPositiveStock == 'T' && Get("ILO") > wartosciPozycji.dostepnaIlosc) {
+      Set("ILO", wartosciPozycji.dostepnaIlosc);
+      bool changing = CurrentBrowse && CurrentBrowse->modify_mode;
+      Uwaga(changing ? MSG_TOO_MANY : MSG_TOO_FEW_IN_STOCK);
+    }
+    return PriceChain();
+  });
 }
 
 int waliduj_ilosc_korekty(Get4* get) {
-  double a = Get("KILO");
-  double unit = Get("ILO") > 0 ? Get("ZFM") / Get("ILO") : 0;
-  int result = GrossEntry() ? CorrectionGrossChain() : CorrectionNetChain();
-  if (result != 0) return Shown(get, result);
-  Set("ILK", Get("KILO") - Get("ILO"));
-  if (PurchaseValue()) Set("RE2", a != 0 ? a * unit : 0);
-  return Shown(get, 0);
+  return Step(get, [] {
+    double a = Get("KILO");
+    double unit = Get("ILO") > 0 ? Get("ZFM") / Get("ILO") : 0;
+    int result = GrossEntry() ? CorrectionGrossChain() : CorrectionNetChain();
+    if (result != 0) return result;
+    Set("ILK", Get("KILO") - Get("ILO"));
+    if (PurchaseValue()) Set("RE2", a != 0 ? a * unit : 0);
+    return 0;
+  });
 }
 
-int przelicz_korekte_od_ceny_netto(Get4* get) { return Shown(get, CorrectionNetChain()); }
-int przelicz_korekte_od_ceny_brutto(Get4* get) { return Shown(get, CorrectionGrossChain()); }
+int przelicz_korekte_od_ceny_netto(Get4* get) { return Step(get, CorrectionNetChain); }
+int przelicz_korekte_od_ceny_brutto(Get4* get) { return Step(get, CorrectionGrossChain); }
 
 int przelicz_vat_korekty_od_netto(Get4* get) {
-  int p = PricePlaces();
-  double f = (Get("KVAS") + 100) * 0.01;
-  Set("KCBR", ROUND(Get("KCNR") * f, p));
-  Set("KCBB", ROUND(f * Get("KCNB"), p));
-  Set("KWAV", Round2(Get("KVAS") * Get("KWNE") * 0.01));
-  return get ? przelicz_brutto_korekty(get) : 0;
+  return Step(get, [get] {
+    int p = PricePlaces();
+    double f = (Get("KVAS") + 100) * 0.01;
+    Set("KCBR", ROUND(Get("KCNR") * f, p));
+    Set("KCBB", ROUND(f * Get("KCNB"), p));
+    Set("KWAV", Round2(Get("KVAS") * Get("KWNE") * 0.01));
+    return get ? przelicz_brutto_korekty(nullptr) : 0;
+  });
 }
 
 int przelicz_brutto_korekty(Get4* get) {
-  Set("KWAB", Get("KWNE") + Get("KWAV"));
-  Set("KRV", Get("KWAV") - Get("WAV"));
-  Set("KRN", Get("KWNE") - Get("WNE"));
-  return Shown(get, 0);
+  return Step(get, [] {
+    Set("KWAB", Get("KWNE") + Get("KWAV"));
+    Set("KRV", Get("KWAV") - Get("WAV"));
+    Set("KRN", Get("KWNE") - Get("WNE"));
+    return 0;
+  });
 }
 
 int przelicz_korekte_od_brutto(Get4* get) {
-  int p = PricePlaces();
-  double a = Get("KWAB");
-  double q = Get("KILO") > 0 ? Get("KILO") : 1;
-  double kvas = Get("KVAS");
-  double d = kvas / (kvas + 100);
-  double f = PurchaseValue() ? Get("RE2") : 0;
-  Set("KWAV", Round2((a - f) * d));
-  Set("KCNR", ROUND((a - Round2(a * d)) / q, p));
-  double m = Round2(q * Get("KCBB"));
-  Set("KCNB", ROUND((m - Round2(d * m)) / q, p));
-  return get ? netto_korekty_z_brutto(get) : 0;
+  return Step(get, [get] {
+    int p = PricePlaces();
+    double a = Get("KWAB");
+    double q = Get("KILO") > 0 ? Get("KILO") : 1;
+    double kvas = Get("KVAS");
+    double d = kvas / (kvas + 100);
+    double f = PurchaseValue() ? Get("RE2") : 0;
+    Set("KWAV", Round2((a - f) * d));
+    Set("KCNR", ROUND((a - Round2(a * d)) / q, p));
+    double m = Round2(q * Get("KCBB"));
+    Set("KCNB", ROUND((m - Round2(d * m)) / q, p));
+    return get ? netto_korekty_z_brutto(nullptr) : 0;
+  });
 }
 
 int netto_korekty_z_brutto(Get4* get) {
-  double b = Get("KWAB") - (PurchaseValue() ? Get("RE2") : 0);
-  double kvas = Get("KVAS");
-  Set("KWAV", ZerujMinusowe(Round2(b * kvas / (kvas + 100))));
-  Set("KWNE", b - Get("KWAV"));
-  Set("KRN", Get("KWNE") - Get("WNE"));
-  Set("KRV", Get("KWAV") - Get("WAV"));
-  return Shown(get, 0);
+  return Step(get, [] {
+    double b = Get("KWAB") - (PurchaseValue() ? Get("RE2") : 0);
+    double kvas = Get("KVAS");
+    Set("KWAV", ZerujMinusowe(Round2(b * kvas / (kvas + 100))));
+    Set("KWNE", b - Get("KWAV"));
+    Set("KRN", Get("KWNE") - Get("WNE"));
+    Set("KRV", Get("KWAV") - Get("WAV"));
+    return 0;
+  });
 }
 
 int korekta_netto_skrocona(Get4* get) {
-  if (Compact()) ustaw_korekte_wartosciowa();
-  return przelicz_vat_korekty_od_netto(get);
+  return Step(get, [get] {
+    if (Compact()) ustaw_korekte_wartosciowa();
+    return przelicz_vat_korekty_od_netto(get);
+  });
 }
 
 int korekta_brutto_skrocona(Get4* get) {
-  if (Compact()) ustaw_korekte_wartosciowa();
-  return przelicz_korekte_od_brutto(get);
+  return Step(get, [get] {
+    if (Compact()) ustaw_korekte_wartosciowa();
+    return przelicz_korekte_od_brutto(get);
+  });
 }
 
 int wartosc_zakupu_korekty(Get4* get) {
-  if (Compact()) ustaw_korekte_wartosciowa();
-  return netto_korekty_z_brutto(get);
+  return Step(get, [] {
+    if (Compact()) ustaw_korekte_wartosciowa();
+    return netto_korekty_z_brutto(nullptr);
+  });
 }
 
 void opis_formularza_pozycji(char* lines) {

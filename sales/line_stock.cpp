@@ -17,7 +17,9 @@
 #include "env/session/field_text.h"
 #include "masterdata/catalogue_lists.h"
 #include "masterdata/stock_update.h"
+#include "sales/document_header.h"
 #include "sales/document_lines.h"
+#include "sales/document_totals.h"
 #include "sales/line_code.h"
 #include "sales/line_form.h"
 #include "sales/sales_context.h"
@@ -71,7 +73,36 @@ int DefaultLumpSum() {
   return WorkingYear() >= FIRST_YEAR_OF_RTY ? salesOptions.usualLumpSum2022 : salesOptions.usualLumpSum;
 }
 
+// The part of the document totals the current line makes.
+void ShareOfLine(double* share) {
+  static const double none[DOCUMENT_SUMS] = {};
+  dodaj_pozycje_do(none, share);
+}
+
 }  // namespace
+
+void zapamietaj_udzial_pozycji() {
+  if (kontekstPozycji) ShareOfLine(kontekstPozycji->sumy_pozycji);
+}
+
+void policz_zmiane_pozycji() {
+  kontekst_pozycji* c = kontekstPozycji;
+  if (!c) return;
+  double now[DOCUMENT_SUMS];
+  ShareOfLine(now);
+  for (int i = 0; i < DOCUMENT_SUMS; i++) c->sumy_dokumentu[i] += now[i] - c->sumy_pozycji[i];
+}
+
+const char* za_duza_suma_z_pozycja() {
+  kontekst_pozycji* c = kontekstPozycji;
+  if (!c) return nullptr;
+  double others[DOCUMENT_SUMS], totals[DOCUMENT_SUMS];
+  for (int i = 0; i < DOCUMENT_SUMS; i++) others[i] = c->sumy_dokumentu[i] - c->sumy_pozycji[i];
+  dodaj_pozycje_do(others, totals);
+  return za_duza_suma_naglowka(c->rodzaj, totals);
+}
+
+int policz_sumy_dokumentu(kontekst_pozycji* c) { return sumy_pozycji_dokumentu(c->sumy_dokumentu); }
 
 int domyslny_kod_vat_pozycji() {
   int delivery = Digit(Header("STM"));
@@ -197,6 +228,7 @@ int przed_dopisaniem_pozycji() {
   for (const char* name : {"PRE", "NRV", "POS", "DAW", "DAV", "WAL", "KVA", "KKS"})
     ToFieldCopyField(Line(name), Header(name));
   if (Mark(Header("RE4")) == 'N') ToFieldCopyField(Line("RE1"), Header("OSM"));
+  zapamietaj_udzial_pozycji();   // none yet: its amounts are blank
   wartosciPozycji.dostepnaIlosc = 0;
   if (kind != 5) f4assign_int(Line("RE5"), salesOptions.list132);
   f4assign_char(Line("AKC"), '1');
@@ -229,6 +261,7 @@ int po_dopisaniu_pozycji() {
   }
   // STA must reach the disk: it is what the change and the delete give back by
   if (d4write(lines, d4recno(lines)) != 0 || d4flush(lines) != 0) return -1;
+  policz_zmiane_pozycji();
   return result < 0 ? -1 : 0;
 }
 
@@ -249,13 +282,17 @@ int przed_modyfikacja_pozycji() {
     c->zapamietany_stm = Digit(Line("STM"));
     c->zapamietany_kod_vat_stm = f4int(Line("VAT"));
   }
+  zapamietaj_udzial_pozycji();
   wartosciPozycji.dostepnaIlosc = 0;
   wartosciPozycji.pustyKod = 0;
   wartosciPozycji.zapamietanyKodVat = f4int(Line("VAT"));
   return 0;
 }
 
-int po_modyfikacji_pozycji() {
+namespace {
+
+// The stock of a changed line: what it took goes back, what it now takes goes out.
+int StockOfChangedLine() {
   kontekst_pozycji* c = kontekstPozycji;
   if (!c) return -1;
   waliduj_pozycje();
@@ -288,6 +325,14 @@ int po_modyfikacji_pozycji() {
   return 0;
 }
 
+}  // namespace
+
+int po_modyfikacji_pozycji() {
+  int result = StockOfChangedLine();
+  if (result == 0) policz_zmiane_pozycji();
+  return result;
+}
+
 int oddaj_ilosc_pozycji(int kind) {
   if (Mark(Line("STA")) != 'T') return 0;
   char code[31], name[41];
@@ -300,3 +345,10 @@ int oddaj_ilosc_pozycji(int kind) {
 }
 
 int przed_usunieciem_pozycji() { return oddaj_ilosc_pozycji(Kind()); }
+
+void po_usunieciu_pozycji() {
+  kontekst_pozycji* c = kontekstPozycji;
+  if (!c) return;
+  zapamietaj_udzial_pozycji();
+  for (int i = 0; i < DOCUMENT_SUMS; i++) c->sumy_dokumentu[i] -= c->sumy_pozycji[i];
+}

@@ -10,6 +10,7 @@
 #include <vector>
 #include "env/code_pages.h"
 #include "platform/clock.h"
+#include "platform/end_signals.h"
 #include "platform/screen_hook.h"
 #include "ui/display.h"
 
@@ -363,10 +364,15 @@ void SetMaximised(int maximised) {
     SDL_RestoreWindow(sdl.window);
 }
 
+// The box is shown by a process SDL forks and waits for: it is made to end
+// with the program, so a signal ends the program from the box as from a form.
 void InfoBox(const char* title, const char* text) {
+  if (PlatEndRequested()) return;
   std::string t = MazToUtf8Text(title ? title : ""), m = MazToUtf8Text(text ? text : "");
-  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, t.c_str(), m.c_str(), sdl.window) != 0)
-    std::fprintf(stderr, "[%s] %s\n", t.c_str(), m.c_str());
+  PlatForkedBoxBegin();
+  int shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, t.c_str(), m.c_str(), sdl.window);
+  PlatForkedBoxEnd();
+  if (shown != 0 && !PlatEndRequested()) std::fprintf(stderr, "[%s] %s\n", t.c_str(), m.c_str());
 }
 
 // Without a window manager the maximised flag is set but nothing grows the

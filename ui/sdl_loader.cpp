@@ -8,6 +8,7 @@
 #include "env/code_pages.h"
 #include "platform/clock.h"
 #include "platform/dynlib.h"
+#include "platform/end_signals.h"
 #include "platform/plat_result.h"
 #include "platform/screen_hook.h"
 #include "ui/display.h"
@@ -57,7 +58,8 @@ const uint32_t* NoFrame(int* width, int* height) {
 const SdlModule missingModule = {SDL_MODULE_VERSION, &missingBackend, NoMods, NoRows, NoFrame};
 
 void FatalStop(int exitCode, const char* text) { ScreenFatalStop(exitCode, text); }
-const SdlModuleServices services = {FatalStop, MazToUtf8Text, PlatMonotonicMs};
+const SdlModuleServices services = {FatalStop,          MazToUtf8Text,     PlatMonotonicMs, PlatEndRequested,
+                                     PlatForkedBoxBegin, PlatForkedBoxEnd};
 
 const SdlModule* Load() {
   PlatLibrary library = nullptr;

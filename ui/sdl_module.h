@@ -15,6 +15,9 @@ struct SdlModuleServices {
   void (*fatalStop)(int exitCode, const char* text);   // ScreenFatalStop: does not return
   std::string (*toUtf8)(const char* text);             // MazToUtf8Text
   int64_t (*monotonicMs)();                            // PlatMonotonicMs
+  int (*endRequested)();                               // PlatEndRequested
+  int (*forkedBoxBegin)();                             // PlatForkedBoxBegin
+  void (*forkedBoxEnd)();                              // PlatForkedBoxEnd
 };
 
 struct SdlModule {
@@ -25,7 +28,7 @@ struct SdlModule {
   const uint32_t* (*frameHeld)(int* width, int* height);
 };
 
-constexpr int SDL_MODULE_VERSION = 1;
+constexpr int SDL_MODULE_VERSION = 2;
 constexpr const char* SDL_MODULE_FILE = "libZelkit5_sdl.so";
 constexpr const char* SDL_MODULE_ENTRY = "ZelkitSdlModule";
 // The module's one exported function; `services` must outlive the module.

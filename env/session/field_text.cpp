@@ -104,6 +104,12 @@ void ToFieldCopyDouble(DbField* field, double number) {
   c4dtoa(number, f4assign_ptr(field), Width(field), f4decimals(field), 0);
 }
 
+bool FieldHoldsDouble(DbField* field, double number) {
+  std::vector<char> text(Width(field) + 1);
+  c4dtoa(number, text.data(), Width(field), f4decimals(field), 1);
+  return std::strchr(text.data(), '*') == nullptr;
+}
+
 void ToFieldCopyLongint(DbField* field, long number) { c4ltoa(number, f4assign_ptr(field), Width(field)); }
 
 double FldAddDouble(DbField* field, double number) {

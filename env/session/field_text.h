@@ -35,6 +35,8 @@ void EmptyField(DbField* field);
 void FillMaxField(DbField* field, int character);
 void EmptyMemSizeOfField(char* memory, DbField* field);
 void ToFieldCopyDouble(DbField* field, double number);
+// Whether the numeric field can hold the number at its decimals (else it would be stored as '*').
+bool FieldHoldsDouble(DbField* field, double number);
 void ToFieldCopyLongint(DbField* field, long number);
 // Adds the number, rounds to the field's decimals and writes it back; returns the new value.
 double FldAddDouble(DbField* field, double number);

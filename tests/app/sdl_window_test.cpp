@@ -1,20 +1,29 @@
 // The real program's SDL window on a virtual X screen (Xvfb, no window
 // manager), driven with xdotool: every font Ctrl+F4 steps through leaves a
-// window that lies on the screen, and the step passes a font whose grid the
-// screen cannot hold, without a box, coming round to the first font.
+// window that lies on the screen, the step passes a font whose grid the
+// screen cannot hold, without a box, coming round to the first font, and a
+// signal while a box is up ends the program and its box.
 // Skipped where Xvfb, xdotool or xwininfo is missing.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "db/dbf_records.h"
+#include "db/dbf_table.h"
+#include "tables/sales_tables.h"
 #include "tests/app/program_road.h"
 
 namespace {
@@ -50,6 +59,17 @@ void Stop(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
+}
+
+std::string RealPath(const std::string& path) {
+  char resolved[PATH_MAX];
+  return realpath(path.c_str(), resolved) ? resolved : path;
+}
+
+std::string Link(const std::string& path) {
+  char target[PATH_MAX];
+  ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+  return n > 0 ? std::string(target, n) : "";
 }
 
 class SdlWindowTest : public ProgramRoadTest {
@@ -151,9 +171,76 @@ class SdlWindowTest : public ProgramRoadTest {
     EXPECT_LE(g["Y"] + g["HEIGHT"], SCREEN_H);
   }
 
+  // Whether the program sits in its wait for an event (poll or select).
+  bool Waiting() {
+    std::string call = ReadFile("/proc/" + std::to_string(program) + "/syscall");
+    int number = std::atoi(call.c_str());
+    return number == 7 || number == 23 || number == 270 || number == 271;
+  }
+  // Each key once the program waits for it again: keys typed ahead may be
+  // taken by a screen that clears the keyboard before its own.
+  void Keys(std::initializer_list<const char*> keys) {
+    for (const char* key : keys) {
+      int calm = 0;
+      Within(10, [&] { return (calm = Waiting() ? calm + 1 : 0) >= 8; });
+      X(std::string("xdotool key ") + key);
+    }
+  }
+  // The sales headers table (Z5SPRZyy.DBF) the program has open; "" when none.
+  std::string OpenHeaders() {
+    std::string fds = "/proc/" + std::to_string(program) + "/fd/";
+    DIR* dirs = opendir(fds.c_str());
+    std::string found;
+    while (dirs && found.empty())
+      if (dirent* entry = readdir(dirs)) {
+        std::string target = Link(fds + entry->d_name);
+        size_t at = target.rfind("/Z5SPRZ");
+        if (at != std::string::npos && target.size() == at + 13 && target.compare(at + 9, 4, ".DBF") == 0)
+          found = target;
+      } else {
+        break;
+      }
+    if (dirs) closedir(dirs);
+    return found;
+  }
+  // The count of records in the header of a table file (0 when it is missing).
+  static long RecordCount(const std::string& path) {
+    std::string head = ReadFile(path);
+    if (head.size() < 8) return 0;
+    return static_cast<unsigned char>(head[4]) | static_cast<unsigned char>(head[5]) << 8 |
+           static_cast<unsigned char>(head[6]) << 16 | static_cast<long>(static_cast<unsigned char>(head[7])) << 24;
+  }
+  // Whether the program's box ("Zelmor WIN") is on the screen.
+  bool BoxShown() { return X("xwininfo -root -tree").find("\"Zelmor WIN\":") != std::string::npos; }
+  // Waits (bounded) until `done` holds; whether it did.
+  template <class Done>
+  static bool Within(int seconds, const Done& done) {
+    for (int i = 0; i <= seconds * 20; i++) {
+      if (done()) return true;
+      usleep(50000);
+    }
+    return false;
+  }
+
   std::string display;
   pid_t xvfb = 0, program = 0;
 };
+
+// The processes of the program binary working in `directory` or below it.
+std::vector<int> ProgramProcessesIn(const std::string& directory) {
+  std::vector<int> found;
+  std::string binary = RealPath(ZELSAL_BINARY), under = RealPath(directory) + "/";
+  DIR* proc = opendir("/proc");
+  if (!proc) return found;
+  while (dirent* entry = readdir(proc)) {
+    int pid = std::atoi(entry->d_name);
+    if (pid <= 0) continue;
+    std::string base = std::string("/proc/") + entry->d_name;
+    if (Link(base + "/exe") == binary && (Link(base + "/cwd") + "/").rfind(under, 0) == 0) found.push_back(pid);
+  }
+  closedir(proc);
+  return found;
+}
 
 // At the main menu: 8 x 16 (three fonts), 8 x 13 and 10 x 20 (800 x 600, the
 // whole screen) are taken; 12 x 24 (960 x 720 for the smallest grid) is
@@ -216,6 +303,71 @@ TEST_F(SdlWindowTest, InsideAModuleTheStepPassesAFontTheScreenCannotHold) {
   EXPECT_TRUE(lit[top + 8]) << "the register's menu bar is drawn";
   EXPECT_TRUE(lit[bottom - 8]) << "the key line is drawn";
   EXPECT_EQ(waitpid(program, nullptr, WNOHANG), 0) << "the program goes on";
+}
+
+// A signal while the program's box is up, in the middle of an invoice (the
+// header appended): the refused resize of the window, and the refused font
+// step. The program ends as from the form: the entry taken back, "Koniec"
+// logged, exit 0, and the box's process (SDL forks one) goes with it.
+TEST_F(SdlWindowTest, ASignalWhileTheBoxIsUpEndsTheProgramAndItsBox) {
+  RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
+  RunToEnd(std::string(LOGO) + "s{ENTER}s{ESC}{ESC}");
+  struct Case {
+    const char* name;
+    const char* refused;   // the xdotool command that brings the box
+    int signals[2];
+  } cases[] = {
+      {"resize", "windowsize %w 700 500", {SIGTERM, 0}},
+      {"font steps", "key --delay 300 ctrl+F4 ctrl+F4 ctrl+F4 ctrl+F4 ctrl+F4", {SIGTERM, SIGHUP}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove((home + "ER.Log").c_str());
+    std::string window = StartProgram();
+    ASSERT_FALSE(window.empty()) << ReadFile(dir + "out.txt");
+    // Into the sales register (its headers table open), " Dopisz " of an
+    // invoice: its header is appended.
+    Keys({"x", "s", "Return", "s"});
+    std::string headers;
+    ASSERT_TRUE(Within(30, [&] { return !(headers = OpenHeaders()).empty(); })) << ReadFile(dir + "out.txt");
+    long before = RecordCount(headers);
+    Keys({"d", "Return", "Return", "F2"});
+    ASSERT_TRUE(Within(30, [&] { return RecordCount(headers) > before; })) << "no entry was begun";
+    std::string refused = c.refused;
+    if (refused.find("%w") != std::string::npos) refused.replace(refused.find("%w"), 2, window);
+    X("xdotool " + refused);
+    ASSERT_TRUE(Within(30, [&] { return BoxShown(); })) << ReadFile(dir + "out.txt");
+
+    pid_t signalled = program;
+    for (int sig : c.signals)
+      if (sig) kill(signalled, sig);
+    int status = 0;
+    bool ended = Within(30, [&] { return waitpid(signalled, &status, WNOHANG) == signalled; });
+    if (!ended) {
+      kill(signalled, SIGKILL);
+      waitpid(signalled, &status, 0);
+    }
+    program = 0;
+    ASSERT_TRUE(ended) << "the program did not end";
+    ASSERT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir + "out.txt");
+    EXPECT_TRUE(Within(10, [&] { return ProgramProcessesIn(dir).empty(); })) << "a process of the program outlived it";
+    EXPECT_TRUE(Within(10, [&] { return !BoxShown(); })) << "the box outlived the program";
+    std::string log = ReadFile(home + "ER.Log");
+    EXPECT_NE(log.find("Koniec"), std::string::npos) << log;
+
+    // The register of the year the program worked in: the entry's header taken back.
+    TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
+    ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
+    env->settlementYear = 2000 + std::atoi(headers.c_str() + headers.size() - 6);
+    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+    long count = d4reccount(Z5SPRZ.table);
+    for (long r = 1; r <= count; r++) {
+      ASSERT_EQ(d4go(Z5SPRZ.table, r), 0);
+      EXPECT_TRUE(d4deleted(Z5SPRZ.table)) << "header " << r << " left live";
+    }
+    d4close_all(&env->engine);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <string>
+
 #include "platform/clock.h"
 #include "platform/end_signals.h"
 
@@ -90,6 +93,77 @@ TEST(EndSignals, WaitEndsWhenTheSignalComesOrTheTimeIsUp) {
   });
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A box shown by a process the library forks and waits for: an end signal
+// to the program, before the fork or while the box waits, ends the box so
+// that the wait returns; and a program killed outright takes its box along.
+// The box here waits for ever, as one nobody answers.
+TEST(EndSignals, AForkedBoxEndsWithTheProgram) {
+  for (bool signalFirst : {false, true}) {
+    SCOPED_TRACE(signalFirst);
+    int status = InChild([signalFirst] {
+      PlatWatchEndSignals();
+      if (!PlatForkedBoxBegin()) return 10;
+      if (signalFirst) raise(SIGTERM);
+      pid_t box = fork();
+      if (box == 0) {
+        for (;;) pause();
+      }
+      if (!signalFirst) raise(SIGTERM);
+      int boxStatus = 0;
+      pid_t waited = 0;
+      for (int i = 0; i < 500 && (waited = waitpid(box, &boxStatus, WNOHANG)) == 0; i++) usleep(10000);
+      if (waited != box) {
+        kill(box, SIGKILL);
+        return 12;   // the box still waits
+      }
+      PlatForkedBoxEnd();
+      return WIFEXITED(boxStatus) && WEXITSTATUS(boxStatus) == 0 && PlatEndRequested() == SIGTERM ? 0 : 13;
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+
+  // The program is killed while its box is up: the box goes too.
+  int boxPid[2];
+  ASSERT_EQ(pipe(boxPid), 0);
+  pid_t program = fork();
+  if (program == 0) {
+    PlatWatchEndSignals();
+    PlatForkedBoxBegin();
+    pid_t box = fork();
+    if (box == 0) {
+      for (;;) pause();
+    }
+    ssize_t written = write(boxPid[1], &box, sizeof box);
+    (void)written;
+    for (;;) pause();
+  }
+  pid_t box = 0;
+  ASSERT_EQ(read(boxPid[0], &box, sizeof box), static_cast<ssize_t>(sizeof box));
+  kill(program, SIGKILL);
+  waitpid(program, nullptr, 0);
+  // The box is not this process's child: it is gone once it is a zombie or no more.
+  auto ended = [box] {
+    std::string stat;
+    if (FILE* f = std::fopen(("/proc/" + std::to_string(box) + "/stat").c_str(), "r")) {
+      char buffer[512] = {};
+      stat = std::fgets(buffer, sizeof buffer, f) ? buffer : "";
+      std::fclose(f);
+    }
+    size_t close = stat.rfind(')');
+    return stat.empty() || (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z');
+  };
+  bool gone = false;
+  for (int i = 0; i < 1000 && !gone; i++) {
+    gone = ended();
+    if (!gone) usleep(10000);
+  }
+  if (!gone) kill(box, SIGKILL);
+  EXPECT_TRUE(gone) << "the box outlived the program";
+  close(boxPid[0]);
+  close(boxPid[1]);
 }
 
 }  // namespace

@@ -57,10 +57,14 @@ class EndSignalRoadTest : public SalesRoadTest {
   // at their end; the child's pid.
   pid_t StartHolding(const std::string& keys) {
     pid_t child = Start(keys, dir + "screen.txt");
+    AwaitHold();
+    return child;
+  }
+  // Waits (a bounded time) for the program to hold at the end of its keys.
+  void AwaitHold() {
     for (int i = 0; i < 1200 && ReadFile(dir + "out.txt").find(HOLDING) == std::string::npos; i++)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_NE(ReadFile(dir + "out.txt").find(HOLDING), std::string::npos);
-    return child;
   }
   // Holds at the end of `EntryKeys`, then signals the program; the exit status.
   int SignalWhileHolding(int sig, int then = 0) {
@@ -261,6 +265,86 @@ TEST_F(CutEntryRoadTest, TheRemovalHoldsTheHeadersLockToItsEnd) {
   ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
   EXPECT_EQ(FieldText(Z5TOWA.table, "ILO"), "      10.0000");
   d4close_all(&env->engine);
+}
+
+// A signal while the program holds in a box drawn in the grid (a typed net
+// value past the limit in FV/1's line), in a pick list (the line's VAT rate)
+// and in the network wait "SIEĆ" (the header of FV/2 waits for the headers
+// table while another process holds FV/1) ends it as from the form: the entry
+// begun is taken back, "Koniec" is logged and the exit is 0.
+TEST_F(EndSignalRoadTest, ASignalInABoxAListOrTheNetworkWaitEndsAsFromTheForm) {
+  const std::string line = std::string(LOGO) + INTO_SALES + "d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}" +
+                           "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}{ENTER}Towar A" +
+                           "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}";
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* shown;   // on the screen where the program holds
+    bool network;        // FV/1 saved before and held by another process
+  } cases[] = {
+      {"box", line + "99999999{ENTER}10{ENTER}{HOLD}", "Przekroczona maks. wartość netto !", false},
+      {"pick list", line + "3{ENTER}10{ENTER}{ENTER}{ENTER}{ENTER}{HOLD}", "Wybierz stawkę VAT", false},
+      {"network wait", std::string(LOGO) + INTO_SALES + "d{ENTER}{ENTER}{F2}{HOLD}", "Oczekiwanie na dostęp do danych.",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    MakeFirmWithSales();
+    // Another workstation holds FV/1's header until told to let it go.
+    int locked[2] = {-1, -1}, release[2] = {-1, -1};
+    pid_t holder = 0;
+    if (c.network) {
+      RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + "{ESC}{ESC}{ESC}");
+      ASSERT_EQ(pipe(locked), 0);
+      ASSERT_EQ(pipe(release), 0);
+      holder = fork();
+      if (holder == 0) {
+        close(locked[0]);
+        close(release[1]);
+        OpenFirmHeaders();
+        char sign = !HasFatalFailure() && d4lock(Z5SPRZ.table, 1) == 0 ? 'L' : 'F';
+        if (write(locked[1], &sign, 1) != 1) _exit(1);
+        while (read(release[0], &sign, 1) > 0) {
+        }
+        _exit(0);
+      }
+      close(locked[1]);
+      close(release[0]);
+      char sign = 0;
+      ASSERT_EQ(read(locked[0], &sign, 1), 1);
+      ASSERT_EQ(sign, 'L');
+    }
+    pid_t child = StartHolding(c.keys);
+    std::string screen = ReadFile(dir + "screen.txt");
+    EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
+    kill(child, SIGTERM);
+    kill(child, SIGHUP);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (holder) {
+      close(release[1]);
+      close(locked[0]);
+      waitpid(holder, nullptr, 0);
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir + "out.txt");
+    std::string log = ReadFile(home + "ER.Log");
+    EXPECT_NE(log.find("Koniec"), std::string::npos) << log;
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    DbTable* headers = Z5SPRZ.table;
+    ASSERT_EQ(d4go(headers, 1), 0);
+    if (c.network) {
+      EXPECT_EQ(d4reccount(headers), 1) << "FV/2 appended past the wait";
+      EXPECT_FALSE(d4deleted(headers)) << "FV/1 taken";
+    } else {
+      EXPECT_EQ(d4reccount(headers), 1);
+      EXPECT_TRUE(d4deleted(headers)) << "the entry left live";
+    }
+    d4close_all(&env->engine);
+  }
 }
 
 }  // namespace

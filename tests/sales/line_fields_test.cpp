@@ -129,6 +129,96 @@ TEST_F(LineFieldsTest, VatRoundsToTheNearestGroszAtEveryRate) {
   }
 }
 
+// The largest line its fields still hold and the first grosz past it, at
+// each rate, in net and in gross prices; the same for a line whose header
+// already holds two stored lines of 81 600 000.00 gross, and for the first of
+// those lines changed. Past the limit the step is refused with the box naming
+// the value and the line keeps what it had: no amount is stored as '*'.
+TEST_F(LineFieldsTest, AmountsPastTheirFieldsAreRefused) {
+  const char* const LINE = "Przekroczona maks. wartość brutto !";
+  const char* const NET = "Przekroczona maks. wartość netto !";
+  const char* const DOCUMENT = "Przekroczona maks. wartość brutto dokumentu !";
+  enum Header { ALONE = 1, TWO_LINES = 2, FIRST_CHANGED = 3 };
+  struct Case {
+    int priceEntry;
+    const char* rate;
+    Header header;
+    const char* price;
+    const char* quantity;
+    const char* box;   // "" when the line fits
+    double net = 0, vat = 0, gross = 0;
+  } cases[] = {
+      {1, "23", ALONE, "1", "81300813.00", "", 81300813.00, 18699186.99, 99999999.99},
+      {1, "23", ALONE, "1", "81300813.01", LINE},
+      {1, "8", ALONE, "1", "92592592.58", "", 92592592.58, 7407407.41, 99999999.99},
+      {1, "8", ALONE, "1", "92592592.59", LINE},
+      {1, "5", ALONE, "1", "95238095.23", "", 95238095.23, 4761904.76, 99999999.99},
+      {1, "5", ALONE, "1", "95238095.24", LINE},
+      {1, "0", ALONE, "1", "99999999.99", "", 99999999.99, 0, 99999999.99},
+      {1, "0", ALONE, "2", "50000000", NET},
+      // the gross price of one piece (N 12.4)
+      {1, "23", ALONE, "8130081.29", "1", "", 8130081.29, 1869918.70, 9999999.99},
+      {1, "23", ALONE, "8130081.30", "1", "Przekroczona maks. wartość ceny brutto !"},
+      {2, "23", ALONE, "1", "99999999.99", "", 81300813.00, 18699186.99, 99999999.99},
+      {2, "23", ALONE, "2", "50000000", LINE},
+      {2, "8", ALONE, "1", "99999999.99", "", 92592592.58, 7407407.41, 99999999.99},
+      {2, "8", ALONE, "2", "50000000", LINE},
+      {2, "5", ALONE, "1", "99999999.99", "", 95238095.23, 4761904.76, 99999999.99},
+      {2, "5", ALONE, "2", "50000000", LINE},
+      {2, "0", ALONE, "1", "99999999.99", "", 99999999.99, 0, 99999999.99},
+      {2, "0", ALONE, "2", "50000000", LINE},
+      {1, "23", TWO_LINES, "1", "14959349.58", "", 14959349.58, 3440650.40, 18399999.98},
+      {1, "23", TWO_LINES, "1", "14959349.59", DOCUMENT},
+      {1, "8", TWO_LINES, "1", "17037037.03", "", 17037037.03, 1362962.96, 18399999.99},
+      {1, "8", TWO_LINES, "1", "17037037.04", DOCUMENT},
+      {1, "5", TWO_LINES, "1", "17523809.51", "", 17523809.51, 876190.48, 18399999.99},
+      {1, "5", TWO_LINES, "1", "17523809.52", DOCUMENT},
+      {1, "0", TWO_LINES, "1", "18399999.99", "", 18399999.99, 0, 18399999.99},
+      {1, "0", TWO_LINES, "1", "18400000.00", DOCUMENT},
+      {2, "23", TWO_LINES, "1", "18399999.99", "", 14959349.59, 3440650.40, 18399999.99},
+      {2, "23", TWO_LINES, "1", "18400000.00", DOCUMENT},
+      {2, "8", TWO_LINES, "1", "18399999.99", "", 17037037.03, 1362962.96, 18399999.99},
+      {2, "8", TWO_LINES, "1", "18400000.00", DOCUMENT},
+      {2, "5", TWO_LINES, "1", "18399999.99", "", 17523809.51, 876190.48, 18399999.99},
+      {2, "5", TWO_LINES, "1", "18400000.00", DOCUMENT},
+      {2, "0", TWO_LINES, "1", "18399999.99", "", 18399999.99, 0, 18399999.99},
+      {2, "0", TWO_LINES, "1", "18400000.00", DOCUMENT},
+      // the first line (49 200 000.00 gross) changed: the other one keeps 32 400 000.00
+      {2, "23", FIRST_CHANGED, "1", "67599999.99", "", 54959349.59, 12640650.40, 67599999.99},
+      {2, "23", FIRST_CHANGED, "1", "67600000.00", DOCUMENT},
+  };
+  ASSERT_EQ(SeedSalesDocument(Z5SPRZ, Z5SPRE, 1, 1, "FV", "20261010", {}, {}), nullptr);
+  ASSERT_EQ(SeedSalesDocument(Z5SPRZ, Z5SPRE, 2, 1, "FV", "20261010", {},
+                              {{{"VAS", "23"}, {"WNE", "40000000"}, {"WAV", "9200000"}, {"WAB", "49200000"}},
+                               {{"VAS", "8"}, {"WNE", "30000000"}, {"WAV", "2400000"}, {"WAB", "32400000"}}}),
+            nullptr);
+  lines.rodzaj = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.priceEntry == 1 ? "net " : "gross ") + c.price + " x " + c.quantity + " at " + c.rate +
+                 " %, header " + std::to_string(c.header));
+    lines.cena = c.priceEntry;
+    ASSERT_EQ(d4go(Z5SPRZ.table, c.header == ALONE ? 1 : 2), 0);
+    ASSERT_EQ(policz_sumy_dokumentu(&lines), 0);
+    if (c.header == FIRST_CHANGED) {
+      ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
+    } else {
+      d4blank(Z5SPRE.table);
+    }
+    zapamietaj_udzial_pozycji();
+    SetFields(Z5SPRE.table, {{"ILO", c.quantity}, {c.priceEntry == 1 ? "CNB" : "CBB", c.price}, {"VAS", c.rate},
+                             {"WNE", "12.34"}, {"WAV", "2.84"}, {"WAB", "15.18"}});
+    EXPECT_EQ((c.priceEntry == 1 ? przelicz_od_ceny_netto : przelicz_od_ceny_brutto)(nullptr), *c.box ? -1 : 0);
+    EXPECT_EQ(Boxes(), c.box);
+    bool fits = *c.box == 0;
+    EXPECT_DOUBLE_EQ(Value("WNE"), fits ? c.net : 12.34);
+    EXPECT_DOUBLE_EQ(Value("WAV"), fits ? c.vat : 2.84);
+    EXPECT_DOUBLE_EQ(Value("WAB"), fits ? c.gross : 15.18);
+    std::string record(d4record(Z5SPRE.table), d4record_width(Z5SPRE.table));
+    EXPECT_EQ(record.find('*'), std::string::npos) << record;
+    d4changed(Z5SPRE.table, 0);   // the form's line is not stored
+  }
+}
+
 TEST_F(LineFieldsTest, QuantityAboveTheStockIsCut) {
   salesOptions.blockNonPositiveStock = 'T';
   lines.cena = 1;

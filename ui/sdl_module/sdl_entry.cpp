@@ -7,6 +7,7 @@
 
 #include "env/code_pages.h"
 #include "platform/clock.h"
+#include "platform/end_signals.h"
 #include "platform/screen_hook.h"
 #include "ui/sdl_module.h"
 
@@ -24,6 +25,9 @@ void ScreenFatalStop(int exitCode, const char* text) {
 std::string MazToUtf8Text(const char* text) { return services->toUtf8(text); }
 
 int64_t PlatMonotonicMs() { return services->monotonicMs(); }
+int PlatEndRequested() { return services->endRequested(); }
+int PlatForkedBoxBegin() { return services->forkedBoxBegin(); }
+void PlatForkedBoxEnd() { services->forkedBoxEnd(); }
 
 extern "C" __attribute__((visibility("default"))) const SdlModule* ZelkitSdlModule(const SdlModuleServices* given) {
   services = given;
