@@ -306,9 +306,10 @@ TEST_F(SdlWindowTest, InsideAModuleTheStepPassesAFontTheScreenCannotHold) {
 }
 
 // A signal while the program's box is up, in the middle of an invoice (the
-// header appended): the refused resize of the window, and the refused font
-// step. The program ends as from the form: the entry taken back, "Koniec"
-// logged, exit 0, and the box's process (SDL forks one) goes with it.
+// header appended): the refused resize of the window, with SIGTERM alone and
+// with SIGTERM and SIGHUP together, as a session's logout sends them. The
+// program ends as from the form: the entry taken back, "Koniec" logged, exit
+// 0, and the box's process (SDL forks one) goes with it.
 TEST_F(SdlWindowTest, ASignalWhileTheBoxIsUpEndsTheProgramAndItsBox) {
   RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
   RunToEnd(std::string(LOGO) + "s{ENTER}s{ESC}{ESC}");
@@ -318,7 +319,7 @@ TEST_F(SdlWindowTest, ASignalWhileTheBoxIsUpEndsTheProgramAndItsBox) {
     int signals[2];
   } cases[] = {
       {"resize", "windowsize %w 700 500", {SIGTERM, 0}},
-      {"font steps", "key --delay 300 ctrl+F4 ctrl+F4 ctrl+F4 ctrl+F4 ctrl+F4", {SIGTERM, SIGHUP}},
+      {"resize, two signals", "windowsize %w 700 500", {SIGTERM, SIGHUP}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
