@@ -145,12 +145,14 @@ class SdlWindowTest : public ProgramRoadTest {
     using OpenDisplay = void* (*)(const char*);
     using GetImage = void* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int);
     using GetPixel = unsigned long (*)(void*, int, int);
+    using DestroyImage = int (*)(void*);
     using CloseDisplay = int (*)(void*);
     auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
     auto image = reinterpret_cast<GetImage>(dlsym(x11, "XGetImage"));
     auto pixel = reinterpret_cast<GetPixel>(dlsym(x11, "XGetPixel"));
+    auto destroy = reinterpret_cast<DestroyImage>(dlsym(x11, "XDestroyImage"));
     auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
-    void* server = open && image && pixel && close ? open(display.c_str()) : nullptr;
+    void* server = open && image && pixel && destroy && close ? open(display.c_str()) : nullptr;
     if (server) {
       constexpr int Z_PIXMAP = 2;
       void* shot = image(server, std::stoul(window), 0, 0, width, height, ~0UL, Z_PIXMAP);
@@ -159,6 +161,7 @@ class SdlWindowTest : public ProgramRoadTest {
         for (int x = 0; x < width && !any; x++) any = (pixel(shot, x, y) & 0xFFFFFF) != 0;
         rows.push_back(any);
       }
+      if (shot) destroy(shot);
       close(server);
     }
     dlclose(x11);
