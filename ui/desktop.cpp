@@ -65,6 +65,7 @@ struct Video {
   bool dirty = false;                 // the window needs a present
   std::vector<uint8_t> changedRows;   // a flag a pixel row drawn since the last present
   bool displayOpen = false;
+  bool maximised = false;             // the window's state when its grid was last laid out
 };
 Video video;
 
@@ -340,6 +341,7 @@ void EnvFitWindowToGrid() {
       return;
     }
     display->setMaximised(0);
+    video.maximised = false;
   }
   display->setClientSize(w, h);
   display->metrics(&cw, &chh, &fw, &fh);
@@ -628,9 +630,51 @@ int DesktopKeepsGrid(int clientWidth, int clientHeight) {
          std::max(GRID_MIN_ROWS, clientHeight / Desktop.cellHeight) == Desktop.rows;
 }
 
-void DesktopRefuseResize() {
-  DisplayCurrent()->infoBox("Zelmor WIN", "Zmiana rozmiaru pulpitu jest mo\xA7liwa tylko na poziomie menu g\x92\xA2wnego.");
+namespace {
+
+// How long a refusal waits for the window manager to put the window back.
+constexpr int kPutBackMs = 3000;
+
+bool WindowAsLaidOut() {
+  Environment* env = Env();
+  DisplayBackend* display = DisplayCurrent();
+  int cw, chh, fw, fh;
+  display->metrics(&cw, &chh, &fw, &fh);
+  return static_cast<uint32_t>(cw) == env->clientWidth && static_cast<uint32_t>(chh) == env->clientHeight &&
+         (display->maximised() != 0) == video.maximised;
 }
+
+}  // namespace
+
+// The window goes back to the size and state its grid was laid out for and
+// is painted whole before the box shows, so that the box stands over the
+// window as it was. The act's other change (a maximise or restore brings a
+// new size and a new state, each reported on its own) and the putting back
+// are taken here, so one box answers the act.
+void DesktopRefuseResize() {
+  DisplayBackend* display = DisplayCurrent();
+  Environment* env = Env();
+  if (env && video.displayOpen) {
+    display->setMaximised(video.maximised);
+    if (!video.maximised)
+      display->setClientSize(static_cast<int>(env->clientWidth), static_cast<int>(env->clientHeight));
+    int64_t end = display->nowMs() + kPutBackMs;
+    for (;;) {
+      DisplayEvent event{};
+      if (display->poll(&event)) {
+        if (event.kind != DE_RESIZE && event.kind != DE_MAXIMISE) DesktopHandleEvent(&event);
+        continue;
+      }
+      if (WindowAsLaidOut() || display->nowMs() >= end) break;
+      display->wait(-1, end, 0);
+    }
+    MarkAllRowsChanged();
+    DesktopPaint();
+  }
+  display->infoBox("Zelmor WIN", "Zmiana rozmiaru pulpitu jest mo\xA7liwa tylko na poziomie menu g\x92\xA2wnego.");
+}
+
+int DesktopLaidOutMaximised() { return video.maximised ? 1 : 0; }
 
 void DesktopOnSize(int clientWidth, int clientHeight) {
   Environment* env = Env();
@@ -638,6 +682,7 @@ void DesktopOnSize(int clientWidth, int clientHeight) {
   int cw, chh, fw, fh;
   DisplayCurrent()->metrics(&cw, &chh, &fw, &fh);
   EnvSaveWindowMetrics(clientWidth + fw, clientHeight + fh, clientWidth, clientHeight);
+  video.maximised = DisplayCurrent()->maximised() != 0;
   video.pendingCols = std::max(clientWidth / Desktop.cellWidth, GRID_MIN_COLS);
   video.pendingRows = std::max(clientHeight / Desktop.cellHeight, GRID_MIN_ROWS);
   if ((video.pendingCols != Desktop.cols || video.pendingRows != Desktop.rows) && Desktop.menuLevel == 1) {

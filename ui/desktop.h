@@ -91,8 +91,11 @@ int DesktopKeepsGrid(int clientWidth, int clientHeight);
 void DesktopOnSize(int clientWidth, int clientHeight);
 // Makes the pending grid size current (the key wait calls it while `restart` is set).
 void DesktopApplyPendingSize();
-// Shows the refusal to resize the desktop outside the main menu.
+// Refuses to resize the desktop outside the main menu: puts the window back
+// as its grid was laid out, repaints it, and shows the refusal.
 void DesktopRefuseResize();
+// 1 when the window was maximised as its grid was last laid out.
+int DesktopLaidOutMaximised();
 
 // The bitmap as the backends and tests see it.
 const uint8_t* DesktopPixels(int* stride, int* width, int* height);

@@ -180,19 +180,20 @@ void DesktopHandleEvent(const DisplayEvent* event) {
         DesktopPaint();
         break;
       }
-      if (!DesktopSnapClientSize(&w, &h)) {
-        display->setClientSize(static_cast<int>(env->clientWidth), static_cast<int>(env->clientHeight));
+      // A maximised window keeps the size its window manager gave it (one
+      // asked for anyway is refused there, while SDL takes it as given and
+      // leaves the rest of the window unpainted): its grid is centred in it.
+      if (Desktop.menuLevel < 2 && display->maximised()) {
+        DesktopOnSize(w, h);
         break;
       }
+      if (!DesktopSnapClientSize(&w, &h)) break;   // refused: the window is put back
       if (w != event->width || h != event->height) display->setClientSize(w, h);
       DesktopOnSize(w, h);
       break;
     }
     case DE_MAXIMISE:
-      if (Desktop.menuLevel >= 2) {
-        DesktopRefuseResize();
-        display->setMaximised(!event->width);
-      }
+      if (Desktop.menuLevel >= 2 && event->width != DesktopLaidOutMaximised()) DesktopRefuseResize();
       break;
     case DE_FOCUS_IN:
       DesktopShowCaret();

@@ -1,9 +1,13 @@
-// The real program's SDL window on a virtual X screen (Xvfb, no window
-// manager), driven with xdotool: every font Ctrl+F4 steps through leaves a
-// window that lies on the screen, the step passes a font whose grid the
-// screen cannot hold, without a box, coming round to the first font, and a
-// signal while a box is up ends the program and its box.
-// Skipped where Xvfb, xdotool or xwininfo is missing.
+// The real program's SDL window on a virtual X screen (Xvfb), driven with
+// xdotool and read back through libX11. Without a window manager: every font
+// Ctrl+F4 steps through leaves a window that lies on the screen, and the step
+// passes a font whose grid the screen cannot hold, without a box, coming
+// round to the first font. Under a window manager (openbox), where the
+// program's window is maximised: each step leaves the grid in the middle of
+// the window and nothing of the picture before it, and a refused restore
+// shows its box once, over the window put back and repainted. A signal
+// while a box is up ends the program and its box.
+// Skipped where Xvfb, xdotool, xwininfo (or openbox) is missing.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -16,9 +20,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/dbf_records.h"
@@ -27,8 +33,6 @@
 #include "tests/app/program_road.h"
 
 namespace {
-
-constexpr int SCREEN_W = 800, SCREEN_H = 600;
 
 bool Installed(const char* program) {
   return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
@@ -80,7 +84,7 @@ class SdlWindowTest : public ProgramRoadTest {
     if (!Installed("Xvfb") || !Installed("xdotool") || !Installed("xwininfo"))
       GTEST_SKIP() << "Xvfb, xdotool or xwininfo is not installed";
     display = ":" + std::to_string(100 + getpid() % 400);
-    xvfb = Start("exec Xvfb " + display + " -screen 0 " + std::to_string(SCREEN_W) + "x" + std::to_string(SCREEN_H) +
+    xvfb = Start("exec Xvfb " + display + " -screen 0 " + std::to_string(screenW) + "x" + std::to_string(screenH) +
                  "x24 -nolisten tcp >/dev/null 2>&1");
     // The server is up once a client can ask it something.
     for (int i = 0; i < 100 && std::system(("DISPLAY=" + display + " xdotool getmouselocation >/dev/null 2>&1").c_str()) != 0; i++)
@@ -88,6 +92,7 @@ class SdlWindowTest : public ProgramRoadTest {
   }
   void TearDown() override {
     Stop(program);
+    Stop(windowManager);
     Stop(xvfb);
     ProgramRoadTest::TearDown();
   }
@@ -136,12 +141,12 @@ class SdlWindowTest : public ProgramRoadTest {
     X("xdotool windowfocus --sync " + window);
     return true;
   }
-  // For each pixel row of the window, whether any pixel of it is not black;
-  // empty when the X library or the window cannot be had.
-  std::vector<bool> LitRows(const std::string& window, int width, int height) {
-    std::vector<bool> rows;
+  // The window's pixels (0xRRGGBB, `width` a row); empty when the X library
+  // or the window cannot be had.
+  std::vector<uint32_t> Picture(const std::string& window, int width, int height) {
+    std::vector<uint32_t> pixels;
     void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-    if (!x11) return rows;
+    if (!x11) return pixels;
     using OpenDisplay = void* (*)(const char*);
     using GetImage = void* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int);
     using GetPixel = unsigned long (*)(void*, int, int);
@@ -152,26 +157,47 @@ class SdlWindowTest : public ProgramRoadTest {
     auto pixel = reinterpret_cast<GetPixel>(dlsym(x11, "XGetPixel"));
     auto destroy = reinterpret_cast<DestroyImage>(dlsym(x11, "XDestroyImage"));
     auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
-    void* server = open && image && pixel && destroy && close ? open(display.c_str()) : nullptr;
+    bool usable = open && image && pixel && destroy && close && width > 0 && height > 0;
+    void* server = usable ? open(display.c_str()) : nullptr;
     if (server) {
       constexpr int Z_PIXMAP = 2;
       void* shot = image(server, std::stoul(window), 0, 0, width, height, ~0UL, Z_PIXMAP);
-      for (int y = 0; shot && y < height; y++) {
-        bool any = false;
-        for (int x = 0; x < width && !any; x++) any = (pixel(shot, x, y) & 0xFFFFFF) != 0;
-        rows.push_back(any);
+      if (shot) {
+        pixels.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; y++)
+          for (int x = 0; x < width; x++) pixels[static_cast<size_t>(y) * width + x] = pixel(shot, x, y) & 0xFFFFFF;
+        destroy(shot);
       }
-      if (shot) destroy(shot);
       close(server);
     }
     dlclose(x11);
+    return pixels;
+  }
+  // For each pixel row of the window, whether any pixel of it is not black;
+  // empty when the window's pixels cannot be had.
+  std::vector<bool> LitRows(const std::string& window, int width, int height) {
+    std::vector<uint32_t> pixels = Picture(window, width, height);
+    std::vector<bool> rows;
+    for (size_t at = 0; at < pixels.size(); at += width) {
+      bool any = false;
+      for (int x = 0; x < width && !any; x++) any = pixels[at + x] != 0;
+      rows.push_back(any);
+    }
     return rows;
   }
   void ExpectOnTheScreen(std::map<std::string, int>& g) {
     EXPECT_GE(g["X"], 0);
     EXPECT_GE(g["Y"], 0);
-    EXPECT_LE(g["X"] + g["WIDTH"], SCREEN_W);
-    EXPECT_LE(g["Y"] + g["HEIGHT"], SCREEN_H);
+    EXPECT_LE(g["X"] + g["WIDTH"], screenW);
+    EXPECT_LE(g["Y"] + g["HEIGHT"], screenH);
+  }
+  // Asks `done` every tenth of a second for at most `seconds`; its last answer.
+  static bool WaitUntil(int seconds, const std::function<bool()>& done) {
+    for (int i = 0; i < seconds * 10; i++) {
+      if (done()) return true;
+      usleep(100000);
+    }
+    return done();
   }
 
   // Whether the program sits in its wait for an event (poll or select).
@@ -185,7 +211,7 @@ class SdlWindowTest : public ProgramRoadTest {
   void Keys(std::initializer_list<const char*> keys) {
     for (const char* key : keys) {
       int calm = 0;
-      Within(10, [&] { return (calm = Waiting() ? calm + 1 : 0) >= 8; });
+      WaitUntil(10, [&] { return (calm = Waiting() ? calm + 1 : 0) >= 8; });
       X(std::string("xdotool key ") + key);
     }
   }
@@ -215,18 +241,9 @@ class SdlWindowTest : public ProgramRoadTest {
   }
   // Whether the program's box ("Zelmor WIN") is on the screen.
   bool BoxShown() { return X("xwininfo -root -tree").find("\"Zelmor WIN\":") != std::string::npos; }
-  // Waits (bounded) until `done` holds; whether it did.
-  template <class Done>
-  static bool Within(int seconds, const Done& done) {
-    for (int i = 0; i <= seconds * 20; i++) {
-      if (done()) return true;
-      usleep(50000);
-    }
-    return false;
-  }
-
+  int screenW = 800, screenH = 600;
   std::string display;
-  pid_t xvfb = 0, program = 0;
+  pid_t xvfb = 0, program = 0, windowManager = 0;
 };
 
 // The processes of the program binary working in `directory` or below it.
@@ -333,20 +350,20 @@ TEST_F(SdlWindowTest, ASignalWhileTheBoxIsUpEndsTheProgramAndItsBox) {
     // invoice: its header is appended.
     Keys({"x", "s", "Return", "s"});
     std::string headers;
-    ASSERT_TRUE(Within(30, [&] { return !(headers = OpenHeaders()).empty(); })) << ReadFile(dir + "out.txt");
+    ASSERT_TRUE(WaitUntil(30, [&] { return !(headers = OpenHeaders()).empty(); })) << ReadFile(dir + "out.txt");
     long before = RecordCount(headers);
     Keys({"d", "Return", "Return", "F2"});
-    ASSERT_TRUE(Within(30, [&] { return RecordCount(headers) > before; })) << "no entry was begun";
+    ASSERT_TRUE(WaitUntil(30, [&] { return RecordCount(headers) > before; })) << "no entry was begun";
     std::string refused = c.refused;
     if (refused.find("%w") != std::string::npos) refused.replace(refused.find("%w"), 2, window);
     X("xdotool " + refused);
-    ASSERT_TRUE(Within(30, [&] { return BoxShown(); })) << ReadFile(dir + "out.txt");
+    ASSERT_TRUE(WaitUntil(30, [&] { return BoxShown(); })) << ReadFile(dir + "out.txt");
 
     pid_t signalled = program;
     for (int sig : c.signals)
       if (sig) kill(signalled, sig);
     int status = 0;
-    bool ended = Within(30, [&] { return waitpid(signalled, &status, WNOHANG) == signalled; });
+    bool ended = WaitUntil(30, [&] { return waitpid(signalled, &status, WNOHANG) == signalled; });
     if (!ended) {
       kill(signalled, SIGKILL);
       waitpid(signalled, &status, 0);
@@ -355,8 +372,8 @@ TEST_F(SdlWindowTest, ASignalWhileTheBoxIsUpEndsTheProgramAndItsBox) {
     ASSERT_TRUE(ended) << "the program did not end";
     ASSERT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir + "out.txt");
-    EXPECT_TRUE(Within(10, [&] { return ProgramProcessesIn(dir).empty(); })) << "a process of the program outlived it";
-    EXPECT_TRUE(Within(10, [&] { return !BoxShown(); })) << "the box outlived the program";
+    EXPECT_TRUE(WaitUntil(10, [&] { return ProgramProcessesIn(dir).empty(); })) << "a process of the program outlived it";
+    EXPECT_TRUE(WaitUntil(10, [&] { return !BoxShown(); })) << "the box outlived the program";
     std::string log = ReadFile(home + "ER.Log");
     EXPECT_NE(log.find("Koniec"), std::string::npos) << log;
 
@@ -372,6 +389,202 @@ TEST_F(SdlWindowTest, ASignalWhileTheBoxIsUpEndsTheProgramAndItsBox) {
     }
     d4close_all(&env->engine);
   }
+}
+
+// The same screen with a window manager: the program's window is maximised
+// as at its first start on a desktop, and stays so.
+class SdlWindowUnderWmTest : public SdlWindowTest {
+ protected:
+  void SetUp() override {
+    SdlWindowTest::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    if (!Installed("openbox") || !Installed("xprop")) GTEST_SKIP() << "openbox or xprop is not installed";
+    // Its settings from the system's, none of the user's.
+    windowManager = Start("exec env HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "' DISPLAY=" + display +
+                          " openbox --sm-disable >/dev/null 2>&1");
+    ASSERT_TRUE(WaitUntil(30, [&] {
+      return X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+    }))
+        << "the window manager does not start";
+  }
+  // Starts the program and waits until the window manager has maximised its
+  // window (the program asks for it at its first start).
+  std::string StartMaximised() {
+    std::string window = StartProgram();
+    if (!window.empty()) {
+      EXPECT_TRUE(WaitUntil(30, [&] { return Geometry(window)["WIDTH"] == screenW; }))
+          << X("xdotool getwindowgeometry " + window);
+    }
+    return window;
+  }
+  std::vector<uint32_t> Picture(const std::string& window) {
+    std::map<std::string, int> g = Geometry(window);
+    return SdlWindowTest::Picture(window, g["WIDTH"], g["HEIGHT"]);
+  }
+  // Whether the window shows the main menu in a font `cell` pixels high: the
+  // bar on the grid's first row, the frame from its third row to the third
+  // from the bottom, black between, below and above them; with `centred`, the
+  // grid of whole cells in the middle of the window's height (half the pixels
+  // left over above it). `seen` gets the lit bands of pixel rows.
+  bool ShowsMainMenu(const std::string& window, int cell, bool centred, std::string* seen) {
+    std::map<std::string, int> g = Geometry(window);
+    const int height = g["HEIGHT"];
+    std::vector<bool> lit = LitRows(window, g["WIDTH"], height);
+    seen->clear();
+    for (int y = 0; y < static_cast<int>(lit.size()); y++)
+      if (lit[y] && (y == 0 || !lit[y - 1])) {
+        int end = y;
+        while (end < static_cast<int>(lit.size()) && lit[end]) end++;
+        *seen += "[" + std::to_string(y) + "," + std::to_string(end) + ") ";
+      }
+    *seen += "of " + std::to_string(height);
+    if (lit.size() != static_cast<size_t>(height) || height < 30 * cell) return false;
+    int top = 0;
+    while (top < height && !lit[top]) top++;
+    const int rows = std::max(30, (height - top) / cell);
+    if (centred && top != (height - rows * cell) / 2) return false;
+    for (int y = 0; y < height; y++) {
+      bool bar = y >= top && y < top + cell, frame = y >= top + 2 * cell && y < top + (rows - 2) * cell;
+      if (lit[y] != (bar || frame)) return false;
+    }
+    return true;
+  }
+  // Whether two pictures `width` pixels wide show the same, but for the pixel
+  // rows [skipFrom, skipTo) and the caret, which blinks: each row differs in
+  // at most two cells of the widest font.
+  static bool Alike(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, int width, int skipFrom = 0,
+                    int skipTo = 0) {
+    if (a.size() != b.size() || width <= 0) return false;
+    for (size_t y = 0; y < a.size() / width; y++) {
+      if (static_cast<int>(y) >= skipFrom && static_cast<int>(y) < skipTo) continue;
+      int differ = 0;
+      for (size_t at = y * width; at < (y + 1) * width; at++) differ += a[at] != b[at];
+      if (differ > 2 * 12) return false;
+    }
+    return true;
+  }
+  // The program's box, when one stands: its absolute top and height.
+  bool BoxStands(int* top = nullptr, int* height = nullptr) {
+    std::string tree = X("xwininfo -root -tree");
+    size_t at = tree.find("\"Zelmor WIN\":");
+    if (at == std::string::npos) return false;
+    size_t line = tree.rfind('\n', at) + 1;
+    std::string id = tree.substr(line, at - line);
+    id.erase(0, id.find_first_not_of(' '));
+    id = id.substr(0, id.find(' '));
+    if (top) *top = Top(id);
+    if (height) *height = Geometry(id)["HEIGHT"];
+    return true;
+  }
+  // A window's top on the screen (xdotool's place of a framed window is off by the frame).
+  int Top(const std::string& window) {
+    std::string info = X("xwininfo -id " + window);
+    size_t at = info.find("Absolute upper-left Y:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 22);
+  }
+};
+
+// The cell heights of the fonts Ctrl+F4 steps through at the main menu of a
+// maximised window, from font 0 round to font 0 again: 10 x 20 and 12 x 24
+// only where 30 of their rows fit under the title bar.
+struct FontSteps {
+  int screenW, screenH;
+  std::vector<int> cells;
+};
+
+class SdlFontStepUnderWmTest : public SdlWindowUnderWmTest, public ::testing::WithParamInterface<FontSteps> {
+ protected:
+  void SetUp() override {
+    screenW = GetParam().screenW;
+    screenH = GetParam().screenH;
+    SdlWindowUnderWmTest::SetUp();
+  }
+};
+
+// Each step lays the grid out anew in the middle of the maximised window, and
+// nothing of the picture before it stays around it (a step to a smaller font
+// left the old picture, its bottom rows included, below the new grid).
+TEST_P(SdlFontStepUnderWmTest, EachStepRedrawsTheWholeMaximisedWindow) {
+  std::string window = StartMaximised();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir + "out.txt");
+  X("xdotool key x");
+  const std::vector<int>& cells = GetParam().cells;
+  std::vector<uint32_t> before;
+  for (size_t step = 0; step < cells.size(); step++) {
+    SCOPED_TRACE("step " + std::to_string(step) + ", cells " + std::to_string(cells[step]) + " high");
+    if (step) X("xdotool key ctrl+F4");
+    // The step is taken once the picture changes (the fonts of one size
+    // differ in their glyphs).
+    std::string seen;
+    EXPECT_TRUE(WaitUntil(60, [&] {
+      return Picture(window) != before && ShowsMainMenu(window, cells[step], true, &seen);
+    }))
+        << "pixel rows lit: " << seen;
+    before = Picture(window);
+    std::map<std::string, int> g = Geometry(window);
+    EXPECT_EQ(g["WIDTH"], screenW) << "the window stays maximised";
+  }
+  EXPECT_EQ(waitpid(program, nullptr, WNOHANG), 0) << "the program goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SdlFontStepUnderWmTest,
+                         ::testing::Values(FontSteps{800, 600, {16, 16, 16, 13, 16}},
+                                           FontSteps{1280, 1024, {16, 16, 16, 13, 20, 24, 16}}),
+                         [](const ::testing::TestParamInfo<FontSteps>& info) {
+                           return std::to_string(info.param.screenW) + "x" + std::to_string(info.param.screenH);
+                         });
+
+// In a list (a nested menu) the operator's restore of the maximised window
+// (a double click on its title bar) is refused: before the box shows, the
+// window is maximised again and shows the list's picture as it was; the box
+// shows once (the size and the state the restore changed each showed it).
+TEST_F(SdlWindowUnderWmTest, ARefusedRestoreShowsOneBoxOverTheWindowPutBack) {
+  RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
+  std::string window = StartMaximised();
+  ASSERT_FALSE(window.empty()) << ReadFile(dir + "out.txt");
+  std::map<std::string, int> maximised = Geometry(window);
+  const int top = Top(window);
+  X("xdotool key x");
+  std::string seen;
+  ASSERT_TRUE(WaitUntil(60, [&] { return ShowsMainMenu(window, 16, false, &seen); })) << seen;
+  // Into the list of firms: the picture changes and then stays.
+  const int width = maximised["WIDTH"];
+  std::vector<uint32_t> menu = Picture(window), module;
+  X("xdotool key Return");
+  ASSERT_TRUE(WaitUntil(60, [&] {
+    std::vector<uint32_t> now = Picture(window);
+    if (Alike(now, menu, width) || !Alike(now, module, width)) {
+      module = now;
+      usleep(500000);
+      return false;
+    }
+    return true;
+  }));
+  X("xdotool mousemove --sync " + std::to_string(maximised["X"] + width / 2) + " " + std::to_string(top / 2) +
+    " click --repeat 2 --delay 80 1");
+  int boxTop = 0, boxHeight = 0;
+  ASSERT_TRUE(WaitUntil(60, [&] { return BoxStands(&boxTop, &boxHeight); })) << "the restore is refused with a box";
+  // While the box stands, the window is as it was, but for the rows the box
+  // and its frame cover (a title bar as high as the maximised window's top,
+  // and a border).
+  std::map<std::string, int> g;
+  EXPECT_TRUE(WaitUntil(30, [&] {
+    g = Geometry(window);
+    const int at = Top(window);
+    return g["WIDTH"] == width && g["HEIGHT"] == maximised["HEIGHT"] &&
+           Alike(Picture(window), module, width, boxTop - top - at - 4, boxTop + boxHeight + 4 - at);
+  })) << "the window while the box stands: " << g["WIDTH"] << " x " << g["HEIGHT"];
+  ASSERT_TRUE(CloseBox(30, window));
+  // The calendar's hot key: its window shows in the maximised window once
+  // the program has taken everything before it, a second box among them.
+  X("xdotool key F10");
+  bool again = false;
+  EXPECT_TRUE(WaitUntil(60, [&] {
+    return (again = BoxStands()) ||
+           (Geometry(window)["HEIGHT"] == maximised["HEIGHT"] && !Alike(Picture(window), module, width));
+  }));
+  EXPECT_FALSE(again) << "the refusal shows its box once";
+  EXPECT_EQ(waitpid(program, nullptr, WNOHANG), 0) << "the program goes on";
 }
 
 }  // namespace
