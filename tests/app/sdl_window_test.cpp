@@ -30,40 +30,9 @@
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "tables/sales_tables.h"
-#include "tests/app/program_road.h"
+#include "tests/app/virtual_screen.h"
 
 namespace {
-
-bool Installed(const char* program) {
-  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Output(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[256];
-  while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  pclose(pipe);
-  return out;
-}
-
-// Starts a shell command in the background (it ends with an exec, so the pid
-// is the program's).
-pid_t Start(const std::string& command) {
-  pid_t pid = fork();
-  if (pid == 0) {
-    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
-}
 
 std::string RealPath(const std::string& path) {
   char resolved[PATH_MAX];
@@ -76,27 +45,12 @@ std::string Link(const std::string& path) {
   return n > 0 ? std::string(target, n) : "";
 }
 
-class SdlWindowTest : public ProgramRoadTest {
+class SdlWindowTest : public VirtualScreenTest {
  protected:
-  void SetUp() override {
-    ProgramRoadTest::SetUp();
-    if (HasFatalFailure()) return;
-    if (!Installed("Xvfb") || !Installed("xdotool") || !Installed("xwininfo"))
-      GTEST_SKIP() << "Xvfb, xdotool or xwininfo is not installed";
-    display = ":" + std::to_string(100 + getpid() % 400);
-    xvfb = Start("exec Xvfb " + display + " -screen 0 " + std::to_string(screenW) + "x" + std::to_string(screenH) +
-                 "x24 -nolisten tcp >/dev/null 2>&1");
-    // The server is up once a client can ask it something.
-    for (int i = 0; i < 100 && std::system(("DISPLAY=" + display + " xdotool getmouselocation >/dev/null 2>&1").c_str()) != 0; i++)
-      usleep(100000);
-  }
   void TearDown() override {
-    Stop(program);
     Stop(windowManager);
-    Stop(xvfb);
-    ProgramRoadTest::TearDown();
+    VirtualScreenTest::TearDown();
   }
-  std::string X(const std::string& command) { return Output("DISPLAY=" + display + " " + command + " 2>/dev/null"); }
   std::map<std::string, int> Geometry(const std::string& window) {
     std::map<std::string, int> values;
     std::string shell = X("xdotool getwindowgeometry --shell " + window);
@@ -241,9 +195,7 @@ class SdlWindowTest : public ProgramRoadTest {
   }
   // Whether the program's box ("Zelmor WIN") is on the screen.
   bool BoxShown() { return X("xwininfo -root -tree").find("\"Zelmor WIN\":") != std::string::npos; }
-  int screenW = 800, screenH = 600;
-  std::string display;
-  pid_t xvfb = 0, program = 0, windowManager = 0;
+  pid_t windowManager = 0;
 };
 
 // The processes of the program binary working in `directory` or below it.

@@ -1,8 +1,5 @@
 // A record another workstation held while this one waited for its lock:
 // what the holder wrote is the record this one goes on from.
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "tests/db/db_test_support.h"
 #include "tests/support/lock_wait_signal.h"
 
@@ -27,38 +24,13 @@ class LockRereadTest : public DbTest {
   // A second workstation with its own open of the table locks record 1 and,
   // once this one has found the lock taken, stores `stock` there and lets go.
   pid_t HoldAndStore(long stock) {
-    int ready[2], go[2];
-    if (pipe(ready) != 0 || pipe(go) != 0) return -1;
-    pid_t other = fork();
-    if (other == 0) {
-      close(ready[0]);
-      close(go[1]);
-      DbTable* own = d4open(engine, "GOODS");
-      if (own == nullptr || d4lock(own, 1) != 0) _exit(1);
-      char byte = 1;
-      if (write(ready[1], &byte, 1) != 1) _exit(1);
-      AwaitLockWait(go[0]);
-      if (d4go(own, 1) != 0) _exit(1);
-      f4assign_long(d4field(own, "ILO"), stock);
-      _exit(d4flush(own) == 0 && d4unlock(own) == 0 ? 0 : 1);
-    }
-    close(ready[1]);
-    close(go[0]);
-    char byte = 0;
-    bool holding = other > 0 && read(ready[0], &byte, 1) == 1;
-    close(ready[0]);
-    if (!holding) {
-      close(go[1]);
-      return -1;
-    }
-    SignalAtFirstLockWait(go[1]);
-    return other;
-  }
-  static bool Done(pid_t other) {
-    StopLockWaitSignal();
-    int status = 0;
-    waitpid(other, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    DbTable* own = nullptr;
+    return StartHoldingWorkstation([&] { return (own = d4open(engine, "GOODS")) != nullptr && d4lock(own, 1) == 0; },
+                                   [&] {
+                                     if (d4go(own, 1) != 0) return false;
+                                     f4assign_long(d4field(own, "ILO"), stock);
+                                     return d4flush(own) == 0 && d4unlock(own) == 0;
+                                   });
   }
   long Stored() {
     DbTable* reader = d4open(engine, "GOODS");
@@ -80,7 +52,7 @@ TEST_F(LockRereadTest, GoAndLockGoesOnFromWhatTheHolderWrote) {
   EXPECT_EQ(f4long(d4field(goods, "ILO")), 8);
   f4assign_long(d4field(goods, "ILO"), f4long(d4field(goods, "ILO")) - 3);
   ASSERT_EQ(write_and_unlock(goods), 0);
-  EXPECT_TRUE(Done(other));
+  EXPECT_TRUE(HoldingWorkstationDone(other));
   EXPECT_EQ(Stored(), 5);
 }
 

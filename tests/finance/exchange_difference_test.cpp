@@ -141,7 +141,7 @@ TEST_F(ExchangeDifferenceTest, RefusedHeaderLockStoresAndPostsNothing) {
   ASSERT_EQ(write(release[1], "x", 1), 1);
   close(release[0]);
   close(release[1]);
-  EXPECT_TRUE(SecondWorkstationDone(other));
+  EXPECT_TRUE(HoldingWorkstationDone(other));
   EXPECT_EQ(noticeTitle, Utf8ToMazText("SIEĆ"));
   EXPECT_EQ(Header("KZA"), "0.00");
   EXPECT_EQ(Header("ZAP"), "N");

@@ -346,7 +346,7 @@ TEST_F(JpkFaEndsTest, TheHeadersAreFreeForAnotherWorkstationAfterwards) {
   EXPECT_TRUE(PlatFileExists((firm + V4().file).c_str()));
   pid_t other = StartSecondWorkstation(env, [] { return 0; });
   ASSERT_NE(other, -1);
-  EXPECT_TRUE(SecondWorkstationDone(other));
+  EXPECT_TRUE(HoldingWorkstationDone(other));
 }
 
 TEST_F(JpkFaEndsTest, CopyToTheExportDirectory) {

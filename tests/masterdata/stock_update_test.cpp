@@ -1,7 +1,6 @@
 // The stock update and the purchase-price update over a seeded goods table,
 // with their report window and failure boxes on the headless screen.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -141,35 +140,21 @@ TEST_F(StockUpdateTest, StockCases) {
 // once this one waits to sell 3, which goes on from 8 and stores 5.
 TEST_F(StockUpdateTest, ASaleWaitingForAnotherWorkstationsSaleGoesOnFromIt) {
   Seed({{"T1", 10, 0, 1}});
-  int ready[2], go[2];
-  ASSERT_EQ(pipe(ready), 0);
-  ASSERT_EQ(pipe(go), 0);
-  pid_t other = fork();
-  if (other == 0) {
-    close(ready[0]);
-    close(go[1]);
-    d4close_all(&env->engine);
-    if (OpenZ5TOWA(0) != 0 || d4lock(Z5TOWA.table, 1) != 0) _exit(1);
-    char byte = 1;
-    if (write(ready[1], &byte, 1) != 1) _exit(1);
-    AwaitLockWait(go[0]);
-    if (d4go(Z5TOWA.table, 1) != 0) _exit(1);
-    f4assign_double(Field("ILO"), f4double(Field("ILO")) - 2);
-    _exit(d4flush(Z5TOWA.table) == 0 && d4unlock(Z5TOWA.table) == 0 ? 0 : 1);
-  }
-  close(ready[1]);
-  close(go[0]);
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  close(ready[0]);
-  SignalAtFirstLockWait(go[1]);
+  pid_t other = StartHoldingWorkstation(
+      [this] {
+        d4close_all(&env->engine);
+        return OpenZ5TOWA(0) == 0 && d4lock(Z5TOWA.table, 1) == 0;
+      },
+      [this] {
+        if (d4go(Z5TOWA.table, 1) != 0) return false;
+        f4assign_double(Field("ILO"), f4double(Field("ILO")) - 2);
+        return d4flush(Z5TOWA.table) == 0 && d4unlock(Z5TOWA.table) == 0;
+      });
+  ASSERT_GT(other, 0);
   env->engine.lock_tries = -1;
   int written = 0;
   EXPECT_EQ(aktualizuj_ilosc("T1", "Nazwa towaru", 3, 0, &written), 0);
-  StopLockWaitSignal();
-  int status = 0;
-  waitpid(other, &status, 0);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(HoldingWorkstationDone(other));
   EXPECT_EQ(written, 1);
   EXPECT_DOUBLE_EQ(Stored("T1", "ILO"), 5);
 }

@@ -80,7 +80,7 @@ TEST_F(ReleasePrintTest, TwoWorkstationsGetDifferentNumbers) {
   });
   ASSERT_GT(other, 0);
   Release("{F2}{F2}{ENTER}");
-  EXPECT_TRUE(SecondWorkstationDone(other));
+  EXPECT_TRUE(HoldingWorkstationDone(other));
   EXPECT_EQ(Stored("NWZ"), "    2");
 }
 

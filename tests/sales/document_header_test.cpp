@@ -309,7 +309,7 @@ TEST_F(DocumentHeaderTest, AnAutomaticNumberIsTakenUnderTheHeadersLock) {
   ASSERT_GT(other, 0);
   env->engine.lock_tries = -1;
   EXPECT_EQ(zapisz_dokument(Z5SPRZ.table, nullptr, nullptr), 0);
-  EXPECT_TRUE(SecondWorkstationDone(other));
+  EXPECT_TRUE(HoldingWorkstationDone(other));
   d4close_all(&env->engine);
   ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
   DbTable* headers = Z5SPRZ.table;

@@ -83,7 +83,7 @@ TEST_F(NumberChangeTest, TwoDocumentsRenumberedToOneNumberOneIsRefused) {
   // Enter on the prefix proposes 12, F2 takes it; the lock finds it taken.
   HeadlessSetScript("{ENTER}{F9}{F2}{F9}{ENTER}{ESC}");
   zmien_numer_dokumentu(-1);
-  EXPECT_TRUE(SecondWorkstationDone(other));
+  EXPECT_TRUE(HoldingWorkstationDone(other));
   EXPECT_NE(seen.find("Podaj numer dokumentu:    FV/   12/"), std::string::npos) << seen;
   EXPECT_NE(seen.find("Podany numer już istnieje!"), std::string::npos) << seen;
   EXPECT_EQ(Number(1), 7);

@@ -92,7 +92,7 @@ TEST_F(NumberWindowTest, SecondWorkstationWaitsAndFindsTheNumberTaken) {
   // back; F2 on the same number is refused in the window.
   HeadlessSetScript("{F2}{F9}{ENTER}{F2}{F9}{ENTER}{ESC}");
   EXPECT_EQ(podaj_numer_dokumentu(1, 0, 0), -1);
-  EXPECT_TRUE(SecondWorkstationDone(other));
+  EXPECT_TRUE(HoldingWorkstationDone(other));
   EXPECT_EQ(Count(seen, "Podany numer już istnieje!"), 2) << seen;
   EXPECT_EQ(d4reccount(Z5SPRZ.table), 3);
   EXPECT_EQ(Z5SPRZ.table->file_locked, 0);

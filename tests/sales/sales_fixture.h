@@ -81,43 +81,12 @@ inline void StopSalesTables(Environment* env) {
 // once the lock is held, -1 when it could not start.
 template <typename F>
 pid_t StartSecondWorkstation(Environment* env, F change) {
-  int ready[2], go[2];
-  if (pipe(ready) != 0) return -1;
-  if (pipe(go) != 0) {
-    close(ready[0]);
-    close(ready[1]);
-    return -1;
-  }
-  pid_t other = fork();
-  if (other == 0) {
-    close(go[1]);
-    d4close_all(&env->engine);
-    if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0 || set_lock(Z5SPRZ.table, -1) != 0) _exit(1);
-    char byte = 1;
-    if (write(ready[1], &byte, 1) != 1) _exit(1);
-    AwaitLockWait(go[0]);
-    int rc = change() || d4flush(Z5SPRZ.table) || d4unlock(Z5SPRZ.table);
-    _exit(rc == 0 ? 0 : 1);
-  }
-  close(ready[1]);
-  close(go[0]);
-  char byte = 0;
-  bool holding = other > 0 && read(ready[0], &byte, 1) == 1;
-  close(ready[0]);
-  if (!holding) {
-    close(go[1]);
-    return -1;
-  }
-  SignalAtFirstLockWait(go[1]);
-  return other;
-}
-
-// Waits for the second workstation; true when its change was stored.
-inline bool SecondWorkstationDone(pid_t other) {
-  StopLockWaitSignal();
-  int status = 0;
-  waitpid(other, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return StartHoldingWorkstation(
+      [env] {
+        d4close_all(&env->engine);
+        return OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && set_lock(Z5SPRZ.table, -1) == 0;
+      },
+      [&change] { return (change() || d4flush(Z5SPRZ.table) || d4unlock(Z5SPRZ.table)) == 0; });
 }
 
 class SalesTest : public EnvTest {

@@ -3,6 +3,7 @@
 // wait between lock tries, or the notice of waiting), not a fixed while.
 #pragma once
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/screen_hook.h"
@@ -55,4 +56,48 @@ inline void StopLockWaitSignal() {
 inline void AwaitLockWait(int fd) {
   pollfd waiting{fd, POLLIN, 0};
   poll(&waiting, 1, 10 * 1000);
+}
+
+// A second workstation in a child process: `hold` takes its lock (true when
+// held); once this process has found the lock taken (or after 10 s when it
+// never asks for it), `change` stores its change (true when written) and the
+// child ends. The child's id once the lock is held, -1 when it could not start.
+template <typename Hold, typename Change>
+pid_t StartHoldingWorkstation(Hold hold, Change change) {
+  int ready[2], go[2];
+  if (pipe(ready) != 0) return -1;
+  if (pipe(go) != 0) {
+    close(ready[0]);
+    close(ready[1]);
+    return -1;
+  }
+  pid_t other = fork();
+  if (other == 0) {
+    close(ready[0]);
+    close(go[1]);
+    if (!hold()) _exit(1);
+    char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) _exit(1);
+    AwaitLockWait(go[0]);
+    _exit(change() ? 0 : 1);
+  }
+  close(ready[1]);
+  close(go[0]);
+  char byte = 0;
+  bool holding = other > 0 && read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  if (!holding) {
+    close(go[1]);
+    return -1;
+  }
+  SignalAtFirstLockWait(go[1]);
+  return other;
+}
+
+// Waits for the second workstation; true when its change was stored.
+inline bool HoldingWorkstationDone(pid_t other) {
+  StopLockWaitSignal();
+  int status = 0;
+  waitpid(other, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -1,0 +1,72 @@
+// The real program on a virtual X screen (Xvfb) of its own, driven with
+// xdotool: the fixture starts the server, and stops it and the program at the
+// end. Skipped where Xvfb, xdotool or xwininfo is missing.
+#pragma once
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/app/program_road.h"
+
+inline bool Installed(const char* program) {
+  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// What a shell command writes to its standard output.
+inline std::string Output(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  pclose(pipe);
+  return out;
+}
+
+// Starts a shell command in the background (it ends with an exec, so the pid
+// is the program's).
+inline pid_t Start(const std::string& command) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+inline void Stop(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+}
+
+class VirtualScreenTest : public ProgramRoadTest {
+ protected:
+  void SetUp() override {
+    ProgramRoadTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (!Installed("Xvfb") || !Installed("xdotool") || !Installed("xwininfo"))
+      GTEST_SKIP() << "Xvfb, xdotool or xwininfo is not installed";
+    display = ":" + std::to_string(100 + getpid() % 800);
+    xvfb = Start("exec Xvfb " + display + " -screen 0 " + std::to_string(screenW) + "x" + std::to_string(screenH) +
+                 "x24 -nolisten tcp >/dev/null 2>&1");
+    // The server is up once a client can ask it something.
+    for (int i = 0; i < 100 && std::system(("DISPLAY=" + display + " xdotool getmouselocation >/dev/null 2>&1").c_str()) != 0; i++)
+      usleep(100000);
+  }
+  void TearDown() override {
+    Stop(program);
+    Stop(xvfb);
+    ProgramRoadTest::TearDown();
+  }
+  std::string X(const std::string& command) { return Output("DISPLAY=" + display + " " + command + " 2>/dev/null"); }
+
+  int screenW = 800, screenH = 600;
+  std::string display;
+  pid_t xvfb = 0, program = 0;
+};
