@@ -105,6 +105,14 @@ bool TooLarge(double value, const char* which) {
   return true;
 }
 
+// Whatever field was left, a correction line changes by its after side minus
+// its before side.
+void CorrectionChanges() {
+  Set("ILK", Get("KILO") - Get("ILO"));
+  Set("KRN", Get("KWNE") - Get("WNE"));
+  Set("KRV", Get("KWAV") - Get("WAV"));
+}
+
 // Runs a handler's steps. A value they computed that its field, or a header
 // total the line is summed into, cannot hold refuses them: the line goes back
 // to what it was when the field was left and the box names the value. A
@@ -117,6 +125,7 @@ int Step(Get4* get, const Steps& steps) {
   inStep = true;
   notHeld = nullptr;
   int result = steps();
+  if (result == 0 && Correction()) CorrectionChanges();
   inStep = false;
   if (result == 0 && !notHeld) notHeld = za_duza_suma_z_pozycja();
   if (notHeld) {
@@ -180,18 +189,25 @@ int PriceChain() {
   return NetChain();
 }
 
-// The correction starts from the line as it was: copied once for each code.
+// The correction of a new line starts from the line as it was worked out:
+// the after side takes the before side whole, once for each code. A stored
+// line's after side is its own (taken when it was added, or by the
+// correction of a document) and is never copied over.
+std::string LineCode() { return std::string(f4ptr(Line("KOT")), std::min<size_t>(18, f4len(Line("KOT")))); }
+bool CorrectionCopyDue() { return Correction() && LineCode() != kontekstPozycji->kod_kopii_korekty; }
+void RememberCorrectionCopy() {
+  std::string code = LineCode();
+  std::memset(kontekstPozycji->kod_kopii_korekty, 0, sizeof kontekstPozycji->kod_kopii_korekty);
+  std::memcpy(kontekstPozycji->kod_kopii_korekty, code.data(), code.size());
+}
+
 void TakeCorrectionCopy() {
-  kontekst_pozycji* c = kontekstPozycji;
-  char code[19] = {};
-  std::memcpy(code, f4ptr(Line("KOT")), std::min<size_t>(18, f4len(Line("KOT"))));
-  if (std::strcmp(code, c->kod_kopii_korekty) == 0) return;
-  for (const char* name : {"ILO", "CNB", "CBB", "RAS", "CNR", "CBR", "VAT", "VAS"}) {
+  for (const char* name : {"ILO", "CNB", "CBB", "RAS", "CNR", "CBR", "VAT", "VAS", "WNE", "WAV", "WAB"}) {
     std::string twin = std::string("K") + name;
     ToFieldCopyField(Line(twin.c_str()), Line(name));
   }
+  if (PurchaseValue()) ToFieldCopyField(Line("RE2"), Line("ZFM"));
   etykiety_tekstow_pozycji();
-  std::memcpy(c->kod_kopii_korekty, code, sizeof code);
 }
 
 }  // namespace
@@ -253,10 +269,6 @@ int przelicz_vat_od_netto(Get4* get) {
 int przelicz_brutto_pozycji(Get4* get) {
   return Step(get, [] {
     Set("WAB", Get("WNE") + Get("WAV"));
-    if (Correction()) {
-      Set("KRN", Get("KWNE") - Get("WNE"));
-      Set("KRV", Get("KWAV") - Get("WAV"));
-    }
     return 0;
   });
 }
@@ -341,17 +353,29 @@ int wartosc_brutto_skrocona(Get4* get) {
 }
 
 int waliduj_ilosc(Get4* get) {
-  // The copy stays when the step is refused: the context remembers it taken.
-  if (Correction()) TakeCorrectionCopy();
-  return Step(get, [] {
+  bool copy = CorrectionCopyDue();
+  int result = Step(get, [copy] {
     if (!Correction() && Digit(Line("ZRP")) == 1 && !FieldIsEmpty(Line("KOT")) &&
         salesOptions.blockNonPositiveStock == 'T' && Get("ILO") > wartosciPozycji.dostepnaIlosc) {
       Set("ILO", wartosciPozycji.dostepnaIlosc);
       bool changing = CurrentBrowse && CurrentBrowse->modify_mode;
       Uwaga(changing ? MSG_TOO_MANY : MSG_TOO_FEW_IN_STOCK);
     }
-    return PriceChain();
+    if (PriceChain() != 0) return -1;
+    if (copy) TakeCorrectionCopy();
+    return 0;
   });
+  // a refused step took no copy: the next one takes it
+  if (copy && result == 0) RememberCorrectionCopy();
+  return result;
+}
+
+void kopia_korekty_pozycji_zapisanej() {
+  if (kontekstPozycji) RememberCorrectionCopy();
+}
+
+void kopia_korekty_nowej_pozycji() {
+  if (kontekstPozycji) kontekstPozycji->kod_kopii_korekty[0] = '\0';
 }
 
 int waliduj_ilosc_korekty(Get4* get) {
@@ -360,10 +384,13 @@ int waliduj_ilosc_korekty(Get4* get) {
     double unit = Get("ILO") > 0 ? Get("ZFM") / Get("ILO") : 0;
     int result = GrossEntry() ? CorrectionGrossChain() : CorrectionNetChain();
     if (result != 0) return result;
-    Set("ILK", Get("KILO") - Get("ILO"));
     if (PurchaseValue()) Set("RE2", a != 0 ? a * unit : 0);
     return 0;
   });
+}
+
+int przelicz_zmiany_korekty(Get4* get) {
+  return Step(get, [] { return 0; });
 }
 
 int przelicz_korekte_od_ceny_netto(Get4* get) { return Step(get, CorrectionNetChain); }
@@ -383,8 +410,6 @@ int przelicz_vat_korekty_od_netto(Get4* get) {
 int przelicz_brutto_korekty(Get4* get) {
   return Step(get, [] {
     Set("KWAB", Get("KWNE") + Get("KWAV"));
-    Set("KRV", Get("KWAV") - Get("WAV"));
-    Set("KRN", Get("KWNE") - Get("WNE"));
     return 0;
   });
 }
@@ -411,8 +436,6 @@ int netto_korekty_z_brutto(Get4* get) {
     double kvas = Get("KVAS");
     Set("KWAV", ZerujMinusowe(Round2(b * kvas / (kvas + 100))));
     Set("KWNE", b - Get("KWAV"));
-    Set("KRN", Get("KWNE") - Get("WNE"));
-    Set("KRV", Get("KWAV") - Get("WAV"));
     return 0;
   });
 }

@@ -34,6 +34,15 @@ int wartosc_brutto_skrocona(Get4* get);
 // VAT value of a gross document: the margin rule with a purchase value.
 int vat_brutto_pozycji(Get4* get);
 
+// The quantity field of a correction line copies the line into its after
+// side once for each code, as a new line is worked out; a stored line keeps
+// the after side it has.
+void kopia_korekty_nowej_pozycji();
+void kopia_korekty_pozycji_zapisanej();
+// A correction line's changes (ILK, KRN, KRV) from its two sides, after its
+// values were set outside the handlers.
+int przelicz_zmiany_korekty(Get4* get);
+
 int waliduj_ilosc_korekty(Get4* get);
 int przelicz_korekte_od_ceny_netto(Get4* get);
 int przelicz_korekte_od_ceny_brutto(Get4* get);

@@ -145,19 +145,29 @@ int QuantityKeys(Get4*, char*, int32_t) {
   return key;
 }
 
-// Alt+I: the quantity from the value typed, by the price after discount.
-int ValueKeys(Get4*, char* editBuffer, int32_t) {
+enum ValueSide { VALUE_BEFORE, VALUE_AFTER };
+
+// Alt+I: the quantity from the value typed, by the price after discount of
+// the same side of a correction line.
+int ValueKeys(Get4*, char* editBuffer, int32_t side) {
   int key = g4char();
   if (key != KEY_ALT_I) return key;
-  double price = f4double(Line(GrossEntry() ? "CBR" : "CNR"));
+  bool after = side == VALUE_AFTER;
+  std::string priceName = std::string(after ? "K" : "") + (GrossEntry() ? "CBR" : "CNR");
+  double price = f4double(Line(priceName.c_str()));
   if (price != 0) {
     std::string typed(editBuffer, strnlen(editBuffer, VALUE_TEXT));
     typed.erase(std::remove(typed.begin(), typed.end(), ' '), typed.end());
     std::replace(typed.begin(), typed.end(), ',', '.');
-    ToFieldCopyDouble(Line("ILO"), std::atof(typed.c_str()) / price);
+    ToFieldCopyDouble(Line(after ? "KILO" : "ILO"), std::atof(typed.c_str()) / price);
     OdswiezGety();
   }
   return KEY_ENTER;
+}
+
+void ValueKeysOf(EditCtrl* value, ValueSide side) {
+  value->keyRoutine = ValueKeys;
+  value->routineData = side;
 }
 
 // The VAT code of the line (or of the correction): 6 under reverse charge,
@@ -351,7 +361,7 @@ void FullForm(kontekst_pozycji* c) {
   FieldEdit(11, 23, gross ? "CBB" : "CNB", h.price);
   FieldEdit(12, 30, "RAS", h.price);
   FieldEdit(13, 23, gross ? "CBR" : "CNR", gross ? ustaw_wartosc_z_ceny_brutto : ustaw_wartosc_z_ceny_netto);
-  FieldEdit(14, 22, gross ? "WAB" : "WNE", h.value)->keyRoutine = ValueKeys;
+  ValueKeysOf(FieldEdit(14, 22, gross ? "WAB" : "WNE", h.value), VALUE_BEFORE);
   if (c->wartosc_zakupu) FieldEdit(15, 22, "ZFM", przelicz_marze);
   if (reverseCharge) TextEdit(16, 29, c->tekst_odwrotnego, ChoiceKeys, CHOICE_RE3);
   TextEdit(17, 21, c->tekst_vat, ChoiceKeys, CHOICE_VAT)->validator = h.vat;
@@ -363,7 +373,7 @@ void FullForm(kontekst_pozycji* c) {
     FieldEdit(11, 57, gross ? "KCBB" : "KCNB", h.correctionPrice);
     FieldEdit(12, 64, "KRAS", h.correctionPrice);
     FieldEdit(13, 57, gross ? "KCBR" : "KCNR", h.correctionPrice);
-    FieldEdit(14, 56, gross ? "KWAB" : "KWNE", h.correctionValue)->keyRoutine = ValueKeys;
+    ValueKeysOf(FieldEdit(14, 56, gross ? "KWAB" : "KWNE", h.correctionValue), VALUE_AFTER);
     if (c->wartosc_zakupu) FieldEdit(15, 56, "RE2", netto_korekty_z_brutto);
     if (reverseCharge) TextEdit(16, 60, c->tekst_odwrotnego_korekty, ChoiceKeys, CHOICE_RE4);
     TextEdit(17, 55, c->tekst_vat_korekty, ChoiceKeys, CHOICE_KVAT)->validator = h.correctionVat;
@@ -384,8 +394,8 @@ void CompactForm(kontekst_pozycji* c) {
   ResetTextCtrlDefinition(c->teksty_skrocone, sizeof c->teksty_skrocone);
   DefineTextCtrl(0, 0, Slot("WAL"), TEXT_HIDDEN);
   ResetEditCtrlDefinition(c->pola_skrocone, sizeof c->pola_skrocone);
-  FieldEdit(1, 22, gross ? "WAB" : "WNE", gross ? wartosc_brutto_skrocona : wartosc_netto_skrocona)->keyRoutine =
-      ValueKeys;
+  ValueKeysOf(FieldEdit(1, 22, gross ? "WAB" : "WNE", gross ? wartosc_brutto_skrocona : wartosc_netto_skrocona),
+              VALUE_BEFORE);
   if (c->wartosc_zakupu) FieldEdit(2, 22, "ZFM", przelicz_marze);
   if (reverseCharge) TextEdit(3, 31, c->tekst_odwrotnego, ChoiceKeys, CHOICE_RE3);
   TextEdit(4, 21, c->tekst_vat, ChoiceKeys, CHOICE_VAT)->validator = h.vat;
@@ -393,8 +403,8 @@ void CompactForm(kontekst_pozycji* c) {
   FieldEdit(5, 22, "WAV", h.vatValue);
   FieldEdit(6, 22, gross ? "WNE" : "WAB")->flags |= EDIT_DISABLED;
   if (c->korekta) {
-    FieldEdit(1, 56, gross ? "KWAB" : "KWNE", gross ? korekta_brutto_skrocona : korekta_netto_skrocona)
-        ->keyRoutine = ValueKeys;
+    ValueKeysOf(FieldEdit(1, 56, gross ? "KWAB" : "KWNE", gross ? korekta_brutto_skrocona : korekta_netto_skrocona),
+                VALUE_AFTER);
     if (c->wartosc_zakupu) FieldEdit(2, 56, "RE2", wartosc_zakupu_korekty);
     if (reverseCharge) TextEdit(3, 60, c->tekst_odwrotnego_korekty, ChoiceKeys, CHOICE_RE4);
     TextEdit(4, 55, c->tekst_vat_korekty, ChoiceKeys, CHOICE_KVAT)->validator = h.correctionVat;
@@ -448,5 +458,6 @@ void zmien_dostawe_pozycji() {
     ToFieldCopyDouble(Line("WAV"), f4double(Line("WNE")) * rate);
     ToFieldCopyDouble(Line("WAB"), f4double(Line("WNE")) + f4double(Line("WAV")));
   }
+  przelicz_zmiany_korekty(nullptr);
   etykiety_tekstow_pozycji();
 }

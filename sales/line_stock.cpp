@@ -21,6 +21,7 @@
 #include "sales/document_lines.h"
 #include "sales/document_totals.h"
 #include "sales/line_code.h"
+#include "sales/line_fields.h"
 #include "sales/line_form.h"
 #include "sales/sales_context.h"
 #include "tables/catalogue.h"
@@ -218,6 +219,7 @@ int przed_dopisaniem_pozycji() {
     ToFieldCopyDouble(Line("RYS"), StawkaRyczaltu(DefaultLumpSum()));
   }
   f4assign_int(Line("TYP"), 1);
+  kopia_korekty_nowej_pozycji();
   if (c) {
     c->kod_przy_otwarciu[0] = '\0';
     c->zapamietany_stm = Digit(Line("STM"));
@@ -282,6 +284,7 @@ int przed_modyfikacja_pozycji() {
     c->zapamietany_stm = Digit(Line("STM"));
     c->zapamietany_kod_vat_stm = f4int(Line("VAT"));
   }
+  kopia_korekty_pozycji_zapisanej();
   zapamietaj_udzial_pozycji();
   wartosciPozycji.dostepnaIlosc = 0;
   wartosciPozycji.pustyKod = 0;

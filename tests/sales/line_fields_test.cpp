@@ -9,6 +9,7 @@
 #include "sales/line_fields.h"
 #include "sales/line_form.h"
 #include "tests/sales/sales_fixture.h"
+#include "ui/get4.h"
 
 namespace {
 
@@ -240,9 +241,11 @@ TEST_F(LineFieldsTest, CorrectionStartsFromTheLineAndChangesBy) {
   SetFields(Z5SPRE.table, {{"KOT", "T1"}, {"ILO", "3"}, {"CNB", "10"}, {"CNR", "10"}, {"VAT", "1"}, {"VAS", "23"},
                            {"WNE", "30"}, {"WAV", "6.90"}});
   EXPECT_EQ(waliduj_ilosc(nullptr), 0);
-  EXPECT_DOUBLE_EQ(Value("KILO"), 3);
-  EXPECT_DOUBLE_EQ(Value("KCNB"), 10);
-  EXPECT_DOUBLE_EQ(Value("KVAS"), 23);
+  // the after side is the line as worked out, whole: no change yet
+  for (auto [field, value] : {std::pair{"KILO", 3.0}, {"KCNB", 10.0}, {"KCNR", 10.0}, {"KCBR", 12.30}, {"KVAS", 23.0},
+                              {"KWNE", 30.0}, {"KWAV", 6.90}, {"KWAB", 36.90}, {"ILK", 0.0}, {"KRN", 0.0},
+                              {"KRV", 0.0}})
+    EXPECT_DOUBLE_EQ(Value(field), value) << field;
   SetFields(Z5SPRE.table, {{"KILO", "2"}});
   EXPECT_EQ(waliduj_ilosc_korekty(nullptr), 0);
   for (auto [field, value] : {std::pair{"KWNE", 20.0}, {"KWAV", 4.60}, {"KWAB", 24.60}, {"KRN", -10.0},
@@ -251,6 +254,102 @@ TEST_F(LineFieldsTest, CorrectionStartsFromTheLineAndChangesBy) {
   // the copy is taken once for a code: the typed twins stay
   EXPECT_EQ(waliduj_ilosc(nullptr), 0);
   EXPECT_DOUBLE_EQ(Value("KILO"), 2);
+}
+
+// A correction line as " Koryguj " stores it, 2 x 45.00 at 23 % on both
+// sides, opened for a change; one field changed and left. Whichever field,
+// each side's value is its quantity times its price after discount and the
+// changes are the after side minus the before side.
+TEST_F(LineFieldsTest, ACorrectionLineChangesByItsTwoSidesWhateverFieldIsLeft) {
+  using Handler = int (*)(Get4*);
+  struct Side {
+    double quantity, price, net, vat, gross;   // the price after discount of the entry
+  };
+  const Side asInvoiced{2, 45, 90, 20.70, 110.70}, asInvoicedGross{2, 55.35, 90, 20.70, 110.70};
+  struct Case {
+    const char* name;
+    int priceEntry;
+    Fields typed;
+    Handler handler;
+    Side before, after;
+    double ilk, krn, krv;
+  } cases[] = {
+      {"net, quantity before", 1, {{"ILO", "1"}}, waliduj_ilosc, {1, 45, 45, 10.35, 55.35}, asInvoiced, 1, 45, 10.35},
+      {"net, quantity after", 1, {{"KILO", "1"}}, waliduj_ilosc_korekty, asInvoiced, {1, 45, 45, 10.35, 55.35}, -1,
+       -45, -10.35},
+      {"net, price before", 1, {{"CNB", "50"}}, przelicz_od_ceny_netto, {2, 50, 100, 23, 123}, asInvoiced, 0, -10,
+       -2.30},
+      {"net, price after", 1, {{"KCNB", "40"}}, przelicz_korekte_od_ceny_netto, asInvoiced, {2, 40, 80, 18.40, 98.40},
+       0, -10, -2.30},
+      {"net, discount before", 1, {{"RAS", "10"}}, przelicz_od_ceny_netto, {2, 40.50, 81, 18.63, 99.63}, asInvoiced,
+       0, 9, 2.07},
+      {"net, discount after", 1, {{"KRAS", "10"}}, przelicz_korekte_od_ceny_netto, asInvoiced,
+       {2, 40.50, 81, 18.63, 99.63}, 0, -9, -2.07},
+      {"net, price after discount before", 1, {{"CNR", "40"}}, ustaw_wartosc_z_ceny_netto, {2, 40, 80, 18.40, 98.40},
+       asInvoiced, 0, 10, 2.30},
+      // typed there, the corrected one is worked out from the price and discount again
+      {"net, price after discount after", 1, {{"KCNR", "40"}}, przelicz_korekte_od_ceny_netto, asInvoiced,
+       asInvoiced, 0, 0, 0},
+      {"net, rate before", 1, {{"VAT", "3"}, {"VAS", "8"}}, przelicz_vat_od_netto, {2, 45, 90, 7.20, 97.20},
+       asInvoiced, 0, 0, 13.50},
+      {"net, rate after", 1, {{"KVAT", "3"}, {"KVAS", "8"}}, przelicz_vat_korekty_od_netto, asInvoiced,
+       {2, 45, 90, 7.20, 97.20}, 0, 0, -13.50},
+      // F4 on the delivery: abroad at 0 %
+      {"net, delivery", 1, {}, [](Get4*) {
+         zmien_dostawe_pozycji();
+         return 0;
+       },
+       {2, 45, 90, 0, 90}, asInvoiced, 0, 0, 20.70},
+      {"gross, quantity before", 2, {{"ILO", "1"}}, waliduj_ilosc, {1, 55.35, 45, 10.35, 55.35}, asInvoicedGross, 1,
+       45, 10.35},
+      {"gross, quantity after", 2, {{"KILO", "1"}}, waliduj_ilosc_korekty, asInvoicedGross,
+       {1, 55.35, 45, 10.35, 55.35}, -1, -45, -10.35},
+      {"gross, price before", 2, {{"CBB", "61.50"}}, przelicz_od_ceny_brutto, {2, 61.50, 100, 23, 123},
+       asInvoicedGross, 0, -10, -2.30},
+      {"gross, price after", 2, {{"KCBB", "49.20"}}, przelicz_korekte_od_ceny_brutto, asInvoicedGross,
+       {2, 49.20, 80, 18.40, 98.40}, 0, -10, -2.30},
+      // 55.35 less 10 % is 49.815
+      {"gross, discount before", 2, {{"RAS", "10"}}, przelicz_od_ceny_brutto, {2, 49.82, 81.01, 18.63, 99.64},
+       asInvoicedGross, 0, 8.99, 2.07},
+      {"gross, discount after", 2, {{"KRAS", "10"}}, przelicz_korekte_od_ceny_brutto, asInvoicedGross,
+       {2, 49.82, 81.01, 18.63, 99.64}, 0, -8.99, -2.07},
+      {"gross, price after discount before", 2, {{"CBR", "49.20"}}, ustaw_wartosc_z_ceny_brutto,
+       {2, 49.20, 80, 18.40, 98.40}, asInvoicedGross, 0, 10, 2.30},
+      {"gross, rate before", 2, {{"VAT", "3"}, {"VAS", "8"}}, przelicz_od_brutto, {2, 55.35, 102.50, 8.20, 110.70},
+       asInvoicedGross, 0, -12.50, 12.50},
+      {"gross, rate after", 2, {{"KVAT", "3"}, {"KVAS", "8"}}, przelicz_korekte_od_brutto, asInvoicedGross,
+       {2, 55.35, 102.50, 8.20, 110.70}, 0, 12.50, -12.50},
+  };
+  env->settlementYear = 2025;
+  AppendRecord(Z5SPRZ.table, {{"TYV", "3"}, {"STM", "1"}, {"REC", "1"}});
+  lines.korekta = 1;
+  lines.rodzaj = 3;
+  Get4 form{};   // the handlers are run as the form runs them
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.cena = c.priceEntry;
+    d4blank(Z5SPRE.table);
+    for (const char* side : {"", "K"}) {
+      auto name = [side](const char* plain) { return std::string(side) + plain; };
+      SetFields(Z5SPRE.table, {{name("ILO").c_str(), "2"}, {name("CNB").c_str(), "45"}, {name("CNR").c_str(), "45"},
+                               {name("CBB").c_str(), "55.35"}, {name("CBR").c_str(), "55.35"},
+                               {name("VAT").c_str(), "1"}, {name("VAS").c_str(), "23"}, {name("WNE").c_str(), "90"},
+                               {name("WAV").c_str(), "20.70"}, {name("WAB").c_str(), "110.70"}});
+    }
+    SetFields(Z5SPRE.table, {{"KOT", "DONICA30"}, {"TYV", "3"}, {"STM", "1"}, {"CSS", "T"}});
+    przed_modyfikacja_pozycji();
+    SetFields(Z5SPRE.table, c.typed);
+    EXPECT_EQ(c.handler(&form), 0);
+    const char* price = c.priceEntry == 1 ? "CNR" : "CBR";
+    const char* kprice = c.priceEntry == 1 ? "KCNR" : "KCBR";
+    const std::pair<const char*, double> expected[] = {
+        {"ILO", c.before.quantity}, {price, c.before.price}, {"WNE", c.before.net}, {"WAV", c.before.vat},
+        {"WAB", c.before.gross}, {"KILO", c.after.quantity}, {kprice, c.after.price}, {"KWNE", c.after.net},
+        {"KWAV", c.after.vat}, {"KWAB", c.after.gross}, {"ILK", c.ilk}, {"KRN", c.krn}, {"KRV", c.krv}};
+    for (const auto& [field, value] : expected) EXPECT_NEAR(Value(field), value, 1e-9) << field;
+    EXPECT_EQ(Boxes(), "");
+    d4changed(Z5SPRE.table, 0);
+  }
 }
 
 }  // namespace
