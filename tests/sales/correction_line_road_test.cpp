@@ -1,0 +1,169 @@
+// A line of a correction changed through the real program, headless: FV/1
+// of 2 x 45.00 net at 23 % (DONICA30 from the goods catalogue), " Modyfikuj "
+// > " Koryguj ", " Modyfikuj " on its line and one quantity typed. The form
+// shows the line it saves: each side is its quantity times its price, the
+// changes are the side after the correction less the side before, and the
+// list, the header and the VAT register carry them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tables/exchange_tables.h"
+#include "tables/masterdata_tables.h"
+#include "tables/sales_tables.h"
+#include "tests/print/printed_text.h"
+#include "tests/sales/sales_road.h"
+
+namespace {
+
+// From the register: FV/1 of 10-03-2025 to a buyer typed by hand, its line
+// DONICA30 (the GTU menu passed, the catalogue's price and rate kept) of 2
+// pieces; saved, the next document's form left.
+const std::string ISSUE_FV1 = std::string("d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}") +
+                              "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}DONICA30{ENTER}{ENTER}" +
+                              "2{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}t{ESC}{ESC}{ESC}{F2}t{ESC}";
+// " Koryguj " of FV/1, its header saved as offered, " Modyfikuj " on its
+// line; the GTU menu passed, the cursor on the quantity before the correction.
+const std::string CORRECT_ITS_LINE = "mk{F2}{F2}tm{ENTER}";
+// " Menu " > " Ewidencja " > " Drukuj " > " Rejestr " from 01-03/25, printed.
+const std::string PRINT_VAT_REGISTER = "eedr{DOWN}{DOWN}{ENTER}010325{ENTER}{F2}{F2}{F2}{ENTER}TTT{ESC}{ESC}";
+
+class CorrectionLineRoadTest : public SalesPrintingRoadTest {
+ protected:
+  // The firm with DONICA30 in stock at 45.00 net, 55.35 gross, 23 %; pages
+  // of the VAT register on a character printer.
+  void MakeFirmWithGoods() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    AppendRecord(Z5TOWA.table, {{"KOD", "DONICA30"}, {"NA1", "Donica 30 cm"}, {"ILO", "10"}, {"CSN", "45"},
+                                {"CSB", "55.35"}, {"VST", "1"}});
+    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(CreateZ5ESPP(), 0);
+    SaveCharacterPrinting({{Z5SPRE.table, "SUM"}, {Z5ESPP.table, "TAB"}});
+    d4close_all(&env->engine);
+  }
+
+  // Runs the program on `keys` to " Zakończ "; it stops at each "{VIEW}" of
+  // them until the screen there is taken. The screens, in order.
+  std::vector<std::string> RunViewing(std::string keys) {
+    std::vector<std::string> views;
+    int stops = 0;
+    for (size_t at; (at = keys.find("{VIEW}")) != std::string::npos; stops++)
+      keys.replace(at, 6, "{TOUCH " + Sign("view", stops) + "}{AWAIT " + Sign("seen", stops) + "}");
+    const std::string dump = dir + "screen.txt";
+    std::string command = "cd '" + firm + "' && exec env ZELSAL_HOME='" + home + "' ZELKIT_DATE='" + date +
+                          "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "z' ZELKIT_DUMP='" + dump + "' '"
+                          ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
+    pid_t child = fork();
+    if (child == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < stops; i++) {
+      bool stopped = false;
+      for (int tries = 0; tries < 1200 && !(stopped = access(Sign("view", i).c_str(), F_OK) == 0); tries++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      views.push_back(stopped ? ReadFile(dump) : "(never stopped there)");
+      WriteFile(Sign("seen", i), "");
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir + "out.txt");
+    return views;
+  }
+  std::string Sign(const char* name, int i) { return dir + name + std::to_string(i); }
+
+  // The stored line of FK/1 (lines record 2) and its header's changes.
+  void ExpectCorrection(std::initializer_list<std::pair<const char*, const char*>> line, const char* krn,
+                        const char* krv) {
+    OpenFirmRegister();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(d4reccount(Z5SPRE.table), 2);
+    ASSERT_EQ(d4go(Z5SPRE.table, 2), 0);
+    for (const auto& [name, value] : line) EXPECT_EQ(Trimmed(Z5SPRE.table, name), value) << name;
+    ASSERT_EQ(d4go(Z5SPRZ.table, 2), 0);
+    EXPECT_EQ(Trimmed(Z5SPRZ.table, "KRN"), krn);
+    EXPECT_EQ(Trimmed(Z5SPRZ.table, "KRV"), krv);
+    d4close_all(&env->engine);
+  }
+  static std::string Trimmed(DbTable* t, const char* name) {
+    std::string text = FieldText(t, name);
+    size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? "" : text.substr(first);
+  }
+  // The printed register's amounts of FK/1 (its first row) and FV/1, and
+  // its totals, as gross, net at 23 % and under it VAT at 23 %.
+  static std::string PrintedAmounts(const char* fk1[3], const char* total[3]) {
+    const std::string left = "|" + std::string(64, ' ') + "|" + std::string(20, ' ') + "|";
+    auto row = [&left](const std::string& gross, const std::string& net, const std::string& vat) {
+      auto cell = [](const std::string& amount) { return std::string(12 - amount.size(), ' ') + amount + "|"; };
+      return left + cell(gross) + cell(net) + cell("") + "\n" + left + cell("") + cell(vat) + cell("") + "\n";
+    };
+    const std::string line = std::string(126, '-') + "\n";
+    const std::string stars = "|" + std::string(32, '*') + std::string(32, ' ') + "|" + std::string(20, '*') + "|";
+    std::string totals = row(total[0], total[1], total[2]);
+    totals.replace(0, left.size(), stars);
+    totals.replace(totals.find('\n') + 1, left.size(), "|" + std::string(64, '*') + "|" + std::string(20, ' ') + "|");
+    return row(fk1[0], fk1[1], fk1[2]) + line + row("110.70", "90.00", "20.70") + line + totals;
+  }
+};
+
+
+// The quantity typed where the cursor first stands is the one the invoice
+// had: FV/1 turns out to have sold one pot, the side after the correction
+// keeps two, and FK/1 adds the second one.
+TEST_F(CorrectionLineRoadTest, TheQuantityBeforeTheCorrectionKeepsTheSideAfterIt) {
+  MakeFirmWithGoods();
+  if (HasFatalFailure()) return;
+  std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + INTO_SALES + ISSUE_FV1 + CORRECT_ITS_LINE + "1{ENTER}{ENTER}{ENTER}{VIEW}{F2}t" +
+                 "{VIEW}{ESC}{ESC}" + PRINT_VAT_REGISTER + "{ESC}{ESC}{ESC}");
+  ASSERT_EQ(views.size(), 2u);
+  for (const char* row : {"ilość...............          1.0000                           2.0000",
+                          "cena z rabatem......       45.0000                           45.0000",
+                          "wartość netto.......       45.00                             90.00",
+                          "wartość VAT.........       10.35                             20.70"})
+    EXPECT_NE(views[0].find(row), std::string::npos) << row << "\n" << views[0];
+  EXPECT_NE(views[1].find("Donica 30 cm            │        45.00│        10.35"), std::string::npos) << views[1];
+  ExpectCorrection({{"ILO", "1.0000"}, {"CNR", "45.0000"}, {"WNE", "45.00"}, {"WAV", "10.35"}, {"WAB", "55.35"},
+                    {"KILO", "2.0000"}, {"KCNR", "45.0000"}, {"KWNE", "90.00"}, {"KWAV", "20.70"},
+                    {"KWAB", "110.70"}, {"ILK", "1.0000"}, {"KRN", "45.00"}, {"KRV", "10.35"}},
+                   "45.00", "10.35");
+  const char* fk1[3] = {"55.35", "45.00", "10.35"};
+  const char* total[3] = {"166.05", "135.00", "31.05"};
+  std::string page = TakePrintedText(home + "firma1/win.prn");
+  EXPECT_NE(page.find(PrintedAmounts(fk1, total)), std::string::npos) << PrintedAmounts(fk1, total) << page;
+}
+
+// One pot taken back: 1 typed under "PO KOREKCIE".
+TEST_F(CorrectionLineRoadTest, OnePotTakenBackUnderPoKorekcie) {
+  MakeFirmWithGoods();
+  if (HasFatalFailure()) return;
+  std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + INTO_SALES + ISSUE_FV1 + CORRECT_ITS_LINE +
+                 "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}1{ENTER}{VIEW}{F2}t{VIEW}{ESC}{ESC}" +
+                 PRINT_VAT_REGISTER + "{ESC}{ESC}{ESC}");
+  ASSERT_EQ(views.size(), 2u);
+  for (const char* row : {"ilość...............          2.0000                           1.0000",
+                          "wartość netto.......       90.00                             45.00",
+                          "wartość VAT.........       20.70                             10.35"})
+    EXPECT_NE(views[0].find(row), std::string::npos) << row << "\n" << views[0];
+  EXPECT_NE(views[1].find("Donica 30 cm            │       -45.00│       -10.35"), std::string::npos) << views[1];
+  ExpectCorrection({{"ILO", "2.0000"}, {"WNE", "90.00"}, {"KILO", "1.0000"}, {"KCNR", "45.0000"}, {"KWNE", "45.00"},
+                    {"KWAV", "10.35"}, {"KWAB", "55.35"}, {"ILK", "-1.0000"}, {"KRN", "-45.00"}, {"KRV", "-10.35"}},
+                   "-45.00", "-10.35");
+  const char* fk1[3] = {"-55.35", "-45.00", "-10.35"};
+  const char* total[3] = {"55.35", "45.00", "10.35"};
+  std::string page = TakePrintedText(home + "firma1/win.prn");
+  EXPECT_NE(page.find(PrintedAmounts(fk1, total)), std::string::npos) << PrintedAmounts(fk1, total) << page;
+}
+
+}  // namespace
