@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/option_sets.h"
@@ -13,11 +14,15 @@
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
+#include "env/messages.h"
 #include "env/numbers.h"
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "masterdata/stock_update.h"
 #include "sales/document_conversions.h"
+#include "sales/document_header.h"
+#include "sales/document_totals.h"
+#include "sales/line_fields.h"
 #include "sales/numbering.h"
 #include "sales/payments.h"
 #include "sales/register_actions.h"
@@ -40,20 +45,34 @@ namespace {
 constexpr int FIRST_YEAR_2024 = 2024;
 constexpr int FIRST_CASH_PIT_YEAR = 2025;
 constexpr int CORRECTION = 3;
+constexpr int MSG_TOO_LARGE = 20160;   // "Przekroczona maks. wartość %s !"
 constexpr int TAG_ISSUE_DATE = 1;     // DTOS(DAW)+...
 constexpr int TAG_KIND_NUMBER = 5;    // STR(TYV,2,0)+UPPER(PRE)+UPPER(POS)+STR(NRV,5,0)
 
 bool From2024() { return WorkingYear() >= FIRST_YEAR_2024; }
 DbField* F(DbTable* t, const char* name) { return d4field(t, name); }
 double V(DbTable* t, const char* name) { return f4double(F(t, name)); }
-void Set(DbTable* t, const char* name, double value) { f4assign_double(F(t, name), ROUND(value, 2)); }
 std::string Sys(const char* utf8) { return Utf8ToMazText(utf8); }
 
-// The run: its menu choice and the paid amount of the document gathered last.
+// The run: its menu choice, the paid amount of the document gathered last
+// and the first value of the step its field could not hold.
 struct Run {
   int choice;
   double gatheredPaid;
+  const char* notHeld;
 } run;
+
+// A value goes into its field only when the field holds it; else the step
+// notes it and is refused.
+void Put(DbTable* t, const char* name, double value) {
+  if (FieldHoldsDouble(F(t, name), value))
+    f4assign_double(F(t, name), value);
+  else if (!run.notHeld)
+    run.notHeld = nazwa_wartosci_pozycji(name);
+}
+void Set(DbTable* t, const char* name, double value) { Put(t, name, ROUND(value, 2)); }
+
+void TooLargeBox(const char* name) { Uwaga(PrintfQStr(TextRef(RcQStr(MSG_TOO_LARGE)), Sys(name).c_str())); }
 
 bool Advances(int choice) { return choice == 1 || choice == 3; }
 
@@ -107,11 +126,11 @@ void NewLine(DbTable* l, DbTable* source, DbTable* invoice, int choice) {
   if (f4int(F(source, "TYV")) == CORRECTION) {
     ClearCorrectionFields(l);
     double quantity = K(source, "ILO") - V(source, "ILO");
-    f4assign_double(F(l, "ILO"), quantity == 0 ? 1 : quantity);
-    for (const char* name : {"CNB", "CBB", "RAS", "CNR", "CBR"}) f4assign_double(F(l, name), K(source, name));
+    Put(l, "ILO", quantity == 0 ? 1 : quantity);
+    for (const char* name : {"CNB", "CBB", "RAS", "CNR", "CBR"}) Put(l, name, K(source, name));
     Set(l, "WNE", std::max(0.0, K(source, "WNE") - V(source, "WNE")));
-    f4assign_double(F(l, "VAT"), K(source, "VAT"));
-    f4assign_double(F(l, "VAS"), K(source, "VAS"));
+    Put(l, "VAT", K(source, "VAT"));
+    Put(l, "VAS", K(source, "VAS"));
     Set(l, "WAV", std::max(0.0, K(source, "WAV") - V(source, "WAV")));
     Set(l, "WAB", K(source, "WAB") - V(source, "WAB"));
     return;
@@ -125,16 +144,16 @@ void NewLine(DbTable* l, DbTable* source, DbTable* invoice, int choice) {
 void MergeLine(DbTable* l, DbTable* source, int choice) {
   double q = V(l, "ILO"), s = V(source, "ILO"), c = V(l, "CBR");
   if (!Advances(choice)) {
-    f4assign_double(F(l, "ILO"), q + s);
+    Put(l, "ILO", q + s);
     for (const char* name : {"WAV", "WNE", "WAB"}) Set(l, name, V(l, name) + V(source, name));
     return;
   }
   if (f4int(F(source, "TYV")) == CORRECTION) {
     ClearCorrectionFields(l);
     for (const char* name : {"ILO", "CNB", "CBB", "RAS", "CNR", "CBR", "WNE"})
-      f4assign_double(F(l, name), std::max(0.0, V(l, name) + K(source, name) - V(source, name)));
-    f4assign_double(F(l, "VAT"), K(source, "VAT"));
-    f4assign_double(F(l, "VAS"), K(source, "VAS"));
+      Put(l, name, std::max(0.0, V(l, name) + K(source, name) - V(source, name)));
+    Put(l, "VAT", K(source, "VAT"));
+    Put(l, "VAS", K(source, "VAS"));
     Set(l, "WAV", std::max(0.0, V(l, "WAV") + K(source, "WAV") - V(source, "WAV")));
     Set(l, "WAB", std::max(0.0, V(l, "WAB") + K(source, "WAB") - V(source, "WAB")));
     return;
@@ -145,7 +164,7 @@ void MergeLine(DbTable* l, DbTable* source, int choice) {
     return;
   }
   double r = V(source, "VAS") / 100;
-  f4assign_double(F(l, "ILO"), q + s);
+  Put(l, "ILO", q + s);
   Set(l, "WAV", std::max(0.0, V(l, "WAV") + s * c * r / (1 + r) - V(source, "WAV")));
   Set(l, "WNE", std::max(0.0, V(l, "WNE") + s * c / (1 + r) - V(source, "WNE")));
   Set(l, "WAB", ROUND((q + s) * c, 2));
@@ -221,6 +240,50 @@ int CopyRecipient(long sourceRec, long invoiceRec) {
 int ChoiceOf(int z_zaliczek, int z_zaliczek_do_paragonow) {
   if (!z_zaliczek) return 2;
   return z_zaliczek_do_paragonow ? 3 : 1;
+}
+
+// The invoice's lines as a gathering step found them: the lines table's
+// record count and the bytes of each of the invoice's lines.
+struct LinesBefore {
+  long count = 0;
+  std::vector<std::pair<long, std::string>> records;
+};
+
+int TakeLinesBefore(long recFaktury, LinesBefore* before) {
+  DbTable* l = Z5SPRE.table;
+  std::vector<long> lines;
+  if (InvoiceLines(recFaktury, &lines) != 0) return -1;
+  before->count = d4reccount(l);
+  for (long record : lines) {
+    if (d4go(l, record) != 0) return -1;
+    before->records.emplace_back(record, std::string(d4record(l), d4record_width(l)));
+  }
+  return 0;
+}
+
+// Takes a step's lines out again: those it appended are deleted, those it
+// merged into get their bytes back. 0, or -1 when one stayed.
+int PutLinesBack(const LinesBefore& before) {
+  DbTable* l = Z5SPRE.table;
+  int result = 0;
+  for (long record = d4reccount(l); record > before.count; record--) {
+    if (d4go(l, record) != 0) {
+      result = -1;
+      continue;
+    }
+    d4delete(l);
+    if (d4write(l, record) != 0) result = -1;
+  }
+  for (const auto& [record, bytes] : before.records) {
+    if (d4go(l, record) != 0) {
+      result = -1;
+      continue;
+    }
+    if (std::memcmp(d4record(l), bytes.data(), bytes.size()) == 0) continue;
+    std::memcpy(d4record(l), bytes.data(), bytes.size());
+    if (d4write(l, record) != 0) result = -1;
+  }
+  return d4flush(l) == 0 ? result : -1;
 }
 
 // ---- locks of one gathering step
@@ -354,12 +417,14 @@ int dopisz_pozycje_do_faktury_koncowej(long recZrodla, long recFaktury, int z_za
     if (d4go(auxLines, record) != 0) return -1;
     if (szukaj_podobnej_pozycji(recFaktury) == 1) {
       MergeLine(l, auxLines, choice);
+      if (run.notHeld) return -1;
       set_pass_inf(0, F(l, "INF"));
       if (d4write(l, d4recno(l)) != 0) return -1;
       continue;
     }
     if (d4go(h, recFaktury) != 0 || !AppendByteCopy(l, auxLines)) return -1;
     NewLine(l, auxLines, h, choice);
+    if (run.notHeld) return -1;
     set_pass_inf(0, F(l, "INF"));
     if (d4append(l) != 0) return -1;
   }
@@ -371,19 +436,26 @@ int sumy_faktury_koncowej(long recFaktury) {
   DbTable* l = Z5SPRE.table;
   std::vector<long> lines;
   if (InvoiceLines(recFaktury, &lines) != 0) return -1;
-  double net = 0, vat = 0, gross = 0;
+  double sums[DOCUMENT_SUMS] = {};
   for (long record : lines) {
     if (d4go(l, record) != 0) return -1;
-    net += V(l, "WNE");
-    vat += V(l, "WAV");
-    gross += V(l, "WAB");
+    sums[SUM_NET] += V(l, "WNE");
+    sums[SUM_VAT] += V(l, "WAV");
+    sums[SUM_GROSS] += V(l, "WAB");
   }
   if (d4go(h, recFaktury) != 0) return -1;
-  Set(h, "NET", net);
-  Set(h, "VAT", vat);
+  for (double& sum : sums) sum = ROUND(sum, 2);
+  if (const char* notHeld = za_duza_suma_naglowka(f4int(F(h, "TYV")), sums)) {
+    TooLargeBox(notHeld);
+    return -1;
+  }
+  double gross = sums[SUM_GROSS];
+  Set(h, "NET", sums[SUM_NET]);
+  Set(h, "VAT", sums[SUM_VAT]);
   Set(h, "BRU", gross);
   double paid = V(h, "KZA") + run.gatheredPaid;
   Set(h, "KZA", paid);
+  if (run.notHeld) return -1;
   f4assign_char(F(h, "ZAP"), gross > paid ? 'N' : 'T');
   if (ROUND(gross, 2) < ROUND(paid, 2)) Uwaga(Sys("Kwota zapłacona jest większa od wartości brutto!").c_str());
   return d4write(h, recFaktury) == 0 && d4flush(h) == 0 ? 0 : -1;
@@ -463,26 +535,40 @@ long GatherDocument(int choice, long recZrodla, long recFaktury) {
   run.choice = choice;
   long invoice = recFaktury;
   int result = 0;
+  run.notHeld = nullptr;
+  LinesBefore before;
   if (invoice == 0) {
     long record = d4recno(h);
     if (salesOptions.standardNumbering == 'T' && salesOptions.autoNumbering == 'T')
       result = nastepny_numer_dokumentu(0);
-    if (record > 0) d4go(h, record);
+    // an empty register stands past its end: nothing to go back to
+    if (record > 0 && record <= d4reccount(h)) d4go(h, record);
     invoice = result == 0 ? utworz_fakture_koncowa(recZrodla, Advances(choice), choice == 3) : -1;
     result = invoice > 0 ? 0 : -1;
   } else {
-    result = dopisz_pozycje_do_faktury_koncowej(recZrodla, invoice, Advances(choice), choice == 3);
+    result = TakeLinesBefore(invoice, &before);
+    if (result == 0) result = dopisz_pozycje_do_faktury_koncowej(recZrodla, invoice, Advances(choice), choice == 3);
     if (result == 1) Uwaga(Sys(" Brak pozycji !").c_str());
-    if (result == 0) {
-      d4go(aux, recZrodla);
-      Informacja(PrintfQStr(Sys("Dodano fakturę nr: %s").c_str(), NumberOf(aux, F(aux, "NUK")).c_str()));
+  }
+  // The totals before the link: a step refused takes its lines out again
+  // and leaves the document free.
+  if (result == 0) {
+    result = d4go(aux, recZrodla) == 0 ? 0 : -1;
+    run.gatheredPaid = V(aux, "KZA");
+    if (result == 0) result = sumy_faktury_koncowej(invoice);
+    if (result != 0 && recFaktury == 0) {
+      WithdrawDocument(invoice);
+      invoice = -1;
     }
   }
-  if (result == 0 && d4go(aux, recZrodla) == 0) {
-    run.gatheredPaid = V(aux, "KZA");
-    result = LinkSource(recZrodla, invoice, choice);
+  if (result < 0 && recFaktury != 0) {
+    PutLinesBack(before);
+    d4go(h, invoice);
   }
-  if (result == 0) result = sumy_faktury_koncowej(invoice);
+  if (run.notHeld) TooLargeBox(run.notHeld);
+  if (result == 0 && recFaktury != 0 && d4go(aux, recZrodla) == 0)
+    Informacja(PrintfQStr(Sys("Dodano fakturę nr: %s").c_str(), NumberOf(aux, F(aux, "NUK")).c_str()));
+  if (result == 0) result = LinkSource(recZrodla, invoice, choice);
   if (result == 0) zapisz_rozliczenie_dokumentu(0);
   UnlockStep(4);
   if (invoice > 0) d4go(h, invoice);

@@ -56,11 +56,6 @@ constexpr ValueName VALUE_NAMES[] = {
     {"RE2", "zakupu po korekcie"},
 };
 
-const char* NameOfValue(const char* field) {
-  for (const ValueName& v : VALUE_NAMES)
-    if (std::strcmp(v.field, field) == 0) return v.name;
-  return field;
-}
 
 // A handler runs as one step: the first computed value its field cannot
 // hold refuses the step (nothing is stored as '*').
@@ -72,7 +67,7 @@ void Set(const char* name, double value) {
   if (FieldHoldsDouble(field, value)) {
     ToFieldCopyDouble(field, value);
   } else if (!notHeld) {
-    notHeld = NameOfValue(name);
+    notHeld = nazwa_wartosci_pozycji(name);
   }
 }
 int Digit(DbField* field) { return c4atoi(f4ptr(field), static_cast<int>(f4len(field))); }
@@ -211,6 +206,12 @@ void TakeCorrectionCopy() {
 }
 
 }  // namespace
+
+const char* nazwa_wartosci_pozycji(const char* field) {
+  for (const ValueName& v : VALUE_NAMES)
+    if (std::strcmp(v.field, field) == 0) return v.name;
+  return field;
+}
 
 int ustaw_wartosc_netto(double value) {
   if (TooLarge(value, "netto")) return -1;

@@ -12,6 +12,9 @@ struct Get4;
 // The largest net or gross value a line may reach (not included).
 constexpr double MAKS_WARTOSC_POZYCJI = 1e8;
 
+// The name message 20160 gives a computed value of a line (WNE "netto", ...).
+const char* nazwa_wartosci_pozycji(const char* field);
+
 int waliduj_ilosc(Get4* get);
 int przelicz_od_ceny_netto(Get4* get);
 int przelicz_od_ceny_brutto(Get4* get);

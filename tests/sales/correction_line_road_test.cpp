@@ -5,13 +5,8 @@
 // changes are the side after the correction less the side before, and the
 // list, the header and the VAT register carry them.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tables/exchange_tables.h"
@@ -50,36 +45,6 @@ class CorrectionLineRoadTest : public SalesPrintingRoadTest {
     SaveCharacterPrinting({{Z5SPRE.table, "SUM"}, {Z5ESPP.table, "TAB"}});
     d4close_all(&env->engine);
   }
-
-  // Runs the program on `keys` to " Zakończ "; it stops at each "{VIEW}" of
-  // them until the screen there is taken. The screens, in order.
-  std::vector<std::string> RunViewing(std::string keys) {
-    std::vector<std::string> views;
-    int stops = 0;
-    for (size_t at; (at = keys.find("{VIEW}")) != std::string::npos; stops++)
-      keys.replace(at, 6, "{TOUCH " + Sign("view", stops) + "}{AWAIT " + Sign("seen", stops) + "}");
-    const std::string dump = dir + "screen.txt";
-    std::string command = "cd '" + firm + "' && exec env ZELSAL_HOME='" + home + "' ZELKIT_DATE='" + date +
-                          "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "z' ZELKIT_DUMP='" + dump + "' '"
-                          ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
-    pid_t child = fork();
-    if (child == 0) {
-      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int i = 0; i < stops; i++) {
-      bool stopped = false;
-      for (int tries = 0; tries < 1200 && !(stopped = access(Sign("view", i).c_str(), F_OK) == 0); tries++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      views.push_back(stopped ? ReadFile(dump) : "(never stopped there)");
-      WriteFile(Sign("seen", i), "");
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir + "out.txt");
-    return views;
-  }
-  std::string Sign(const char* name, int i) { return dir + name + std::to_string(i); }
 
   // The stored line of FK/1 (lines record 2) and its header's changes.
   void ExpectCorrection(std::initializer_list<std::pair<const char*, const char*>> line, const char* krn,

@@ -47,6 +47,16 @@ class FinalInvoiceTest : public SalesScreenTest {
                                   {"VAT", "1"}, {"VAS", "23"}, {"WNE", net}, {"WAV", vat}, {"WAB", gross},
                                   {"ZRP", "1"}, {"STA", "T"}});
   }
+  // A pro forma of one line of goods `code`.
+  void ProForma(const char* rec, const char* code, const char* net, const char* vat, const char* gross) {
+    AppendRecord(Z5SPRZ_2.table, {{"REC", rec}, {"TYV", "6"}, {"RE4", "T"}, {"PRE", "PF"}, {"NRV", rec},
+                                  {"DAW", "20250510"}, {"NIP", "521-300-00-00"}, {"NET", net}, {"VAT", vat},
+                                  {"BRU", gross}, {"ZAP", "N"}, {"PLA", "PRZELEW"}});
+    AppendRecord(Z5SPRE_2.table, {{"REC", rec}, {"REK", rec}, {"TYV", "6"}, {"KOT", code}, {"NA1", "towar"},
+                                  {"ILO", "1"}, {"CNB", net}, {"CBB", gross}, {"CNR", net}, {"CBR", gross},
+                                  {"VAT", "1"}, {"VAS", "23"}, {"WNE", net}, {"WAV", vat}, {"WAB", gross},
+                                  {"ZRP", "1"}});
+  }
   double Value(DbTable* t, long record, const char* name) {
     EXPECT_EQ(d4go(t, record), 0);
     return f4double(d4field(t, name));
@@ -106,6 +116,58 @@ TEST_F(FinalInvoiceTest, TwoAdvancesOfTheSameGoodsMergeIntoOneLine) {
   EXPECT_DOUBLE_EQ(Value(l, 1, "WAB"), 1845);
   EXPECT_DOUBLE_EQ(Value(Z5SPRZ.table, 1, "KZA"), 922.5);
   EXPECT_EQ(Text(Z5SPRZ_2.table, 2, "KON"), "1");
+}
+
+// A collective invoice of pro formas of 61 500 000.00 gross each: the second
+// one would make a net of 100 000 000.00 that the header (its line added) or
+// the invoice's line (merged into it) cannot hold. The step is refused with
+// the box naming the value, its line goes again and the pro forma stays
+// free; one that fits is gathered after it.
+TEST_F(FinalInvoiceTest, ProFormasWhoseTotalsDoNotFitAreRefusedAndLeftFree) {
+  ProForma("1", "T1", "50000000", "11500000", "61500000");
+  ProForma("2", "T2", "50000000", "11500000", "61500000");
+  ProForma("3", "T1", "50000000", "11500000", "61500000");
+  ProForma("4", "T3", "1000", "230", "1230");
+  DbTable* h = Z5SPRZ.table;
+  DbTable* l = Z5SPRE.table;
+  DbTable* aux = Z5SPRZ_2.table;
+  ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);   // "Dodano fakturę nr: ..."
+  long invoice = GatherDocument(2, 1, 0);
+  ASSERT_EQ(invoice, 1);
+  const struct {
+    long source;
+    const char* keys;
+    const char* box;
+  } steps[] = {
+      {2, "{F9}{ENTER}", "Przekroczona maks. wartość netto dokumentu !"},
+      // "Znaleziono podobną pozycję" T: the merged line's own net is past its field
+      {3, "T{F9}{ENTER}", "Przekroczona maks. wartość netto !"},
+  };
+  for (const auto& [source, keys, box] : steps) {
+    SCOPED_TRACE(source);
+    seen.clear();
+    ASSERT_EQ(HeadlessSetScript(keys), 0);
+    EXPECT_EQ(GatherDocument(2, source, invoice), -1);
+    EXPECT_NE(seen.find(box), std::string::npos) << seen;
+    EXPECT_EQ(Text(h, 1, "NET"), "50000000.00");
+    EXPECT_EQ(Text(h, 1, "VAT"), "11500000.00");
+    EXPECT_EQ(Text(h, 1, "BRU"), "61500000.00");
+    EXPECT_EQ(Text(l, 1, "ILO"), "       1.0000");
+    EXPECT_EQ(Text(l, 1, "WNE"), "50000000.00");
+    EXPECT_EQ(Text(l, 1, "WAB"), "61500000.00");
+    ASSERT_EQ(d4reccount(l), 2);   // PF/2's line, deleted
+    ASSERT_EQ(d4go(l, 2), 0);
+    EXPECT_EQ(d4deleted(l), 1);
+    EXPECT_DOUBLE_EQ(Value(aux, source, "REK"), 0);
+    EXPECT_EQ(Value(aux, source, "KON"), 0);
+  }
+  ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);
+  EXPECT_EQ(GatherDocument(2, 4, invoice), invoice);
+  EXPECT_EQ(Text(h, 1, "NET"), "50001000.00");
+  EXPECT_EQ(Text(h, 1, "VAT"), "11500230.00");
+  EXPECT_EQ(Text(h, 1, "BRU"), "61501230.00");
+  EXPECT_EQ(Text(l, 3, "WAB"), "    1230.00");
+  EXPECT_DOUBLE_EQ(Value(aux, 4, "REK"), 1);
 }
 
 }  // namespace
