@@ -131,4 +131,25 @@ TEST_F(CorrectionLineRoadTest, OnePotTakenBackUnderPoKorekcie) {
   EXPECT_NE(page.find(PrintedAmounts(fk1, total)), std::string::npos) << PrintedAmounts(fk1, total) << page;
 }
 
+// Alt+I in the value under "PO KOREKCIE": 45.00 typed there gives the
+// quantity after the correction by its price, 1; the side before it stays.
+TEST_F(CorrectionLineRoadTest, AltIUnderPoKorekcieGivesTheQuantityAfterTheCorrection) {
+  MakeFirmWithGoods();
+  if (HasFatalFailure()) return;
+  // eleven fields on, past the rate menu: the value after the correction;
+  // Alt+I there, then the corrected rate menu kept
+  std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_SALES + ISSUE_FV1 + CORRECT_ITS_LINE +
+                                              "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"
+                                              "{ENTER}45{ALT+I}{ENTER}{VIEW}{F2}t{ESC}{ESC}{ESC}{ESC}{ESC}");
+  ASSERT_EQ(views.size(), 1u);
+  for (const char* row : {"ilość...............          2.0000                           1.0000",
+                          "wartość netto.......       90.00                             45.00",
+                          "wartość VAT.........       20.70                             10.35"})
+    EXPECT_NE(views[0].find(row), std::string::npos) << row << "\n" << views[0];
+  ExpectCorrection({{"ILO", "2.0000"}, {"WNE", "90.00"}, {"WAV", "20.70"}, {"KILO", "1.0000"}, {"KCNR", "45.0000"},
+                    {"KWNE", "45.00"}, {"KWAV", "10.35"}, {"KWAB", "55.35"}, {"ILK", "-1.0000"}, {"KRN", "-45.00"},
+                    {"KRV", "-10.35"}},
+                   "-45.00", "-10.35");
+}
+
 }  // namespace
