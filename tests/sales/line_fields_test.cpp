@@ -254,6 +254,16 @@ TEST_F(LineFieldsTest, CorrectionStartsFromTheLineAndChangesBy) {
   // the copy is taken once for a code: the typed twins stay
   EXPECT_EQ(waliduj_ilosc(nullptr), 0);
   EXPECT_DOUBLE_EQ(Value("KILO"), 2);
+  // the next new line of the same code starts from its own values
+  AppendRecord(Z5SPRZ.table, {{"TYV", "3"}, {"STM", "1"}, {"REC", "1"}});
+  d4blank(Z5SPRE.table);
+  przed_dopisaniem_pozycji();
+  SetFields(Z5SPRE.table, {{"KOT", "T1"}, {"ILO", "5"}, {"CNB", "10"}, {"VAS", "23"}});
+  EXPECT_EQ(waliduj_ilosc(nullptr), 0);
+  for (auto [field, value] : {std::pair{"KILO", 5.0}, {"KCNR", 10.0}, {"KWNE", 50.0}, {"KWAV", 11.50},
+                              {"KWAB", 61.50}, {"ILK", 0.0}, {"KRN", 0.0}, {"KRV", 0.0}})
+    EXPECT_DOUBLE_EQ(Value(field), value) << field;
+  d4changed(Z5SPRE.table, 0);
 }
 
 // A correction line as " Koryguj " stores it, 2 x 45.00 at 23 % on both
