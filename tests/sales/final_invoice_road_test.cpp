@@ -43,12 +43,13 @@ TEST_F(FinalInvoiceRoadTest, ACollectiveInvoicePastItsTotalsIsRefusedAndLeftAsIt
   MakeFirmWithSales();
   SeedProFormas();
   if (HasFatalFailure()) return;
-  // The kind menu's second item; PF/1 picked, the number window taken with F2,
-  // "Dodano fakturę nr"; PF/2 picked from the list of the same buyer, its line
-  // not merged ("Znaleziono podobną pozycję": Esc), the box; Esc ends the picking.
+  // The kind menu's second item; PF/1 picked with Enter and Enter through the
+  // number window (prefix, number, suffix), "Dodano fakturę nr"; PF/2 picked
+  // from the list of the same buyer, its line not merged ("Znaleziono podobną
+  // pozycję": Esc), the box; Esc ends the picking.
   std::vector<std::string> views =
-      RunViewing(std::string(LOGO) + INTO_SALES + "o{DOWN}{ENTER}{ENTER}{F2}{VIEW}{ENTER}{ENTER}{ESC}{VIEW}{ENTER}" +
-                 "{VIEW}{ESC}{ESC}{ESC}{ESC}");
+      RunViewing(std::string(LOGO) + INTO_SALES + "o{DOWN}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{VIEW}{ENTER}{ENTER}" +
+                 "{ESC}{VIEW}{ENTER}{VIEW}{ESC}{ESC}{ESC}{ESC}");
   ASSERT_EQ(views.size(), 3u);
   EXPECT_NE(views[0].find("Dodano fakturę nr: PF  /    1"), std::string::npos) << views[0];
   EXPECT_NE(views[1].find("Przekroczona maks. wartość netto dokumentu !"), std::string::npos) << views[1];
