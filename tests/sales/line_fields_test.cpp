@@ -362,6 +362,47 @@ TEST_F(LineFieldsTest, ACorrectionLineChangesByItsTwoSidesWhateverFieldIsLeft) {
   }
 }
 
+// A line corrected to none: the change of 9 999 999.99 is the largest its
+// field holds; of 10 000 000.00 (2 x 5 000 000.00) the step is refused with
+// the box naming it and the line keeps its values.
+TEST_F(LineFieldsTest, ACorrectionsChangeReachesTheEndOfItsField) {
+  struct Case {
+    const char* quantity;
+    const char* price;
+    const char* value;
+    const char* box;
+  } cases[] = {
+      {"1", "9999999.99", "9999999.99", ""},
+      {"2", "5000000", "10000000", "Przekroczona maks. wartość zmiany netto !"},
+  };
+  lines.cena = 1;
+  lines.korekta = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    d4blank(Z5SPRE.table);
+    for (const char* side : {"", "K"}) {
+      auto name = [side](const char* plain) { return std::string(side) + plain; };
+      SetFields(Z5SPRE.table, {{name("ILO").c_str(), c.quantity}, {name("CNB").c_str(), c.price},
+                               {name("CNR").c_str(), c.price}, {name("CBB").c_str(), c.price},
+                               {name("CBR").c_str(), c.price}, {name("VAS").c_str(), "0"},
+                               {name("WNE").c_str(), c.value}, {name("WAB").c_str(), c.value}});
+    }
+    SetFields(Z5SPRE.table, {{"KOT", "T1"}, {"KILO", "0"}});
+    kopia_korekty_pozycji_zapisanej();
+    bool fits = *c.box == 0;
+    EXPECT_EQ(waliduj_ilosc_korekty(nullptr), fits ? 0 : -1);
+    EXPECT_EQ(Boxes(), c.box);
+    double value = std::stod(c.value);
+    EXPECT_DOUBLE_EQ(Value("KWNE"), fits ? 0 : value);
+    EXPECT_DOUBLE_EQ(Value("KWAB"), fits ? 0 : value);
+    EXPECT_DOUBLE_EQ(Value("KRN"), fits ? -value : 0);
+    EXPECT_DOUBLE_EQ(Value("ILK"), fits ? -1 : 0);
+    std::string record(d4record(Z5SPRE.table), d4record_width(Z5SPRE.table));
+    EXPECT_EQ(record.find('*'), std::string::npos) << record;
+    d4changed(Z5SPRE.table, 0);
+  }
+}
+
 }  // namespace
 
 namespace {
