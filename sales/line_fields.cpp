@@ -56,7 +56,6 @@ constexpr ValueName VALUE_NAMES[] = {
     {"RE2", "zakupu po korekcie"},
 };
 
-
 // A handler runs as one step: the first computed value its field cannot
 // hold refuses the step (nothing is stored as '*').
 bool inStep = false;

@@ -458,6 +458,6 @@ void zmien_dostawe_pozycji() {
     ToFieldCopyDouble(Line("WAV"), f4double(Line("WNE")) * rate);
     ToFieldCopyDouble(Line("WAB"), f4double(Line("WNE")) + f4double(Line("WAV")));
   }
-  przelicz_zmiany_korekty(nullptr);
+  if (c && c->korekta) przelicz_zmiany_korekty(nullptr);
   etykiety_tekstow_pozycji();
 }
