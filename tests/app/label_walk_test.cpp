@@ -497,14 +497,18 @@ TEST_F(LabelWalkTest, LongestMarksChosenKeepTheOptionLabels) {
 
 // The pick lists of the forms of Kartoteki and Magazyn show their items
 // whole: F4 on the cash book's source (" Wpłata ") and account
-// (" Wyciąg "); the contractor's kind, opened with the form; the goods
-// form's lists, each opened with Enter on its field: the purchase VAT rate
-// (the part the window shows), the GTU mark, the sale kind, the purchase
-// kind, the cost column, the deduction, the income column, the lump-sum rate.
+// (" Wyciąg "); Enter on the kind and the source of the cash book's
+// filters; the contractor's kind, opened with the form; the goods form's
+// lists, each opened with Enter on its field: the purchase VAT rate (the
+// part the window shows), the GTU mark, the sale kind, the purchase kind,
+// the cost column, the deduction, the income column, the lump-sum rate.
 TEST_F(LabelWalkTest, FormListItemsStandWhole) {
-  const std::string goods = "s{ENTER}mtdT1";
-  WalkLists({{"s{ENTER}kk{ENTER}{ENTER}{ENTER}{F4}",
-              {" 1.Ewidencja sprzedaży", " 2.Ew. sprzedaży pomoc.", " 3."}},
+  const std::string goods = "s{ENTER}mtdT1", cashFilters = "s{ENTER}kk" + Repeated("{RIGHT}", 6) + "{ENTER}";
+  const std::vector<std::string> cashSources = {" 1.Ewidencja sprzedaży", " 2.Ew. sprzedaży pomoc.", " 3."};
+  WalkLists({{"s{ENTER}kk{ENTER}{ENTER}{ENTER}{F4}", cashSources},
+             {cashFilters + Downs(3) + "{ENTER}",
+              {"1. WPŁATA GOTÓWKI", "2. WYPŁATA GOTÓWKI", "3. WYCIĄG", "4. SUMA ZALICZEK"}},
+             {cashFilters + Downs(7) + "{ENTER}", cashSources},
              {"s{ENTER}kk{RIGHT}{RIGHT}{ENTER}{ENTER}{F4}",
               {"1. PODSTAWOWE", "2. POMOCNICZE 1", "3. POMOCNICZE 2", "4. POMOCNICZE 3", "5. POMOCNICZE 4",
                "6. INNE"}},
@@ -525,4 +529,21 @@ TEST_F(LabelWalkTest, FormListItemsStandWhole) {
              {goods + Downs(30) + "{ENTER}",
               {"1.   3,0", "2.   5,5", "3.   8,5", "4. 8,5-12,5", "5.   10", "6.   12", "7.   14", "8.   15",
                "9.   17"}}});
+}
+
+
+// The register's " Dopisz " asks the document's kind and then its delivery
+// from lists whose items stand whole; over FV/1 the settlements' filter of
+// the source document does too.
+TEST_F(LabelWalkTest, NewDocumentAndSettlementListItemsStandWhole) {
+  AddInvoice();
+  if (HasFatalFailure()) return;
+  WalkLists({{"s{ENTER}sd",
+              {"1. FAKTURA                FV", "2. FAKTURA mały podatnik  MP", "3. FAKTURA marża          FM",
+               "4. KOREKTA faktury        FK", "5. SPRZEDAŻ bezrachunkowa BR", "6. RACHUNEK               RA",
+               "7. KOREKTA rachunku       RK"}},
+             {"s{ENTER}sd{ENTER}",
+              {"1. KRAJOWA", "2. WDT", "3. EKSPORT", "4. OSS", "5. UE-usługi", "6. POZA KRAJEM", "7. WDT trójstronna",
+               "8. ZWROT podróżnym", "9. WDT trójstr. drugi podatnik"}},
+             {"s{ENTER}kr{RIGHT}{ENTER}" + Downs(6) + "{ENTER}", {" 1.Ewidencja sprzedaży", " 2.Ew. sprzedaży pomoc."}}});
 }
