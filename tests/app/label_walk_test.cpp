@@ -531,6 +531,28 @@ TEST_F(LabelWalkTest, FormListItemsStandWhole) {
                "9.   17"}}});
 }
 
+// The services form opens each list as the cursor reaches its field; Enter
+// keeps the value and opens the next one: the VAT rates (the part the
+// window shows), the GTU mark, the sale kind, the purchase kind, the cost
+// column, the deduction, the income column, the lump-sum rate.
+TEST_F(LabelWalkTest, ServicesFormListItemsStandWhole) {
+  const std::string rates = "s{ENTER}mudU1" + Downs(8) + "{ENTER}", gtu = rates + "{ENTER}{ENTER}",
+                    sale = gtu + "{ENTER}" + Downs(11);
+  WalkLists({{rates,
+              {"1. PODSTAWOWA", "2. OBNIŻONA 1", "3. OBNIŻONA 2", "4. RYCZAŁT TAXI", "5. ZEROWA", "6. ZWOLNIONA",
+               "7. NIE PODLEGA"}},
+             {gtu, GTU_MARKS},
+             {sale, {"1. OPODATKOWANĄ", "2. OPODATKOWANĄ+ZWOLNIONĄ", "3. ZWOLNIONĄ", "4. NIEOPODATKOWANĄ"}},
+             {sale + Enters(1), {"1. POZOSTAŁY", "2. INWESTYCYJNY", "3. INWESTYCYJNY W KOSZTY", "4. NIERUCHOMOŚĆ"}},
+             {sale + Enters(2),
+              {"1. ZAKUP HANDL.", "2. KOSZT ZAKUPU", "3. KOSZT REKLAMY", "4. WYNAGRODZENIA", "5. INNE",
+               "6. ZAKUP PRODUK.", "7. INNE 75%", "8. INNE 20%"}},
+             {sale + Enters(3), {"1. TAK", "2. TAK 50%", "3. NIE"}},
+             {sale + Enters(4), {"1. SPRZEDAŻ", "2. POZOSTAŁE", "3. WYN. W NAT."}},
+             {sale + Enters(5),
+              {"1.   3,0", "2.   5,5", "3.   8,5", "4. 8,5-12,5", "5.   10", "6.   12", "7.   14", "8.   15",
+               "9.   17"}}});
+}
 
 // The register's " Dopisz " asks the document's kind and then its delivery
 // from lists whose items stand whole; over FV/1 the settlements' filter of
@@ -547,3 +569,4 @@ TEST_F(LabelWalkTest, NewDocumentAndSettlementListItemsStandWhole) {
                "8. ZWROT podróżnym", "9. WDT trójstr. drugi podatnik"}},
              {"s{ENTER}kr{RIGHT}{ENTER}" + Downs(6) + "{ENTER}", {" 1.Ewidencja sprzedaży", " 2.Ew. sprzedaży pomoc."}}});
 }
+
