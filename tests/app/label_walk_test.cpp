@@ -570,3 +570,24 @@ TEST_F(LabelWalkTest, NewDocumentAndSettlementListItemsStandWhole) {
              {"s{ENTER}kr{RIGHT}{ENTER}" + Downs(6) + "{ENTER}", {" 1.Ewidencja sprzedaży", " 2.Ew. sprzedaży pomoc."}}});
 }
 
+
+
+// The forms of FV/1 show their lists' items whole: the header form's
+// (" Modyfikuj " > " Opcje ") payment forms and payment accounts, each on
+// F4; the line form's (" Pozycje " > " Modyfikuj ") GTU mark, VAT rate and
+// income column, each opened as the cursor reaches its field, Enter keeping
+// the value.
+TEST_F(LabelWalkTest, SalesDocumentFormListItemsStandWhole) {
+  AddInvoice();
+  if (HasFatalFailure()) return;
+  const std::string gtu = "s{ENTER}smpm" + Downs(9), rate = gtu + "{ENTER}" + Downs(5);
+  WalkLists({{"s{ENTER}smo" + Downs(16) + "{F4}",
+              {"1. GOTÓWKA", "2. PRZELEW", "3. CZEK Nr", "4. WYDŁUŻONY TERMIN", "5. POBRANIE POCZTOWE",
+               "6. ZAPŁACONO GOTÓWKĄ", "7. KARTA PŁATNICZA", "8. POLECENIE ZAPŁATY"}},
+             {"s{ENTER}smo" + Downs(23) + "{F4}",
+              {"1. PODSTAWOWE", "2. POMOCNICZE 1", "3. POMOCNICZE 2", "4. POMOCNICZE 3", "5. POMOCNICZE 4",
+               "6. INNE"}},
+             {gtu, GTU_MARKS},
+             {rate, {"1. PODSTAWOWA", "2. OBNIŻONA 1", "3. OBNIŻONA 2", "4. RYCZAŁT TAXI"}},
+             {rate + "{ENTER}{DOWN}", {"1. SPRZEDAŻ", "2. POZOSTAŁE", "3. WYN. W NAT."}}});
+}
