@@ -442,9 +442,11 @@ TEST_F(LabelWalkTest, NextDocumentFormAfterASave) {
 // the register's " Opcje ": the margin procedure, the VAT exemption, the
 // catalogue, the default sale price and the prices shown (second page), the
 // invoice and bill print and the simplified invoices' question (third page),
-// the lump-sum rate (fourth page).
+// the lump-sum rate (fourth page); Detal > " Opcje ": the field a receipt's
+// line starts from, the prices shown, the default sale price, the fiscal
+// printers.
 TEST_F(LabelWalkTest, OptionListItemsStandWhole) {
-  const std::string warehouse = "s{ENTER}mo", sales = "s{ENTER}s{LEFT}{LEFT}{ENTER}";
+  const std::string warehouse = "s{ENTER}mo", sales = "s{ENTER}s{LEFT}{LEFT}{ENTER}", receipts = "s{ENTER}do";
   const std::vector<std::string> pickPrices = {"1. OBIE CENY", "2. TYLKO NETTO", "3. TYLKO BRUTTO"};
   const std::vector<std::string> printPrices = {"1. OD CEN NETTO", "2. OD CEN BRUTTO", "3. PYTAJ"};
   WalkLists({{warehouse + Enters(10), printPrices},
@@ -476,7 +478,14 @@ TEST_F(LabelWalkTest, OptionListItemsStandWhole) {
              {sales + "{PGDN}{PGDN}" + Enters(8), {"1. TAK", "2. NIE", "3. PYTAJ"}},
              {sales + "{PGDN}{PGDN}{PGDN}" + Enters(4),
               {"1.   3,0", "2.   5,5", "3.   8,5", "4. 8,5-12,5", "5.   10", "6.   12", "7.   14", "8.   15",
-               "9.   17"}}});
+               "9.   17"}},
+             {receipts + Enters(6), {"1. KOD TOWARU", "2. ILOŚĆ"}},
+             {receipts + Enters(13), pickPrices},
+             {receipts + Enters(14), {"1. CENA SPRZ. A", "2. CENA SPRZ. B", "3. CENA SPRZ. C"}},
+             {receipts + Enters(18),
+              {"1. BRAK", "2. POSNET THERMAL", "3. POSNET TEMO HS", "4. EPSON TM-T801FV", "5. TORELL DUO PRO",
+               "6. POSNET (17.1)", "7. ELZAB", "8. TP Line", "9. ORHMET", "10.SPARK 482G", "11.EMAR DUO", "12.NOVITUS",
+               "13.POSNET ONLINE"}}});
 }
 
 // The longest marks chosen in Magazyn > " Opcje " (second page) stand in
@@ -591,3 +600,4 @@ TEST_F(LabelWalkTest, SalesDocumentFormListItemsStandWhole) {
              {rate, {"1. PODSTAWOWA", "2. OBNIŻONA 1", "3. OBNIŻONA 2", "4. RYCZAŁT TAXI"}},
              {rate + "{ENTER}{DOWN}", {"1. SPRZEDAŻ", "2. POZOSTAŁE", "3. WYN. W NAT."}}});
 }
+
