@@ -601,3 +601,19 @@ TEST_F(LabelWalkTest, SalesDocumentFormListItemsStandWhole) {
              {rate + "{ENTER}{DOWN}", {"1. SPRZEDAŻ", "2. POZOSTAŁE", "3. WYN. W NAT."}}});
 }
 
+
+
+// The choice lists of the filters show their items whole, each opened with
+// Enter on its filter: the sales register's delivery, document kind,
+// procedure and GTU mark; the goods' mark.
+TEST_F(LabelWalkTest, FilterListItemsStandWhole) {
+  WalkLists({{"s{ENTER}sf" + Downs(23) + "{ENTER}",
+              {"1. KRAJOWA", "2. WDT", "3. EKSPORT", "4. OSS", "5. UE-usługi", "6. POZA KRAJEM", "7. WDT trójstronna",
+               "8. ZWROT podróżnym", "9. WDT trójstr. drugi podatnik"}},
+             {"s{ENTER}sf" + Downs(27) + "{ENTER}", {"1. ZWYKŁY", "2. WEWNĘTRZNY"}},
+             {"s{ENTER}sf" + Downs(28) + "{ENTER}",
+              {"1. WSTO_EE", "2. IED", "3. TP", "4. TT_WNT", "5. TT_D", "6. MR_T", "7. MR_UZ", "8. I_42", "9. I_63",
+               "a. B_SPV", "b. B_SPV_DOSTAWA", "c. B_MPV_PROWIZJA", "d. MPP", "e. BRAK"}},
+             {"s{ENTER}sf" + Downs(29) + "{ENTER}", GTU_MARKS},
+             {"s{ENTER}mtf" + Downs(7) + "{ENTER}", GTU_MARKS}});
+}
