@@ -5,8 +5,9 @@
 // (listed with the panel). A row that runs past its window wraps onto the
 // next and shows up here as the labels it overwrote. A panel whose window's
 // frame hugs the resource must keep both edges of that frame on every label
-// row, whatever windows were opened and closed over it. The pick lists of
-// the option forms must show every item whole inside their frames.
+// row, whatever windows were opened and closed over it. The fixed-text pick
+// lists of the forms, option windows and filters must show every item whole
+// inside their frames.
 #include <gtest/gtest.h>
 
 #include <filesystem>
