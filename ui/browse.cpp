@@ -172,8 +172,10 @@ void DrawRelatedRows(BrowseContext* c) {
 
 // ---- the record window
 
-// The record window: the background lines and a full drawing of the wigets
-// the first time, the record's texts and wigets afterwards.
+// The record window: its texts over the background lines, drawn afresh for
+// each record (a field shorter than the last record's, such as a list's
+// text or a drawing routine's, must keep no tail of it); a full drawing of
+// the wigets the first time, the record's wigets afterwards.
 void DrawRecordWindow(BrowseContext* c, bool first) {
   if (c->rel_shown) {
     DrawRelatedRows(c);
@@ -183,7 +185,8 @@ void DrawRecordWindow(BrowseContext* c, bool first) {
   if (!w) return;
   int previous = w4select(c->record_window);
   if (c->record_texts) {
-    if (first && c->record_lines_count > 0) {
+    w4clear(0);
+    if (c->record_lines_count > 0) {
       std::string lines = LoadLines(c->record_lines_source, c->record_lines_fixup, c->record_lines_count);
       write_to_screen(lines.c_str(), 0, LINE_LENGTH, 0, c->record_lines_count, BACKGROUND_ATTR);
     }

@@ -588,7 +588,10 @@ int get_menu_function_skipping(const char* title, const char* const* items, int 
   int saved = w4select(-1);
 
   const char* shownTitle = title ? title : "WYBIERZ";
+  // items[0] gives the least width; a longer choice widens the window, so no
+  // choice is cut whatever width item its caller laid out.
   int content = TextLength(items[0]);
+  for (int i = 1; i <= count; i++) content = std::max(content, TextLength(items[i]));
   int width = std::min(std::max(content, TextLength(shownTitle) - 2) + 2, Desktop.cols - 2);
   if (row < 0) {
     row = (29 - (count + 1)) / 4 + (Desktop.rows - 30) / 2;

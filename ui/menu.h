@@ -84,9 +84,10 @@ int DefineMainMenuWindow();
 // Returns the item's handle, or -1.
 int MenuDefineItem(const char* text, int rightsNumber, int key, int value, MenuAction action, int32_t* submenu);
 
-// A pop-up choice list: items[0] gives the width only, items[1..] up to NULL
-// are the choices. Returns the chosen number (1 the first) or -1 for Esc.
-// A negative row places the window by itself.
+// A pop-up choice list: items[0] gives the least width only (the window is
+// as wide as its longest choice), items[1..] up to NULL are the choices.
+// Returns the chosen number (1 the first) or -1 for Esc. A negative row
+// places the window by itself.
 int get_menu_function(const char* title, const char* const* items, int start, int row, int col);
 // The same with the items whose bit is set in `skipped` (bit i: item i)
 // shown but passed over.

@@ -21,9 +21,16 @@ struct SelectionTarget {
   Selection* array = nullptr;
   int count = 0;
   int capacity = 0;
-  int textWidth = 0;
+  int textWidth = 0;    // the width the caller asked for
+  int lineWidth = 0;    // the lines' width: the text width, or the longest entry's when that is longer
   int prefixWidth = 0;
 } target;
+
+// A line's room in the pool: the widest entry a pick window (its frame and
+// a blank each side inside it) shows whole on 80 columns.
+constexpr int LINE_ROOM = 76;
+
+size_t Stride() { return static_cast<size_t>(std::max(target.textWidth, LINE_ROOM)) + 1; }
 
 const char kPickTitle[] = " WYBIERZ ";
 
@@ -42,11 +49,9 @@ void ResetSelectionDefinition(Selection* array, int bytes, int textWidth, int pr
   std::memset(array, 0, static_cast<size_t>(bytes));
   target.array = array;
   target.capacity = bytes / static_cast<int>(sizeof(Selection)) - 1;
-  target.textWidth = std::max(textWidth, 0);
+  target.textWidth = target.lineWidth = std::max(textWidth, 0);
   target.prefixWidth = std::max(prefixWidth, 0);
-  if (target.capacity > 0)
-    array[0].text = static_cast<char*>(std::calloc(static_cast<size_t>(target.capacity),
-                                                   static_cast<size_t>(target.textWidth) + 1));
+  if (target.capacity > 0) array[0].text = static_cast<char*>(std::calloc(static_cast<size_t>(target.capacity), Stride()));
   if (!array[0].text) target.capacity = 0;
 }
 
@@ -55,8 +60,8 @@ void DefineSelection(int32_t code, TextRef text, const char* rightText, int flag
     ErrLogMessage(EL_ERROR, LOG_SELECTION_FULL, TextRef());
     return;
   }
-  const int width = target.textWidth;
-  char* line = target.array[0].text + static_cast<size_t>(target.count) * (static_cast<size_t>(width) + 1);
+  char* const pool = target.array[0].text;
+  char* line = pool + static_cast<size_t>(target.count) * Stride();
 
   int shown = (flags & SEL_SHOW_CODE) ? (code == SEL_BLANK_CODE ? 0 : code) : target.count + 1;
   char number[24];
@@ -65,13 +70,27 @@ void DefineSelection(int32_t code, TextRef text, const char* rightText, int flag
   if (static_cast<int>(all.size()) < target.prefixWidth) all.append(target.prefixWidth - all.size(), ' ');
   const char* body = EnvFindString(text);
   all += body ? body : "";
-  all.resize(static_cast<size_t>(width), ' ');
+  // An entry longer than the text width is kept whole (the pick window
+  // shows it so) and widens every line, unless a right-hand text is to end
+  // it at the text width.
+  const size_t width = static_cast<size_t>(target.textWidth);
   if (rightText && *rightText) {
-    size_t n = std::min(std::strlen(rightText), static_cast<size_t>(width));
-    all.replace(static_cast<size_t>(width) - n, n, rightText, n);
+    all.resize(width, ' ');
+    size_t n = std::min(std::strlen(rightText), width);
+    all.replace(width - n, n, rightText, n);
   }
-  std::memcpy(line, all.data(), static_cast<size_t>(width));
-  line[width] = '\0';
+  all.resize(std::min(all.size(), Stride() - 1));
+  if (static_cast<int>(all.size()) > target.lineWidth) {
+    for (int i = 0; i < target.count; i++) {
+      char* earlier = pool + static_cast<size_t>(i) * Stride();
+      std::memset(earlier + target.lineWidth, ' ', all.size() - static_cast<size_t>(target.lineWidth));
+      earlier[all.size()] = '\0';
+    }
+    target.lineWidth = static_cast<int>(all.size());
+  }
+  all.resize(static_cast<size_t>(target.lineWidth), ' ');
+  std::memcpy(line, all.data(), all.size());
+  line[all.size()] = '\0';
 
   target.array[target.count].text = line;
   target.array[target.count].code = code;

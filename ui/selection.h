@@ -19,12 +19,15 @@ constexpr int SEL_MAX_SHOWN = 100;     // entries the pick window offers
 constexpr int LOG_SELECTION_FULL = 89;
 
 // Makes `array` (of `bytes` bytes) the list being defined: zeroes it and takes
-// a zeroed text pool of (bytes / sizeof(Selection) - 1) lines of textWidth + 1
-// bytes, kept in the first entry's text pointer (one entry stays the end mark).
+// a zeroed text pool of (bytes / sizeof(Selection) - 1) lines, each with room
+// for an entry as wide as a pick window shows (or textWidth when wider), kept
+// in the first entry's text pointer (one entry stays the end mark).
 void ResetSelectionDefinition(Selection* array, int bytes, int textWidth, int prefixWidth);
 // Appends an entry to the list being defined: the shown number, '.', blanks
-// up to the prefix width, the text cut or padded to the text width, and the
-// right-hand text (NULL none) over the line's end. A full list writes log
+// up to the prefix width and the text, padded to the text width. A longer
+// entry stays whole and pads every line of the list to its width, so the pick
+// window shows it whole; with a right-hand text (NULL none) the line is cut
+// at the text width and the right-hand text ends it. A full list writes log
 // code 89 (shown) and adds nothing.
 void DefineSelection(int32_t code, TextRef text, const char* rightText, int flags);
 // Frees the list's text pool; the list is empty afterwards.

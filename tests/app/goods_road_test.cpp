@@ -66,4 +66,22 @@ TEST_F(GoodsRoadTest, PricesAndQuantityLeftShowTheValuesOfTheirLevels) {
               "╠ C              8.0000         9.8400         40.00         49.20             ╣"});
 }
 
+// Two goods, T1 marked "2. benzyny, ..." (its mark chosen in the form, the
+// thirteenth field below the code) and T2 left "e. BRAK": moving in the list
+// from T1 down to T2 leaves the panel's mark row with the short text alone,
+// blank to the frame.
+TEST_F(GoodsRoadTest, PanelRowOfAShorterMarkKeepsNoTailOfTheLongerOne) {
+  RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
+  std::string toMark = "{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}{DOWN}";
+  RunToEnd(std::string(LOGO) + "s{ENTER}mtdT1" + toMark + "{ENTER}2{F2}tdT2{F2}t{ESC}{ESC}{ESC}");
+  const std::string longMark = "╠ Oznaczenie:  2. benzyny, gazy, oleje napędowe, biopaliwa (art.103 ust. 5aa)  ╣";
+  const std::string shortMark = "╠ Oznaczenie:  e. BRAK" + std::string(57, ' ') + "╣";
+  Outcome first = Run(std::string(LOGO) + "s{ENTER}mt");
+  EXPECT_TRUE(Has(first, "\n" + longMark + "\n")) << first.screen;
+  Outcome moved = Run(std::string(LOGO) + "s{ENTER}mt{DOWN}");
+  EXPECT_TRUE(Has(moved, "\n" + shortMark + "\n")) << moved.screen;
+  Outcome back = Run(std::string(LOGO) + "s{ENTER}mt{DOWN}{UP}");
+  EXPECT_TRUE(Has(back, "\n" + longMark + "\n")) << back.screen;
+}
+
 }  // namespace

@@ -5,8 +5,9 @@
 // (listed with the panel). A row that runs past its window wraps onto the
 // next and shows up here as the labels it overwrote. A panel whose window's
 // frame hugs the resource must keep both edges of that frame on every label
-// row, whatever windows were opened and closed over it. The pick lists of
-// the option forms must show every item whole inside their frames.
+// row, whatever windows were opened and closed over it. The fixed-text pick
+// lists of the forms, option windows and filters must show every item whole
+// inside their frames.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,7 +42,10 @@ std::vector<std::string> ResourceRows(int number) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (entry.path().filename().string().rfind(prefix, 0) != 0) continue;
     std::ifstream in(entry.path());
-    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();   // the option pages' lines end in CR LF
+      rows.push_back(line);
+    }
   }
   return rows;
 }
@@ -104,6 +108,49 @@ std::string MissingFrameEdges(const Panel& p, int rows, const std::vector<std::s
   }
   return report;
 }
+
+std::string Repeated(const char* key, int n) {
+  std::string keys;
+  for (int i = 0; i < n; i++) keys += key;
+  return keys;
+}
+std::string Enters(int n) { return Repeated("{ENTER}", n); }
+std::string Downs(int n) { return Repeated("{DOWN}", n); }
+
+// The GTU marks of working year 2025.
+const std::vector<std::string> GTU_MARKS = {
+    "1. napoje alkoholowe pow. 1,2%, mieszanki piwa pow. 0,5%",
+    "2. benzyny, gazy, oleje napędowe, biopaliwa (art.103 ust. 5aa)",
+    "3. oleje opałowe, smarowe i inne",
+    "4. wyroby tytoniowe, płyn do e-papierosów, wyroby nowatorskie",
+    "5. odpady, surowce wtórne, wraki",
+    "6. urządzenia i materiały elektroniczne",
+    "7. pojazdy samochodowe i części",
+    "8. metale szlachetne oraz nieszlachetne",
+    "9. produkty lecznicze oraz wyroby medyczne, spec. środki spożywcze",
+    "a. budynki, budowle i grunty",
+    "b. usługi przenoszenia uprawnień do emisji gazów cieplarnianych",
+    "c. usługi niematerialne: doradcze, księgowe, prawne i in.",
+    "d. usługi transportowe i gospodarki magazynowej",
+    "e. BRAK"};
+// The warehouse options' default marks: of goods the first ten groups, of
+// services the last three, each list numbered from 1 and ending with BRAK.
+const std::vector<std::string> GOODS_MARKS = {
+    "1. napoje alkoholowe pow. 1,2%, mieszanki piwa pow. 0,5%",
+    "2. benzyny, gazy, oleje napędowe, biopaliwa (art.103 ust. 5aa)",
+    "3. oleje opałowe, smarowe i inne",
+    "4. wyroby tytoniowe, płyn do e-papierosów, wyroby nowatorskie",
+    "5. odpady, surowce wtórne, wraki",
+    "6. urządzenia i materiały elektroniczne",
+    "7. pojazdy samochodowe i części",
+    "8. metale szlachetne oraz nieszlachetne",
+    "9. produkty lecznicze oraz wyroby medyczne, spec. środki spożywcze",
+    "10.budynki, budowle i grunty",
+    "11.BRAK"};
+const std::vector<std::string> SERVICES_MARKS = {
+    "1. usługi przenoszenia uprawnień do emisji gazów cieplarnianych",
+    "2. usługi niematerialne: doradcze, księgowe, prawne i in.",
+    "3. usługi transportowe i gospodarki magazynowej", "4. BRAK"};
 
 // A pick list opened over a form: the keys from the main menu, its items as
 // the list numbers them.
@@ -390,35 +437,184 @@ TEST_F(LabelWalkTest, NextDocumentFormAfterASave) {
 }
 
 // The pick lists of the option forms show their items whole; each opens as
-// the cursor reaches its field. Magazyn > " Opcje ": the issue print and
-// (second page) the prices shown and the cash registers; the main options:
-// the screen fonts; the register's " Opcje ": the margin procedure, the
-// default sale price and the prices shown (second page), the bill print
-// (third page).
+// the cursor reaches its field. Magazyn > " Opcje ": the document and issue
+// print and (second page) the prices shown, the default marks of goods and
+// of services and the cash registers; the main options: the screen fonts;
+// the register's " Opcje ": the margin procedure, the VAT exemption, the
+// catalogue, the default sale price and the prices shown (second page), the
+// invoice and bill print and the simplified invoices' question (third page),
+// the lump-sum rate (fourth page); Detal > " Opcje ": the field a receipt's
+// line starts from, the prices shown, the default sale price, the fiscal
+// printers.
 TEST_F(LabelWalkTest, OptionListItemsStandWhole) {
-  auto enters = [](int n) {
-    std::string keys;
-    for (int i = 0; i < n; i++) keys += "{ENTER}";
-    return keys;
-  };
-  const std::string warehouse = "s{ENTER}mo", sales = "s{ENTER}s{LEFT}{LEFT}{ENTER}";
+  const std::string warehouse = "s{ENTER}mo", sales = "s{ENTER}s{LEFT}{LEFT}{ENTER}", receipts = "s{ENTER}do";
   const std::vector<std::string> pickPrices = {"1. OBIE CENY", "2. TYLKO NETTO", "3. TYLKO BRUTTO"};
-  WalkLists({{warehouse + enters(11),
+  const std::vector<std::string> printPrices = {"1. OD CEN NETTO", "2. OD CEN BRUTTO", "3. PYTAJ"};
+  WalkLists({{warehouse + Enters(10), printPrices},
+             {warehouse + Enters(11),
               {"1. WG CEN ZAKUPU", "2. WG CEN SPRZEDAZY A", "3. WG CEN SPRZEDAZY B", "4. WG CEN SPRZEDAZY C",
                "5. PYTAJ"}},
-             {warehouse + "{PGDN}" + enters(1), pickPrices},
-             {warehouse + "{PGDN}" + enters(12),
+             {warehouse + "{PGDN}" + Enters(1), pickPrices},
+             {warehouse + "{PGDN}" + Enters(10), GOODS_MARKS},
+             {warehouse + "{PGDN}" + Enters(11), SERVICES_MARKS},
+             {warehouse + "{PGDN}" + Enters(12),
               {"1. BRAK KASY", "2. ELZAB", "3. NOVITUS", "4. BRAVO", "5. TANGO", "6. MAŁA", "7. PS2000",
                "8. CR280 PLUS", "9. CR280 THER3", "10.CR280 THER4", "11.CR280 PLUS3", "12.DSA40", "13.DSA100",
                "14.DSA4000S", "15.OMRON GR30", "16.ADAX-3100", "17.TOTAL TAX"}},
-             {"o" + enters(9),
+             {"o" + Enters(9),
               {"1. 8 x 16", "2. 8 x 16 (1)", "3. 8 x 16 (2)", "4. 8 x 13", "5. 10 x 20", "6. 12 x 24"}},
-             {sales + enters(26),
+             {sales + Enters(26),
               {"1. dla biur podróży.", "2. - towary używane.", "3. - dzieła sztuki.",
                "4. - przedmioty kolekcjonerskie i antyki."}},
-             {sales + "{PGDN}" + enters(14), {"1. CENA A", "2. CENA B", "3. CENA C", "4. KONTRAHENTA"}},
-             {sales + "{PGDN}" + enters(15), pickPrices},
-             {sales + "{PGDN}{PGDN}{DOWN}{DOWN}{DOWN}{ENTER}",
+             {sales + "{PGDN}" + Enters(5),
+              {"1. art.43 ust.1 ustawy o ptu.", "2. art.113 ust.1 ustawy o ptu.", "3. art.113 ust.9 ustawy o ptu.",
+               "4. brak"}},
+             {sales + "{PGDN}" + Enters(13), {"1. TOWARY", "2. USŁUGI"}},
+             {sales + "{PGDN}" + Enters(14), {"1. CENA A", "2. CENA B", "3. CENA C", "4. KONTRAHENTA"}},
+             {sales + "{PGDN}" + Enters(15), pickPrices},
+             {sales + "{PGDN}{PGDN}" + Enters(3), printPrices},
+             {sales + "{PGDN}{PGDN}" + Enters(4),
               {"1. OD CEN NETTO", "2. OD CEN BRUTTO", "3. PARAGON", "4. bez VAT(od netto)", "5. bez VAT(od brutto)",
-               "6. PYTAJ"}}});
+               "6. PYTAJ"}},
+             {sales + "{PGDN}{PGDN}" + Enters(8), {"1. TAK", "2. NIE", "3. PYTAJ"}},
+             {sales + "{PGDN}{PGDN}{PGDN}" + Enters(4),
+              {"1.   3,0", "2.   5,5", "3.   8,5", "4. 8,5-12,5", "5.   10", "6.   12", "7.   14", "8.   15",
+               "9.   17"}},
+             {receipts + Enters(6), {"1. KOD TOWARU", "2. ILOŚĆ"}},
+             {receipts + Enters(13), pickPrices},
+             {receipts + Enters(14), {"1. CENA SPRZ. A", "2. CENA SPRZ. B", "3. CENA SPRZ. C"}},
+             {receipts + Enters(18),
+              {"1. BRAK", "2. POSNET THERMAL", "3. POSNET TEMO HS", "4. EPSON TM-T801FV", "5. TORELL DUO PRO",
+               "6. POSNET (17.1)", "7. ELZAB", "8. TP Line", "9. ORHMET", "10.SPARK 482G", "11.EMAR DUO", "12.NOVITUS",
+               "13.POSNET ONLINE"}}});
+}
+
+// The longest marks chosen in Magazyn > " Opcje " (second page) stand in
+// their fields without running over a label: the goods' ninth with the
+// services' kept, then the services' first; each choice opens the next
+// field's list, where Enter keeps the value.
+TEST_F(LabelWalkTest, LongestMarksChosenKeepTheOptionLabels) {
+  const std::string goods = "s{ENTER}mo{PGDN}" + Enters(10) + "9{ENTER}{ENTER}",
+                    services = "s{ENTER}mo{PGDN}" + Enters(11) + "1{ENTER}";
+  WalkPanels({{goods, 151, 3, 1, {}}, {services, 151, 3, 1, {}}});
+  walk::Shown form = Screen(goods);
+  ASSERT_EQ(form.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(form);
+  EXPECT_EQ(form.text[18], "╠Domyślne oznaczenie towarów:  produkty lecznicze oraz wyroby medyczne, spec. ś╣") << Text(form);
+  form = Screen(services);
+  ASSERT_EQ(form.text.size(), static_cast<size_t>(walk::GRID_ROWS)) << Text(form);
+  EXPECT_EQ(form.text[20], "╠Domyślne oznaczenie usług:    usługi przenoszenia uprawnień do emisji gazów ci╣") << Text(form);
+}
+
+// The pick lists of the forms of Kartoteki and Magazyn show their items
+// whole: F4 on the cash book's source (" Wpłata ") and account
+// (" Wyciąg "); Enter on the kind and the source of the cash book's
+// filters; the contractor's kind, opened with the form; the goods form's
+// lists, each opened with Enter on its field: the purchase VAT rate (the
+// part the window shows), the GTU mark, the sale kind, the purchase kind,
+// the cost column, the deduction, the income column, the lump-sum rate.
+TEST_F(LabelWalkTest, FormListItemsStandWhole) {
+  const std::string goods = "s{ENTER}mtdT1", cashFilters = "s{ENTER}kk" + Repeated("{RIGHT}", 6) + "{ENTER}";
+  const std::vector<std::string> cashSources = {" 1.Ewidencja sprzedaży", " 2.Ew. sprzedaży pomoc.", " 3."};
+  WalkLists({{"s{ENTER}kk{ENTER}{ENTER}{ENTER}{F4}", cashSources},
+             {cashFilters + Downs(3) + "{ENTER}",
+              {"1. WPŁATA GOTÓWKI", "2. WYPŁATA GOTÓWKI", "3. WYCIĄG", "4. SUMA ZALICZEK"}},
+             {cashFilters + Downs(7) + "{ENTER}", cashSources},
+             {"s{ENTER}kk{RIGHT}{RIGHT}{ENTER}{ENTER}{F4}",
+              {"1. PODSTAWOWE", "2. POMOCNICZE 1", "3. POMOCNICZE 2", "4. POMOCNICZE 3", "5. POMOCNICZE 4",
+               "6. INNE"}},
+             {"s{ENTER}khd", {"1.DOSTAWCA", "2.NABYWCA", "3.DOST/NAB", "4.WEWN.", "5.ODBIORCA"}},
+             {goods + Downs(11) + "{ENTER}",
+              {"1. PODSTAWOWA", "2. OBNIŻONA 1", "3. OBNIŻONA 2", "4. RYCZAŁT TAXI", "5. ZEROWA", "6. ZWOLNIONA",
+               "7. NIE PODLEGA"}},
+             {goods + Downs(13) + "{ENTER}", GTU_MARKS},
+             {goods + Downs(25) + "{ENTER}",
+              {"1. OPODATKOWANĄ", "2. OPODATKOWANĄ+ZWOLNIONĄ", "3. ZWOLNIONĄ", "4. NIEOPODATKOWANĄ"}},
+             {goods + Downs(26) + "{ENTER}",
+              {"1. POZOSTAŁY", "2. INWESTYCYJNY", "3. INWESTYCYJNY W KOSZTY", "4. NIERUCHOMOŚĆ"}},
+             {goods + Downs(27) + "{ENTER}",
+              {"1. ZAKUP HANDL.", "2. KOSZT ZAKUPU", "3. KOSZT REKLAMY", "4. WYNAGRODZENIA", "5. INNE",
+               "6. ZAKUP PRODUK.", "7. INNE 75%", "8. INNE 20%"}},
+             {goods + Downs(28) + "{ENTER}", {"1. TAK", "2. TAK 50%", "3. NIE"}},
+             {goods + Downs(29) + "{ENTER}", {"1. SPRZEDAŻ", "2. POZOSTAŁE", "3. WYN. W NAT."}},
+             {goods + Downs(30) + "{ENTER}",
+              {"1.   3,0", "2.   5,5", "3.   8,5", "4. 8,5-12,5", "5.   10", "6.   12", "7.   14", "8.   15",
+               "9.   17"}}});
+}
+
+// The services form opens each list as the cursor reaches its field; Enter
+// keeps the value and opens the next one: the VAT rates (the part the
+// window shows), the GTU mark, the sale kind, the purchase kind, the cost
+// column, the deduction, the income column, the lump-sum rate.
+TEST_F(LabelWalkTest, ServicesFormListItemsStandWhole) {
+  const std::string rates = "s{ENTER}mudU1" + Downs(8) + "{ENTER}", gtu = rates + "{ENTER}{ENTER}",
+                    sale = gtu + "{ENTER}" + Downs(11);
+  WalkLists({{rates,
+              {"1. PODSTAWOWA", "2. OBNIŻONA 1", "3. OBNIŻONA 2", "4. RYCZAŁT TAXI", "5. ZEROWA", "6. ZWOLNIONA",
+               "7. NIE PODLEGA"}},
+             {gtu, GTU_MARKS},
+             {sale, {"1. OPODATKOWANĄ", "2. OPODATKOWANĄ+ZWOLNIONĄ", "3. ZWOLNIONĄ", "4. NIEOPODATKOWANĄ"}},
+             {sale + Enters(1), {"1. POZOSTAŁY", "2. INWESTYCYJNY", "3. INWESTYCYJNY W KOSZTY", "4. NIERUCHOMOŚĆ"}},
+             {sale + Enters(2),
+              {"1. ZAKUP HANDL.", "2. KOSZT ZAKUPU", "3. KOSZT REKLAMY", "4. WYNAGRODZENIA", "5. INNE",
+               "6. ZAKUP PRODUK.", "7. INNE 75%", "8. INNE 20%"}},
+             {sale + Enters(3), {"1. TAK", "2. TAK 50%", "3. NIE"}},
+             {sale + Enters(4), {"1. SPRZEDAŻ", "2. POZOSTAŁE", "3. WYN. W NAT."}},
+             {sale + Enters(5),
+              {"1.   3,0", "2.   5,5", "3.   8,5", "4. 8,5-12,5", "5.   10", "6.   12", "7.   14", "8.   15",
+               "9.   17"}}});
+}
+
+// The register's " Dopisz " asks the document's kind and then its delivery
+// from lists whose items stand whole; over FV/1 the settlements' filter of
+// the source document does too.
+TEST_F(LabelWalkTest, NewDocumentAndSettlementListItemsStandWhole) {
+  AddInvoice();
+  if (HasFatalFailure()) return;
+  WalkLists({{"s{ENTER}sd",
+              {"1. FAKTURA                FV", "2. FAKTURA mały podatnik  MP", "3. FAKTURA marża          FM",
+               "4. KOREKTA faktury        FK", "5. SPRZEDAŻ bezrachunkowa BR", "6. RACHUNEK               RA",
+               "7. KOREKTA rachunku       RK"}},
+             {"s{ENTER}sd{ENTER}",
+              {"1. KRAJOWA", "2. WDT", "3. EKSPORT", "4. OSS", "5. UE-usługi", "6. POZA KRAJEM", "7. WDT trójstronna",
+               "8. ZWROT podróżnym", "9. WDT trójstr. drugi podatnik"}},
+             {"s{ENTER}kr{RIGHT}{ENTER}" + Downs(6) + "{ENTER}", {" 1.Ewidencja sprzedaży", " 2.Ew. sprzedaży pomoc."}}});
+}
+
+
+
+// The forms of FV/1 show their lists' items whole: the header form's
+// (" Modyfikuj " > " Opcje ") payment forms and payment accounts, each on
+// F4; the line form's (" Pozycje " > " Modyfikuj ") GTU mark, VAT rate and
+// income column, each opened as the cursor reaches its field, Enter keeping
+// the value.
+TEST_F(LabelWalkTest, SalesDocumentFormListItemsStandWhole) {
+  AddInvoice();
+  if (HasFatalFailure()) return;
+  const std::string gtu = "s{ENTER}smpm" + Downs(9), rate = gtu + "{ENTER}" + Downs(5);
+  WalkLists({{"s{ENTER}smo" + Downs(16) + "{F4}",
+              {"1. GOTÓWKA", "2. PRZELEW", "3. CZEK Nr", "4. WYDŁUŻONY TERMIN", "5. POBRANIE POCZTOWE",
+               "6. ZAPŁACONO GOTÓWKĄ", "7. KARTA PŁATNICZA", "8. POLECENIE ZAPŁATY"}},
+             {"s{ENTER}smo" + Downs(23) + "{F4}",
+              {"1. PODSTAWOWE", "2. POMOCNICZE 1", "3. POMOCNICZE 2", "4. POMOCNICZE 3", "5. POMOCNICZE 4",
+               "6. INNE"}},
+             {gtu, GTU_MARKS},
+             {rate, {"1. PODSTAWOWA", "2. OBNIŻONA 1", "3. OBNIŻONA 2", "4. RYCZAŁT TAXI"}},
+             {rate + "{ENTER}{DOWN}", {"1. SPRZEDAŻ", "2. POZOSTAŁE", "3. WYN. W NAT."}}});
+}
+
+
+
+// The choice lists of the filters show their items whole, each opened with
+// Enter on its filter: the sales register's delivery, document kind,
+// procedure and GTU mark; the goods' mark.
+TEST_F(LabelWalkTest, FilterListItemsStandWhole) {
+  WalkLists({{"s{ENTER}sf" + Downs(23) + "{ENTER}",
+              {"1. KRAJOWA", "2. WDT", "3. EKSPORT", "4. OSS", "5. UE-usługi", "6. POZA KRAJEM", "7. WDT trójstronna",
+               "8. ZWROT podróżnym", "9. WDT trójstr. drugi podatnik"}},
+             {"s{ENTER}sf" + Downs(27) + "{ENTER}", {"1. ZWYKŁY", "2. WEWNĘTRZNY"}},
+             {"s{ENTER}sf" + Downs(28) + "{ENTER}",
+              {"1. WSTO_EE", "2. IED", "3. TP", "4. TT_WNT", "5. TT_D", "6. MR_T", "7. MR_UZ", "8. I_42", "9. I_63",
+               "a. B_SPV", "b. B_SPV_DOSTAWA", "c. B_MPV_PROWIZJA", "d. MPP", "e. BRAK"}},
+             {"s{ENTER}sf" + Downs(29) + "{ENTER}", GTU_MARKS},
+             {"s{ENTER}mtf" + Downs(7) + "{ENTER}", GTU_MARKS}});
 }

@@ -229,6 +229,34 @@ TEST_F(BrowseTest, BackgroundLinesOfTheRecordAndEditWindows) {
   EXPECT_TRUE(ScreenHas(shots[1], "K55"));
 }
 
+// Each record is drawn afresh in the record window: a text shorter than the
+// last record's (here one a drawing routine writes) keeps none of its tail,
+// and the background line under it shows again; moving back draws the long
+// one whole.
+TEST_F(BrowseTest, RecordWindowKeepsNoTailOfTheLastRecordsText) {
+  Seed(2);
+  static std::string lines;
+  lines = std::string(60, ' ') + "tlo" + std::string(15, ' ');
+  static const PlatResource table[] = {
+      {902, reinterpret_cast<const unsigned char*>(lines.data()), static_cast<uint32_t>(lines.size())}};
+  PlatRegisterResources(ENV_PROGRAM_MODULE, table, 1);
+  configure = [](BrowseContext* ctx) {
+    ctx->record_lines_source = []() -> int16_t { return 902; };
+    ctx->record_lines_count = 1;
+    texts[1].drawRoutine = [](TextCtrl* e) {
+      w4(e->row, e->col, d4recno(shownGoods->table) == 1 ? "nazwa dluga na piecdziesiat znakow, az do tla ....." : "krotka");
+    };
+  };
+  Run("{F10}{DOWN}{F10}{UP}{F10}");
+  ASSERT_EQ(shots.size(), 3u);
+  // The record window's first line is row 24; its texts from column 11, after the frame's 3 bytes.
+  const std::string longText = "nazwa dluga na piecdziesiat znakow, az do tla .....";
+  EXPECT_EQ(shots[0].Row(24).substr(3 + 10, 53), longText + "lo") << shots[0].Row(24);
+  EXPECT_EQ(shots[1].Row(24).substr(3 + 10, 53), "krotka" + std::string(44, ' ') + "tlo") << shots[1].Row(24);
+  EXPECT_EQ(shots[1].Attr(24, 1 + 10 + 6), 0x17);   // the background's blank after the short text
+  EXPECT_EQ(shots[2].Row(24).substr(3 + 10, 53), longText + "lo") << shots[2].Row(24);
+}
+
 TEST_F(BrowseTest, SkipBitsOfEditAndTextLists) {
   Seed(1);
   EditCtrl list[3] = {};

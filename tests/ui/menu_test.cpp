@@ -431,4 +431,17 @@ TEST_F(MenuTest, ChoiceListWithTwelveItems) {
   }
 }
 
+// The window of a choice list is as wide as its longest choice, whatever
+// its width item says: the cash book's sources behind a two-blank width item
+// stand whole, centred (row (29 - 4) / 4 = 6, column (80 - 27) / 2 = 26).
+TEST_F(MenuTest, ChoiceListAsWideAsItsLongestChoice) {
+  const std::string items[] = {"  ", Sys(" 1.Ewidencja sprzedaży "), Sys(" 2.Ew. sprzedaży pomoc."),
+                               Sys(" 3.                    ")};
+  const char* list[] = {items[0].c_str(), items[1].c_str(), items[2].c_str(), items[3].c_str(), nullptr};
+  std::string screen = ScreenWhileWaiting([&] { get_menu_function(" WYBIERZ ", list, 1, -1, -1); });
+  EXPECT_EQ(Cells(7, 26, 27), "╠  1.Ewidencja sprzedaży  ╣") << screen;
+  EXPECT_EQ(Cells(8, 26, 27), "╠  2.Ew. sprzedaży pomoc. ╣") << screen;
+  EXPECT_EQ(Cells(9, 26, 27), "╠  3.                     ╣") << screen;
+}
+
 }  // namespace

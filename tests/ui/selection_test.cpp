@@ -142,6 +142,46 @@ TEST_F(SelectionTest, CentredPickWindow) {
   EXPECT_EQ(Cells(15, 35, 12), "3. Śliwka   ");
 }
 
+// An entry longer than the text width the list was defined with stays whole
+// and pads the other lines to its width, up to the widest entry a pick window
+// shows whole (76 on 80 columns); a right-hand text still ends its line at
+// the text width.
+TEST_F(SelectionTest, LongEntriesStayWholeAndWidenTheList) {
+  const std::string drugs = "produkty lecznicze oraz wyroby medyczne, spec. środki spożywcze";   // 63 characters
+  const std::string tooLong(80, 'x');
+  ResetSelectionDefinition(list, sizeof list, 12, 3);
+  DefineSelection(1, "Brak", nullptr, 0);
+  DefineSelection(9, Sys(drugs.c_str()).c_str(), nullptr, 0);
+  DefineSelection(2, Sys("Średni tekst").c_str(), nullptr, 0);
+  EXPECT_EQ(std::string(list[0].text), "1. Brak" + std::string(59, ' '));
+  EXPECT_EQ(MazToUtf8Text(list[1].text), "2. " + drugs);
+  EXPECT_EQ(MazToUtf8Text(list[2].text), "3. Średni tekst" + std::string(51, ' '));
+  DefineSelection(4, "Kompensata z kontrahentem", "!", 0);
+  DefineSelection(5, tooLong.c_str(), nullptr, 0);
+  EXPECT_EQ(std::string(list[3].text), "4. Kompensa!" + std::string(64, ' '));
+  EXPECT_EQ(std::string(list[4].text), "5. " + std::string(73, 'x'));
+  EXPECT_EQ(MazToUtf8Text(list[1].text), "2. " + drugs + std::string(10, ' '));
+  EXPECT_EQ(std::string(list[0].text), "1. Brak" + std::string(69, ' '));
+}
+
+// The pick window of a field near the screen's right edge moves left so that
+// its longest entry stands whole between the frame's edges.
+TEST_F(SelectionTest, PickWindowShowsALongEntryWhole) {
+  const std::string drugs = "produkty lecznicze oraz wyroby medyczne, spec. środki spożywcze";
+  ResetSelectionDefinition(list, sizeof list, 12, 3);
+  DefineSelection(1, "Brak", nullptr, 0);
+  DefineSelection(9, Sys(drugs.c_str()).c_str(), nullptr, 0);
+  int window = w4define(2, 2, 10, 77);
+  w4activate(window);
+  bool ranOut = false;
+  Pick(9, 4, 40, "", &ranOut);
+  ASSERT_TRUE(ranOut);
+  // 66 characters and a blank each side inside the frame: the frame from
+  // column 10 to the screen's last, 79, the entry from column 12.
+  EXPECT_EQ(Cells(6, 10, 70), "╠ 2. " + drugs + " ╣") << Row(6);
+  EXPECT_EQ(Cells(5, 10, 70), "╠ 1. Brak" + std::string(60, ' ') + "╣") << Row(5);
+}
+
 class DirWindowTest : public UiTest {
  protected:
   DirList rec{};
