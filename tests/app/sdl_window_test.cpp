@@ -345,7 +345,7 @@ class SdlWindowUnderWmTest : public SdlWindowTest {
   void SetUp() override {
     SdlWindowTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    if (!Installed("openbox") || !Installed("xprop")) GTEST_SKIP() << "openbox or xprop is not installed";
+    if (!Installed("openbox")) GTEST_SKIP() << "openbox is not installed";
     // Its settings from the system's, none of the user's.
     ASSERT_TRUE(screen.StartWindowManager(dir)) << screen.failure;
   }
