@@ -21,13 +21,17 @@ constexpr int64_t kStallMs = 10 * 1000;
 constexpr unsigned kCheckSeconds = 1;
 constexpr int kSignalsToForce = 3;
 
-volatile sig_atomic_t endSignal = 0;
-volatile sig_atomic_t signalsSeen = 0;
+// Lock-free atomics, safe in a handler. The handler may run on any thread the
+// libraries start, alongside a box begun on the main thread: it notes the
+// request before it looks for a box, and the box is set up before it looks
+// for a request, so one of the two always ends the box.
+std::atomic<int> endSignal{0};
+std::atomic<int> signalsSeen{0};
 std::atomic<int64_t> lastProgressMs{0};
 
 // The pipe a forked box watches: a byte, or the program's end closing the
 // only writing end, ends the box. -1 when no box is up.
-volatile sig_atomic_t boxEndRead = -1, boxEndWrite = -1;
+std::atomic<int> boxEndRead{-1}, boxEndWrite{-1};
 
 void EndTheBox() {
   int fd = boxEndWrite;
@@ -38,13 +42,16 @@ void EndTheBox() {
 }
 
 void OnEndSignal(int sig) {
+  if (++signalsSeen >= kSignalsToForce) _exit(128 + sig);   // insisted on: no clean end wanted any more
+  int none = 0;
+  if (endSignal.compare_exchange_strong(none, sig)) {      // else the clean end is under way already
+    lastProgressMs = PlatMonotonicMs();
+    alarm(kCheckSeconds);
+  }
+#ifdef ZELSAL_TEST_FAULTS
+  if (platEndSignalMidway) platEndSignalMidway();
+#endif
   EndTheBox();
-  signalsSeen = signalsSeen + 1;
-  if (signalsSeen >= kSignalsToForce) _exit(128 + sig);   // insisted on: no clean end wanted any more
-  if (endSignal) return;                                     // the clean end is under way already
-  lastProgressMs = PlatMonotonicMs();
-  endSignal = sig;
-  alarm(kCheckSeconds);
 }
 
 void OnStalled(int) {
@@ -75,6 +82,10 @@ void InForkedBox() {
 }
 
 }  // namespace
+
+#ifdef ZELSAL_TEST_FAULTS
+void (*platEndSignalMidway)() = nullptr;
+#endif
 
 int PlatForkedBoxBegin() {
   static const bool hooked = pthread_atfork(nullptr, nullptr, InForkedBox) == 0;

@@ -19,3 +19,8 @@ int PlatWaitForEndSignal(int milliseconds);
 // box; 0 when it could not be arranged (the box is then shown all the same).
 int PlatForkedBoxBegin();
 void PlatForkedBoxEnd();
+#ifdef ZELSAL_TEST_FAULTS
+// Called by an end signal's handler between noting the request and ending a
+// box: a test holds a handler there while it begins a box on another thread.
+extern void (*platEndSignalMidway)();
+#endif

@@ -47,10 +47,6 @@ std::string Link(const std::string& path) {
 
 class SdlWindowTest : public VirtualScreenTest {
  protected:
-  void TearDown() override {
-    Stop(windowManager);
-    VirtualScreenTest::TearDown();
-  }
   std::map<std::string, int> Geometry(const std::string& window) {
     std::map<std::string, int> values;
     std::string shell = X("xdotool getwindowgeometry --shell " + window);
@@ -195,7 +191,6 @@ class SdlWindowTest : public VirtualScreenTest {
   }
   // Whether the program's box ("Zelmor WIN") is on the screen.
   bool BoxShown() { return X("xwininfo -root -tree").find("\"Zelmor WIN\":") != std::string::npos; }
-  pid_t windowManager = 0;
 };
 
 // The processes of the program binary working in `directory` or below it.
@@ -350,14 +345,9 @@ class SdlWindowUnderWmTest : public SdlWindowTest {
   void SetUp() override {
     SdlWindowTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    if (!Installed("openbox") || !Installed("xprop")) GTEST_SKIP() << "openbox or xprop is not installed";
+    if (!Installed("openbox")) GTEST_SKIP() << "openbox is not installed";
     // Its settings from the system's, none of the user's.
-    windowManager = Start("exec env HOME='" + dir + "' XDG_CONFIG_HOME='" + dir + "' DISPLAY=" + display +
-                          " openbox --sm-disable >/dev/null 2>&1");
-    ASSERT_TRUE(WaitUntil(30, [&] {
-      return X("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
-    }))
-        << "the window manager does not start";
+    ASSERT_TRUE(screen.StartWindowManager(dir)) << screen.failure;
   }
   // Starts the program and waits until the window manager has maximised its
   // window (the program asks for it at its first start).

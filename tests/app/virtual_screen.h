@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/app/program_road.h"
+#include "tests/app/x_screen.h"
 
 inline bool Installed(const char* program) {
   return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
@@ -52,21 +53,18 @@ class VirtualScreenTest : public ProgramRoadTest {
     if (HasFatalFailure()) return;
     if (!Installed("Xvfb") || !Installed("xdotool") || !Installed("xwininfo"))
       GTEST_SKIP() << "Xvfb, xdotool or xwininfo is not installed";
-    display = ":" + std::to_string(100 + getpid() % 800);
-    xvfb = Start("exec Xvfb " + display + " -screen 0 " + std::to_string(screenW) + "x" + std::to_string(screenH) +
-                 "x24 -nolisten tcp >/dev/null 2>&1");
-    // The server is up once a client can ask it something.
-    for (int i = 0; i < 100 && std::system(("DISPLAY=" + display + " xdotool getmouselocation >/dev/null 2>&1").c_str()) != 0; i++)
-      usleep(100000);
+    ASSERT_TRUE(screen.Start(screenW, screenH)) << screen.failure;
+    display = screen.Display();
   }
   void TearDown() override {
     Stop(program);
-    Stop(xvfb);
+    screen.Stop();
     ProgramRoadTest::TearDown();
   }
   std::string X(const std::string& command) { return Output("DISPLAY=" + display + " " + command + " 2>/dev/null"); }
 
   int screenW = 800, screenH = 600;
+  XScreen screen;
   std::string display;
-  pid_t xvfb = 0, program = 0;
+  pid_t program = 0;
 };

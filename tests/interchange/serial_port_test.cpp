@@ -177,8 +177,10 @@ TEST_F(SerialPortTest, DeadlinesEndWaitsAndAPastDeadlineFailsAtOnce) {
   long waited = ElapsedMs(start);
   EXPECT_GE(waited, 250);
   EXPECT_LT(waited, 900);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(device->Received(), "");   // the write never reached the line
+  // The write never reached the line: a byte the test sends down it after
+  // all is the first the device gets.
+  ASSERT_EQ(write(line, "#", 1), 1);
+  EXPECT_EQ(device->Received(1), "#");
 }
 
 // A fixed clock does not move while the line is silent: each try moves it by

@@ -3,12 +3,16 @@
 // a third ends the process at once, and so does a clean end that stands still.
 // Each case runs in a child process, as the handlers stay installed.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/end_signals.h"
@@ -95,31 +99,48 @@ TEST(EndSignals, WaitEndsWhenTheSignalComesOrTheTimeIsUp) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// Waits up to 5 s for the box to end, and kills it when it does not; whether
+// it ended on its own with status 0.
+bool BoxEnds(pid_t box) {
+  int status = 0;
+  pid_t waited = 0;
+  for (int i = 0; i < 500 && (waited = waitpid(box, &status, WNOHANG)) == 0; i++) usleep(10000);
+  if (waited == box) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  kill(box, SIGKILL);
+  waitpid(box, nullptr, 0);
+  return false;
+}
+
+// A forked box that waits for ever, as one nobody answers.
+pid_t ForkBox() {
+  pid_t box = fork();
+  if (box == 0) {
+    for (;;) pause();
+  }
+  return box;
+}
+
 // A box shown by a process the library forks and waits for: an end signal
-// to the program, before the fork or while the box waits, ends the box so
-// that the wait returns; and a program killed outright takes its box along.
-// The box here waits for ever, as one nobody answers.
+// to the program, whenever it comes after the program's last look at the
+// request (before the box is begun, before the fork, while the box waits),
+// ends the box so that the wait returns; and a program killed outright takes
+// its box along.
 TEST(EndSignals, AForkedBoxEndsWithTheProgram) {
-  for (bool signalFirst : {false, true}) {
-    SCOPED_TRACE(signalFirst);
-    int status = InChild([signalFirst] {
+  enum When { BEFORE_BEGIN, BEFORE_FORK, WHILE_UP };
+  const char* names[] = {"before the box is begun", "before the fork", "while the box waits"};
+  for (When when : {BEFORE_BEGIN, BEFORE_FORK, WHILE_UP}) {
+    SCOPED_TRACE(names[when]);
+    int status = InChild([when] {
       PlatWatchEndSignals();
-      if (!PlatForkedBoxBegin()) return 10;
-      if (signalFirst) raise(SIGTERM);
-      pid_t box = fork();
-      if (box == 0) {
-        for (;;) pause();
-      }
-      if (!signalFirst) raise(SIGTERM);
-      int boxStatus = 0;
-      pid_t waited = 0;
-      for (int i = 0; i < 500 && (waited = waitpid(box, &boxStatus, WNOHANG)) == 0; i++) usleep(10000);
-      if (waited != box) {
-        kill(box, SIGKILL);
-        return 12;   // the box still waits
-      }
+      if (PlatEndRequested()) return 10;   // the program's look: no end asked for, the box is shown
+      if (when == BEFORE_BEGIN) raise(SIGTERM);
+      if (!PlatForkedBoxBegin()) return 11;
+      if (when == BEFORE_FORK) raise(SIGTERM);
+      pid_t box = ForkBox();
+      if (when == WHILE_UP) raise(SIGTERM);
+      if (!BoxEnds(box)) return 12;   // the box still waited
       PlatForkedBoxEnd();
-      return WIFEXITED(boxStatus) && WEXITSTATUS(boxStatus) == 0 && PlatEndRequested() == SIGTERM ? 0 : 13;
+      return PlatEndRequested() == SIGTERM ? 0 : 13;
     });
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -132,10 +153,7 @@ TEST(EndSignals, AForkedBoxEndsWithTheProgram) {
   if (program == 0) {
     PlatWatchEndSignals();
     PlatForkedBoxBegin();
-    pid_t box = fork();
-    if (box == 0) {
-      for (;;) pause();
-    }
+    pid_t box = ForkBox();
     ssize_t written = write(boxPid[1], &box, sizeof box);
     (void)written;
     for (;;) pause();
@@ -165,5 +183,43 @@ TEST(EndSignals, AForkedBoxEndsWithTheProgram) {
   close(boxPid[0]);
   close(boxPid[1]);
 }
+
+#ifdef ZELSAL_TEST_FAULTS
+// The signal is handled on another thread (the libraries start some), which
+// is held between noting the request and looking for a box while the main
+// thread begins a box and forks it: the box ends all the same, whichever of
+// the two sees the other.
+TEST(EndSignals, ABoxBegunWhileAnotherThreadHandlesTheSignalEnds) {
+  int status = InChild([] {
+    static std::atomic<int> stage{0};
+    platEndSignalMidway = [] {
+      stage = 1;
+      while (stage < 2) sched_yield();
+    };
+    PlatWatchEndSignals();
+    // Only the other thread takes the signal.
+    sigset_t ends;
+    sigemptyset(&ends);
+    sigaddset(&ends, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &ends, nullptr);
+    std::thread handler([&ends] {
+      pthread_sigmask(SIG_UNBLOCK, &ends, nullptr);
+      while (stage < 3) sched_yield();
+    });
+    kill(getpid(), SIGTERM);
+    while (stage < 1) sched_yield();
+    if (!PlatForkedBoxBegin()) return 10;
+    pid_t box = ForkBox();
+    stage = 2;
+    bool ended = BoxEnds(box);
+    stage = 3;
+    handler.join();
+    PlatForkedBoxEnd();
+    return ended && PlatEndRequested() == SIGTERM ? 0 : 11;
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the box still waited";
+}
+#endif
 
 }  // namespace

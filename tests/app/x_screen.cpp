@@ -1,0 +1,215 @@
+#include "tests/app/x_screen.h"
+
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <vector>
+
+namespace {
+
+// libX11's calls used here, as declared there (a Display* as void*).
+using OpenDisplay = void* (*)(const char*);
+using CloseDisplay = int (*)(void*);
+using DefaultRootWindow = unsigned long (*)(void*);
+using InternAtom = unsigned long (*)(void*, const char*, int);
+using SelectInput = int (*)(void*, unsigned long, long);
+using ListProperties = unsigned long* (*)(void*, unsigned long, int*);
+using Free = int (*)(void*);
+using Flush = int (*)(void*);
+using Pending = int (*)(void*);
+using NextEvent = int (*)(void*, void*);
+using ConnectionNumber = int (*)(void*);
+
+constexpr long PROPERTY_CHANGE_MASK = 1L << 22;
+constexpr int PROPERTY_NOTIFY = 28;
+constexpr int PROPERTY_NEW_VALUE = 0;
+
+// An XPropertyEvent as libX11 lays it out, in the room of an XEvent.
+struct PropertyEvent {
+  int type;
+  unsigned long serial;
+  int sendEvent;
+  void* display;
+  unsigned long window, atom, time;
+  int state;
+};
+union Event {
+  int type;
+  PropertyEvent property;
+  long room[24];
+};
+
+template <typename Call>
+Call Find(void* library, const char* name) {
+  return reinterpret_cast<Call>(dlsym(library, name));
+}
+
+using Clock = std::chrono::steady_clock;
+
+int MsLeft(Clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// Starts `command` (looked up on the PATH) with its output dropped and, when
+// `sign` is a descriptor, that one as its descriptor 3.
+pid_t Launch(const std::vector<std::string>& command, int sign) {
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (quiet >= 0) {
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+    }
+    if (sign == 3)
+      fcntl(3, F_SETFD, 0);
+    else if (sign >= 0)
+      dup2(sign, 3);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+void End(pid_t* pid) {
+  if (*pid <= 0) return;
+  kill(*pid, SIGTERM);
+  waitpid(*pid, nullptr, 0);
+  *pid = 0;
+}
+
+// The first line written on `fd` within `seconds`; empty when the writers
+// close it or the time is up first.
+std::string FirstLine(int fd, int seconds) {
+  Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+  std::string text;
+  for (;;) {
+    size_t end = text.find('\n');
+    if (end != std::string::npos) return text.substr(0, end);
+    pollfd watch{fd, POLLIN, 0};
+    int ready = poll(&watch, 1, MsLeft(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return "";
+    char buffer[64];
+    ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return "";
+    text.append(buffer, got);
+  }
+}
+
+}  // namespace
+
+bool HeldXConnection::Open(const std::string& display) {
+  Close();
+  library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return false;
+  auto open = Find<OpenDisplay>(library, "XOpenDisplay");
+  connection = open ? open(display.c_str()) : nullptr;
+  if (!connection) Close();
+  return connection != nullptr;
+}
+
+void HeldXConnection::Close(bool serverGone) {
+  if (connection) {
+    if (serverGone)
+      close(Find<ConnectionNumber>(library, "XConnectionNumber")(connection));
+    else
+      Find<CloseDisplay>(library, "XCloseDisplay")(connection);
+    connection = nullptr;
+  }
+  if (library) dlclose(library);
+  library = nullptr;
+}
+
+bool HeldXConnection::WaitForRootProperty(const char* property, int seconds) {
+  if (!connection) return false;
+  auto root = Find<DefaultRootWindow>(library, "XDefaultRootWindow");
+  auto intern = Find<InternAtom>(library, "XInternAtom");
+  auto select = Find<SelectInput>(library, "XSelectInput");
+  auto list = Find<ListProperties>(library, "XListProperties");
+  auto free = Find<Free>(library, "XFree");
+  auto flush = Find<Flush>(library, "XFlush");
+  auto pending = Find<Pending>(library, "XPending");
+  auto next = Find<NextEvent>(library, "XNextEvent");
+  auto number = Find<ConnectionNumber>(library, "XConnectionNumber");
+  if (!root || !intern || !select || !list || !free || !flush || !pending || !next || !number) return false;
+  const unsigned long window = root(connection), atom = intern(connection, property, 0);
+  auto carries = [&] {
+    int count = 0;
+    unsigned long* atoms = list(connection, window, &count);
+    bool found = false;
+    for (int i = 0; i < count && !found; i++) found = atoms[i] == atom;
+    if (atoms) free(atoms);
+    return found;
+  };
+  // Told of every change from before the first look on.
+  select(connection, window, PROPERTY_CHANGE_MASK);
+  bool found = carries();
+  Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+  while (!found) {
+    while (!found && pending(connection) > 0) {
+      Event event{};
+      next(connection, &event);
+      found = event.type == PROPERTY_NOTIFY && event.property.atom == atom && event.property.state == PROPERTY_NEW_VALUE;
+    }
+    if (found || MsLeft(deadline) == 0) break;
+    pollfd watch{number(connection), POLLIN, 0};
+    if (poll(&watch, 1, MsLeft(deadline)) < 0 && errno != EINTR) break;
+  }
+  select(connection, window, 0);
+  flush(connection);
+  return found;
+}
+
+bool XScreen::Start(int width, int height) {
+  Stop();
+  int told[2];
+  if (pipe2(told, O_CLOEXEC) != 0) {
+    failure = "no pipe for the X server's display";
+    return false;
+  }
+  server = Launch({"Xvfb", "-displayfd", "3", "-noreset", "-screen", "0",
+                   std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"},
+                  told[1]);
+  close(told[1]);
+  std::string number = FirstLine(told[0], 30);
+  close(told[0]);
+  if (number.empty()) {
+    failure = "the X server does not start";
+    Stop();
+    return false;
+  }
+  display = ":" + number;
+  if (!held.Open(display)) {
+    failure = "no connection to the X server " + display;
+    Stop();
+    return false;
+  }
+  return true;
+}
+
+bool XScreen::StartWindowManager(const std::string& home) {
+  windowManager =
+      Launch({"env", "HOME=" + home, "XDG_CONFIG_HOME=" + home, "DISPLAY=" + display, "openbox", "--sm-disable"}, -1);
+  if (held.WaitForRootProperty("_NET_SUPPORTING_WM_CHECK", 30)) return true;
+  failure = "the window manager does not start";
+  return false;
+}
+
+void XScreen::Stop() {
+  End(&windowManager);
+  bool gone = server > 0 && waitpid(server, nullptr, WNOHANG) == server;
+  if (gone) server = 0;
+  held.Close(gone);
+  End(&server);
+  display.clear();
+}

@@ -1,0 +1,60 @@
+// A virtual X server (Xvfb) for a test, and a window manager (openbox) on
+// it, each waited for by a sign that stays true, never by a probe: a client
+// that probes the server and leaves is its last client, and the server resets
+// then, so the next client (the window manager, the program) could meet it
+// mid-reset and fail to connect.
+// - The server picks a display no other server holds and writes its number
+//   on a pipe once it listens (-displayfd).
+// - It never resets (-noreset), and a connection is held to it all along.
+// - The window manager is up once its mark (_NET_SUPPORTING_WM_CHECK) is on
+//   the root window, seen on the held connection as it is set.
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+// A connection to an X server through libX11, opened at run time (the tests
+// build, and skip, without it).
+class HeldXConnection {
+ public:
+  HeldXConnection() = default;
+  HeldXConnection(const HeldXConnection&) = delete;
+  HeldXConnection& operator=(const HeldXConnection&) = delete;
+  ~HeldXConnection() { Close(); }
+  bool Open(const std::string& display);
+  // Closed as a client ends; without a word to a server gone (libX11 would
+  // end the process on the broken connection).
+  void Close(bool serverGone = false);
+  // Whether the root window carries `property` within `seconds`: looked at
+  // once, then at each change of the root's properties the server reports.
+  bool WaitForRootProperty(const char* property, int seconds);
+
+ private:
+  void* library = nullptr;
+  void* connection = nullptr;
+};
+
+class XScreen {
+ public:
+  XScreen() = default;
+  XScreen(const XScreen&) = delete;
+  XScreen& operator=(const XScreen&) = delete;
+  ~XScreen() { Stop(); }
+  // Starts the server with one screen `width` x `height` x 24 and connects to
+  // it; false, with the reason in `failure`, when it is not up in 30 s.
+  bool Start(int width, int height);
+  // Starts the window manager with the system's settings (its home and
+  // configuration in `home`) and waits until it manages the screen.
+  bool StartWindowManager(const std::string& home);
+  // Ends the window manager, the held connection and the server.
+  void Stop();
+  const std::string& Display() const { return display; }
+  pid_t WindowManager() const { return windowManager; }
+
+  std::string failure;
+
+ private:
+  pid_t server = 0, windowManager = 0;
+  std::string display;
+  HeldXConnection held;
+};
