@@ -10,7 +10,6 @@
 
 #include "db/dbf_records.h"
 #include "masterdata/stock_update.h"
-#include "platform/clock.h"
 #include "sales/numbering.h"
 #include "sales/work_copies.h"
 #include "tables/cash_tables.h"
@@ -18,6 +17,7 @@
 #include "tables/masterdata_tables.h"
 #include "tests/masterdata/goods_stock.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -158,18 +158,26 @@ TEST_F(DocumentCopiesTest, RefusedSourcesMakeNothing) {
   EXPECT_EQ(Boxes(), "");
 }
 
-// While one workstation holds the work copies another's run waits for them
+// While one workstation holds the work copies another's run is refused them
 // and never writes into them: it gets them, empty, once the first is done.
 TEST_F(DocumentCopiesTest, WorkCopiesAreHeldForOneRun) {
   Source("1");
-  int go[2];
+  int go[2], told[2];
   ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(told), 0);
   pid_t other = fork();
   ASSERT_GE(other, 0);
   if (other == 0) {
-    PlatClockFix(nullptr);
     char byte;
     if (read(go[0], &byte, 1) != 1) _exit(2);
+    // On the fixed clock every try of the wait comes at once: the whole wait
+    // is refused while the first run holds the copies.
+    bool refused;
+    {
+      FixedClock fixed;
+      refused = OpenWorkCopies() != 0;
+    }
+    if (write(told[1], refused ? "r" : "o", 1) != 1) _exit(2);
     if (OpenWorkCopies() != 0) _exit(3);
     bool empty = d4reccount(SprzCopy.table) == 0 && d4reccount(SpreCopy.table) == 0;
     CloseWorkCopies();
@@ -178,7 +186,9 @@ TEST_F(DocumentCopiesTest, WorkCopiesAreHeldForOneRun) {
   ASSERT_EQ(OpenWorkCopies(), 0);
   ASSERT_EQ(kopiuj_do_kopii_roboczej(), 0);
   ASSERT_EQ(write(go[1], "x", 1), 1);
-  usleep(400 * 1000);
+  char answer = 0;
+  ASSERT_EQ(read(told[0], &answer, 1), 1);
+  EXPECT_EQ(answer, 'r');
   for (TableHandles* copy : {&SprzCopy, &SpreCopy, &SoexCopy}) {
     ASSERT_NE(copy->table, nullptr);
     EXPECT_EQ(d4reccount(copy->table), 1);
@@ -188,8 +198,7 @@ TEST_F(DocumentCopiesTest, WorkCopiesAreHeldForOneRun) {
   int status = 0;
   waitpid(other, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  close(go[0]);
-  close(go[1]);
+  for (int fd : {go[0], go[1], told[0], told[1]}) close(fd);
 }
 
 // A copy whose second line cannot take its stock: the first line's stock
