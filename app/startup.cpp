@@ -175,7 +175,7 @@ static bool ProgramDirWritable() {
   std::string dir = PlatProgramDir();
   if (PlatProgramDirWritable(dir) == PLAT_OK) return true;
   std::string cause = FileCauseText();
-  if (cause.empty()) cause = Utf8ToMazText(PlatLastErrorText());
+  if (cause.empty()) cause = LastErrorText();
   std::string text = Utf8ToMazText("Nie można zapisywać w katalogu programu\n") + Utf8ToMazText(dir.c_str()) +
                      "\n" + cause + Utf8ToMazText("\nProgram kończy pracę.");
   ScreenMessageBox(SCREEN_BOX_ERROR, Utf8ToMazText("BŁĄD").c_str(), text.c_str());

@@ -12,3 +12,5 @@ std::string FileCauseText(PlatCause cause) {
     default: return "";
   }
 }
+
+std::string LastErrorText() { return Utf8ToMazText(PlatLastErrorText()); }
