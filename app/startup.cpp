@@ -173,11 +173,9 @@ void ShowFrontInfo(int window) {
 // ends before anything fails later under a misleading message.
 static bool ProgramDirWritable() {
   std::string dir = PlatProgramDir();
-  if (PlatProgramDirWritable(dir) == PLAT_OK) return true;
-  std::string cause = FileCauseText();
-  if (cause.empty()) cause = LastErrorText();
+  if (PlatDirWritable(dir) == PLAT_OK) return true;
   std::string text = Utf8ToMazText("Nie można zapisywać w katalogu programu\n") + Utf8ToMazText(dir.c_str()) +
-                     "\n" + cause + Utf8ToMazText("\nProgram kończy pracę.");
+                     "\n" + FailureCauseText() + Utf8ToMazText("\nProgram kończy pracę.");
   ScreenMessageBox(SCREEN_BOX_ERROR, Utf8ToMazText("BŁĄD").c_str(), text.c_str());
   return false;
 }

@@ -14,3 +14,8 @@ std::string FileCauseText(PlatCause cause) {
 }
 
 std::string LastErrorText() { return Utf8ToMazText(PlatLastErrorText()); }
+
+std::string FailureCauseText() {
+  std::string cause = FileCauseText();
+  return cause.empty() ? LastErrorText() : cause;
+}

@@ -88,7 +88,7 @@ std::string PlatDataHome() {
   return data.empty() ? PlatHomeDir() + "/.local/share" : data;
 }
 
-PlatResult PlatProgramDirWritable(const std::string& dir) {
+PlatResult PlatDirWritable(const std::string& dir) {
   std::string trial;
   PlatFile file = PLAT_NO_FILE;
   PlatResult result = PlatCreateTempFile(dir.c_str(), "~zw", ".tmp", &trial, &file);
