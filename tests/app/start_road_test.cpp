@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -232,6 +233,27 @@ TEST_F(StartRoadTest, FirmDirectoryThatCannotBeWrittenIsNamedAndNotEntered) {
   EXPECT_TRUE(Has(sales, "Dokumenty sprzedaży 2025")) << sales.screen;
 }
 #endif
+
+// A program directory that is missing and cannot be made, its parent refused
+// (the kernel's folder refuses even root): the start names it with the
+// missing permission, not with the trial file it could not make in it.
+TEST_F(StartRoadTest, ProgramDirectoryThatCannotBeMadeEndsTheStartWithTheReason) {
+  const std::string parent = geteuid() == 0 ? "/sys/zelsal-test/" : dir + "ro/";
+  if (geteuid() != 0) {
+    fs::create_directories(parent);
+    chmod(parent.c_str(), 0555);
+  }
+  const std::string usual = home;
+  home = parent + "zelsal/";
+  environment = "LC_ALL=pl_PL.UTF-8";
+  Outcome o = Run(LOGO);
+  environment.clear();
+  EXPECT_EQ(o.exit, 1);
+  EXPECT_EQ(ReadFile(dir + "out.txt"), "[BŁĄD] Nie można zapisywać w katalogu programu\n" + home +
+                                           "\nBrak uprawnień do zapisu.\nProgram kończy pracę.\n");
+  EXPECT_FALSE(fs::exists(home));
+  home = usual;
+}
 
 TEST_F(StartRoadTest, CompanyDataAndWarehouseOptionsKeptInTheFirm) {
   RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
