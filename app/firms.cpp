@@ -231,9 +231,8 @@ namespace {
 // A directory as the log shows it: where it lies on disk, as boxes show it.
 std::string ShownDir(const std::string& windowsPath) { return EnvShownPath(EnvToDiskPath(windowsPath.c_str())); }
 
-// The firm's tables are opened for writing and made in its directory: one
-// that cannot be written is named with the reason before any table fails
-// under an engine error, and the firm is not entered.
+}  // namespace
+
 bool FirmDirWritable() {
   std::string dir = PlatGetCwd();
   if (PlatDirWritable(dir) == PLAT_OK) return true;
@@ -243,8 +242,6 @@ bool FirmDirWritable() {
                 cause.c_str());
   return false;
 }
-
-}  // namespace
 
 int WybierzFirme() {
   Environment* env = EnvCurrent();

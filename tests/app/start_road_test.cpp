@@ -231,6 +231,18 @@ TEST_F(StartRoadTest, FirmDirectoryThatCannotBeWrittenIsNamedAndNotEntered) {
   // Writable again, the firm is entered.
   Outcome sales = Run(std::string(LOGO) + "s{ENTER}s");
   EXPECT_TRUE(Has(sales, "Dokumenty sprzedaży 2025")) << sales.screen;
+
+  // A remote start names it the same way and leaves the operator at the main bar.
+  const std::string arguments = "'" + home + "firma1' jeden dwa trzy";
+  environment = "ZELSAL_FAIL_WRITES='EROFS:/firma1/'";
+  Outcome remote = Run(LOGO, arguments);
+  EXPECT_TRUE(Has(remote, "╠ Nie można zapisywać w katalogu firmy ╣")) << remote.screen;
+  EXPECT_TRUE(Has(remote, "╠" + home + "firma1╣")) << remote.screen;
+  EXPECT_TRUE(Has(remote, "  System plików tylko do odczytu.  ")) << remote.screen;
+  Outcome remoteBack = Run(std::string(LOGO) + "{ENTER}", arguments);
+  EXPECT_TRUE(Has(remoteBack, " START  Katalogi  Hasła  Opcje główne  Pomoc  Zakończ ")) << remoteBack.screen;
+  EXPECT_FALSE(Has(remoteBack, "BŁĄD")) << remoteBack.screen;
+  environment.clear();
 }
 #endif
 
