@@ -27,16 +27,18 @@ void SystemBox(const std::string& title, const std::string& text) {
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   if (!(x11 && *x11) && !(wayland && *wayland)) return;
-  PlatLibrary sdl = nullptr;
-  if (PlatModuleLoad("libSDL2-2.0.so.0", &sdl) != PLAT_OK) return;
   using ShowSimpleMessageBox = int (*)(uint32_t flags, const char* title, const char* text, void* window);
+  // Loaded once and kept: SDL keeps what it set up for its box.
+  static const ShowSimpleMessageBox show = [] {
+    PlatLibrary sdl = nullptr;
+    if (PlatModuleLoad("libSDL2-2.0.so.0", &sdl) != PLAT_OK) return ShowSimpleMessageBox(nullptr);
+    return reinterpret_cast<ShowSimpleMessageBox>(PlatLibrarySymbol(sdl, "SDL_ShowSimpleMessageBox"));
+  }();
+  if (!show) return;
   constexpr uint32_t kErrorBox = 0x10;
-  if (auto show = reinterpret_cast<ShowSimpleMessageBox>(PlatLibrarySymbol(sdl, "SDL_ShowSimpleMessageBox"))) {
-    PlatForkedBoxBegin();
-    show(kErrorBox, title.c_str(), text.c_str(), nullptr);
-    PlatForkedBoxEnd();
-  }
-  PlatLibraryFree(sdl);
+  PlatForkedBoxBegin();
+  show(kErrorBox, title.c_str(), text.c_str(), nullptr);
+  PlatForkedBoxEnd();
 }
 
 // Nothing is open yet when the window is asked for, so the reason goes to
