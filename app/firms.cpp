@@ -10,8 +10,11 @@
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
 #include "env/error_log.h"
+#include "env/file_cause.h"
 #include "env/paths.h"
 #include "env/session/environment.h"
+#include "platform/dirs.h"
+#include "platform/program_dir.h"
 #include "tables/firm_tables.h"
 #include "tables/opening.h"
 #include "ui/browse.h"
@@ -21,6 +24,7 @@
 #include "ui/get4.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
+#include "ui/message_box.h"
 #include "ui/rights.h"
 #include "ui/std_windows.h"
 #include "ui/validators.h"
@@ -229,6 +233,16 @@ std::string ShownDir(const std::string& windowsPath) { return EnvShownPath(EnvTo
 
 }  // namespace
 
+bool FirmDirWritable() {
+  std::string dir = PlatGetCwd();
+  if (PlatDirWritable(dir) == PLAT_OK) return true;
+  const std::string cause = FailureCauseText();
+  if (dir.size() > 1) dir.pop_back();
+  MessageWindow(MB_ERROR, Utf8ToMazText("Nie można zapisywać w katalogu firmy").c_str(), EnvShownPath(dir).c_str(),
+                cause.c_str());
+  return false;
+}
+
 int WybierzFirme() {
   Environment* env = EnvCurrent();
   PathRecord* remembered = env->currentPath;
@@ -266,7 +280,7 @@ int WybierzFirme() {
     SetDataPath(env, kat);
   }
   d4close(table);
-  if (ChangeDir(&env->dataPath, LOG_ENTER_FIRM, 0) == 0) {
+  if (ChangeDir(&env->dataPath, LOG_ENTER_FIRM, 0) == 0 && FirmDirWritable()) {
     ErrLogMessage(EL_FORMAT, LOG_FIRM_DIR, "%s",
                   ShownDir(std::string(env->dataPath.drive) + env->dataPath.dir).c_str());
     return 1;

@@ -14,6 +14,11 @@ int FirmsList();
 // firm was chosen or its directory was not entered; -1 on an error.
 int WybierzFirme();
 
+// Whether files can be made in the current directory, a firm's: when not,
+// the directory is named with the reason in a box, before any of the firm's
+// tables fails under an engine error.
+bool FirmDirWritable();
+
 // 1 when operator `operatorNumber` is paired with firm record `firmRecord`;
 // else 0, also when the pairs do not open.
 int IsFirmAllowed(int operatorNumber, long firmRecord);

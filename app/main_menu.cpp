@@ -263,6 +263,9 @@ int StartMenu(int remote) {
   if (!remote) {
     int chosen = WybierzFirme();
     if (chosen <= 0) return chosen;
+  } else if (!FirmDirWritable()) {
+    ChangeDir(&env->startPath, LOG_BACK_TO_START, 0);
+    return -1;
   }
   int selected = w4select(-1);
   w4activate(env->mainProgramWindow);

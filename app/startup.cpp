@@ -170,14 +170,20 @@ void ShowFrontInfo(int window) {
 
 // The program keeps its options, operators, error log and locks in its
 // directory: one it cannot write is named with the reason, and the program
-// ends before anything fails later under a misleading message.
-static bool ProgramDirWritable() {
+// ends before anything fails later under a misleading message. An installed
+// program works in that folder, as its shortcut starts it, wherever it was
+// started from: one it cannot change into ends it the same way, so that no
+// table lands untold in the folder it was started from.
+static bool ProgramDirUsable() {
   std::string dir = PlatProgramDir();
-  if (PlatProgramDirWritable(dir) == PLAT_OK) return true;
-  std::string cause = FileCauseText();
-  if (cause.empty()) cause = Utf8ToMazText(PlatLastErrorText());
-  std::string text = Utf8ToMazText("Nie można zapisywać w katalogu programu\n") + Utf8ToMazText(dir.c_str()) +
-                     "\n" + cause + Utf8ToMazText("\nProgram kończy pracę.");
+  const char* failed = nullptr;
+  if (PlatDirWritable(dir) != PLAT_OK)
+    failed = "Nie można zapisywać w katalogu programu\n";
+  else if (PlatRunsInstalled() && PlatChDir(dir.c_str()) != PLAT_OK)
+    failed = "Nie można przejść do katalogu programu\n";
+  if (!failed) return true;
+  std::string text = Utf8ToMazText(failed) + Utf8ToMazText(dir.c_str()) + "\n" + FailureCauseText() +
+                     Utf8ToMazText("\nProgram kończy pracę.");
   ScreenMessageBox(SCREEN_BOX_ERROR, Utf8ToMazText("BŁĄD").c_str(), text.c_str());
   return false;
 }
@@ -186,11 +192,7 @@ int WinMain(int argc, char** argv) {
   PlatWatchEndSignals();
   // Messages before the window reach the terminal and the system's box.
   UiInstallScreenHook();
-  if (!ProgramDirWritable()) return 1;
-  // The program works in its own folder, as its shortcut starts it: an
-  // installed one in its data folder, wherever it was started from, so no
-  // table it opens in the current directory lands there.
-  if (PlatRunsInstalled()) PlatChDir(PlatProgramDir().c_str());
+  if (!ProgramDirUsable()) return 1;
   OpenErrLog(argc, argv);
   ErrLogMessage(EL_FORMAT | EL_NEW_HEADER, LOG_START, " %s ver. %s kom. %s <%i>", "KORBEL", "2025.00.00", "0", 0);
   Environment* env = CreateEnvironment(argc, argv);

@@ -311,10 +311,10 @@ DbIndex* i4create(DbTable* table, const char* name, const DbfTagDef* tags) {
   if (!failed && make_block_pool(index) != 0) failed = true;
   if (!failed) {
     int rebuilt = i4reindex(index);
-    if (rebuilt == r4unique || rebuilt < 0) {
-      engine->error_code = r4unique;
-      failed = true;
-    }
+    // A write that failed keeps its own error, so that the create tells
+    // the full disk rather than nothing.
+    if (rebuilt == r4unique) engine->error_code = r4unique;
+    if (rebuilt == r4unique || rebuilt < 0) failed = true;
   }
   if (failed) {
     // A half-built index would be opened later as if it were whole; and a

@@ -11,6 +11,7 @@
 #include "env/code_pages.h"
 #include "env/env_state.h"
 #include "env/error_codes.h"
+#include "env/file_cause.h"
 #include "env/messages.h"
 #include "env/paths.h"
 #include "platform/clock.h"
@@ -211,7 +212,7 @@ int OpenErrLog(int argc, char** argv) {
     } else {
       int error = errno;
       SystemBox(Format("ERRCODE(73): %s, clone(%i)\nerrno(%i): %s\nDIR: %s\n", name.c_str(), attempt, error,
-                       Utf8ToMazText(PlatLastErrorText()).c_str(), Utf8ToMazText(dir.c_str()).c_str()));
+                       LastErrorText().c_str(), Utf8ToMazText(dir.c_str()).c_str()));
       break;
     }
   }

@@ -12,3 +12,10 @@ std::string FileCauseText(PlatCause cause) {
     default: return "";
   }
 }
+
+std::string LastErrorText() { return Utf8ToMazText(PlatLastErrorText()); }
+
+std::string FailureCauseText() {
+  std::string cause = FileCauseText();
+  return cause.empty() ? LastErrorText() : cause;
+}

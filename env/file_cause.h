@@ -9,3 +9,10 @@
 // The cause as one short line in the system's character set; empty for any
 // other cause (the system error tells it then).
 std::string FileCauseText(PlatCause cause = PlatLastCause());
+
+// The system's text of the last failure (PlatLastErrorText, UTF-8) in the
+// program's code page: the form a box or the error log is given it in.
+std::string LastErrorText();
+// The cause in the operator's words when it is one of those, else the
+// system's text, both in the program's code page.
+std::string FailureCauseText();

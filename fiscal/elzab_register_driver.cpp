@@ -14,6 +14,7 @@
 #include "app/option_sets.h"
 #include "env/code_pages.h"
 #include "env/error_log.h"
+#include "env/file_cause.h"
 #include "env/paths.h"
 #include "env/temp_strings.h"
 #include "fiscal/cash_register_layer.h"
@@ -96,7 +97,7 @@ int ElzabKasaUruchom(const char* program, const std::vector<std::string>& args) 
     return -1;
   }
   if (started != PLAT_OK) {
-    ErrLogMessage(EL_ERROR | EL_FORMAT, LOG_ELZAB, "%s: %s, %s", program, PlatLastErrorText(), directory.c_str());
+    ErrLogMessage(EL_ERROR | EL_FORMAT, LOG_ELZAB, "%s: %s, %s", program, LastErrorText().c_str(), directory.c_str());
     return -1;
   }
   if (exitCode == 0) return 0;

@@ -1,5 +1,6 @@
 #include "installer/main_form.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
@@ -205,15 +206,31 @@ long TMainForm::CountArchiveBytes() {
   return total;
 }
 
+// The program and the shared libraries and modules it loads: kept old, they
+// leave an old program (or one that cannot open its window) behind.
+bool TMainForm::RunsTheProgram(const TArcSeekRec& rec) const {
+  std::string name = rec.name;
+  for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
+  const bool library =
+      name.find(".so.") != std::string::npos || (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0);
+  return library || SamePathIgnoringCase(PlatTranslatePath(rec.path.c_str()), PlatTranslatePath(programPath.c_str()));
+}
+
 void TMainForm::ReportExtractError(const TArcSeekRec& rec) {
   int code = arc.ErrorCode();
-  // A read-only file of an earlier installation (help, fonts, the icon) is
-  // kept as it is: the operator is told which, and the installation goes on.
-  failed = failed || code != ARC_ERR_READ_ONLY;
+  // A read-only file of an earlier installation (data, help, fonts, the
+  // icon) is kept as it is: the operator is told which, and the
+  // installation goes on. The program and its libraries are not kept so.
+  const bool keptAsItIs = code == ARC_ERR_READ_ONLY && !RunsTheProgram(rec);
+  if (keptAsItIs)
+    kept++;
+  else
+    failed = true;
   const char* cannot = "Nie można wypakować pliku %s do katalogu %s.\r\n";
   switch (code) {
     case ARC_ERR_READ_ONLY:
-      Warn(Format(cannot, {rec.name, Shown(arc.outDir)}) + "Taki plik już istnieje i ma atrybut \"Tylko do odczytu\".");
+      Warn(Format(cannot, {rec.name, Shown(arc.outDir)}) + "Taki plik już istnieje i ma atrybut \"Tylko do odczytu\"." +
+           (keptAsItIs ? "" : "\r\nBez nowej wersji tego pliku program nie będzie działał poprawnie."));
       break;
     case ARC_ERR_CREATE_IN_USE:
       Warn(Format(cannot, {rec.name, Shown(arc.outDir)}) + "Taki plik już istnieje i jest używany przez inną aplikację.");
@@ -273,6 +290,7 @@ bool TMainForm::InstallPass() {
   std::string name = ShortcutText;
   std::string archive, program, value;
   bool haveProgram = false;
+  programPath = target + ScriptProgram();
   script.cursor = 0;
   for (int code; (code = NextScriptLine(&value)) != -1;) {
     if (code == SCRIPT_PLIK) archive = value;
@@ -303,6 +321,7 @@ bool TMainForm::InstallPass() {
 void TMainForm::BtnInstallClick() {
   installed = false;
   failed = false;
+  kept = 0;
   long total = CountArchiveBytes();
   if (total == 0) {
     failed = true;   // told already; nothing could be installed
@@ -320,7 +339,9 @@ void TMainForm::BtnInstallClick() {
         ScreenMessageBox(SCREEN_BOX_ERROR, kCaption,
                          "Instalacja nie powiodła się: nie wszystkie pliki zostały zapisane.");
       } else {
-        ScreenMessageBox(SCREEN_BOX_INFO, kCaption, "Instalacja zakończona pomyślnie.");
+        std::string done = "Instalacja zakończona pomyślnie.";
+        if (kept > 0) done += "\nPliki tylko do odczytu pozostawione bez zmian: " + std::to_string(kept) + ".";
+        ScreenMessageBox(SCREEN_BOX_INFO, kCaption, done.c_str());
         closed = installed = true;
       }
     }

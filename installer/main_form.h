@@ -34,6 +34,7 @@ struct TMainForm {
   bool closed = false;
   bool installed = false;             // the last pass ended with the closing message
   bool failed = false;                // the last pass failed (a file or folder could not be written)
+  int kept = 0;                       // read-only files of an earlier installation the last pass kept
   TPrevInstDlg PrevInstDlg;
 
   TMainForm();
@@ -54,6 +55,8 @@ struct TMainForm {
 
  private:
   long lastPercent = -1;
+  std::string programPath;            // the file "URUCHOM" names, in the target of the pass
+  bool RunsTheProgram(const TArcSeekRec& rec) const;
   bool InstallPass();
   bool ExtractArchive(const std::string& archiveName, const std::string& outDir);
   void ReportExtractError(const TArcSeekRec& rec);

@@ -88,7 +88,10 @@ std::string PlatDataHome() {
   return data.empty() ? PlatHomeDir() + "/.local/share" : data;
 }
 
-PlatResult PlatProgramDirWritable(const std::string& dir) {
+PlatResult PlatDirWritable(const std::string& dir) {
+  // A folder that could not be made is told by why it could not.
+  PlatResult made = PlatMkDirs(dir.c_str());
+  if (made != PLAT_OK) return made;
   std::string trial;
   PlatFile file = PLAT_NO_FILE;
   PlatResult result = PlatCreateTempFile(dir.c_str(), "~zw", ".tmp", &trial, &file);

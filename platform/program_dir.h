@@ -19,8 +19,9 @@ bool PlatRunsInstalled();
 std::string PlatConfigDir();              // $XDG_CONFIG_HOME/zelsal or ~/.config/zelsal, trailing "/"
 std::string PlatHomeDir();                // $HOME, else /tmp
 std::string PlatDataHome();               // $XDG_DATA_HOME or ~/.local/share, no trailing "/"
-// Whether files can be made in the program directory `dir`: PLAT_OK, or the
-// failure (PlatLastCause, PlatLastErrorText) of a trial file made and removed.
-PlatResult PlatProgramDirWritable(const std::string& dir);
+// Whether files can be made in the directory `dir` (the program's, a firm's),
+// made with its parents when missing: PLAT_OK, or the failure (PlatLastCause,
+// PlatLastErrorText) of its making or of a trial file made and removed.
+PlatResult PlatDirWritable(const std::string& dir);
 // Full path of a read-only program file, found case-insensitively; empty when missing.
 std::string PlatFindProgramFile(const char* name);

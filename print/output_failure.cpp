@@ -32,7 +32,7 @@ int JobOutputFailed() {
   PrintJob& job = PrintJobState;
   if (!job.outputFailed && !TellJobOutputFailure())
     ErrLogMessage(EL_FORMAT | EL_SYSTEM_ERROR | EL_ERROR, kLogShortWrite, " %s",
-                  Utf8ToMazText(PlatLastErrorText()).c_str());
+                  LastErrorText().c_str());
   job.outputFailed = true;
   return -1;
 }

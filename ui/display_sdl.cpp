@@ -96,8 +96,9 @@ int Open(int clientWidth, int clientHeight) {
   // The window's pixels stay in this process and only the rectangles drawn go
   // to the screen; a texture behind them would send the whole window each time.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Told before SDL starts, whose drivers have words of their own about it.
+  if (NoDisplay(false)) ScreenFatalStop(1, kNoDisplay);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    if (NoDisplay(false)) ScreenFatalStop(1, kNoDisplay);
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     return -1;
   }

@@ -1,6 +1,7 @@
 // The window backend as the library offers it: the window module loaded on
 // the first call, or, when it cannot be had, a stand-in whose open says so in
 // Polish and ends the program.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,14 +20,36 @@ namespace {
 bool moduleFound = false;   // the file is there but does not load
 std::string missingWhy;     // why the module could not be had
 
+// SDL's own message box (title and text in UTF-8), where SDL itself loads
+// though the module does not: a start from the desktop menu has no terminal
+// to read the reason on. Nothing where there is no display.
+void SystemBox(const std::string& title, const std::string& text) {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (!(x11 && *x11) && !(wayland && *wayland)) return;
+  using ShowSimpleMessageBox = int (*)(uint32_t flags, const char* title, const char* text, void* window);
+  // Loaded once and kept: SDL keeps what it set up for its box.
+  static const ShowSimpleMessageBox show = [] {
+    PlatLibrary sdl = nullptr;
+    if (PlatModuleLoad("libSDL2-2.0.so.0", &sdl) != PLAT_OK) return ShowSimpleMessageBox(nullptr);
+    return reinterpret_cast<ShowSimpleMessageBox>(PlatLibrarySymbol(sdl, "SDL_ShowSimpleMessageBox"));
+  }();
+  if (!show) return;
+  constexpr uint32_t kErrorBox = 0x10;
+  PlatForkedBoxBegin();
+  show(kErrorBox, title.c_str(), text.c_str(), nullptr);
+  PlatForkedBoxEnd();
+}
+
 // Nothing is open yet when the window is asked for, so the reason goes to
-// standard error before the program ends.
+// standard error and to SDL's box before the program ends.
 int MissingOpen(int, int) {
   const std::string module = SDL_MODULE_FILE;
   std::string text = "Okno programu nie może zostać otwarte: " +
                      (moduleFound ? "moduł " + module + " nie daje się załadować (" : "brak modułu " + module + " (") +
                      missingWhy + "). Bez okna program można uruchomić z ZELKIT_DISPLAY=headless.";
   std::fprintf(stderr, "%s\n", MazToTerminalText(Utf8ToMazText(text.c_str()).c_str()).c_str());
+  SystemBox("BŁĄD", text);
   std::exit(1);
 }
 void MissingClose() {}
@@ -41,9 +64,11 @@ void MissingMetrics(int* clientWidth, int* clientHeight, int* frameWidth, int* f
 void MissingSetMaximised(int) {}
 int MissingScreenArea(int*, int*) { return 0; }
 int MissingMaximised() { return 0; }
-// No window module, no system box: the messages before the window went to
-// standard error already, and no window ever opens to show a later one.
-void MissingInfoBox(const char*, const char*) {}
+// The messages before the window went to standard error already; SDL's box
+// shows them too where SDL loads.
+void MissingInfoBox(const char* title, const char* text) {
+  SystemBox(MazToUtf8Text(title ? title : ""), MazToUtf8Text(text ? text : ""));
+}
 DisplayBackend missingBackend = {"sdl",          MissingOpen,          MissingClose,    MissingShow,
                                  MissingPresent, MissingPoll,          MissingWait,     PlatMonotonicMs,
                                  MissingSetClientSize, MissingMetrics, MissingSetMaximised, MissingInfoBox,

@@ -2,6 +2,7 @@
 // the reason shows in the system's box, as a start from the desktop menu has
 // no terminal, and goes to standard error as well. Skipped where Xvfb,
 // xdotool or xwininfo is missing.
+#include <filesystem>
 #include <string>
 
 #include "tests/app/virtual_screen.h"
@@ -45,5 +46,30 @@ TEST_F(EarlyMessageXTest, AProgramFolderThatCannotBeWrittenIsToldInTheSystemBox)
                                            "\nBrak uprawnień do zapisu.\nProgram kończy pracę.\n");
 }
 #endif
+
+// The program without its window module (only the module missing; SDL is
+// there): the reason shows in SDL's box as well as on standard error.
+TEST_F(EarlyMessageXTest, WithoutItsWindowModuleTheReasonIsToldInTheSystemBox) {
+  const std::string bin = dir + "bare/";
+  std::filesystem::create_directories(bin);
+  const std::filesystem::path built = std::filesystem::path(ZELSAL_BINARY).parent_path();
+  std::filesystem::copy_file(ZELSAL_BINARY, bin + "Zelsal");
+  std::filesystem::copy_file(built / "libZelkit5.so", bin + "libZelkit5.so");
+  program = Start("cd '" + firm + "' && exec env -u LD_LIBRARY_PATH -u ZELKIT_DISPLAY DISPLAY=" + display +
+                  " LC_ALL=pl_PL.UTF-8 ZELSAL_HOME='" + home + "' '" + bin + "Zelsal' >'" + dir + "out.txt' 2>&1");
+  std::string box = WaitForWindow("BŁĄD");
+  ASSERT_FALSE(box.empty()) << X("xwininfo -root -tree") << ReadFile(dir + "out.txt");
+  X("xdotool windowfocus --sync " + box + " key Return");
+  int status = 0;
+  waitpid(program, &status, 0);
+  program = 0;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(ReadFile(dir + "out.txt")
+                .find("Okno programu nie może zostać otwarte: brak modułu libZelkit5_sdl.so (libZelkit5_sdl.so: "
+                      "nie znaleziono pliku biblioteki). Bez okna program można uruchomić z ZELKIT_DISPLAY=headless.\n"),
+            std::string::npos)
+      << ReadFile(dir + "out.txt");
+}
 
 }  // namespace

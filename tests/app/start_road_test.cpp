@@ -7,10 +7,12 @@
 
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "app/option_sets.h"
@@ -179,7 +181,91 @@ TEST_F(StartRoadTest, ProgramDirectoryThatCannotBeWrittenEndsTheStart) {
   RunToEnd(LOGO);
   EXPECT_EQ(Count(home, "ER"), 1);
 }
+
+// A firm directory that cannot be written (refused, or on a read-only file
+// system), with its tables there or still to make: START names the
+// directory and the reason in one box, before any table fails under an
+// engine error; the firm is not entered, nothing in it changes, and the
+// operator is back at the main bar.
+TEST_F(StartRoadTest, FirmDirectoryThatCannotBeWrittenIsNamedAndNotEntered) {
+  const struct {
+    const char* fault;
+    bool tablesMade;
+    const char* cause;
+  } cases[] = {
+      {"EROFS", true, "System plików tylko do odczytu."},
+      {"EROFS", false, "System plików tylko do odczytu."},
+      {"EACCES", true, "Brak uprawnień do zapisu."},
+      {"EACCES", false, "Brak uprawnień do zapisu."},
+  };
+  auto files = [this] {
+    std::map<std::string, std::string> out;
+    for (const auto& entry : fs::directory_iterator(home + "firma1"))
+      out[entry.path().filename().string()] = ReadFile(entry.path().string());
+    return out;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.fault) + (c.tablesMade ? ", tables made" : ", tables to make"));
+    fs::remove_all(home);
+    fs::create_directories(home);
+    RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
+    if (c.tablesMade)
+      RunToEnd(std::string(LOGO) + "s{ENTER}s{ESC}{ESC}");
+    else
+      fs::create_directories(home + "firma1");
+    const std::map<std::string, std::string> before = files();
+    environment = std::string("ZELSAL_FAIL_WRITES='") + c.fault + ":/firma1/'";
+    Outcome told = Run(std::string(LOGO) + "s{ENTER}");
+    EXPECT_TRUE(Has(told, "╠                                     BŁĄD                                     ╣\n")) << told.screen;
+    EXPECT_TRUE(Has(told, "╠ Nie można zapisywać w katalogu firmy ╣")) << told.screen;
+    EXPECT_TRUE(Has(told, "╠" + home + "firma1╣")) << told.screen;
+    EXPECT_TRUE(Has(told, "  " + std::string(c.cause) + "  ")) << told.screen;
+    Outcome back = Run(std::string(LOGO) + "s{ENTER}{ENTER}");
+    EXPECT_TRUE(Has(back, " START  Katalogi  Hasła  Opcje główne  Pomoc  Zakończ ")) << back.screen;
+    EXPECT_FALSE(Has(back, "BŁĄD")) << back.screen;
+    RunToEnd(std::string(LOGO) + "s{ENTER}{ENTER}");
+    environment.clear();
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(ReadFile(home + "ER.Log").find("ERRCODE"), std::string::npos) << ReadFile(home + "ER.Log");
+  }
+  // Writable again, the firm is entered.
+  Outcome sales = Run(std::string(LOGO) + "s{ENTER}s");
+  EXPECT_TRUE(Has(sales, "Dokumenty sprzedaży 2025")) << sales.screen;
+
+  // A remote start names it the same way and leaves the operator at the main bar.
+  const std::string arguments = "'" + home + "firma1' jeden dwa trzy";
+  environment = "ZELSAL_FAIL_WRITES='EROFS:/firma1/'";
+  Outcome remote = Run(LOGO, arguments);
+  EXPECT_TRUE(Has(remote, "╠ Nie można zapisywać w katalogu firmy ╣")) << remote.screen;
+  EXPECT_TRUE(Has(remote, "╠" + home + "firma1╣")) << remote.screen;
+  EXPECT_TRUE(Has(remote, "  System plików tylko do odczytu.  ")) << remote.screen;
+  Outcome remoteBack = Run(std::string(LOGO) + "{ENTER}", arguments);
+  EXPECT_TRUE(Has(remoteBack, " START  Katalogi  Hasła  Opcje główne  Pomoc  Zakończ ")) << remoteBack.screen;
+  EXPECT_FALSE(Has(remoteBack, "BŁĄD")) << remoteBack.screen;
+  environment.clear();
+}
 #endif
+
+// A program directory that is missing and cannot be made, its parent refused
+// (the kernel's folder refuses even root): the start names it with the
+// missing permission, not with the trial file it could not make in it.
+TEST_F(StartRoadTest, ProgramDirectoryThatCannotBeMadeEndsTheStartWithTheReason) {
+  const std::string parent = geteuid() == 0 ? "/sys/zelsal-test/" : dir + "ro/";
+  if (geteuid() != 0) {
+    fs::create_directories(parent);
+    chmod(parent.c_str(), 0555);
+  }
+  const std::string usual = home;
+  home = parent + "zelsal/";
+  environment = "LC_ALL=pl_PL.UTF-8";
+  Outcome o = Run(LOGO);
+  environment.clear();
+  EXPECT_EQ(o.exit, 1);
+  EXPECT_EQ(ReadFile(dir + "out.txt"), "[BŁĄD] Nie można zapisywać w katalogu programu\n" + home +
+                                           "\nBrak uprawnień do zapisu.\nProgram kończy pracę.\n");
+  EXPECT_FALSE(fs::exists(home));
+  home = usual;
+}
 
 TEST_F(StartRoadTest, CompanyDataAndWarehouseOptionsKeptInTheFirm) {
   RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");

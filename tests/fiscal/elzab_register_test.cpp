@@ -10,6 +10,7 @@
 #include <string>
 
 #include "env/code_pages.h"
+#include "env/error_log.h"
 #include "fiscal/elzab_register_driver.h"
 #include "platform/program_dir.h"
 #include "tests/fiscal/register_fixture.h"
@@ -119,6 +120,26 @@ TEST_F(ElzabRegisterTest, AMissingProgramIsNamed) {
   EXPECT_EQ(RunUntilEsc([&] { return KFSendTow(&g); }, "{ESC}{F9}x{F9}{ESC}"), -1);
   EXPECT_TRUE(Shown("Brak programu komunikacyjnego ZTOWAR.EXE w katalogu")) << seen;
   EXPECT_TRUE(Shown("Czy powtórzyć przesłanie ostatniego kodu ?")) << seen;
+}
+
+// A program there that cannot be started (no execute permission, refused
+// even to root): the error log names it with the system's reason, whose
+// Polish letters reach the log as the program's own.
+TEST_F(ElzabRegisterTest, AProgramThatCannotBeStartedIsLoggedWithItsReason) {
+  Program("ztowar.exe");
+  chmod((programs + "ztowar.exe").c_str(), 0644);
+  char name[] = "Zelsal";
+  char* argv[] = {name, nullptr};
+  ASSERT_EQ(OpenErrLog(1, argv), 0);
+  const std::string log = programs + ErrLogFileName();
+  ASSERT_EQ(KFOpen(), 0);
+  KFTowar g = Goods("123");
+  EXPECT_EQ(RunUntilEsc([&] { return KFSendTow(&g); }, "{ESC}{F9}x{ESC}"), -1);
+  CloseErrLog();
+  // The log is kept in code page 1250: "ę" is one byte, 0xEA.
+  const std::string text = ReadFile(log);
+  EXPECT_NE(text.find("ERRCODE(40):ztowar.exe: " + programs + "./ztowar.exe: Brak dost\xEApu, "), std::string::npos)
+      << text;
 }
 
 TEST_F(ElzabRegisterTest, AnExitCodeShowsItsLineOfKoment) {

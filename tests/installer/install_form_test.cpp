@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -286,10 +287,114 @@ TEST_F(InstallForm, ALinuxTargetIsNamedWithItsOwnSeparators) {
   form.BtnInstallClick();
   EXPECT_TRUE(Shown("Nie można wypakować pliku RO.TXT do katalogu " + Path("linux/Zel/BIN/") +
                     ".\r\nTaki plik już istnieje i ma atrybut \"Tylko do odczytu\"."));
-  // The read-only file is kept; nothing else failed, so the installation is done.
+  // The read-only file is kept; nothing else failed, so the installation is
+  // done, and its closing line counts the file kept.
   EXPECT_FALSE(form.failed);
-  EXPECT_TRUE(Shown("Instalacja zakończona pomyślnie."));
+  EXPECT_TRUE(Shown("Instalacja zakończona pomyślnie.\nPliki tylko do odczytu pozostawione bez zmian: 1."));
   EXPECT_EQ(ReadFile(Path("linux/Zel/BIN/RO.TXT")), "old");
+}
+
+// Installing again over read-only files of an earlier installation: data and
+// help files are kept and counted, the installation done; the program
+// "URUCHOM" names or a shared library or module kept old leaves an old
+// program behind, so the installation fails, says so, and makes no shortcut.
+TEST_F(InstallForm, ReinstallKeepsReadOnlyDataButNotAnOldProgramOrLibrary) {
+  const struct {
+    std::vector<std::string> readOnly;   // members already there, read-only
+    bool failed;
+    const char* closing;
+  } cases[] = {
+      {{"ZELM.HLP"}, false, "Instalacja zakończona pomyślnie.\nPliki tylko do odczytu pozostawione bez zmian: 1."},
+      {{"DANE.DBF", "ZELM.HLP"}, false,
+       "Instalacja zakończona pomyślnie.\nPliki tylko do odczytu pozostawione bez zmian: 2."},
+      {{"Zelsal"}, true, "Instalacja nie powiodła się: nie wszystkie pliki zostały zapisane."},
+      {{"libZelkit5.so"}, true, "Instalacja nie powiodła się: nie wszystkie pliki zostały zapisane."},
+      {{"libZelkit5_sdl.so"}, true, "Instalacja nie powiodła się: nie wszystkie pliki zostały zapisane."},
+      {{"libcups.so.2"}, true, "Instalacja nie powiodła się: nie wszystkie pliki zostały zapisane."},
+      {{"ZELM.HLP", "libZelkit5.so"}, true, "Instalacja nie powiodła się: nie wszystkie pliki zostały zapisane."},
+  };
+  // The archive's members, the program last, as the script names it in
+  // another case.
+  const std::vector<std::string> members = {"DANE.DBF", "ZELM.HLP", "libZelkit5.so", "libZelkit5_sdl.so",
+                                            "libcups.so.2", "Zelsal"};
+  std::vector<lha::Member> packed;
+  for (const std::string& m : members) packed.push_back({m, "new"});
+  Archive("A.LZH", packed);
+  Script("PLIK=A.LZH\nPOLOZENIE=BIN\nURUCHOM=BIN\\ZELSAL\n");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.readOnly.back());
+    fs::remove_all(Path("c"));
+    fs::remove_all(Path("data"));
+    screen.shown.clear();
+    form.closed = false;
+    fs::create_directories(Path("c/Korbel/BIN"));
+    for (const std::string& name : c.readOnly) {
+      WriteFile(Path("c/Korbel/BIN/" + name), "old");
+      chmod(Path("c/Korbel/BIN/" + name).c_str(), 0444);
+    }
+    ASSERT_TRUE(Create());
+    form.BtnInstallClick();
+    EXPECT_EQ(form.failed, c.failed);
+    EXPECT_EQ(form.kept, c.failed ? int(c.readOnly.size()) - 1 : int(c.readOnly.size()));
+    ASSERT_FALSE(screen.shown.empty());
+    EXPECT_EQ(screen.shown.back().text, c.closing);
+    EXPECT_EQ(form.closed, !c.failed);
+    EXPECT_EQ(fs::exists(Path("data/applications")), !c.failed);
+    for (const std::string& name : c.readOnly) {
+      const bool program = name == "Zelsal" || name.find(".so") != std::string::npos;
+      EXPECT_TRUE(Shown("Nie można wypakować pliku " + name + " do katalogu C:\\Korbel\\BIN\\.\r\n"
+                        "Taki plik już istnieje i ma atrybut \"Tylko do odczytu\"." +
+                        (program ? "\r\nBez nowej wersji tego pliku program nie będzie działał poprawnie." : "")))
+          << name;
+    }
+    for (const std::string& m : members) {
+      const bool old = std::find(c.readOnly.begin(), c.readOnly.end(), m) != c.readOnly.end();
+      EXPECT_EQ(ReadFile(Path("c/Korbel/BIN/" + m)), old ? "old" : "new") << m;
+    }
+  }
+}
+
+// A failure earlier in the pass is not taken back by read-only files kept
+// after it: a program file with a bad checksum, or kept old, then the help
+// files.
+TEST_F(InstallForm, AFailedProgramFileStaysAFailureAfterTheKeptHelpFiles) {
+  const struct {
+    const char* what;
+    bool badChecksum;
+    const char* told;
+  } cases[] = {
+      {"bad checksum", true, "Błędna suma kontrolna pliku C:\\Korbel\\BIN\\Zelsal.\r\nArchiwum jest uszkodzone."},
+      {"kept old", false,
+       "Nie można wypakować pliku Zelsal do katalogu C:\\Korbel\\BIN\\.\r\n"
+       "Taki plik już istnieje i ma atrybut \"Tylko do odczytu\".\r\n"
+       "Bez nowej wersji tego pliku program nie będzie działał poprawnie."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(Path("c"));
+    fs::remove_all(Path("data"));
+    screen.shown.clear();
+    lha::Member program{"Zelsal", "new"};
+    if (c.badChecksum) program.crc = 1;
+    Archive("A.LZH", {program, {"ZELM.HLP", "new"}, {"ZELM.IND", "new"}});
+    Script("PLIK=A.LZH\nPOLOZENIE=BIN\nURUCHOM=BIN\\ZELSAL\n");
+    fs::create_directories(Path("c/Korbel/BIN"));
+    std::vector<std::string> readOnly = {"ZELM.HLP", "ZELM.IND"};
+    if (!c.badChecksum) readOnly.push_back("Zelsal");
+    for (const std::string& name : readOnly) {
+      WriteFile(Path("c/Korbel/BIN/" + name), "old");
+      chmod(Path("c/Korbel/BIN/" + name).c_str(), 0444);
+    }
+    ASSERT_TRUE(Create());
+    form.BtnInstallClick();
+    EXPECT_TRUE(Shown(c.told));
+    EXPECT_TRUE(form.failed);
+    EXPECT_EQ(form.kept, 2);
+    ASSERT_FALSE(screen.shown.empty());
+    EXPECT_EQ(screen.shown.back().text, "Instalacja nie powiodła się: nie wszystkie pliki zostały zapisane.");
+    EXPECT_FALSE(Shown("Instalacja zakończona pomyślnie."));
+    EXPECT_FALSE(fs::exists(Path("data/applications")));
+  }
 }
 
 // Installing again into the same folder finds the shortcut it made: the

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +13,7 @@
 #include "db/dbf_records.h"
 #include "env/paths.h"
 #include "env/services.h"
+#include "platform/files.h"
 #include "jpk/export_register.h"
 #include "jpk/file_copy.h"
 #include "interchange/xml_writer.h"
@@ -193,6 +196,27 @@ TEST_F(JpkTest, CopyWholeOrNothingWithItsBox) {
   EXPECT_EQ(KopiujPlik(EnvFromDiskPath(source).c_str(), EnvFromDiskPath(refused).c_str()), 0);
   EXPECT_EQ(HeadlessKeysLeft(), 0);
   EXPECT_FALSE(std::filesystem::exists(refused));
+}
+
+// A copy that meets a full disk: the box reads the system's text in the
+// program's own letters, as the operator sees it on the screen.
+TEST_F(JpkTest, CopyOnAFullDiskTellsTheSystemTextInPolish) {
+  std::string source = firm + "A.XML";
+  std::ofstream(source) << std::string(10000, 'x');
+  ASSERT_EQ(mkdir((dir + "pelny").c_str(), 0775), 0);
+  std::string target = dir + "pelny/A.XML";
+  PlatSetWriteFailure(ENOSPC, "/pelny/");
+  std::string dump = dir + "screen.txt";
+  setenv("ZELKIT_DUMP", dump.c_str(), 1);
+  Keys("{ENTER}");
+  EXPECT_EQ(KopiujPlik(EnvFromDiskPath(source).c_str(), EnvFromDiskPath(target).c_str()), 0);
+  unsetenv("ZELKIT_DUMP");
+  PlatSetWriteFailure(0, nullptr);
+  EXPECT_EQ(HeadlessKeysLeft(), 0);
+  std::string grid = ReadFile(dump);
+  EXPECT_NE(grid.find("Błąd zapisu pliku"), std::string::npos) << grid;
+  EXPECT_NE(grid.find("Brak miejsca na urządzeniu"), std::string::npos) << grid;
+  EXPECT_FALSE(std::filesystem::exists(target));
 }
 
 }  // namespace

@@ -21,12 +21,16 @@ namespace fs = std::filesystem;
 class FullDiskRoadTest : public SalesRoadTest {
  protected:
   std::string FirmFile(const char* name) const { return home + "firma1/" + name; }
-  // The program directory made anew with the firm and its sales files.
-  void FreshFirm() {
+  // The program directory made anew with the firm and, with `sales`, its
+  // sales files.
+  void FreshFirm(bool sales = true) {
     fs::current_path(dir);
     fs::remove_all(home);
     fs::create_directories(home);
-    MakeFirmWithSales();
+    if (sales)
+      MakeFirmWithSales();
+    else
+      MakeFirm();
   }
   // The register's records (header and lines): live ones as "NRV/REK",
   // deleted ones as "-"; and the indexes checked against them.
@@ -203,6 +207,42 @@ TEST_F(FullDiskRoadTest, WhileTheDiskStaysFullTheFailedSaveIsToldInOneBox) {
     RunToEnd(std::string(LOGO) + INTO_SALES + "{ESC}{ESC}");
     ExpectRegister({"-"}, {"-", "-"});
   }
+}
+
+// The disk fills at each write of the new year's register in turn: every
+// failed create names its table and the full disk in the box, whether the
+// write refused is the table's or its index's, and leaves no file of it;
+// once enough writes pass, the register opens.
+TEST_F(FullDiskRoadTest, NewYearRegisterOnANearlyFullDiskNamesTheTableAtEachWrite) {
+  const std::vector<std::string> made = {"Z5SPRE25", "Z5SPRZ25", "Z5SPRO25"};
+  std::vector<std::string> named;
+  int passing = 0;
+  for (;; passing++) {
+    SCOPED_TRACE("writes passing: " + std::to_string(passing));
+    FreshFirm(false);
+    environment = "ZELSAL_FAIL_WRITES='ENOSPC:/firma1/Z5SPR:" + std::to_string(passing) + "'";
+    Outcome o = Run(std::string(LOGO) + INTO_SALES);
+    environment.clear();
+    if (Has(o, "Dokumenty sprzedaży 2025")) break;
+    ASSERT_LT(passing, 200) << o.screen;
+    std::string table;
+    for (const std::string& t : made)
+      if (Has(o, t + ".DBF")) table = t;
+    ASSERT_NE(table, "") << o.screen;
+    EXPECT_EQ(Rows(o, 10, 7),
+              "╠                                     BŁĄD                                     ╣\n"
+              "╠╠                                                                            ╣╣\n"
+              "╠╠                             Błąd numer   -120                              ╣╣\n"
+              "╠╠                              Zapis do zbioru                               ╣╣\n"
+              "╠╠                                   Zbiór:                                   ╣╣\n"
+              "╠╠                                " + table + ".DBF                                ╣╣\n"
+              "╠╠                           Brak miejsca na dysku.                           ╣╣\n")
+        << o.screen;
+    for (const char* ext : {".DBF", ".MDX", ".TDB", ".TMX"})
+      EXPECT_FALSE(fs::exists(FirmFile((table + ext).c_str()))) << table << ext;
+    if (named.empty() || named.back() != table) named.push_back(table);
+  }
+  EXPECT_EQ(named, made);
 }
 
 TEST_F(FullDiskRoadTest, NewYearRegisterOnAFullDiskLeavesNoFileAndOpensOnceThereIsRoom) {

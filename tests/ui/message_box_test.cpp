@@ -158,6 +158,9 @@ TEST(WrapBoxLine, BreaksAtBlanksThenSeparatorsThenTheRoom) {
       {"abcdefghij k", 10, {"abcdefghij", "k"}},
       {"/home/ab/cdefgh/drive_a", 10, {"/home/ab/", "cdefgh/", "drive_a"}},
       {"C:\\ZELM\\ARCHIWUM", 10, {"C:\\ZELM\\", "ARCHIWUM"}},
+      // A separator just past the room is not taken: the line would be 11 long.
+      {"/home/abcd/efgh", 10, {"/home/", "abcd/efgh"}},
+      {"C:\\ABCDEFG\\IJ", 10, {"C:\\", "ABCDEFG\\IJ"}},
       {"/abcdefghijklmnop", 10, {"/abcdefghi", "jklmnop"}},
       {"Katalog /a/bcdefghijkl", 10, {"Katalog", "/a/", "bcdefghijk", "l"}},
       {"abc", 0, {"a", "b", "c"}},

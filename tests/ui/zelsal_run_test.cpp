@@ -26,27 +26,25 @@ TEST_F(ZelsalHeadless, ScriptEndingWhileWaitingFailsWithTheScreen) {
 }
 
 // Over SSH or from a service there is no display: the program says so on one
-// line, in Polish whatever the locale, and ends instead of waiting unseen for keys.
+// line, in Polish whatever the locale, and ends instead of waiting unseen for
+// keys. Its line comes first: SDL is not started to find out, so none of its
+// drivers' English (no XDG_RUNTIME_DIR) comes before it.
 TEST_F(ZelsalHeadless, WithoutADisplayItSaysHowToRunAndFails) {
   for (const char* locale : {"C", "pl_PL.UTF-8"}) {
     SCOPED_TRACE(locale);
     std::string command = "cd '" + dir +
-                          "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u ZELKIT_DISPLAY LANG=" + locale +
+                          "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u ZELKIT_DISPLAY "
+                          "-u XDG_RUNTIME_DIR LANG=" + locale +
                           " LC_ALL=" + locale + " ASAN_OPTIONS=detect_leaks=0 timeout 60 '" ZELSAL_BINARY
                           "' </dev/null >out.txt 2>err.txt";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
     EXPECT_NE(WEXITSTATUS(status), 124) << "still waiting after a minute";
-    // SDL's video drivers may add lines of their own; ours is one whole line.
     std::string err = ReadFile(Path("err.txt"));
-    const std::string line =
-        "Brak ekranu graficznego: uruchom program w sesji graficznej albo ustaw ZELKIT_DISPLAY=headless, aby "
-        "uruchamiać go ze skryptów.\n";
-    size_t start = err.find(line);
-    ASSERT_NE(start, std::string::npos) << err;
-    EXPECT_TRUE(start == 0 || err[start - 1] == '\n') << err;
-    EXPECT_EQ(err.find("No display"), std::string::npos) << err;
+    EXPECT_EQ(err,
+              "Brak ekranu graficznego: uruchom program w sesji graficznej albo ustaw ZELKIT_DISPLAY=headless, aby "
+              "uruchamiać go ze skryptów.\n");
   }
 }
 
