@@ -16,6 +16,7 @@
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
+#include "env/error_codes.h"
 #include "env/numbers.h"
 #include "env/services.h"
 #include "env/session/environment.h"
@@ -491,14 +492,35 @@ namespace {
 // printed after their save.
 bool PaidAfterSave(int kind) { return Register() != 2 || kind == 6 || kind == 9; }
 
-// The header's last write: its stamp in place of the entry's mark.
+// The header's last write: its stamp in place of the entry's mark. 0, the
+// lock's r4locked, or -1.
 int WriteFinalStamp(long record, const std::string& stamp) {
   DbTable* headers = Z5SPRZ.table;
-  if (go_and_lock(headers, record) != 0) return -1;
+  if (d4go(headers, record) != 0) return -1;
+  int locked = set_lock(headers, record);
+  if (locked != 0) return locked == r4locked ? locked : -1;
+  if (d4go(headers, record) != 0) {
+    d4unlock(headers);
+    return -1;
+  }
   std::memcpy(f4assign_ptr(H("INF")), stamp.data(), stamp.size());
   int written = WriteCurrentHeader();
   if (d4unlock(headers) != 0) written = -1;
   return written;
+}
+
+// The save stopped at a lock's wait the operator gave up: the document stays
+// as written so far, with its number and lines, and its mark, and the
+// operator goes back to its form. The cash entries its payments wrote go,
+// as its next save writes them again. False when they could not.
+bool KeepUnsavedDocument(long record, bool paying) {
+  DbTable* headers = Z5SPRZ.table;
+  if (d4go(headers, record) != 0) return false;
+  if (paying && (UsunZapisyKasy(SourceType(), WorkingYear(), f4long(H("REC")), 0) != 0 || d4go(headers, record) != 0))
+    return false;
+  MessageWindow(MB_WARNING, Sys("Dokument nie został jeszcze zapisany."),
+                Sys("Zapisz go (F2), gdy inne stanowisko zwolni dane."));
+  return true;
 }
 
 // Takes back the new document at `record` after a failed write of its save.
@@ -539,31 +561,42 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
   DbField* stamp = H("INF");
   const std::string savedStamp(f4ptr(stamp), f4len(stamp));
   KeepHeaderEntryMark(stamp);
-  bool ok = LockTable(headers) == 0;
-  bool linesLocked = ok && LockTable(lines) == 0;
-  ok = linesLocked && WriteCurrentHeader() == 0;
-  if (ok && salesOptions.autoNumbering == 'T' && salesOptions.standardNumbering == 'T') {
+  // Each step's result: 0 done, r4locked when the operator gave up its
+  // lock's wait, else failed.
+  int step = LockTable(headers);
+  bool linesLocked = false;
+  if (step == 0) {
+    step = LockTable(lines);
+    linesLocked = step == 0;
+  }
+  if (step == 0) step = WriteCurrentHeader();
+  // A save that went back to its form keeps the number it took.
+  bool numbered = salesOptions.autoNumbering == 'T' && salesOptions.standardNumbering == 'T' && f4long(H("NRV")) == 0;
+  if (step == 0 && numbered) {
     c.next.number = 0;
-    ok = nastepny_numer_dokumentu(0) == 0 && d4go(headers, record) == 0;
-    if (ok && c.next.number > 0) {
+    step = nastepny_numer_dokumentu(0) == 0 && d4go(headers, record) == 0 ? 0 : -1;
+    if (step == 0 && c.next.number > 0) {
       f4assign_long(H("NRV"), c.next.number);
-      ok = WriteCurrentHeader() == 0;
+      step = WriteCurrentHeader();
     }
   }
-  if (ok) {
-    ok = (salesOptions.stored24 == 'T' ? zapisz_pozycje_z_podsumowania(kind) : sprawdz_pozycje_dokumentu(kind)) == 0;
-    ok = ok && WriteCurrentHeader() == 0;
+  if (step == 0) {
+    bool summary = salesOptions.stored24 == 'T';
+    step = (summary ? zapisz_pozycje_z_podsumowania(kind) : sprawdz_pozycje_dokumentu(kind)) == 0 ? 0 : -1;
+    if (step == 0) step = WriteCurrentHeader();
   }
   if (linesLocked) d4unlock(lines);
   d4unlock(headers);
   // The cash entry and the settlement belong to the document: written
   // before its stamp, so that a save cut off among them is taken back whole.
-  ok = ok && (!PaidAfterSave(kind) || platnosci_po_zapisaniu() == 0);
-  ok = ok && WriteFinalStamp(record, savedStamp) == 0;
-  if (ok) {
+  bool paying = step == 0 && PaidAfterSave(kind);
+  if (paying) step = platnosci_po_zapisaniu();
+  if (step == 0) step = WriteFinalStamp(record, savedStamp);
+  if (step == 0) {
     EndHeaderEntry();
     return 0;
   }
+  if (step == r4locked && KeepUnsavedDocument(record, paying)) return BROWSE_BACK_TO_FORM;
   TakeBackFailedSave(record);
   return -1;
 }
