@@ -216,6 +216,8 @@ int UsunZapisyKasy(int typ, int rok, int rekord, int pytaj) {
       if (d4write(table, entry) != 0) rc = -1;
     }
     if (rc == 0 && d4flush(table) != 0) rc = -1;
+    // A refused deletion is not written by a later move either.
+    if (rc != 0) d4changed(table, 0);
   }
   d4tag_select(table, previous);
   return rc < 0 || rc == r4locked ? rc : 0;

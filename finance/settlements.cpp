@@ -108,6 +108,8 @@ int UsunRozliczenie(int typ, int rok, int rekord) {
     if (rc == 0) {
       d4delete(table);
       rc = d4write(table, record) == 0 && d4flush(table) == 0 ? 0 : -1;
+      // Nor is a refused deletion written by the close.
+      if (rc != 0) d4changed(table, 0);
     }
     d4unlock(table);
   }

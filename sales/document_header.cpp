@@ -482,7 +482,11 @@ int anuluj_nowy_dokument() {
   takingBack = true;
   int deleted = DeleteCurrentHeader();
   takingBack = false;
-  if (deleted == 0) EndHeaderEntry();
+  // A take-back that could not finish keeps its mark for the next opening.
+  if (deleted == 0)
+    EndHeaderEntry();
+  else
+    KeepHeaderEntryUnfinished();
   return 0;
 }
 
@@ -764,12 +768,22 @@ int przed_usunieciem_dokumentu() {
   int deleted = usun_pozycje_dokumentu(Register());
   d4unlock(lines);
   if (deleted == 1) return 1;   // the header stays with the lines that could not give their stock back
+  if (deleted != 0) return -1;
   if (!moving) {
     long record = f4long(H("REC"));
-    UsunRozliczenie(SourceType(), WorkingYear(), record);
-    UsunZapisyKasy(SourceType(), WorkingYear(), record, takingBack ? 0 : 1);
+    int type = SourceType();
+    // The header stays while its settlement or cash entries do: a document
+    // deleted again (or a take-back finished at the next opening) takes them.
+    if (UsunRozliczenie(type, WorkingYear(), record) != 0 ||
+        UsunZapisyKasy(type, WorkingYear(), record, takingBack ? 0 : 1) != 0) {
+      if (!Z5SPRZ.table->engine->errors_quiet)
+        MessageWindow(MB_WARNING, Sys("Nie usunięto rozliczenia lub zapisów kasy dokumentu."),
+                      Sys(takingBack ? "Dokument zostanie usunięty przy następnym otwarciu rejestru."
+                                     : "Dokument pozostaje: usuń go ponownie."));
+      return -1;
+    }
   }
-  return deleted == 0 ? 0 : -1;
+  return 0;
 }
 
 int usun_dokument() {

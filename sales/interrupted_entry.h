@@ -18,6 +18,10 @@ void BeginHeaderEntry(DbField* stamp);
 void KeepHeaderEntryMark(DbField* stamp);
 // The entry ended: saved, taken back or never appended.
 void EndHeaderEntry();
+// The entry's take-back could not finish: its header keeps the mark, and
+// the slot's entry byte stays set until the table is closed, whatever this
+// workstation enters meanwhile, so that the next opening removes it.
+void KeepHeaderEntryUnfinished();
 // At the register's opening: removes the headers of dead workstations'
 // entries with their lines, and tells the operator and the error log.
 void RemoveInterruptedEntries();

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <set>
@@ -22,6 +23,8 @@
 #include "masterdata/address_clipboard.h"
 #include "sales/document_totals.h"
 #include "sales/header_form.h"
+#include "sales/interrupted_entry.h"
+#include "platform/files.h"
 #include "sales/sales_register.h"
 #include "env/session/field_text.h"
 #include "tables/cash_tables.h"
@@ -318,6 +321,57 @@ TEST_F(DocumentHeaderTest, AnAutomaticNumberIsTakenUnderTheHeadersLock) {
   for (long r = 1; r <= 3; r++) {
     ASSERT_EQ(d4go(headers, r), 0);
     EXPECT_EQ(f4long(d4field(headers, "NRV")), numbers[r - 1]) << "record " << r;
+  }
+}
+
+// A new document taken back with Esc while the disk refuses the deletion of
+// its cash entry or of its settlement: the header stays with its mark and
+// the operator is told; the next opening of the register takes it back.
+TEST_F(DocumentHeaderTest, ATakeBackThatCouldNotFinishIsFinishedByTheNextOpening) {
+  env->settlementYear = 2023;   // no delivery menu
+  salesOptions.autoNumbering = 'T';   // no number asked
+  salesOptions.standardNumbering = 'T';
+  struct Case {
+    const char* file;
+    int (*open)(int);
+    TableHandles* handles;
+  } cases[] = {{"/Z5KASA.DBF", OpenZ5KASA, &Z5KASA}, {"/Z5ROZL.DBF", OpenZ5ROZL, &Z5ROZL}};
+  // The register opened, as the program opens it.
+  auto open = [this] {
+    d4close_all(&env->engine);
+    env->engine.error_code = 0;
+    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(OpenZ5KASA(0), 0);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    open();
+    context.kind = 1;
+    ASSERT_EQ(przygotuj_nowy_dokument(), 0);
+    const long record = d4recno(Z5SPRZ.table);
+    const std::string rec = std::to_string(f4long(d4field(Z5SPRZ.table, "REC")));
+    const std::string year = std::to_string(WorkingYear());
+    ASSERT_EQ(c.open(0), 0);
+    AppendRecord(c.handles->table, {{"TYZ", "1"}, {"ROK", year}, {"REK", rec}, {"TYP", "1"}, {"KWO", "10"}});
+    if (c.handles != &Z5KASA) d4close(c.handles->table);
+    PlatSetWriteFailure(ENOSPC, c.file);
+    HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
+    anuluj_nowy_dokument();
+    PlatSetWriteFailure(0, nullptr);
+    env->engine.error_code = 0;
+    ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
+    EXPECT_FALSE(d4deleted(Z5SPRZ.table));
+    EXPECT_NE(seen.find("Nie usunięto rozliczenia lub zapisów kasy dokumentu."), std::string::npos) << seen;
+    EXPECT_NE(seen.find("Dokument zostanie usunięty przy następnym otwarciu rejestru."), std::string::npos) << seen;
+    seen.clear();
+
+    // The register opened again, as after the program's end.
+    open();
+    HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}");
+    RemoveInterruptedEntries();
+    ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
+    EXPECT_TRUE(d4deleted(Z5SPRZ.table));
   }
 }
 
