@@ -69,9 +69,12 @@ std::string RemoveWhenDead(long record, const int* dead, int count) {
 
 }  // namespace
 
-void BeginHeaderEntry(DbField* stamp) {
-  entrySlot = db_entry_begin(Z5SPRZ.table);
+int BeginHeaderEntry(DbField* stamp) {
+  int slot = db_entry_begin(Z5SPRZ.table);
+  if (slot == DB_ENTRY_REFUSED) return -1;
+  entrySlot = slot;
   KeepHeaderEntryMark(stamp);
+  return 0;
 }
 
 void KeepHeaderEntryMark(DbField* stamp) {

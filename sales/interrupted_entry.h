@@ -11,8 +11,10 @@
 struct DbField;
 
 // Before the new header's append: sets the entry byte and writes the mark
-// into `stamp` (the header's INF in the record buffer).
-void BeginHeaderEntry(DbField* stamp);
+// into `stamp` (the header's INF in the record buffer). 0, or -1 when the
+// byte could not be set (the mark file's error shown): a document that
+// could not be taken back after a crash is not begun.
+int BeginHeaderEntry(DbField* stamp);
 // Writes the mark of the entry under way into `stamp` again: a save keeps it
 // on disk until its last write, so a save cut off is taken back as well.
 void KeepHeaderEntryMark(DbField* stamp);

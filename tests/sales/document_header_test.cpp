@@ -14,6 +14,7 @@
 
 #include "app/option_sets.h"
 #include "db/db_engine.h"
+#include "db/db_errors.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "sales/document_header.h"
@@ -373,6 +374,32 @@ TEST_F(DocumentHeaderTest, ATakeBackThatCouldNotFinishIsFinishedByTheNextOpening
     ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
     EXPECT_TRUE(d4deleted(Z5SPRZ.table));
   }
+}
+
+// The entry byte of a new document cannot be synced to the disk: the
+// document is not begun (a crash in it could not be taken back), and the
+// mark file's error is shown.
+TEST_F(DocumentHeaderTest, ANewDocumentWhoseEntryCannotBeMarkedIsRefused) {
+  env->settlementYear = 2023;   // no delivery menu
+  salesOptions.autoNumbering = 'T';   // no number asked
+  salesOptions.standardNumbering = 'T';
+  d4close_all(&env->engine);
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+  PlatSyncWatch watch{"/Z5SPRZ23.MRK", EIO};
+  PlatWatchSyncs(&watch);
+  HeadlessSetScript("{F9}{ENTER}");
+  context.kind = 1;
+  EXPECT_EQ(przygotuj_nowy_dokument(), -1);
+  PlatWatchSyncs(nullptr);
+  EXPECT_EQ(watch.syncs, 1);
+  EXPECT_EQ(env->engine.error_code, e4write) << "the mark file's error";
+  env->engine.error_code = 0;
+  EXPECT_EQ(d4reccount(Z5SPRZ.table), 0);
+  // Once the disk takes it, the document is begun with its mark.
+  EXPECT_EQ(przygotuj_nowy_dokument(), 0);
+  EXPECT_EQ(d4reccount(Z5SPRZ.table), 1);
+  EXPECT_EQ(FieldText(Z5SPRZ.table, "INF").empty(), false);
 }
 
 TEST_F(DocumentHeaderTest, ABuyerFromTheCatalogueBringsItsDataAndMarks) {
