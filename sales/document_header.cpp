@@ -820,14 +820,23 @@ int przenies_dokument() {
   return 0;
 }
 
+bool LinesGiveStockBack(int rejestr, int akt) {
+  if (salesOptions.stockOnEntry != 'T' || (rejestr != 1 && salesOptions.stockRulesForAuxiliary != 'T')) return false;
+  return !(akt == 2 && salesOptions.stockRulesForAuxiliary == 'T' && salesOptions.stockOnProForma == 'T');
+}
+
+int GiveLineStockBack(int kind) {
+  if (f4char(L("STA")) != 'T') return 0;
+  std::string code = FldQStr(L("KOT"), 1);
+  std::string name = FldQStr(L("NA1"), 1);
+  return aktualizuj_ilosc(code.c_str(), name.c_str(), -ilosc_magazynowa_pozycji(kind), 1);
+}
+
 int usun_pozycje_dokumentu(int rejestr) {
   DbTable* lines = Z5SPRE.table;
   long header = f4long(H("REC"));
   int kind = f4int(H("TYV"));
-  bool giveBack = salesOptions.stockOnEntry == 'T' && (rejestr == 1 || salesOptions.stockRulesForAuxiliary == 'T');
-  if (f4int(H("AKT")) == 2 && salesOptions.stockRulesForAuxiliary == 'T' && salesOptions.stockOnProForma == 'T')
-    giveBack = false;
-  if (moving) giveBack = false;
+  bool giveBack = !moving && LinesGiveStockBack(rejestr, f4int(H("AKT")));
   int result;
   for (;;) {
     int rc = SeekSalesLinesByRek(header);
@@ -839,15 +848,11 @@ int usun_pozycje_dokumentu(int rejestr) {
       result = 0;
       break;
     }
-    if (giveBack && f4char(L("STA")) == 'T') {
-      std::string code = FldQStr(L("KOT"), 1);
-      std::string name = FldQStr(L("NA1"), 1);
-      if (aktualizuj_ilosc(code.c_str(), name.c_str(), -ilosc_magazynowa_pozycji(kind), 1) != 0) {
-        MessageWindow(MB_WARNING, Sys("Nie oddano ilości towaru do magazynu."),
-                      Sys("Dokument pozostaje z pozycjami, których nie usunięto."));
-        result = 1;
-        break;
-      }
+    if (giveBack && GiveLineStockBack(kind) != 0) {
+      MessageWindow(MB_WARNING, Sys("Nie oddano ilości towaru do magazynu."),
+                    Sys("Dokument pozostaje z pozycjami, których nie usunięto."));
+      result = 1;
+      break;
     }
     d4delete(lines);
     if (d4flush(lines) != 0) {
