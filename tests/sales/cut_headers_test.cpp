@@ -58,6 +58,31 @@ TEST_F(CutHeadersTest, LinesPastTheHeadersCountGoAndTheirDocumentsAreNamed) {
   EXPECT_EQ(screen.shown.size(), 1u);
 }
 
+// Another workstation holds the headers while it stores its new FV/2, whose
+// line this one already sees past its count: looked at again under the
+// locks, the line is FV/2's and stays, and nobody is told of a cut header.
+TEST_F(CutHeadersTest, ALineOfAHeaderStoredWhileThisOneWaitedStays) {
+  Header({{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "1"}, {"REC", "1"}});
+  Line({{"REK", "1"}, {"PRE", "  FV"}, {"NRV", "1"}});
+  Line({{"REK", "2"}, {"PRE", "  FV"}, {"NRV", "2"}});
+  pid_t other = StartSecondWorkstation(env, [] {
+    d4append_start(Z5SPRZ.table, 0);
+    d4blank(Z5SPRZ.table);
+    SetFields(Z5SPRZ.table, {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "2"}, {"REC", "2"}});
+    return d4append(Z5SPRZ.table);
+  });
+  ASSERT_GT(other, 0);
+  RemoveLinesOfCutHeaders();
+  EXPECT_TRUE(HoldingWorkstationDone(other));
+  EXPECT_GT(screen.waitedMs, 0) << "the headers were held";
+  EXPECT_EQ(d4reccount(Z5SPRZ.table), 2);
+  for (long r = 1; r <= d4reccount(Z5SPRE.table); r++) {
+    ASSERT_EQ(d4go(Z5SPRE.table, r), 0);
+    EXPECT_FALSE(d4deleted(Z5SPRE.table)) << r;
+  }
+  EXPECT_TRUE(screen.shown.empty()) << screen.shown.front().text;
+}
+
 // With stock taken on entry, each cut line gives back what it took (STA
 // 'T'), counted as a line of its kind: a correction's ILK, another's ILO.
 // A line that took nothing gives nothing back; one whose goods are gone
