@@ -15,6 +15,7 @@
 #include "app/option_sets.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
+#include "env/error_codes.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "sales/document_header.h"
@@ -323,6 +324,44 @@ TEST_F(DocumentHeaderTest, AnAutomaticNumberIsTakenUnderTheHeadersLock) {
     ASSERT_EQ(d4go(headers, r), 0);
     EXPECT_EQ(f4long(d4field(headers, "NRV")), numbers[r - 1]) << "record " << r;
   }
+}
+
+// Another workstation holds the lines while this one saves with automatic
+// numbering: while the save waits for them it holds the headers, so that no
+// writer of the headers alone (a number changed by hand, an invoice made
+// from a receipt) can store the number the save has read.
+TEST_F(DocumentHeaderTest, TheSaveHoldsTheHeadersWhileItWaitsForTheLines) {
+  env->settlementYear = 2023;   // no delivery menu
+  salesOptions.autoNumbering = 'T';
+  salesOptions.standardNumbering = 'T';
+  std::strcpy(salesOptions.numbering[DOC_FV].prefix, "FV");
+  d4close_all(&env->engine);
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+  AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "4"}, {"REC", "1"}, {"DAW", "20231210"}});
+  context.kind = 1;
+  ASSERT_EQ(przygotuj_nowy_dokument(), 0);
+  Environment* station = env;
+  pid_t other = StartHoldingWorkstation(
+      [station] {
+        d4close_all(&station->engine);
+        return OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && OpenZ5SPRE(0, 0, SALES_MAIN) == 0 &&
+               set_lock(Z5SPRE.table, -1) == 0;
+      },
+      [station] {
+        // One try at the headers: refused while the save waits.
+        station->engine.lock_tries = 1;
+        return d4lock_file(Z5SPRZ.table) == r4locked;
+      });
+  ASSERT_GT(other, 0);
+  env->engine.lock_tries = -1;
+  EXPECT_EQ(zapisz_dokument(Z5SPRZ.table, nullptr, nullptr), 0);
+  EXPECT_TRUE(HoldingWorkstationDone(other)) << "the headers were free while the save waited for the lines";
+  d4close_all(&env->engine);
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  ASSERT_EQ(d4reccount(Z5SPRZ.table), 2);
+  ASSERT_EQ(d4go(Z5SPRZ.table, 2), 0);
+  EXPECT_EQ(f4long(d4field(Z5SPRZ.table, "NRV")), 5);
 }
 
 // A new document taken back with Esc while the disk refuses the deletion of
