@@ -768,22 +768,23 @@ int przed_usunieciem_dokumentu() {
   int deleted = usun_pozycje_dokumentu(Register());
   d4unlock(lines);
   if (deleted == 1) return 1;   // the header stays with the lines that could not give their stock back
-  if (deleted != 0) return -1;
+  bool failed = deleted != 0;
   if (!moving) {
     long record = f4long(H("REC"));
     int type = SourceType();
     // The header stays while its settlement or cash entries do: a document
     // deleted again (or a take-back finished at the next opening) takes them.
-    if (UsunRozliczenie(type, WorkingYear(), record) != 0 ||
-        UsunZapisyKasy(type, WorkingYear(), record, takingBack ? 0 : 1) != 0) {
+    int settlement = UsunRozliczenie(type, WorkingYear(), record);
+    int cash = UsunZapisyKasy(type, WorkingYear(), record, takingBack ? 0 : 1);
+    if (settlement != 0 || cash != 0) {
       if (!Z5SPRZ.table->engine->errors_quiet)
         MessageWindow(MB_WARNING, Sys("Nie usunięto rozliczenia lub zapisów kasy dokumentu."),
                       Sys(takingBack ? "Dokument zostanie usunięty przy następnym otwarciu rejestru."
                                      : "Dokument pozostaje: usuń go ponownie."));
-      return -1;
+      failed = true;
     }
   }
-  return 0;
+  return failed ? -1 : 0;
 }
 
 int usun_dokument() {
