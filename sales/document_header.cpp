@@ -500,13 +500,8 @@ bool PaidAfterSave(int kind) { return Register() != 2 || kind == 6 || kind == 9;
 // lock's r4locked, or -1.
 int WriteFinalStamp(long record, const std::string& stamp) {
   DbTable* headers = Z5SPRZ.table;
-  if (d4go(headers, record) != 0) return -1;
-  int locked = set_lock(headers, record);
+  int locked = go_and_lock(headers, record);
   if (locked != 0) return locked == r4locked ? locked : -1;
-  if (d4go(headers, record) != 0) {
-    d4unlock(headers);
-    return -1;
-  }
   std::memcpy(f4assign_ptr(H("INF")), stamp.data(), stamp.size());
   int written = WriteCurrentHeader();
   if (d4unlock(headers) != 0) written = -1;
