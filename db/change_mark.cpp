@@ -291,12 +291,17 @@ void db_mark_close(DbTable* table, int written) {
 }
 
 int db_entry_begin(DbTable* table) {
-  if (!open_marks(table)) return -1;
+  if (!open_marks(table)) return DB_ENTRY_UNMARKED;
   unsigned char set = ENTRY_SET;
-  if (PlatFileWrite(table->mark_file, entry_offset(table->mark_slot), &set, 1) != PLAT_OK) return -1;
   // On the disk before the record it guards: after a power cut a record
   // whose byte was lost would be nobody's entry, and stay for good.
-  if (PlatFileSyncData(table->mark_file) != PLAT_OK) return -1;
+  if (PlatFileWrite(table->mark_file, entry_offset(table->mark_slot), &set, 1) != PLAT_OK ||
+      PlatFileSyncData(table->mark_file) != PLAT_OK) {
+    char name[260];
+    mark_file_name(table, name, sizeof name);
+    e4show_file_error(table->engine, e4write, name);
+    return DB_ENTRY_REFUSED;
+  }
   table->engine->syncs++;
   return table->mark_slot;
 }

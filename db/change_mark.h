@@ -70,8 +70,10 @@ void db_mark_close(DbTable* table, int written);
 // whose lock is free was left by a workstation that died in the entry; the
 // slot is not given to a new handle until the finder has dealt with it.
 
-// Sets this handle's entry byte, synced to the disk; its slot, or -1 when
-// the table keeps no marks (or the byte could not be set).
+// Sets this handle's entry byte, synced to the disk; its slot,
+// DB_ENTRY_UNMARKED when the table keeps no marks, or DB_ENTRY_REFUSED when
+// the byte could not be set (the mark file's error shown).
+constexpr int DB_ENTRY_UNMARKED = -1, DB_ENTRY_REFUSED = -2;
 int db_entry_begin(DbTable* table);
 // The entry ended (the record saved or taken back): clears the byte.
 void db_entry_end(DbTable* table);

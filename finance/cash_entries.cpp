@@ -16,6 +16,7 @@
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
 #include "env/dates.h"
+#include "env/error_codes.h"
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "finance/cash_book.h"
@@ -68,19 +69,21 @@ class KeptPosition {
 class BookLock {
  public:
   BookLock() : table(Z5KASA.table), own(!table->file_locked) {
-    if (own) held = set_lock(table, -1) == 0;
+    if (own) result = set_lock(table, -1);
   }
   ~BookLock() {
-    if (own && held) d4unlock(table);
+    if (own && result == 0) d4unlock(table);
   }
-  bool Held() const { return !own || held; }
+  bool Held() const { return result == 0; }
+  // 0 held; r4locked when the operator gave up the wait; else negative.
+  int Result() const { return result; }
   BookLock(const BookLock&) = delete;
   BookLock& operator=(const BookLock&) = delete;
 
  private:
   DbTable* table;
   bool own;
-  bool held = false;
+  int result = 0;
 };
 
 }  // namespace
@@ -148,7 +151,7 @@ int dopisz_wpis_kasy(const PlatnoscKasowa* request) {
   // The number is drawn and the entry appended under one lock, so that two
   // workstations never write the same number.
   BookLock lock;
-  if (!lock.Held()) return -1;
+  if (!lock.Held()) return lock.Result() == r4locked ? r4locked : -1;
   d4append_start(cash, 0);
   d4blank(cash);
   bool statement = request->rodzaj == '3';
@@ -187,22 +190,35 @@ int DopiszDoKasy(PlatnoscKasowa* request) {
   return result;
 }
 
-void UsunZapisyKasy(int typ, int rok, int rekord, int pytaj) {
+int UsunZapisyKasy(int typ, int rok, int rekord, int pytaj) {
   DbTable* table = Z5KASA.table;
   DbTag* previous = d4tag_selected(table);
   d4tag_select(table, Z5KASA.tag[CASH_TAG_SOURCE]);
-  if (d4seek_n(table, KluczTypRokRek(typ, rok, rekord), SOURCE_KEY_LENGTH) == 0 &&
-      (!pytaj || Pytanie(MSG_DELETE_CASH_ENTRIES) != 27)) {
+  auto seek = [&] { return d4seek_n(table, KluczTypRokRek(typ, rok, rekord), SOURCE_KEY_LENGTH); };
+  int rc = seek();
+  // Only a document with entries waits for the book's lock.
+  if (rc == 0 && (!pytaj || Pytanie(MSG_DELETE_CASH_ENTRIES) != 27)) {
+    BookLock lock;
+    rc = lock.Held() ? seek() : lock.Result() == r4locked ? r4locked : -1;
     // Deleted entries leave the tag, so they are gathered before any goes.
     std::vector<long> entries;
-    for (int rc = 0; rc == 0 && !d4eof(table) && czy_zapis_kasy_dokumentu(typ, rok, rekord); rc = d4skip(table, 1))
+    int step = rc;
+    for (; step == 0 && !d4eof(table) && czy_zapis_kasy_dokumentu(typ, rok, rekord); step = d4skip(table, 1))
       entries.push_back(d4recno(table));
+    if (step < 0) rc = -1;
     for (long entry : entries) {
-      if (d4go(table, entry) != 0) break;
+      if (rc != 0) break;
+      if (d4go(table, entry) != 0) {
+        rc = -1;
+        break;
+      }
       d4delete(table);
-      d4write(table, entry);
+      if (d4write(table, entry) != 0) rc = -1;
     }
-    d4flush(table);
+    if (rc == 0 && d4flush(table) != 0) rc = -1;
+    // A refused deletion is not written by a later move either.
+    if (rc != 0) d4changed(table, 0);
   }
   d4tag_select(table, previous);
+  return rc < 0 || rc == r4locked ? rc : 0;
 }

@@ -43,13 +43,18 @@ constexpr int SOURCE_AUXILIARY_SALES = 4;
 
 // Writes the document's settlement entry (added, or overwritten by its key).
 // 1 without writing when the request is settled, `wymus` is 0 and the
-// document has no entry yet; else 0, or the error of the settlements.
+// document has no entry yet; else 0, r4locked when the operator gave up a
+// lock's wait, or the error of the settlements.
 int ZapiszRozliczenie(int wymus, PlatnoscKasowa* request);
-// Deletes the document's settlement entry.
-void UsunRozliczenie(int typ, int rok, int rekord);
-// On the open cash book: deletes the document's entries; with `pytaj` only
-// after "Czy usunąć zapisy z kasy?" answered yes.
-void UsunZapisyKasy(int typ, int rok, int rekord, int pytaj);
+// Deletes the document's settlement entry under its record lock. 0 when it
+// is gone or there was none; r4locked when the operator gave up the wait;
+// else the error.
+int UsunRozliczenie(int typ, int rok, int rekord);
+// On the open cash book: deletes the document's entries under the book's
+// lock; with `pytaj` only after "Czy usunąć zapisy z kasy?" answered yes.
+// 0 when they are gone, kept by the answer or there were none; r4locked
+// when the operator gave up the wait; else negative.
+int UsunZapisyKasy(int typ, int rok, int rekord, int pytaj);
 
 // Flags of the transfer: open (and close) the sales tables of the entry's
 // year, the purchase tables, the book of the year; append the text to the
@@ -85,7 +90,8 @@ int CzyFakturaAkt2();
 long OstatniNrKasy(int typ, int bank, int year);
 // Appends the request's cash entry, numbered (`OstatniNrKasy` + 1) under a
 // lock of the whole cash book (the caller's, when it holds one); the entry
-// stays current. 0, or -1 when the lock was refused or the append failed.
+// stays current. 0; r4locked when the operator gave up the lock's wait; -1
+// when the lock was refused or the append failed.
 int dopisz_wpis_kasy(const PlatnoscKasowa* request);
 // The same on a cash book opened and closed here, with "Dopisano do kasy.";
 // 0, or -1 when the cash book cannot be opened or the entry written.

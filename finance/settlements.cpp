@@ -6,6 +6,7 @@
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
+#include "env/error_codes.h"
 #include "env/session/field_text.h"
 #include "finance/payments.h"
 #include "tables/cash_tables.h"
@@ -46,10 +47,10 @@ void Store(const PlatnoscKasowa& r, bool settled) {
 int Rewrite(const PlatnoscKasowa& r, bool settled) {
   DbTable* table = Z5ROZL.table;
   long record = d4recno(table);
-  if (go_and_lock(table, record) != 0) return -1;
+  int rc = go_and_lock(table, record);
+  if (rc != 0) return rc;
   Store(r, settled);
-  int rc = d4write(table, record);
-  d4flush(table);
+  rc = d4write(table, record) == 0 && d4flush(table) == 0 ? 0 : -1;
   d4unlock(table);
   return rc;
 }
@@ -59,15 +60,16 @@ int Rewrite(const PlatnoscKasowa& r, bool settled) {
 int Append(const PlatnoscKasowa& r, bool settled) {
   DbTable* table = Z5ROZL.table;
   d4changed(table, 0);
-  if (set_lock(table, 0) != 0) return -1;
+  int locked = set_lock(table, 0);
+  if (locked != 0) return locked;
   int found = SeekEntry(r.typ_zrodla, r.rok, r.rekord);
   int rc = found;
   if (found > 0) {
     d4append_start(table, 0);
     d4blank(table);
     Store(r, settled);
-    rc = d4append(table);
-    d4flush(table);
+    // An append whose flush failed may not be on the disk.
+    rc = d4append(table) == 0 && d4flush(table) == 0 ? 0 : -1;
   }
   d4unlock(table);
   return found == 0 ? Rewrite(r, settled) : rc;
@@ -92,12 +94,25 @@ int ZapiszRozliczenie(int wymus, PlatnoscKasowa* request) {
   else if (rc > 0)
     rc = Append(*request, settled);
   int closed = d4close(table);
-  return rc < 0 ? rc : closed;
+  return rc < 0 || rc == r4locked ? rc : closed;
 }
 
-void UsunRozliczenie(int typ, int rok, int rekord) {
-  if (OpenZ5ROZL(0) != 0) return;
-  if (SeekEntry(typ, rok, rekord) == 0) d4delete(Z5ROZL.table);
-  d4flush(Z5ROZL.table);
-  d4close(Z5ROZL.table);
+int UsunRozliczenie(int typ, int rok, int rekord) {
+  int rc = OpenZ5ROZL(0);
+  if (rc != 0) return rc;
+  DbTable* table = Z5ROZL.table;
+  rc = SeekEntry(typ, rok, rekord);
+  if (rc == 0) {
+    long record = d4recno(table);
+    rc = go_and_lock(table, record);
+    if (rc == 0) {
+      d4delete(table);
+      rc = d4write(table, record) == 0 && d4flush(table) == 0 ? 0 : -1;
+      // Nor is a refused deletion written by the close.
+      if (rc != 0) d4changed(table, 0);
+    }
+    d4unlock(table);
+  }
+  int closed = d4close(table);
+  return rc < 0 || rc == r4locked ? rc : closed;
 }

@@ -11,6 +11,9 @@
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
 #include "env/temp_strings.h"
+#include "masterdata/stock_update.h"
+#include "sales/document_header.h"
+#include "sales/sales_context.h"
 #include "tables/sales_tables.h"
 
 namespace {
@@ -24,9 +27,11 @@ std::string LineDocumentNumber() {
   return number;
 }
 
-// Deletes the live lines from the current one on; the documents they named,
-// one text each, in `named`, and their count. False when a write failed.
-bool DeleteToTheEnd(std::string* named, int* documents) {
+// Deletes the live lines from the current one on, giving back the stock
+// each took; the documents they named, one text each, in `named`, and their
+// count; the documents whose stock could not be given back in `kept`. False
+// when a write failed.
+bool DeleteToTheEnd(std::string* named, int* documents, std::string* kept) {
   DbTable* lines = Z5SPRE.table;
   // A deleted line may leave the tag, so they are gathered before any goes.
   std::vector<long> records;
@@ -41,12 +46,26 @@ bool DeleteToTheEnd(std::string* named, int* documents) {
     }
     lastRek = rek;
   }
+  const int rejestr = salesContext ? salesContext->rejestr : 1;
+  bool written = true;
   for (long record : records) {
-    if (d4go(lines, record) != 0) return false;
+    if (d4go(lines, record) != 0) {
+      written = false;
+      break;
+    }
+    // The line goes even so: a new header would take it for its own.
+    if (LinesGiveStockBack(rejestr, f4int(L("RFK"))) && GiveLineStockBack(f4int(L("TYV"))) != 0) {
+      std::string number = LineDocumentNumber();
+      if (kept->find(number) == std::string::npos) *kept += (kept->empty() ? "" : ", ") + number;
+    }
     d4delete(lines);
-    if (d4write(lines, record) != 0) return false;
+    if (d4write(lines, record) != 0) {
+      written = false;
+      break;
+    }
   }
-  return d4flush(lines) == 0;
+  zamknij_okno_raportu(1);
+  return written && d4flush(lines) == 0;
 }
 
 // Whether a line lies past the headers' count; the lines table then stands on the first.
@@ -63,13 +82,14 @@ void RemoveLinesOfCutHeaders() {
   if (!headers || !lines) return;
   long current = d4recno(lines);
   DbTag* tag = d4tag_selected(lines);
-  std::string named;
+  std::string named, kept;
   int documents = 0;
   // Looked at again under both tables' locks, where no header is appended
   // meanwhile, and so no line of a new one can carry a number past the count.
   if (LinePastTheCount(headers) && set_lock(headers, -1) == 0) {
     // A refused write is told by the engine; the lines left stay for the next opening.
-    if (set_lock(lines, -1) == 0 && LinePastTheCount(headers) && !DeleteToTheEnd(&named, &documents)) named.clear();
+    if (set_lock(lines, -1) == 0 && LinePastTheCount(headers) && !DeleteToTheEnd(&named, &documents, &kept))
+      named.clear();
     d4unlock(lines);
     d4unlock(headers);
   }
@@ -82,5 +102,8 @@ void RemoveLinesOfCutHeaders() {
                 headers->file.name + Utf8ToMazText(", zostały usunięte.")
           : Utf8ToMazText("Pozycje dokumentów ") + named + Utf8ToMazText(", których nagłówki\nzostały odcięte z bazy ") +
                 headers->file.name + Utf8ToMazText(", zostały usunięte.");
+  if (!kept.empty())
+    text += Utf8ToMazText("\nIlość towaru z pozycji dokumentu ") + kept +
+            Utf8ToMazText(" nie została oddana do magazynu.");
   db_report_mended(text.c_str());
 }

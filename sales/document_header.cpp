@@ -16,6 +16,7 @@
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
+#include "env/error_codes.h"
 #include "env/numbers.h"
 #include "env/services.h"
 #include "env/session/environment.h"
@@ -464,7 +465,7 @@ int przygotuj_nowy_dokument() {
   d4blank(t);
   FillDefaults(kind, choices);
   odswiez_teksty_formularza();
-  BeginHeaderEntry(H("INF"));
+  if (BeginHeaderEntry(H("INF")) != 0) return -1;
   int failed = lock_and_append(t, przed_dopisaniem_naglowka, nullptr);
   d4unlock(t);
   if (failed) EndHeaderEntry();
@@ -481,7 +482,11 @@ int anuluj_nowy_dokument() {
   takingBack = true;
   int deleted = DeleteCurrentHeader();
   takingBack = false;
-  if (deleted == 0) EndHeaderEntry();
+  // A take-back that could not finish keeps its mark for the next opening.
+  if (deleted == 0)
+    EndHeaderEntry();
+  else
+    KeepHeaderEntryUnfinished();
   return 0;
 }
 
@@ -491,14 +496,30 @@ namespace {
 // printed after their save.
 bool PaidAfterSave(int kind) { return Register() != 2 || kind == 6 || kind == 9; }
 
-// The header's last write: its stamp in place of the entry's mark.
+// The header's last write: its stamp in place of the entry's mark. 0, the
+// lock's r4locked, or -1.
 int WriteFinalStamp(long record, const std::string& stamp) {
   DbTable* headers = Z5SPRZ.table;
-  if (go_and_lock(headers, record) != 0) return -1;
+  int locked = go_and_lock(headers, record);
+  if (locked != 0) return locked == r4locked ? locked : -1;
   std::memcpy(f4assign_ptr(H("INF")), stamp.data(), stamp.size());
   int written = WriteCurrentHeader();
   if (d4unlock(headers) != 0) written = -1;
   return written;
+}
+
+// The save stopped at a lock's wait the operator gave up: the document stays
+// as written so far, with its number and lines, and its mark, and the
+// operator goes back to its form. The cash entries its payments wrote go,
+// as its next save writes them again. False when they could not.
+bool KeepUnsavedDocument(long record, bool paying) {
+  DbTable* headers = Z5SPRZ.table;
+  if (d4go(headers, record) != 0) return false;
+  if (paying && (UsunZapisyKasy(SourceType(), WorkingYear(), f4long(H("REC")), 0) != 0 || d4go(headers, record) != 0))
+    return false;
+  MessageWindow(MB_WARNING, Sys("Dokument nie został jeszcze zapisany."),
+                Sys("Zapisz go (F2), gdy inne stanowisko zwolni dane."));
+  return true;
 }
 
 // Takes back the new document at `record` after a failed write of its save.
@@ -539,31 +560,42 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
   DbField* stamp = H("INF");
   const std::string savedStamp(f4ptr(stamp), f4len(stamp));
   KeepHeaderEntryMark(stamp);
-  bool ok = LockTable(headers) == 0;
-  bool linesLocked = ok && LockTable(lines) == 0;
-  ok = linesLocked && WriteCurrentHeader() == 0;
-  if (ok && salesOptions.autoNumbering == 'T' && salesOptions.standardNumbering == 'T') {
+  // Each step's result: 0 done, r4locked when the operator gave up its
+  // lock's wait, else failed.
+  int step = LockTable(headers);
+  bool linesLocked = false;
+  if (step == 0) {
+    step = LockTable(lines);
+    linesLocked = step == 0;
+  }
+  if (step == 0) step = WriteCurrentHeader();
+  // A save that went back to its form keeps the number it took.
+  bool numbered = salesOptions.autoNumbering == 'T' && salesOptions.standardNumbering == 'T' && f4long(H("NRV")) == 0;
+  if (step == 0 && numbered) {
     c.next.number = 0;
-    ok = nastepny_numer_dokumentu(0) == 0 && d4go(headers, record) == 0;
-    if (ok && c.next.number > 0) {
+    step = nastepny_numer_dokumentu(0) == 0 && d4go(headers, record) == 0 ? 0 : -1;
+    if (step == 0 && c.next.number > 0) {
       f4assign_long(H("NRV"), c.next.number);
-      ok = WriteCurrentHeader() == 0;
+      step = WriteCurrentHeader();
     }
   }
-  if (ok) {
-    ok = (salesOptions.stored24 == 'T' ? zapisz_pozycje_z_podsumowania(kind) : sprawdz_pozycje_dokumentu(kind)) == 0;
-    ok = ok && WriteCurrentHeader() == 0;
+  if (step == 0) {
+    bool summary = salesOptions.stored24 == 'T';
+    step = (summary ? zapisz_pozycje_z_podsumowania(kind) : sprawdz_pozycje_dokumentu(kind)) == 0 ? 0 : -1;
+    if (step == 0) step = WriteCurrentHeader();
   }
   if (linesLocked) d4unlock(lines);
   d4unlock(headers);
   // The cash entry and the settlement belong to the document: written
   // before its stamp, so that a save cut off among them is taken back whole.
-  ok = ok && (!PaidAfterSave(kind) || platnosci_po_zapisaniu() == 0);
-  ok = ok && WriteFinalStamp(record, savedStamp) == 0;
-  if (ok) {
+  bool paying = step == 0 && PaidAfterSave(kind);
+  if (paying) step = platnosci_po_zapisaniu();
+  if (step == 0) step = WriteFinalStamp(record, savedStamp);
+  if (step == 0) {
     EndHeaderEntry();
     return 0;
   }
+  if (step == r4locked && KeepUnsavedDocument(record, paying)) return BROWSE_BACK_TO_FORM;
   TakeBackFailedSave(record);
   return -1;
 }
@@ -731,12 +763,23 @@ int przed_usunieciem_dokumentu() {
   int deleted = usun_pozycje_dokumentu(Register());
   d4unlock(lines);
   if (deleted == 1) return 1;   // the header stays with the lines that could not give their stock back
+  bool failed = deleted != 0;
   if (!moving) {
     long record = f4long(H("REC"));
-    UsunRozliczenie(SourceType(), WorkingYear(), record);
-    UsunZapisyKasy(SourceType(), WorkingYear(), record, takingBack ? 0 : 1);
+    int type = SourceType();
+    // The header stays while its settlement or cash entries do: a document
+    // deleted again (or a take-back finished at the next opening) takes them.
+    int settlement = UsunRozliczenie(type, WorkingYear(), record);
+    int cash = UsunZapisyKasy(type, WorkingYear(), record, takingBack ? 0 : 1);
+    if (settlement != 0 || cash != 0) {
+      if (!Z5SPRZ.table->engine->errors_quiet)
+        MessageWindow(MB_WARNING, Sys("Nie usunięto rozliczenia lub zapisów kasy dokumentu."),
+                      Sys(takingBack ? "Dokument zostanie usunięty przy następnym otwarciu rejestru."
+                                     : "Dokument pozostaje: usuń go ponownie."));
+      failed = true;
+    }
   }
-  return deleted == 0 ? 0 : -1;
+  return failed ? -1 : 0;
 }
 
 int usun_dokument() {
@@ -773,14 +816,23 @@ int przenies_dokument() {
   return 0;
 }
 
+bool LinesGiveStockBack(int rejestr, int akt) {
+  if (salesOptions.stockOnEntry != 'T' || (rejestr != 1 && salesOptions.stockRulesForAuxiliary != 'T')) return false;
+  return !(akt == 2 && salesOptions.stockRulesForAuxiliary == 'T' && salesOptions.stockOnProForma == 'T');
+}
+
+int GiveLineStockBack(int kind) {
+  if (f4char(L("STA")) != 'T') return 0;
+  std::string code = FldQStr(L("KOT"), 1);
+  std::string name = FldQStr(L("NA1"), 1);
+  return aktualizuj_ilosc(code.c_str(), name.c_str(), -ilosc_magazynowa_pozycji(kind), 1);
+}
+
 int usun_pozycje_dokumentu(int rejestr) {
   DbTable* lines = Z5SPRE.table;
   long header = f4long(H("REC"));
   int kind = f4int(H("TYV"));
-  bool giveBack = salesOptions.stockOnEntry == 'T' && (rejestr == 1 || salesOptions.stockRulesForAuxiliary == 'T');
-  if (f4int(H("AKT")) == 2 && salesOptions.stockRulesForAuxiliary == 'T' && salesOptions.stockOnProForma == 'T')
-    giveBack = false;
-  if (moving) giveBack = false;
+  bool giveBack = !moving && LinesGiveStockBack(rejestr, f4int(H("AKT")));
   int result;
   for (;;) {
     int rc = SeekSalesLinesByRek(header);
@@ -792,15 +844,11 @@ int usun_pozycje_dokumentu(int rejestr) {
       result = 0;
       break;
     }
-    if (giveBack && f4char(L("STA")) == 'T') {
-      std::string code = FldQStr(L("KOT"), 1);
-      std::string name = FldQStr(L("NA1"), 1);
-      if (aktualizuj_ilosc(code.c_str(), name.c_str(), -ilosc_magazynowa_pozycji(kind), 1) != 0) {
-        MessageWindow(MB_WARNING, Sys("Nie oddano ilości towaru do magazynu."),
-                      Sys("Dokument pozostaje z pozycjami, których nie usunięto."));
-        result = 1;
-        break;
-      }
+    if (giveBack && GiveLineStockBack(kind) != 0) {
+      MessageWindow(MB_WARNING, Sys("Nie oddano ilości towaru do magazynu."),
+                    Sys("Dokument pozostaje z pozycjami, których nie usunięto."));
+      result = 1;
+      break;
     }
     d4delete(lines);
     if (d4flush(lines) != 0) {

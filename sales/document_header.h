@@ -50,6 +50,12 @@ int przepisz_naglowek_do_pozycji();
 // The copy above, then the header totals against the lines'; 0, or -1 with
 // a box when they differ or a table failed.
 int sprawdz_pozycje_dokumentu(int kind);
+// Whether deleted lines of a document of the register (its AKT `akt`) give
+// back the stock they took.
+bool LinesGiveStockBack(int rejestr, int akt);
+// Gives back what the current line took of stock, when it took any (its STA
+// 'T'), counted as a line of a document of the kind; aktualizuj_ilosc's result.
+int GiveLineStockBack(int kind);
 // Deletes the lines of the current header, giving their stock back. 0 all
 // deleted; 1 a give-back was refused: that line and the ones after it stay,
 // and so must the header (the operator was told); -1 a table error.

@@ -25,6 +25,8 @@ constexpr int MAX_DEAD = 64;
 
 // The slot of this workstation's entry under way, or -1.
 int entrySlot = -1;
+// An entry of this opening of the headers was left for the next one.
+bool entryLeft = false;
 
 DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
 
@@ -67,9 +69,12 @@ std::string RemoveWhenDead(long record, const int* dead, int count) {
 
 }  // namespace
 
-void BeginHeaderEntry(DbField* stamp) {
-  entrySlot = db_entry_begin(Z5SPRZ.table);
+int BeginHeaderEntry(DbField* stamp) {
+  int slot = db_entry_begin(Z5SPRZ.table);
+  if (slot == DB_ENTRY_REFUSED) return -1;
+  entrySlot = slot;
   KeepHeaderEntryMark(stamp);
+  return 0;
 }
 
 void KeepHeaderEntryMark(DbField* stamp) {
@@ -86,12 +91,18 @@ void KeepHeaderEntryMark(DbField* stamp) {
 }
 
 void EndHeaderEntry() {
-  db_entry_end(Z5SPRZ.table);
+  if (!entryLeft) db_entry_end(Z5SPRZ.table);
+  entrySlot = -1;
+}
+
+void KeepHeaderEntryUnfinished() {
+  entryLeft = true;
   entrySlot = -1;
 }
 
 void RemoveInterruptedEntries() {
   DbTable* t = Z5SPRZ.table;
+  entryLeft = false;   // a new opening: a new slot
   int dead[MAX_DEAD];
   int count = db_entry_take_dead(t, dead, MAX_DEAD);
   if (count == 0) return;
@@ -110,6 +121,7 @@ void RemoveInterruptedEntries() {
   }
   // A header that could not go keeps its slot's byte for the next opening.
   db_entry_release(t, dead, count, stayed ? 0 : 1);
+  entryLeft = false;   // that byte is a dead slot's, not this workstation's
   if (current > 0 && current <= d4reccount(t)) d4go(t, current);
   if (removed.empty()) return;
   std::string text = Utf8ToMazText("Dokument ") + removed +

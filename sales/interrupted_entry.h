@@ -11,13 +11,19 @@
 struct DbField;
 
 // Before the new header's append: sets the entry byte and writes the mark
-// into `stamp` (the header's INF in the record buffer).
-void BeginHeaderEntry(DbField* stamp);
+// into `stamp` (the header's INF in the record buffer). 0, or -1 when the
+// byte could not be set (the mark file's error shown): a document that
+// could not be taken back after a crash is not begun.
+int BeginHeaderEntry(DbField* stamp);
 // Writes the mark of the entry under way into `stamp` again: a save keeps it
 // on disk until its last write, so a save cut off is taken back as well.
 void KeepHeaderEntryMark(DbField* stamp);
 // The entry ended: saved, taken back or never appended.
 void EndHeaderEntry();
+// The entry's take-back could not finish: its header keeps the mark, and
+// the slot's entry byte stays set until the table is closed, whatever this
+// workstation enters meanwhile, so that the next opening removes it.
+void KeepHeaderEntryUnfinished();
 // At the register's opening: removes the headers of dead workstations'
 // entries with their lines, and tells the operator and the error log.
 void RemoveInterruptedEntries();

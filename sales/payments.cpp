@@ -13,6 +13,7 @@
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/dates.h"
+#include "env/error_codes.h"
 #include "env/messages.h"
 #include "env/numbers.h"
 #include "env/session/field_text.h"
@@ -205,7 +206,9 @@ int platnosc_kasowa_dokumentu(int zapisz, double kwota, int suma_zaliczek) {
     PrzegladajKase(&r, 0, r.tylko_podglad);
     return 0;
   }
-  return r.kwota != 0 && dopisz_platnosc_do_kasy(&r, 1) != 0 ? -1 : 0;
+  if (r.kwota == 0) return 0;
+  int rc = dopisz_platnosc_do_kasy(&r, 1);
+  return rc == 0 || rc == r4locked ? rc : -1;
 }
 
 void platnosc_calej_kwoty(PlatnoscKasowa* request) {
@@ -214,18 +217,20 @@ void platnosc_calej_kwoty(PlatnoscKasowa* request) {
 }
 
 int dopisz_platnosc_do_kasy(PlatnoscKasowa* request, int komunikat) {
-  if (dopisz_wpis_kasy(request) != 0) return -1;
+  int rc = dopisz_wpis_kasy(request);
+  if (rc != 0) return rc;
   std::string reference = ZrodloKasyQStr();
 
   // The header is read again under its lock: another workstation's change
   // is kept.
   DbTable* headers = Z5SPRZ.table;
   long record = d4recno(headers);
-  if (record <= 0 || go_and_lock(headers, record) != 0) return -1;
+  if (record <= 0) return -1;
+  rc = go_and_lock(headers, record);
+  if (rc != 0) return rc == r4locked ? rc : -1;
   ToFieldCopyDouble(Header("KZA"), ROUND(f4double(Cash("KWO")) / Rate(), 2));
   ToFieldCopyMaxString(Header("OZA"), reference.c_str());
-  bool written = d4write(headers, record) == 0;
-  d4flush(headers);
+  bool written = d4write(headers, record) == 0 && d4flush(headers) == 0;
   d4unlock(headers);
   if (!written) return -1;
   if (komunikat) Informacja(MSG_ADDED_TO_CASH);
@@ -381,8 +386,9 @@ int platnosci_po_zapisaniu() {
   if (f4char(Header("ZAP")) == 'T' && salesOptions.paidToCash == 'T') {
     int kind = Kind();
     bool ownAmount = Register() == 2 && (kind == 9 || kind == 10 || kind == 11);
-    if (platnosc_kasowa_dokumentu(1, ownAmount ? HeaderValue("KZA") : 0, 0) != 0) return -1;
+    int paid = platnosc_kasowa_dokumentu(1, ownAmount ? HeaderValue("KZA") : 0, 0);
+    if (paid != 0) return paid;
   }
   int entry = zapisz_rozliczenie_dokumentu(0);   // 1: none needed
-  return entry == 0 || entry == 1 ? 0 : -1;
+  return entry == 0 || entry == 1 ? 0 : entry == r4locked ? r4locked : -1;
 }

@@ -9,15 +9,17 @@
 // Builds the cash request of the current header. With `zapisz` writes its
 // entry to the open cash book at once (the whole amount due when `kwota` is
 // 0, nothing when that is 0); else opens the cash book of the document with
-// `kwota` as the paid amount. 0, or -1 when the entry to be written was not.
+// `kwota` as the paid amount. 0; r4locked when the operator gave up a lock's
+// wait; -1 when the entry to be written was not.
 int platnosc_kasowa_dokumentu(int zapisz, double kwota, int suma_zaliczek);
 // The request of an entry paying the whole amount due of the current header
 // at once (bank 1 for a statement without one).
 void platnosc_calej_kwoty(PlatnoscKasowa* request);
 // Appends one cash entry of the request, numbered under a lock of the whole
 // cash book, and stores its amount and reference in the header (under the
-// header's lock). With `komunikat` says "Dopisano do kasy.". 0, or -1 when
-// a lock was refused or a write failed.
+// header's lock). With `komunikat` says "Dopisano do kasy.". 0; r4locked
+// when the operator gave up a lock's wait; -1 when a lock was refused or a
+// write failed.
 int dopisz_platnosc_do_kasy(PlatnoscKasowa* request, int komunikat);
 // Writes the settlement entry of the current header: always with `wymus`,
 // or while it is not settled, or when the entry already exists; nothing for
@@ -36,5 +38,6 @@ void platnosc_po_wydruku();
 // when the lock was refused.
 int zapisz_wplate_gotowkowa(const char* data, double kwota);
 // The payment writes of a new document's save: the automatic cash entry of
-// a paid document and the settlement entry. 0, or -1 when one was not written.
+// a paid document and the settlement entry. 0; r4locked when the operator
+// gave up a lock's wait (what was written stays); -1 when one was not written.
 int platnosci_po_zapisaniu();

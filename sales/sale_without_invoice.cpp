@@ -387,6 +387,15 @@ int RunWindow(Mode mode) {
 
 namespace {
 
+// The save of a new document after F2: zapisz_nowa_sprzedaz's result, the
+// after-save offers when it saved.
+int StoreNew() {
+  set_pass_inf(0, H("INF"));
+  int saved = zapisz_nowa_sprzedaz();
+  if (saved == 0) po_zapisaniu_dokumentu();
+  return saved;
+}
+
 // The window over the header and what follows its end; the ending key.
 int RunAndStore(bool modify) {
   DbTable* t = Z5SPRZ.table;
@@ -397,6 +406,8 @@ int RunAndStore(bool modify) {
     if (FieldIsEmpty(H("STA")) || f4int(H("STA")) == 0) f4assign_char(H("STA"), '1');
   }
   int key = RunWindow(modify ? Mode::MODIFY : Mode::ADD);
+  // A save that stopped at a lock's wait the operator gave up goes back to the window.
+  while (key == KEY_F2 && !modify && StoreNew() == BROWSE_BACK_TO_FORM) key = RunWindow(Mode::ADD);
   if (key != KEY_F2) {
     if (!modify && key == KEY_ESC) {
       anuluj_nowy_dokument();
@@ -409,12 +420,10 @@ int RunAndStore(bool modify) {
     }
     return key;
   }
-  set_pass_inf(modify ? STAMP_KIND_MODIFIED : 0, H("INF"));
   if (modify) {
+    set_pass_inf(STAMP_KIND_MODIFIED, H("INF"));
     d4write(t, d4recno(t));
     if (po_modyfikacji_dokumentu() == 0) po_modyfikacji_ksiegowanie();
-  } else if (zapisz_nowa_sprzedaz() == 0) {
-    po_zapisaniu_dokumentu();
   }
   d4flush(t);
   return KEY_F2;
@@ -482,7 +491,7 @@ int nowa_sprzedaz_bezrachunkowa() {
   ToFieldCopyMaxString(H("RE1"), podstawa_zwolnienia(salesOptions.list103));
   int mark = salesOptions.list131;
   if (mark >= 1 && mark < NO_DEFAULT_MARK) SetPosition("NKV", mark, 'T');
-  BeginHeaderEntry(H("INF"));
+  if (BeginHeaderEntry(H("INF")) != 0) return -1;
   int failed = lock_and_append(t, przed_dopisaniem_naglowka, nullptr);
   d4unlock(t);
   if (failed) EndHeaderEntry();

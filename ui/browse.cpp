@@ -715,22 +715,28 @@ int browse_dopisz(int once) {
     if (!c->is_empty) remembered = d4recno(table);
     BlankRecord(table);
     if (Filter(c) < 0 || c->before_new() != 0) break;
-    wyswietl_edit_window_modify(c, c->edit_window, BACKGROUND_ATTR, RECORD_ATTR);
-    c->form_start = 1;
-    w4select(c->edit_window);
-    int left = c->append_edits ? build_get_struct(BGS_NEW_ITEM, c->append_edits, 0x70) : 0;
+    int left = 0, refused = 0, saved = 0;
+    do {
+      wyswietl_edit_window_modify(c, c->edit_window, BACKGROUND_ATTR, RECORD_ATTR);
+      c->form_start = 1;
+      w4select(c->edit_window);
+      left = c->append_edits ? build_get_struct(BGS_NEW_ITEM, c->append_edits, 0x70) : 0;
+      refused = left == 0 ? c->on_validate() : 0;
+      if (left != 0 || refused != 0) break;
+      set_pass_inf(0, c->stamp_field);
+      d4changed(table, 0);
+      saved = c->append_fn(table, c->before_write, c->after_write);
+    } while (saved == BROWSE_BACK_TO_FORM);
     if (left != 0) {
       d4changed(table, 0);
       c->on_cancel();
       break;
     }
-    if (c->on_validate() != 0) {
+    if (refused != 0) {
       d4changed(table, 0);
       break;
     }
-    set_pass_inf(0, c->stamp_field);
-    d4changed(table, 0);
-    if (c->append_fn(table, c->before_write, c->after_write) != 0) break;
+    if (saved != 0) break;
     long number = d4recno(table);
     c->last_appended = number;
     if (c->after_append() != 0) break;

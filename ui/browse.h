@@ -20,7 +20,10 @@ struct Wiget;
 typedef int (*BrowseHook)();
 typedef int (*BrowseScanRoutine)(DbScanCtx* scan);
 typedef int (*BrowseSkipRoutine)(DbScanCtx* scan, long n);
+// 0 stored; BROWSE_BACK_TO_FORM: not stored yet, the record kept, the
+// operator goes back to its form; anything else ends the append loop.
 typedef int (*BrowseAppendRoutine)(DbTable* table, int (*before)(int), int (*after)(int));
+constexpr int BROWSE_BACK_TO_FORM = 1;
 typedef int (*BrowseKeyHook)(int key);
 typedef void (*BrowseShowHook)();
 typedef int16_t (*BrowseResource)();   // a numbered resource

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <set>
@@ -13,6 +14,8 @@
 
 #include "app/option_sets.h"
 #include "db/db_engine.h"
+#include "db/db_errors.h"
+#include "env/error_codes.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "sales/document_header.h"
@@ -22,6 +25,8 @@
 #include "masterdata/address_clipboard.h"
 #include "sales/document_totals.h"
 #include "sales/header_form.h"
+#include "sales/interrupted_entry.h"
+#include "platform/files.h"
 #include "sales/sales_register.h"
 #include "env/session/field_text.h"
 #include "tables/cash_tables.h"
@@ -319,6 +324,121 @@ TEST_F(DocumentHeaderTest, AnAutomaticNumberIsTakenUnderTheHeadersLock) {
     ASSERT_EQ(d4go(headers, r), 0);
     EXPECT_EQ(f4long(d4field(headers, "NRV")), numbers[r - 1]) << "record " << r;
   }
+}
+
+// Another workstation holds the lines while this one saves with automatic
+// numbering: while the save waits for them it holds the headers, so that no
+// writer of the headers alone (a number changed by hand, an invoice made
+// from a receipt) can store the number the save has read.
+TEST_F(DocumentHeaderTest, TheSaveHoldsTheHeadersWhileItWaitsForTheLines) {
+  env->settlementYear = 2023;   // no delivery menu
+  salesOptions.autoNumbering = 'T';
+  salesOptions.standardNumbering = 'T';
+  std::strcpy(salesOptions.numbering[DOC_FV].prefix, "FV");
+  d4close_all(&env->engine);
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+  AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "4"}, {"REC", "1"}, {"DAW", "20231210"}});
+  context.kind = 1;
+  ASSERT_EQ(przygotuj_nowy_dokument(), 0);
+  Environment* station = env;
+  pid_t other = StartHoldingWorkstation(
+      [station] {
+        d4close_all(&station->engine);
+        return OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && OpenZ5SPRE(0, 0, SALES_MAIN) == 0 &&
+               set_lock(Z5SPRE.table, -1) == 0;
+      },
+      [station] {
+        // One try at the headers: refused while the save waits.
+        station->engine.lock_tries = 1;
+        return d4lock_file(Z5SPRZ.table) == r4locked;
+      });
+  ASSERT_GT(other, 0);
+  env->engine.lock_tries = -1;
+  EXPECT_EQ(zapisz_dokument(Z5SPRZ.table, nullptr, nullptr), 0);
+  EXPECT_TRUE(HoldingWorkstationDone(other)) << "the headers were free while the save waited for the lines";
+  d4close_all(&env->engine);
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  ASSERT_EQ(d4reccount(Z5SPRZ.table), 2);
+  ASSERT_EQ(d4go(Z5SPRZ.table, 2), 0);
+  EXPECT_EQ(f4long(d4field(Z5SPRZ.table, "NRV")), 5);
+}
+
+// A new document taken back with Esc while the disk refuses the deletion of
+// its cash entry or of its settlement: the header stays with its mark and
+// the operator is told; the next opening of the register takes it back.
+TEST_F(DocumentHeaderTest, ATakeBackThatCouldNotFinishIsFinishedByTheNextOpening) {
+  env->settlementYear = 2023;   // no delivery menu
+  salesOptions.autoNumbering = 'T';   // no number asked
+  salesOptions.standardNumbering = 'T';
+  struct Case {
+    const char* file;
+    int (*open)(int);
+    TableHandles* handles;
+  } cases[] = {{"/Z5KASA.DBF", OpenZ5KASA, &Z5KASA}, {"/Z5ROZL.DBF", OpenZ5ROZL, &Z5ROZL}};
+  // The register opened, as the program opens it.
+  auto open = [this] {
+    d4close_all(&env->engine);
+    env->engine.error_code = 0;
+    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(OpenZ5KASA(0), 0);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    open();
+    context.kind = 1;
+    ASSERT_EQ(przygotuj_nowy_dokument(), 0);
+    const long record = d4recno(Z5SPRZ.table);
+    const std::string rec = std::to_string(f4long(d4field(Z5SPRZ.table, "REC")));
+    const std::string year = std::to_string(WorkingYear());
+    ASSERT_EQ(c.open(0), 0);
+    AppendRecord(c.handles->table, {{"TYZ", "1"}, {"ROK", year}, {"REK", rec}, {"TYP", "1"}, {"KWO", "10"}});
+    if (c.handles != &Z5KASA) d4close(c.handles->table);
+    PlatSetWriteFailure(ENOSPC, c.file);
+    HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
+    anuluj_nowy_dokument();
+    PlatSetWriteFailure(0, nullptr);
+    env->engine.error_code = 0;
+    ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
+    EXPECT_FALSE(d4deleted(Z5SPRZ.table));
+    EXPECT_NE(seen.find("Nie usunięto rozliczenia lub zapisów kasy dokumentu."), std::string::npos) << seen;
+    EXPECT_NE(seen.find("Dokument zostanie usunięty przy następnym otwarciu rejestru."), std::string::npos) << seen;
+    seen.clear();
+
+    // The register opened again, as after the program's end.
+    open();
+    HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}");
+    RemoveInterruptedEntries();
+    ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
+    EXPECT_TRUE(d4deleted(Z5SPRZ.table));
+  }
+}
+
+// The entry byte of a new document cannot be synced to the disk: the
+// document is not begun (a crash in it could not be taken back), and the
+// mark file's error is shown.
+TEST_F(DocumentHeaderTest, ANewDocumentWhoseEntryCannotBeMarkedIsRefused) {
+  env->settlementYear = 2023;   // no delivery menu
+  salesOptions.autoNumbering = 'T';   // no number asked
+  salesOptions.standardNumbering = 'T';
+  d4close_all(&env->engine);
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+  PlatSyncWatch watch{"/Z5SPRZ23.MRK", EIO};
+  PlatWatchSyncs(&watch);
+  HeadlessSetScript("{F9}{ENTER}");
+  context.kind = 1;
+  EXPECT_EQ(przygotuj_nowy_dokument(), -1);
+  PlatWatchSyncs(nullptr);
+  EXPECT_EQ(watch.syncs, 1);
+  EXPECT_EQ(env->engine.error_code, e4write) << "the mark file's error";
+  env->engine.error_code = 0;
+  EXPECT_EQ(d4reccount(Z5SPRZ.table), 0);
+  // Once the disk takes it, the document is begun with its mark.
+  EXPECT_EQ(przygotuj_nowy_dokument(), 0);
+  EXPECT_EQ(d4reccount(Z5SPRZ.table), 1);
+  EXPECT_EQ(FieldText(Z5SPRZ.table, "INF").empty(), false);
 }
 
 TEST_F(DocumentHeaderTest, ABuyerFromTheCatalogueBringsItsDataAndMarks) {
