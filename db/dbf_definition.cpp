@@ -107,13 +107,6 @@ bool have_definition() {
   return EnvCurrent() != nullptr && def().fields != nullptr;
 }
 
-std::string name_with_ext(const char* name, const char* ext, int replace) {
-  char buffer[260];
-  std::snprintf(buffer, sizeof buffer, "%s", name);
-  u4name_ext(buffer, sizeof buffer, ext, replace);
-  return buffer;
-}
-
 std::string disk(const std::string& name) { return EnvToDiskPath(name.c_str()); }
 
 // Error codes of an index whose contents cannot be used (as opposed to a
@@ -395,12 +388,11 @@ int ConvertDbfStructure(const char* fileName, const DbfFieldDef* fields, DbTable
   if (file4temp(&temp_file, engine, table->file.name, temp_name, 0) != 0) return not_done(nullptr, nullptr);
   file4close(&temp_file);
   // Nobody else knows the copy: held exclusively it needs no locks.
-  int safety = engine->create_safety, exclusive = engine->exclusive;
-  engine->create_safety = 0;
-  engine->exclusive = 1;
-  DbTable* copy = d4create(engine, temp_name, fields, nullptr);
-  engine->create_safety = safety;
-  engine->exclusive = exclusive;
+  DbTable* copy = nullptr;
+  {
+    DbEngineSwitches unshared(engine, 1, 0, engine->auto_open_index);
+    copy = d4create(engine, temp_name, fields, nullptr);
+  }
   if (copy == nullptr) return not_done(nullptr, temp_name);
 
   int report = engine->report_field_errors;
@@ -428,7 +420,7 @@ int ConvertDbfStructure(const char* fileName, const DbfFieldDef* fields, DbTable
   // The original is copied to "BAK" and then replaced in one rename, so at
   // every moment the table's own name holds a whole table.
   std::string table_disk = disk(fileName);
-  std::string bak_disk = disk(name_with_ext(fileName, "BAK", 1));
+  std::string bak_disk = disk(u4name_with_ext(fileName, "BAK", 1));
   PlatFileDelete(bak_disk.c_str());
   if (closed != 0 || PlatFileCopy(table_disk.c_str(), bak_disk.c_str()) != PLAT_OK ||
       PlatFileRename(disk(temp_name).c_str(), PlatResolveName(table_disk.c_str()).c_str()) != PLAT_OK) {
@@ -452,8 +444,8 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
     return fail_open(engine, table_var, nullptr, index_var);
   }
 
-  std::string table_name = name_with_ext(name, "DBF", (flags & OPEN_DBF_KEEP_EXT) ? 0 : 1);
-  std::string index_name = name_with_ext(name, "MDX", 1);
+  std::string table_name = u4name_with_ext(name, "DBF", (flags & OPEN_DBF_KEEP_EXT) ? 0 : 1);
+  std::string index_name = u4name_with_ext(name, "MDX", 1);
   bool new_index = (flags & OPEN_DBF_REINDEX) != 0;
 
   if (!EnvFileExists(table_name.c_str()) || (flags & OPEN_DBF_RECREATE)) {
