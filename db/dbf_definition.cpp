@@ -111,11 +111,6 @@ std::string disk(const std::string& name) { return EnvToDiskPath(name.c_str()); 
 
 // Error codes of an index whose contents cannot be used (as opposed to a
 // file that cannot be reached): such an index is built again.
-bool index_unusable(int code) {
-  return code == e4read || code == e4data || code == e4field_name || code == e4index || code == e4index_other ||
-         code == e4tag_name || (code <= -400 && code >= -500);
-}
-
 int fail_open(DbEngine* engine, DbTable** table_var, DbTable* table, DbIndex** index_var) {
   engine->create_safety = 0;
   if (table != nullptr) d4close(table);
@@ -477,17 +472,17 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
     return engine->error_code < 0 ? fail_open(engine, table_var, table, index_var) : 0;
   }
 
-  // A missing index is made only when still missing; one that must be made
-  // anew takes the old one's place.
-  bool replace = new_index;
-  if (!EnvFileExists(index_name.c_str())) new_index = true;
+  // What to do with the index is decided again under the creators' turn:
+  // another workstation may have made it right meanwhile.
+  bool anew = new_index;
+  bool look_again = anew || !EnvFileExists(index_name.c_str());
   bool created_here = false;
   for (;;) {
-    if (new_index) {
-      int made = i4create_whole(table, index_name.c_str(), tags, replace);
+    if (look_again) {
+      int made = i4create_whole(table, index_name.c_str(), tags, anew);
       if (made < 0 || made == r4locked) return fail_open(engine, table_var, table, index_var);
       created_here = made == DB_CREATED;
-      new_index = false;
+      look_again = anew = false;
     }
     DbIndex* index = i4open(table, index_name.c_str(), tags);
     if (index == I4OPEN_DIFFERS) {
@@ -496,15 +491,15 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
         return fail_open(engine, table_var, table, index_var);
       }
       ErrLogMessage(LOG_FLAGS_REBUILT, LOG_INDEX_REBUILT, index_name.c_str());
-      new_index = replace = true;
+      look_again = true;
       continue;
     }
     if (index == nullptr) {
       // A damaged index is derived data: it is built again from the records.
-      if (created_here || !index_unusable(engine->error_code)) return fail_open(engine, table_var, table, index_var);
+      if (created_here || !i4unusable(engine->error_code)) return fail_open(engine, table_var, table, index_var);
       engine->error_code = 0;
       ErrLogMessage(LOG_FLAGS_REBUILT, LOG_INDEX_REBUILT, index_name.c_str());
-      new_index = replace = true;
+      look_again = true;
       continue;
     }
     *index_var = index;

@@ -117,7 +117,7 @@ int CreateExport(const TableLayout& layout, char* name, int year, TableHandles& 
     DbEngine* engine = set.table->engine;
     int wasExclusive = engine->exclusive;
     if (exclusive) engine->exclusive = 1;
-    set.index = i4create(set.table, u4name_with_ext(name.c_str(), "MDX", 1).c_str(), GetTagsInfo());
+    set.index = i4create(set.table, u4name_with_ext(name, "MDX", 1).c_str(), GetTagsInfo());
     engine->exclusive = wasExclusive;
     ReleaseDbfDefinition();
     if (set.index == nullptr) return Failed(set);
@@ -147,7 +147,8 @@ int OpenZ5SPRECopy(char* pattern, int create, const char* directory, int year) {
   year = CopyYear(create, year);
   if (year == 0) return -1;
   std::string path = Joined(directory, SetDbfYear(pattern, year));
-  if (OpenCopy(LAYOUT_Z5ESEX, path, u4name_with_ext(path.c_str(), "MDX", 1).c_str(), create == 1, SpreCopy, true) != 0) return -1;
+  std::string index = u4name_with_ext(path.c_str(), "MDX", 1);
+  if (OpenCopy(LAYOUT_Z5ESEX, path, index.c_str(), create == 1, SpreCopy, true) != 0) return -1;
   return BindNamed(SpreCopy, Names{"REC", "REK"}) ? 0 : Failed(SpreCopy);
 }
 
@@ -157,7 +158,8 @@ int OpenZ5SOEX(int create, const char* directory, int year) {
   if (year == 0) return -1;
   std::string path = Joined(directory, SetDbfYear(name, year));
   bool anew = create == 1 || !EnvFileExists(path.c_str());
-  if (OpenCopy(LAYOUT_Z5SOEX, path, u4name_with_ext(path.c_str(), "MDX", 1).c_str(), anew, SoexCopy, create == 1) != 0) return -1;
+  std::string index = u4name_with_ext(path.c_str(), "MDX", 1);
+  if (OpenCopy(LAYOUT_Z5SOEX, path, index.c_str(), anew, SoexCopy, create == 1) != 0) return -1;
   if (!BindNamed(SoexCopy, Names{"REK"})) return Failed(SoexCopy);
   d4tag_select(SoexCopy.table, SoexCopy.tag[0]);
   return 0;
