@@ -11,9 +11,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/db_index.h"
@@ -369,16 +371,24 @@ TEST_F(SharedRebuildTest, ALeftoverSecondNameOfTheIndexIsNeverEmptied) {
     char byte = 1;
     if (write(ready[1], &byte, 1) != 1) _exit(1);
     fcntl(stop[0], F_SETFL, O_NONBLOCK);
+    // The size is watched on its own, also while the walk waits for a lock.
+    std::atomic<bool> stopped{false};
     uintmax_t smallest = full;
+    std::thread watch([&] {
+      while (!stopped) {
+        std::error_code missing;
+        uintmax_t size = fs::file_size(live, missing);
+        if (!missing && size < smallest) smallest = size;
+      }
+    });
     for (int n = 0; read(stop[0], &byte, 1) < 0; n++) {
-      std::error_code missing;
-      uintmax_t size = fs::file_size(live, missing);
-      if (!missing && size < smallest) smallest = size;
       if (n % 50 == 0) d4top(table);
       d4seek(table, Code("G", n * 7919 % kRecords).c_str());
       d4skip(table, 1);
       engine->error_code = 0;
     }
+    stopped = true;
+    watch.join();
     bool boxes = Shown("critical") || Shown("box");
     d4close(table);
     _exit(boxes ? 2 : smallest < full / 2 ? 3 : 0);
