@@ -451,6 +451,8 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
                               index_var != nullptr ? tags : nullptr, (flags & OPEN_DBF_RECREATE) != 0);
     if (made < 0 || made == r4locked) return fail_open(engine, table_var, nullptr, index_var);
   }
+  int freed = d4free_leftovers(engine, table_name.c_str());
+  if (freed < 0 || freed == r4locked) return fail_open(engine, table_var, nullptr, index_var);
   int remade = d4remake_headerless(engine, table_name.c_str(), fields);
   if (remade < 0) return fail_open(engine, table_var, nullptr, index_var);
   if (remade == 1) new_index = true;

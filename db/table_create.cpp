@@ -233,6 +233,17 @@ int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* 
   return placed < 0 ? -1 : placed;
 }
 
+int d4free_leftovers(DbEngine* engine, const char* table_name) {
+  if (engine == nullptr || table_name == nullptr) e4fatal_stop(e4parm, "d4free_leftovers()");
+  std::string temp_table = u4name_with_ext(table_name, "TDB", 1), temp_index = u4name_with_ext(table_name, "TMX", 1);
+  if (!EnvFileExists(temp_table.c_str()) && !EnvFileExists(temp_index.c_str())) return 0;
+  // Under the turn: a name a live create is using now is no leftover.
+  CreatorsTurn turn;
+  int held = turn.Take(engine, table_name);
+  if (held != 0) return held < 0 ? -1 : held;
+  return free_temporary(engine, temp_table) && free_temporary(engine, temp_index) ? 0 : -1;
+}
+
 int i4create_whole(DbTable* table, const char* index_name, const DbfTagDef* tags, bool anew) {
   if (table == nullptr || index_name == nullptr || tags == nullptr) e4fatal_stop(e4parm, "i4create_whole()");
   DbEngine* engine = table->engine;

@@ -35,6 +35,10 @@ constexpr int DB_FOUND = 1;   // there already (made by another workstation mean
 int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* fields, const char* index_name,
                    const DbfTagDef* tags, bool replace, DbCreateFill fill = nullptr, void* context = nullptr);
 
+// Takes away what a create that died left under the temporary names of the
+// table (maybe second names of its live files): 0, or -1 / 50 as above.
+int d4free_leftovers(DbEngine* engine, const char* table_name);
+
 // Makes the index `index_name` of the open table (which has no index open)
 // right, looked at again under the creators' turn: a missing one is built
 // beside and given its name; one with these tags is left as it is (DB_FOUND)

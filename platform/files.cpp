@@ -352,9 +352,15 @@ PlatResult PlatFileLinkNew(const char* from, const char* to) {
 
 PlatResult PlatFileStillNamed(PlatFile file, const char* path) {
   if (!path || !*path) return PlatFail(PLAT_INVALID, "empty file name");
+  // The name is looked for in the folder the file lies in: the one who
+  // opened it by a relative name may have changed folders since.
+  std::string given = path, own = PathOfDescriptor(file);
+  size_t slash = given.find_last_of('/');
+  std::string where =
+      own.empty() ? given : DirectoryOf(own) + given.substr(slash == std::string::npos ? 0 : slash + 1);
   struct stat open_file, named;
   if (fstat(file, &open_file) != 0) return PlatFailErrno(errno, path);
-  if (stat(PlatResolveName(path).c_str(), &named) != 0)
+  if (stat(PlatResolveName(where.c_str()).c_str(), &named) != 0)
     return errno == ENOENT ? PLAT_NOT_FOUND : PlatFailErrno(errno, path);
   return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino ? PLAT_OK : PLAT_NOT_FOUND;
 }

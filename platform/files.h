@@ -40,8 +40,9 @@ PlatResult PlatFileRename(const char* from, const char* to);   // replaces `to`
 // never over an existing one.
 PlatResult PlatFileLinkNew(const char* from, const char* to);
 PlatResult PlatFileDelete(const char* path);
-// Whether the open file is still the one under `path` (not replaced by a
-// rename, nor removed): PLAT_OK, PLAT_NOT_FOUND when not, or a failure.
+// Whether the open file is still the one under the name of `path` in the
+// folder it lies in (not replaced by a rename, nor removed), whatever the
+// current folder is now: PLAT_OK, PLAT_NOT_FOUND when not, or a failure.
 PlatResult PlatFileStillNamed(PlatFile file, const char* path);
 bool PlatFileExists(const char* path);                         // case-insensitive too
 PlatResult PlatFileAccess(const char* path);                   // PLAT_OK, PLAT_NOT_FOUND or PLAT_ACCESS

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -418,29 +419,45 @@ TEST_F(SharedRebuildTest, ALeftoverSecondNameOfTheIndexIsNeverEmptied) {
 
 // A create killed between giving the table its name and taking the
 // temporary name away leaves that name as a second name of the live table;
-// the next create of the table takes it away (the table stays whole).
-TEST_F(SharedRebuildTest, ACreateKilledBetweenLinkAndUnlinkIsCleanedAtTheNextCreate) {
-  pid_t child = fork();
-  if (child == 0) {
-    kill_at_unlink = ".TDB";
+// the next open, or the next create, of the table takes it away (the table
+// stays whole).
+TEST_F(SharedRebuildTest, ACreateKilledBetweenLinkAndUnlinkIsCleanedAtTheNextOpenOrCreate) {
+  struct Case {
+    const char* what;
+    std::function<bool()> next;
+  } cases[] = {
+      {"open", [&] { return Open("SPRE") == 0 && d4close(table) == 0; }},
+      {"create",
+       [&] {
+         return d4create_whole(engine, "SPRE.DBF", GetFieldsInfo(), "SPRE.MDX", GetTagsInfo(), false) == DB_FOUND;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(Path("SPRE.DBF"));
+    fs::remove(Path("SPRE.MDX"));
+    pid_t child = fork();
+    if (child == 0) {
+      kill_at_unlink = ".TDB";
+      Define(true);
+      Open("SPRE");
+      _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    struct stat table_stat, leftover_stat;
+    ASSERT_EQ(stat(Path("SPRE.DBF").c_str(), &table_stat), 0);
+    ASSERT_EQ(stat(Path("SPRE.TDB").c_str(), &leftover_stat), 0);
+    ASSERT_EQ(table_stat.st_ino, leftover_stat.st_ino);
     Define(true);
-    Open("SPRE");
-    _exit(0);
+    EXPECT_TRUE(c.next());
+    EXPECT_FALSE(fs::exists(Path("SPRE.TDB")));
+    ASSERT_EQ(stat(Path("SPRE.DBF").c_str(), &table_stat), 0);
+    EXPECT_EQ(table_stat.st_nlink, 1u);
+    ExpectEveryKey("SPRE", {});
   }
-  ASSERT_GT(child, 0);
-  int status = 0;
-  waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-  struct stat table_stat, leftover_stat;
-  ASSERT_EQ(stat(Path("SPRE.DBF").c_str(), &table_stat), 0);
-  ASSERT_EQ(stat(Path("SPRE.TDB").c_str(), &leftover_stat), 0);
-  ASSERT_EQ(table_stat.st_ino, leftover_stat.st_ino);
-  Define(true);
-  EXPECT_EQ(d4create_whole(engine, "SPRE.DBF", GetFieldsInfo(), "SPRE.MDX", GetTagsInfo(), false), DB_FOUND);
-  EXPECT_FALSE(fs::exists(Path("SPRE.TDB")));
-  ASSERT_EQ(stat(Path("SPRE.DBF").c_str(), &table_stat), 0);
-  EXPECT_EQ(table_stat.st_nlink, 1u);
-  ExpectEveryKey("SPRE", {});
 }
 
 // Every name a create places is made durable: the folder is synced after

@@ -452,6 +452,10 @@ TEST_F(PlatFilesTest, AnOpenFileKnowsWhenItsNameWasTakenOver) {
   PlatFile live = Open(Work("LIVE.MDX"));
   EXPECT_EQ(PlatFileStillNamed(live, Work("LIVE.MDX").c_str()), PLAT_OK);
   EXPECT_EQ(PlatFileStillNamed(live, Work("live.mdx").c_str()), PLAT_OK);
+  // Opened by a relative name in a folder since left.
+  ASSERT_EQ(PlatChDir(dir.c_str()), PLAT_OK);
+  EXPECT_EQ(PlatFileStillNamed(live, "LIVE.MDX"), PLAT_OK);
+  ASSERT_EQ(PlatChDir(work.c_str()), PLAT_OK);
   ASSERT_EQ(PlatFileLinkNew(Work("LIVE.MDX").c_str(), Work("LIVE.TMX").c_str()), PLAT_OK);
   EXPECT_EQ(PlatFileStillNamed(live, Work("LIVE.TMX").c_str()), PLAT_OK);
   WriteFile(Work("NEW.MDX"), "new");
