@@ -62,11 +62,6 @@ void give_up_marks(DbTable* table) {
   table->mark_unusable = 1;
 }
 
-void mark_file_name(const DbTable* table, char* name, size_t size) {
-  std::snprintf(name, size, "%s", table->file.name);
-  u4name_ext(name, (int)size, "MRK", 1);
-}
-
 // Opens the side file and takes a free slot: one whose lock is free and
 // whose bytes are clear (a set byte on a free slot is a dead writer's, left
 // for the check, or a dead entry's, left for its owner's repair). False when
@@ -74,9 +69,7 @@ void mark_file_name(const DbTable* table, char* name, size_t size) {
 bool open_marks(DbTable* table) {
   if (table->mark_file != PLAT_NO_FILE) return true;
   if (table->mark_unusable || table->file.read_only || l4first(&table->indexes) == nullptr) return false;
-  char name[260];
-  mark_file_name(table, name, sizeof name);
-  if (file4open_side(name, &table->mark_file) != PLAT_OK) {
+  if (file4open_side(u4name_with_ext(table->file.name, "MRK", 1).c_str(), &table->mark_file) != PLAT_OK) {
     table->mark_file = PLAT_NO_FILE;
     table->mark_unusable = 1;
     return false;
@@ -171,11 +164,8 @@ void db_report_mended(const char* text) {
 
 int db_mark_change(DbTable* table) {
   if ((table->mark_standing && table->mark_value == MARK_SET) || !open_marks(table)) return 0;
-  if (!write_mark(table, table->mark_slot, MARK_SET)) {
-    char name[260];
-    mark_file_name(table, name, sizeof name);
-    return e4show_file_error(table->engine, e4write, name);
-  }
+  if (!write_mark(table, table->mark_slot, MARK_SET))
+    return e4show_file_error(table->engine, e4write, u4name_with_ext(table->file.name, "MRK", 1).c_str());
   table->mark_standing = 1;
   table->mark_value = MARK_SET;
   return 0;
@@ -288,6 +278,12 @@ void db_mark_close(DbTable* table, int written) {
   table->mark_standing = 0;
   table->mark_value = MARK_CLEAR;
   table->mark_deferred = 0;
+}
+
+int db_mark_slots_held(int mark_file) {
+  PlatResult held = PlatFileLockTest(mark_file, 0, MAX_SLOTS);
+  if (held == PLAT_LOCKED) return 1;
+  return held == PLAT_OK || held == PLAT_NO_LOCKS ? 0 : -1;
 }
 
 int db_entry_begin(DbTable* table) {

@@ -119,6 +119,33 @@ int d4close_all(DbEngine* engine);
 int d4opt_start(DbEngine* engine);
 void d4opt_suspend(DbEngine* engine);
 
+// For a file nobody else knows yet (made under a name of its own): the
+// switches `exclusive`, `create_safety` and `auto_open_index` set as given
+// while the guard lives, then put back as they were.
+class DbEngineSwitches {
+ public:
+  DbEngineSwitches(DbEngine* engine, int exclusive, int create_safety, int auto_open_index)
+      : engine_(engine),
+        exclusive_(engine->exclusive),
+        create_safety_(engine->create_safety),
+        auto_open_index_(engine->auto_open_index) {
+    engine->exclusive = exclusive;
+    engine->create_safety = create_safety;
+    engine->auto_open_index = auto_open_index;
+  }
+  ~DbEngineSwitches() {
+    engine_->exclusive = exclusive_;
+    engine_->create_safety = create_safety_;
+    engine_->auto_open_index = auto_open_index_;
+  }
+  DbEngineSwitches(const DbEngineSwitches&) = delete;
+  DbEngineSwitches& operator=(const DbEngineSwitches&) = delete;
+
+ private:
+  DbEngine* engine_;
+  int exclusive_, create_safety_, auto_open_index_;
+};
+
 struct DbTable;
 // The open table with this alias (upper-cased, at most 10 characters), or NULL.
 DbTable* d4data(DbEngine* engine, const char* alias);

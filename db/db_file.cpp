@@ -613,6 +613,15 @@ int file4lock_held(DbFile* file, unsigned long offset, unsigned long length) {
   return e4show_file_error(file->engine, e4lock, file->name);
 }
 
+int file4still_named(DbFile* file) {
+  if (file == nullptr) e4fatal_stop(e4parm, "file4still_named()");
+  if (file->exclusive) return 1;
+  PlatResult result = PlatFileStillNamed(file->handle, disk_path(file->name).c_str());
+  if (result == PLAT_OK) return 1;
+  if (result == PLAT_NOT_FOUND) return 0;
+  return e4show_file_error(file->engine, e4open, file->name);
+}
+
 int file4lock_create(DbFile* file) {
   if (file == nullptr) e4fatal_stop(e4parm, "file4lock_create()");
   if (file->exclusive) return 0;

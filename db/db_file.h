@@ -95,6 +95,10 @@ void file4write_behind_start(DbFile* file);
 // 1 when another description holds a lock on the range, 0 when none does
 // (or the file keeps no locks), -1 on an error shown. Takes no lock.
 int file4lock_held(DbFile* file, unsigned long offset, unsigned long length);
+// Whether the open file is still the one under its name (another workstation
+// may have put a new file in its place): 1, 0 when it is not, -1 on an error
+// shown. A file held exclusively is always.
+int file4still_named(DbFile* file);
 // The create lock: the whole range of the locking protocol, held by a file
 // being created (or made again) until it is closed, so that no other
 // workstation takes a file whose header is still being written for one cut

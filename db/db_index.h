@@ -104,6 +104,11 @@ struct DbBlock {
 // ---- the index file
 
 DbIndex* i4create(DbTable* table, const char* name, const DbfTagDef* tags);
+// Builds the index `name` of the table anew from `tags` over the file of that
+// name, in place, under the whole-table and index locks, so that handles other
+// workstations hold on it see the rebuild at their next lock. The index, held
+// locked; NULL on failure.
+DbIndex* i4create_in_place(DbTable* table, const char* name, const DbfTagDef* tags);
 // Opens an index; NULL on failure, or I4OPEN_DIFFERS when definitions were
 // given and the file's tags differ from them (the file is closed again).
 DbIndex* i4open(DbTable* table, const char* name, const DbfTagDef* tags);

@@ -1,5 +1,7 @@
 #include "db/db_lock.h"
 
+#include <string>
+
 #include "db/change_mark.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
@@ -154,6 +156,18 @@ int i4lock(DbIndex* index) {
   if (i4lock_test(index)) return 0;
   int result = file4lock(&index->file, DB_LOCK_INDEX, 1);
   if (result != 0) return result;
+  // An index another workstation has put a new file in place of is written
+  // no more: its keys would be lost to every other opener.
+  int named = file4still_named(&index->file);
+  if (named != 1) {
+    file4unlock(&index->file, DB_LOCK_INDEX, 1);
+    if (named == 0) {
+      static const std::string replaced = Utf8ToMazText("Indeks przebudowany na innym stanowisku:");
+      static const std::string again = Utf8ToMazText("zamknij tabelę i otwórz ją ponownie.");
+      e4show_error(index->engine, e4open, replaced.c_str(), index->file.name, again.c_str());
+    }
+    return -1;
+  }
   // Nothing of the index read from the disk since this program's own unlock
   // and its change counter where that unlock left it: nobody has written it
   // since, so what is cached of it stays.

@@ -1,5 +1,6 @@
 #include "db/db_names.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "db/db_engine.h"
@@ -53,6 +54,13 @@ void u4name_ext(char* name, int size, const char* extension, int replace) {
     std::strcpy(name + at + 1, extension);
   }
   c4upper(name);
+}
+
+std::string u4name_with_ext(const char* name, const char* extension, int replace) {
+  char buffer[260];
+  std::snprintf(buffer, sizeof buffer, "%s", name);
+  u4name_ext(buffer, sizeof buffer, extension, replace);
+  return buffer;
 }
 
 void u4name_piece(char* buffer, int size, const char* path, int keep_path, int keep_extension) {

@@ -1,10 +1,13 @@
 // File names of the engine and a few small helpers.
 #pragma once
+#include <string>
 
 struct DbEngine;
 
 // Adds (or with `replace` swaps in) the extension and upper-cases the name.
 void u4name_ext(char* name, int size, const char* extension, int replace);
+// The name with that extension (replacing its own with `replace`), upper case.
+std::string u4name_with_ext(const char* name, const char* extension, int replace);
 void u4name_piece(char* buffer, int size, const char* path, int keep_path, int keep_extension);
 void u4name_path(char* buffer, int size, const char* path);
 // The extension without its full stop, not terminated; returns its length.

@@ -107,22 +107,10 @@ bool have_definition() {
   return EnvCurrent() != nullptr && def().fields != nullptr;
 }
 
-std::string name_with_ext(const char* name, const char* ext, int replace) {
-  char buffer[260];
-  std::snprintf(buffer, sizeof buffer, "%s", name);
-  u4name_ext(buffer, sizeof buffer, ext, replace);
-  return buffer;
-}
-
 std::string disk(const std::string& name) { return EnvToDiskPath(name.c_str()); }
 
 // Error codes of an index whose contents cannot be used (as opposed to a
 // file that cannot be reached): such an index is built again.
-bool index_unusable(int code) {
-  return code == e4read || code == e4data || code == e4field_name || code == e4index || code == e4index_other ||
-         code == e4tag_name || (code <= -400 && code >= -500);
-}
-
 int fail_open(DbEngine* engine, DbTable** table_var, DbTable* table, DbIndex** index_var) {
   engine->create_safety = 0;
   if (table != nullptr) d4close(table);
@@ -395,12 +383,11 @@ int ConvertDbfStructure(const char* fileName, const DbfFieldDef* fields, DbTable
   if (file4temp(&temp_file, engine, table->file.name, temp_name, 0) != 0) return not_done(nullptr, nullptr);
   file4close(&temp_file);
   // Nobody else knows the copy: held exclusively it needs no locks.
-  int safety = engine->create_safety, exclusive = engine->exclusive;
-  engine->create_safety = 0;
-  engine->exclusive = 1;
-  DbTable* copy = d4create(engine, temp_name, fields, nullptr);
-  engine->create_safety = safety;
-  engine->exclusive = exclusive;
+  DbTable* copy = nullptr;
+  {
+    DbEngineSwitches unshared(engine, 1, 0, engine->auto_open_index);
+    copy = d4create(engine, temp_name, fields, nullptr);
+  }
   if (copy == nullptr) return not_done(nullptr, temp_name);
 
   int report = engine->report_field_errors;
@@ -428,7 +415,7 @@ int ConvertDbfStructure(const char* fileName, const DbfFieldDef* fields, DbTable
   // The original is copied to "BAK" and then replaced in one rename, so at
   // every moment the table's own name holds a whole table.
   std::string table_disk = disk(fileName);
-  std::string bak_disk = disk(name_with_ext(fileName, "BAK", 1));
+  std::string bak_disk = disk(u4name_with_ext(fileName, "BAK", 1));
   PlatFileDelete(bak_disk.c_str());
   if (closed != 0 || PlatFileCopy(table_disk.c_str(), bak_disk.c_str()) != PLAT_OK ||
       PlatFileRename(disk(temp_name).c_str(), PlatResolveName(table_disk.c_str()).c_str()) != PLAT_OK) {
@@ -452,8 +439,8 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
     return fail_open(engine, table_var, nullptr, index_var);
   }
 
-  std::string table_name = name_with_ext(name, "DBF", (flags & OPEN_DBF_KEEP_EXT) ? 0 : 1);
-  std::string index_name = name_with_ext(name, "MDX", 1);
+  std::string table_name = u4name_with_ext(name, "DBF", (flags & OPEN_DBF_KEEP_EXT) ? 0 : 1);
+  std::string index_name = u4name_with_ext(name, "MDX", 1);
   bool new_index = (flags & OPEN_DBF_REINDEX) != 0;
 
   if (!EnvFileExists(table_name.c_str()) || (flags & OPEN_DBF_RECREATE)) {
@@ -464,6 +451,8 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
                               index_var != nullptr ? tags : nullptr, (flags & OPEN_DBF_RECREATE) != 0);
     if (made < 0 || made == r4locked) return fail_open(engine, table_var, nullptr, index_var);
   }
+  int freed = d4free_leftovers(engine, table_name.c_str());
+  if (freed < 0 || freed == r4locked) return fail_open(engine, table_var, nullptr, index_var);
   int remade = d4remake_headerless(engine, table_name.c_str(), fields);
   if (remade < 0) return fail_open(engine, table_var, nullptr, index_var);
   if (remade == 1) new_index = true;
@@ -485,17 +474,17 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
     return engine->error_code < 0 ? fail_open(engine, table_var, table, index_var) : 0;
   }
 
-  // A missing index is made only when still missing; one that must be made
-  // anew takes the old one's place.
-  bool replace = new_index;
-  if (!EnvFileExists(index_name.c_str())) new_index = true;
+  // What to do with the index is decided again under the creators' turn:
+  // another workstation may have made it right meanwhile.
+  bool anew = new_index;
+  bool look_again = anew || !EnvFileExists(index_name.c_str());
   bool created_here = false;
   for (;;) {
-    if (new_index) {
-      int made = i4create_whole(table, index_name.c_str(), tags, replace);
+    if (look_again) {
+      int made = i4create_whole(table, index_name.c_str(), tags, anew);
       if (made < 0 || made == r4locked) return fail_open(engine, table_var, table, index_var);
       created_here = made == DB_CREATED;
-      new_index = false;
+      look_again = anew = false;
     }
     DbIndex* index = i4open(table, index_name.c_str(), tags);
     if (index == I4OPEN_DIFFERS) {
@@ -504,15 +493,15 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
         return fail_open(engine, table_var, table, index_var);
       }
       ErrLogMessage(LOG_FLAGS_REBUILT, LOG_INDEX_REBUILT, index_name.c_str());
-      new_index = replace = true;
+      look_again = true;
       continue;
     }
     if (index == nullptr) {
       // A damaged index is derived data: it is built again from the records.
-      if (created_here || !index_unusable(engine->error_code)) return fail_open(engine, table_var, table, index_var);
+      if (created_here || !i4unusable(engine->error_code)) return fail_open(engine, table_var, table, index_var);
       engine->error_code = 0;
       ErrLogMessage(LOG_FLAGS_REBUILT, LOG_INDEX_REBUILT, index_name.c_str());
-      new_index = replace = true;
+      look_again = true;
       continue;
     }
     *index_var = index;

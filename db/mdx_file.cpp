@@ -253,8 +253,29 @@ int t4changed(DbTag* tag) {
   return 0;
 }
 
-DbIndex* i4create(DbTable* table, const char* name, const DbfTagDef* tags) {
-  if (table == nullptr || tags == nullptr) e4fatal_stop(e4parm, "i4create()");
+namespace {
+
+// The index file of a rebuild in place, opened under its own name (never
+// emptied: another workstation may be reading it) and locked before anything
+// of it is read or written; its change counter goes on from the old header's,
+// so that every other handle sees the rebuild at its next lock. 0 or the error.
+int take_in_place(DbIndex* index, const char* file_name) {
+  int opened = file4open(&index->file, index->engine, file_name, 1);
+  if (opened != 0) return opened;
+  int locked = file4lock(&index->file, DB_LOCK_INDEX, 1);
+  if (locked != 0) {
+    file4close(&index->file);
+    return locked;
+  }
+  index->locked = 1;
+  unsigned char old[MDX_HEADER_SIZE];
+  size_t got = 0;
+  if (PlatFileRead(index->file.handle, 0, old, sizeof old, &got) == PLAT_OK && got == sizeof old)
+    PutLe32(index->header + MDX_H_CHANGES, GetLe32(old + MDX_H_CHANGES));
+  return 0;
+}
+
+DbIndex* create_index(DbTable* table, const char* name, const DbfTagDef* tags, bool in_place) {
   DbEngine* engine = table->engine;
   char file_name[260];
   index_file_name(file_name, sizeof file_name, table, name);
@@ -276,7 +297,7 @@ DbIndex* i4create(DbTable* table, const char* name, const DbfTagDef* tags) {
 
   DbIndex* index = new_index(table);
   if (index == nullptr) return leave(nullptr);
-  int created = file4create(&index->file, engine, file_name, 1);
+  int created = in_place ? take_in_place(index, file_name) : file4create(&index->file, engine, file_name, 1);
   if (created != 0) {
     if (created > 0) engine->error_code = created;
     mem4free(engine->index_pool, index);
@@ -318,9 +339,11 @@ DbIndex* i4create(DbTable* table, const char* name, const DbfTagDef* tags) {
   }
   if (failed) {
     // A half-built index would be opened later as if it were whole; and a
-    // table must not claim a production index that is no longer there.
+    // table must not claim a production index that is no longer there. One
+    // rebuilt in place stays: the next opener finds it damaged and rebuilds.
     if (index->locked) file4unlock(&index->file, DB_LOCK_INDEX, 1);
-    discard_index(index, true);
+    discard_index(index, !in_place);
+    if (in_place) return leave(nullptr);
     if (name == nullptr && table->has_mdx) {
       int saved = e4set_code(engine, 0);
       const unsigned char zero = 0;
@@ -336,6 +359,18 @@ DbIndex* i4create(DbTable* table, const char* name, const DbfTagDef* tags) {
   }
   if (engine->cache_files != 0) file4optimize(&index->file, engine->cache_files, DB_CACHE_INDEX);
   return leave(index);
+}
+
+}  // namespace
+
+DbIndex* i4create(DbTable* table, const char* name, const DbfTagDef* tags) {
+  if (table == nullptr || tags == nullptr) e4fatal_stop(e4parm, "i4create()");
+  return create_index(table, name, tags, false);
+}
+
+DbIndex* i4create_in_place(DbTable* table, const char* name, const DbfTagDef* tags) {
+  if (table == nullptr || name == nullptr || tags == nullptr) e4fatal_stop(e4parm, "i4create_in_place()");
+  return create_index(table, name, tags, true);
 }
 
 DbIndex* i4open(DbTable* table, const char* name, const DbfTagDef* defs) {

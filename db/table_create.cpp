@@ -1,8 +1,8 @@
 #include "db/table_create.h"
 
-#include <cstdio>
 #include <string>
 
+#include "db/change_mark.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
 #include "db/db_file.h"
@@ -10,75 +10,106 @@
 #include "db/db_lock.h"
 #include "db/db_names.h"
 #include "db/dbf_records.h"
+#include "env/code_pages.h"
 #include "env/paths.h"
 #include "platform/files.h"
 #include "platform/screen_hook.h"
 
 namespace {
 
-// Past every slot byte of the side file, so that it never meets a mark.
-constexpr uint64_t CREATE_LOCK = 0x40000000u;
-
-std::string with_ext(const char* name, const char* ext) {
-  char buffer[260];
-  std::snprintf(buffer, sizeof buffer, "%s", name);
-  u4name_ext(buffer, sizeof buffer, ext, 1);
-  return buffer;
-}
+// A byte of the side file past every slot, so that it never meets a mark.
+// (The lock of a table file whose header is being written is another one:
+// file4lock_create's, on the table file itself.)
+constexpr uint64_t CREATORS_TURN = 0x40000000u;
 
 std::string disk(const std::string& name) { return EnvToDiskPath(name.c_str()); }
 
-void remove_file(const std::string& name) {
-  if (EnvFileExists(name.c_str())) PlatFileDelete(disk(name).c_str());
+// Takes the name away from whatever stands under it: a leftover of a create
+// that died may be a second name of a live file, so only the name goes.
+// True when the name is free.
+bool free_name(const std::string& name) {
+  if (!EnvFileExists(name.c_str())) return true;
+  PlatFileDelete(disk(name).c_str());
+  return !EnvFileExists(name.c_str());
 }
 
-// The create lock of one table, held from Take until destroyed (closing the
-// side file gives it up, also when the process dies).
-class CreateLock {
+// Asks `attempt` again once a second, with the notice of a wait for another
+// workstation, while it answers PLAT_LOCKED and the operator does not give up
+// (Esc); its last answer.
+template <typename Attempt>
+PlatResult wait_with_notice(Attempt attempt) {
+  PlatResult result = attempt();
+  if (result != PLAT_LOCKED) return result;
+  db_wait_notice_on();
+  do {
+    ScreenWaitMs(1000);
+    result = attempt();
+  } while (result == PLAT_LOCKED && ScreenReadKey() != SCREEN_KEY_ESC);
+  ScreenNoticeOff();
+  return result;
+}
+
+// The creators' turn of one table, held from Take until destroyed (closing
+// the side file gives it up, also when the process dies).
+class CreatorsTurn {
  public:
-  ~CreateLock() {
+  ~CreatorsTurn() {
     if (file_ != PLAT_NO_FILE) PlatFileClose(file_);
   }
-  // Waits for another workstation's create as set_lock waits for a lock:
-  // 0 held, 50 when the operator gave up, or the error shown.
+  // Waits for another workstation's create: 0 held, 50 when the operator
+  // gave up, or the error shown.
   int Take(DbEngine* engine, const char* table_name) {
-    std::string name = with_ext(table_name, "MRK");
+    std::string name = u4name_with_ext(table_name, "MRK", 1);
     // The operator knows the table, not its side file.
     if (file4open_side(name.c_str(), &file_) != PLAT_OK) {
       file_ = PLAT_NO_FILE;
       return e4show_file_error(engine, e4create, table_name);
     }
-    PlatResult result = PlatFileLock(file_, CREATE_LOCK, 1, true);
-    if (result == PLAT_LOCKED) {
-      db_wait_notice_on();
-      do {
-        ScreenWaitMs(1000);
-        result = PlatFileLock(file_, CREATE_LOCK, 1, true);
-      } while (result == PLAT_LOCKED && ScreenReadKey() != SCREEN_KEY_ESC);
-      ScreenNoticeOff();
-    }
+    PlatResult result = wait_with_notice([&] { return PlatFileLock(file_, CREATORS_TURN, 1, true); });
     if (result == PLAT_LOCKED) return r4locked;
     if (result != PLAT_OK && result != PLAT_NO_LOCKS) return e4show_file_error(engine, e4lock, name.c_str());
     return 0;
+  }
+  // Waits until no handle has the table open with its index (each holds a
+  // slot of the side file): 0, or 50 when the operator gave up (told why).
+  int AwaitNoOpeners(DbEngine* engine, const char* table_name) {
+    PlatResult result = wait_with_notice([&] {
+      int held = db_mark_slots_held(file_);
+      return held == 1 ? PLAT_LOCKED : held == 0 ? PLAT_OK : PLAT_IO;
+    });
+    if (result == PLAT_OK) return 0;
+    if (result != PLAT_LOCKED) return e4show_file_error(engine, e4lock, table_name);
+    std::string text = Utf8ToMazText("Indeks tabeli ") + table_name +
+                       Utf8ToMazText(" trzeba zbudować z nowymi znacznikami,\n"
+                                     "a tabela jest otwarta na innym stanowisku.\n"
+                                     "Zamknij ją tam i otwórz ponownie.");
+    ScreenMessageBox(SCREEN_BOX_WARNING, Utf8ToMazText("Uwaga").c_str(), text.c_str());
+    return r4locked;
   }
 
  private:
   PlatFile file_ = PLAT_NO_FILE;
 };
 
-// Builds the table (and its index) under the temporary names, held
-// exclusively: a leftover of a create that died is simply made anew.
+// Makes the temporary names of the table free before a build; false (the
+// error shown) when one cannot be taken away.
+bool free_temporary(DbEngine* engine, const std::string& temp) {
+  if (free_name(temp)) return true;
+  e4show_file_error(engine, e4remove, temp.c_str());
+  return false;
+}
+
+// Builds the table (and its index) under the temporary names, created new
+// and held exclusively.
 bool build_table(DbEngine* engine, const std::string& table_name, const DbfFieldDef* fields,
                  const std::string& index_name, const DbfTagDef* tags, DbCreateFill fill, void* context) {
-  int exclusive = engine->exclusive, safety = engine->create_safety, auto_open = engine->auto_open_index;
-  engine->exclusive = 1;
-  engine->create_safety = 0;
-  engine->auto_open_index = 0;
-  DbTable* table = d4create(engine, table_name.c_str(), fields, nullptr);
-  bool ok = table != nullptr && (tags == nullptr || i4create(table, index_name.c_str(), tags) != nullptr);
-  engine->exclusive = exclusive;
-  engine->create_safety = safety;
-  engine->auto_open_index = auto_open;
+  DbTable* table = nullptr;
+  bool ok = false;
+  {
+    DbEngineSwitches unshared(engine, 1, 1, 0);
+    table = d4create(engine, table_name.c_str(), fields, nullptr);
+    ok = table != nullptr && (tags == nullptr || i4create(table, index_name.c_str(), tags) != nullptr);
+  }
   if (ok && fill != nullptr) ok = fill(table, context);
   // Whole on the disk before any workstation can find it under its name.
   if (ok) ok = d4flush(table) == 0;
@@ -87,45 +118,114 @@ bool build_table(DbEngine* engine, const std::string& table_name, const DbfField
 }
 
 // Gives the file its real name: over the old one with `replace`, else only
-// when there is none. DB_CREATED, DB_FOUND or the error shown.
+// when there is none. The temporary name is gone before success is told.
+// DB_CREATED, DB_FOUND or the error shown.
 int place(DbEngine* engine, const std::string& temp, const char* name, bool replace) {
   PlatResult placed = replace ? PlatFileRename(disk(temp).c_str(), disk(name).c_str())
                               : PlatFileLinkNew(disk(temp).c_str(), disk(name).c_str());
-  remove_file(temp);
-  if (placed == PLAT_EXISTS) return DB_FOUND;
-  if (placed != PLAT_OK) return e4show_file_error(engine, e4rename, name);
+  bool freed = free_name(temp);
+  if (placed != PLAT_OK && placed != PLAT_EXISTS) return e4show_file_error(engine, e4rename, name);
+  if (!freed) return e4show_file_error(engine, e4remove, temp.c_str());
+  return placed == PLAT_EXISTS ? DB_FOUND : DB_CREATED;
+}
+
+// What stands under an index's name, looked at under the creators' turn.
+enum class Found { WHOLE, OTHER_TAGS, DAMAGED };
+
+// -1 (the error shown) when it cannot be told.
+int look_at_index(DbTable* table, const char* index_name, const DbfTagDef* tags, Found* found) {
+  DbEngine* engine = table->engine;
+  int quiet = e4quiet(engine, 1);
+  DbIndex* index = i4open(table, index_name, tags);
+  e4quiet(engine, quiet);
+  if (index == I4OPEN_DIFFERS) {
+    *found = Found::OTHER_TAGS;
+    return 0;
+  }
+  if (index != nullptr) {
+    *found = Found::WHOLE;
+    return i4release(index) < 0 ? -1 : 0;
+  }
+  int cause = engine->error_code;
+  engine->error_code = 0;
+  if (!i4unusable(cause)) return e4show_file_error(engine, cause < 0 ? cause : e4open, index_name);
+  *found = Found::DAMAGED;
+  return 0;
+}
+
+// Builds the index beside the table and gives it its name.
+int build_index_beside(DbTable* table, const std::string& temp, const char* index_name, const DbfTagDef* tags,
+                       bool replace) {
+  DbEngine* engine = table->engine;
+  int quiet = e4quiet(engine, 1);
+  DbIndex* made = nullptr;
+  {
+    DbEngineSwitches unshared(engine, 1, 1, engine->auto_open_index);
+    made = i4create(table, temp.c_str(), tags);
+  }
+  bool built = made != nullptr && i4release(made) == 0;
+  e4quiet(engine, quiet);
+  if (!built) {
+    free_name(temp);
+    if (engine->error_code < 0) e4show_file_error(engine, engine->error_code, index_name);
+    return -1;
+  }
+  return place(engine, temp, index_name, replace);
+}
+
+// Rebuilds the index in its own file under the whole-table lock, as a
+// reindex does: every other handle on it sees the new one at its next lock.
+int rebuild_index_in_place(DbTable* table, const char* index_name, const DbfTagDef* tags) {
+  DbEngine* engine = table->engine;
+  int locked = set_lock(table, -1);
+  if (locked != 0) return locked < 0 ? -1 : locked;
+  int quiet = e4quiet(engine, 1);
+  DbIndex* made = i4create_in_place(table, index_name, tags);
+  bool built = made != nullptr && i4release(made) == 0;
+  e4quiet(engine, quiet);
+  if (!built) {
+    if (engine->error_code < 0) e4show_file_error(engine, engine->error_code, index_name);
+    return -1;
+  }
   return DB_CREATED;
 }
 
 }  // namespace
+
+bool i4unusable(int code) {
+  return code == e4read || code == e4data || code == e4field_name || code == e4index || code == e4index_other ||
+         code == e4tag_name || (code <= -400 && code >= -500);
+}
 
 int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* fields, const char* index_name,
                    const DbfTagDef* tags, bool replace, DbCreateFill fill, void* context) {
   if (engine == nullptr || table_name == nullptr || fields == nullptr || (tags != nullptr && index_name == nullptr))
     e4fatal_stop(e4parm, "d4create_whole()");
   if (engine->error_code < 0) return -1;
-  CreateLock lock;
-  int held = lock.Take(engine, table_name);
+  CreatorsTurn turn;
+  int held = turn.Take(engine, table_name);
   if (held != 0) return held < 0 ? -1 : held;
+  // A create that died may have left its temporary names behind.
+  std::string temp_table = u4name_with_ext(table_name, "TDB", 1), temp_index = u4name_with_ext(table_name, "TMX", 1);
+  if (!free_temporary(engine, temp_table) || !free_temporary(engine, temp_index)) return -1;
   if (!replace && EnvFileExists(table_name)) return DB_FOUND;
-  std::string temp_table = with_ext(table_name, "TDB"), temp_index = with_ext(table_name, "TMX");
   // An engine error is told once, naming the table rather than the temporary file.
   int quiet = e4quiet(engine, 1);
   bool built = build_table(engine, temp_table, fields, temp_index, tags, fill, context);
   e4quiet(engine, quiet);
   if (!built) {
-    remove_file(temp_table);
-    remove_file(temp_index);
+    free_name(temp_table);
+    free_name(temp_index);
     if (engine->error_code < 0) e4show_file_error(engine, engine->error_code, table_name);
     return -1;
   }
   // The index goes first, so that whoever finds the table finds its index.
-  // Creators take turns under the lock: an index there without its table is
-  // a leftover, replaced.
+  // Creators take turns: an index there without its table is a leftover,
+  // replaced.
   if (tags != nullptr) {
     int placed = place(engine, temp_index, index_name, true);
     if (placed != DB_CREATED) {
-      remove_file(temp_table);
+      free_name(temp_table);
       return -1;
     }
   }
@@ -133,26 +233,36 @@ int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* 
   return placed < 0 ? -1 : placed;
 }
 
-int i4create_whole(DbTable* table, const char* index_name, const DbfTagDef* tags, bool replace) {
+int d4free_leftovers(DbEngine* engine, const char* table_name) {
+  if (engine == nullptr || table_name == nullptr) e4fatal_stop(e4parm, "d4free_leftovers()");
+  std::string temp_table = u4name_with_ext(table_name, "TDB", 1), temp_index = u4name_with_ext(table_name, "TMX", 1);
+  if (!EnvFileExists(temp_table.c_str()) && !EnvFileExists(temp_index.c_str())) return 0;
+  // Under the turn: a name a live create is using now is no leftover.
+  CreatorsTurn turn;
+  int held = turn.Take(engine, table_name);
+  if (held != 0) return held < 0 ? -1 : held;
+  return free_temporary(engine, temp_table) && free_temporary(engine, temp_index) ? 0 : -1;
+}
+
+int i4create_whole(DbTable* table, const char* index_name, const DbfTagDef* tags, bool anew) {
   if (table == nullptr || index_name == nullptr || tags == nullptr) e4fatal_stop(e4parm, "i4create_whole()");
   DbEngine* engine = table->engine;
   if (engine->error_code < 0) return -1;
-  CreateLock lock;
-  int held = lock.Take(engine, table->file.name);
+  CreatorsTurn turn;
+  int held = turn.Take(engine, table->file.name);
   if (held != 0) return held < 0 ? -1 : held;
-  if (!replace && EnvFileExists(index_name)) return DB_FOUND;
-  std::string temp_index = with_ext(table->file.name, "TMX");
-  int exclusive = engine->exclusive, quiet = e4quiet(engine, 1);
-  engine->exclusive = 1;
-  DbIndex* made = i4create(table, temp_index.c_str(), tags);
-  engine->exclusive = exclusive;
-  bool built = made != nullptr && i4release(made) == 0;
-  e4quiet(engine, quiet);
-  if (!built) {
-    remove_file(temp_index);
-    if (engine->error_code < 0) e4show_file_error(engine, engine->error_code, index_name);
-    return -1;
-  }
-  int placed = place(engine, temp_index, index_name, replace);
-  return placed < 0 ? -1 : placed;
+  std::string temp_index = u4name_with_ext(table->file.name, "TMX", 1);
+  if (!free_temporary(engine, temp_index)) return -1;
+  // Looked at again under the turn: another workstation may have made it meanwhile.
+  if (!EnvFileExists(index_name)) return build_index_beside(table, temp_index, index_name, tags, false);
+  Found found = Found::WHOLE;
+  if (look_at_index(table, index_name, tags, &found) != 0) return -1;
+  if (found == Found::WHOLE && !anew) return DB_FOUND;
+  if (found != Found::OTHER_TAGS) return rebuild_index_in_place(table, index_name, tags);
+  // Other tags: a handle on the old file would read its tags in the new one.
+  // This table's own handle holds no slot meanwhile (it has no index open).
+  if (l4first(&table->indexes) == nullptr) db_mark_close(table, 1);
+  held = turn.AwaitNoOpeners(engine, table->file.name);
+  if (held != 0) return held < 0 ? -1 : held;
+  return build_index_beside(table, temp_index, index_name, tags, true);
 }

@@ -4,10 +4,15 @@
 // names, the index first. A workstation never finds a half-made file under
 // a table's or an index's name, and no create empties a file in use.
 //
-// Creators take the create lock (a byte of the table's side file ".MRK",
-// past every slot) for the whole step, so that two of them never build at
-// once and an index found without its table is known to be a leftover; the
-// one that comes second finds the table made and opens it.
+// Creators take their turn (a byte of the table's side file ".MRK", past
+// every slot) for the whole step, so that two of them never build at once,
+// an index found without its table is known to be a leftover, and whatever
+// stands under a temporary name is a leftover of a create that died. The
+// one that comes second looks again and finds the table (or index) made.
+//
+// An index that keeps its tags is rebuilt in its own file, in place, under
+// the whole-table lock; one whose tags change takes the old one's place only
+// while no other handle has the table open with it.
 #pragma once
 #include "db/dbf_table.h"
 
@@ -30,7 +35,19 @@ constexpr int DB_FOUND = 1;   // there already (made by another workstation mean
 int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* fields, const char* index_name,
                    const DbfTagDef* tags, bool replace, DbCreateFill fill = nullptr, void* context = nullptr);
 
-// Builds the index `index_name` of the open table from its records and puts
-// it in place: over an existing one with `replace`, else only when there is
-// still none. DB_CREATED, DB_FOUND, or -1 / 50 as above.
-int i4create_whole(DbTable* table, const char* index_name, const DbfTagDef* tags, bool replace);
+// Takes away what a create that died left under the temporary names of the
+// table (maybe second names of its live files): 0, or -1 / 50 as above.
+int d4free_leftovers(DbEngine* engine, const char* table_name);
+
+// Makes the index `index_name` of the open table (which has no index open)
+// right, looked at again under the creators' turn: a missing one is built
+// beside and given its name; one with these tags is left as it is (DB_FOUND)
+// unless `anew`; a damaged one, or one made `anew`, is rebuilt in place; one
+// with other tags is built beside and put in place of the old once no other
+// handle has the table open (the operator waits with the notice; on Esc the
+// refusal is told, 50). DB_CREATED, DB_FOUND, or -1 / 50 as above.
+int i4create_whole(DbTable* table, const char* index_name, const DbfTagDef* tags, bool anew);
+
+// Whether an error of i4open says the file is no usable index (it is derived
+// data, built again from the records).
+bool i4unusable(int code);

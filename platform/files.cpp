@@ -94,6 +94,26 @@ std::string PathOfDescriptor(PlatFile file) {
   return n > 0 ? std::string(target, static_cast<size_t>(n)) : "";
 }
 
+// A name just placed (renamed, linked, copied) survives a power cut only
+// once its folder is synced too.
+PlatResult SyncFolderOf(const std::string& placed) {
+  std::string folder = DirectoryOf(placed);
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return PlatFailErrno(errno, placed.c_str());
+  if (syncWatch != nullptr) {
+    size_t slash = placed.find_last_of('/');
+    std::string absolute =
+        PathOfDescriptor(fd) + "/" + (slash == std::string::npos ? placed : placed.substr(slash + 1));
+    if (absolute.find(syncWatch->pattern) != std::string::npos) syncWatch->folderSyncs++;
+  }
+  int synced = fsync(fd);
+  int cause = errno;
+  close(fd);
+  // A file system that cannot sync a folder has nothing more to give.
+  if (synced != 0 && cause != EINVAL && cause != EROFS) return PlatFailErrno(cause, placed.c_str());
+  return PLAT_OK;
+}
+
 // The errno a write to `path` is to fail with under the test hook, or 0.
 int RefusedWrite(const std::string& path, bool opening) {
   WriteFailure& failure = ChosenFailure();
@@ -313,20 +333,36 @@ PlatResult PlatFileRename(const char* from, const char* to) {
     target = DirectoryOf(target) + (slash == std::string::npos ? given : given.substr(slash + 1));
   }
   if (rename(source.c_str(), target.c_str()) != 0) return PlatFailErrno(errno, (source + " -> " + target).c_str());
-  return PLAT_OK;
+  return SyncFolderOf(target);
 }
 
 PlatResult PlatFileLinkNew(const char* from, const char* to) {
   if (!from || !*from || !to || !*to) return PlatFail(PLAT_INVALID, "empty file name");
   std::string source = PlatResolveName(from);
   std::string target = PlatResolveForCreate(to);
-  if (link(source.c_str(), target.c_str()) == 0) return PLAT_OK;
+  if (link(source.c_str(), target.c_str()) == 0) return SyncFolderOf(target);
   int cause = errno;
   if (cause == EPERM || cause == ENOTSUP || cause == ENOSYS) {
-    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return PLAT_OK;
+    if (renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+      return SyncFolderOf(target);
     cause = errno;
   }
   return PlatFailErrno(cause, (source + " -> " + target).c_str());
+}
+
+PlatResult PlatFileStillNamed(PlatFile file, const char* path) {
+  if (!path || !*path) return PlatFail(PLAT_INVALID, "empty file name");
+  // The name is looked for in the folder the file lies in: the one who
+  // opened it by a relative name may have changed folders since.
+  std::string given = path, own = PathOfDescriptor(file);
+  size_t slash = given.find_last_of('/');
+  std::string where =
+      own.empty() ? given : DirectoryOf(own) + given.substr(slash == std::string::npos ? 0 : slash + 1);
+  struct stat open_file, named;
+  if (fstat(file, &open_file) != 0) return PlatFailErrno(errno, path);
+  if (stat(PlatResolveName(where.c_str()).c_str(), &named) != 0)
+    return errno == ENOENT ? PLAT_NOT_FOUND : PlatFailErrno(errno, path);
+  return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino ? PLAT_OK : PLAT_NOT_FOUND;
 }
 
 PlatResult PlatFileDelete(const char* path) {
@@ -410,8 +446,11 @@ PlatResult PlatFileCopy(const char* from, const char* to) {
   PlatFileClose(source);
   PlatFileClose(dest);
   if (r == PLAT_OK && rename(temp.c_str(), target.c_str()) != 0) r = PlatFailErrno(errno, target.c_str());
-  if (r != PLAT_OK) unlink(temp.c_str());
-  return r;
+  if (r != PLAT_OK) {
+    unlink(temp.c_str());
+    return r;
+  }
+  return SyncFolderOf(target);
 }
 
 PlatResult PlatCreateTempFile(const char* dir, const char* prefix, const char* ext, std::string* path, PlatFile* out) {

@@ -31,6 +31,8 @@ PlatResult PlatFileFlush(PlatFile file);     // fsync
 // fdatasync: the data and what reading it back needs (the length), not the times.
 PlatResult PlatFileSyncData(PlatFile file);
 
+// A name placed by a rename, a link or a copy is made durable: the folder is
+// synced after it (a power cut cannot take it back).
 PlatResult PlatFileRename(const char* from, const char* to);   // replaces `to`
 // Gives the file `from` the name `to` as well, in one step, only when no file
 // of that name exists (any case): PLAT_EXISTS when one does. `from` keeps its
@@ -38,6 +40,10 @@ PlatResult PlatFileRename(const char* from, const char* to);   // replaces `to`
 // never over an existing one.
 PlatResult PlatFileLinkNew(const char* from, const char* to);
 PlatResult PlatFileDelete(const char* path);
+// Whether the open file is still the one under the name of `path` in the
+// folder it lies in (not replaced by a rename, nor removed), whatever the
+// current folder is now: PLAT_OK, PLAT_NOT_FOUND when not, or a failure.
+PlatResult PlatFileStillNamed(PlatFile file, const char* path);
 bool PlatFileExists(const char* path);                         // case-insensitive too
 PlatResult PlatFileAccess(const char* path);                   // PLAT_OK, PLAT_NOT_FOUND or PLAT_ACCESS
 PlatResult PlatFileCopy(const char* from, const char* to);
@@ -86,13 +92,15 @@ std::string PlatResolveForCreate(const char* path);
 // "<ENOSPC|EACCES|EROFS>:<pattern>[:<passing>[:<failing>]]".
 void PlatSetWriteFailure(int errnoValue, const char* pattern, long passing = 0, long failing = -1);
 
-// Test seam for the data syncs: while a watch is set, each PlatFileSyncData
-// of a file whose absolute path contains `pattern` is counted and, with
-// `errnoValue` other than 0, refused with it. A null watch takes it away.
+// Test seam for the syncs: while a watch is set, each PlatFileSyncData of a
+// file whose absolute path contains `pattern` is counted and, with
+// `errnoValue` other than 0, refused with it; each sync of a folder after a
+// name it names was placed there is counted too. A null watch takes it away.
 struct PlatSyncWatch {
   const char* pattern = "";
   int errnoValue = 0;
-  long syncs = 0;   // data syncs asked of the files it names
+  long syncs = 0;         // data syncs asked of the files it names
+  long folderSyncs = 0;   // folder syncs after one of those names was placed
 };
 void PlatWatchSyncs(PlatSyncWatch* watch);
 

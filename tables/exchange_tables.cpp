@@ -30,13 +30,6 @@ DbEngine* ClearedEngine() {
   return engine;
 }
 
-std::string WithExt(std::string name, const char* ext) {
-  char buffer[260];
-  std::snprintf(buffer, sizeof buffer, "%s", name.c_str());
-  u4name_ext(buffer, sizeof buffer, ext, 1);
-  return buffer;
-}
-
 std::string Joined(const char* directory, const char* name) {
   char path[260];
   return MergePath(path, sizeof path, MERGE_DIR | MERGE_NAME, directory, name);
@@ -124,7 +117,7 @@ int CreateExport(const TableLayout& layout, char* name, int year, TableHandles& 
     DbEngine* engine = set.table->engine;
     int wasExclusive = engine->exclusive;
     if (exclusive) engine->exclusive = 1;
-    set.index = i4create(set.table, WithExt(name, "MDX").c_str(), GetTagsInfo());
+    set.index = i4create(set.table, u4name_with_ext(name, "MDX", 1).c_str(), GetTagsInfo());
     engine->exclusive = wasExclusive;
     ReleaseDbfDefinition();
     if (set.index == nullptr) return Failed(set);
@@ -154,7 +147,8 @@ int OpenZ5SPRECopy(char* pattern, int create, const char* directory, int year) {
   year = CopyYear(create, year);
   if (year == 0) return -1;
   std::string path = Joined(directory, SetDbfYear(pattern, year));
-  if (OpenCopy(LAYOUT_Z5ESEX, path, WithExt(path, "MDX").c_str(), create == 1, SpreCopy, true) != 0) return -1;
+  std::string index = u4name_with_ext(path.c_str(), "MDX", 1);
+  if (OpenCopy(LAYOUT_Z5ESEX, path, index.c_str(), create == 1, SpreCopy, true) != 0) return -1;
   return BindNamed(SpreCopy, Names{"REC", "REK"}) ? 0 : Failed(SpreCopy);
 }
 
@@ -164,7 +158,8 @@ int OpenZ5SOEX(int create, const char* directory, int year) {
   if (year == 0) return -1;
   std::string path = Joined(directory, SetDbfYear(name, year));
   bool anew = create == 1 || !EnvFileExists(path.c_str());
-  if (OpenCopy(LAYOUT_Z5SOEX, path, WithExt(path, "MDX").c_str(), anew, SoexCopy, create == 1) != 0) return -1;
+  std::string index = u4name_with_ext(path.c_str(), "MDX", 1);
+  if (OpenCopy(LAYOUT_Z5SOEX, path, index.c_str(), anew, SoexCopy, create == 1) != 0) return -1;
   if (!BindNamed(SoexCopy, Names{"REK"})) return Failed(SoexCopy);
   d4tag_select(SoexCopy.table, SoexCopy.tag[0]);
   return 0;
@@ -172,14 +167,14 @@ int OpenZ5SOEX(int create, const char* directory, int year) {
 
 int OpenZ5KASACopy(const char* fileName, int create, const char* directory) {
   std::string path = Joined(directory, fileName);
-  if (OpenCopy(LAYOUT_Z5KASAEX, path, WithExt(path, "MDX").c_str(), create == 1, KasaCopy) != 0) return -1;
+  if (OpenCopy(LAYOUT_Z5KASAEX, path, u4name_with_ext(path.c_str(), "MDX", 1).c_str(), create == 1, KasaCopy) != 0) return -1;
   return BindNamed(KasaCopy, Names{"TYZ", "ROK", "REK"}) ? 0 : Failed(KasaCopy);
 }
 
 int OpenZ5ROZLCopy(const char* fileName, int create, const char* directory) {
   static const TableLayout layout = {LAYOUT_Z5ROZL.fields, LAYOUT_Z5ROZL.fieldCount, LAYOUT_Z5KASAEX.tags, 1};
   std::string path = Joined(directory, fileName);
-  if (OpenCopy(layout, path, WithExt(path, "MDX").c_str(), create == 1, RozlCopy) != 0) return -1;
+  if (OpenCopy(layout, path, u4name_with_ext(path.c_str(), "MDX", 1).c_str(), create == 1, RozlCopy) != 0) return -1;
   return BindNamed(RozlCopy, Names{"TYZ", "ROK", "REK"}) ? 0 : Failed(RozlCopy);
 }
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -400,6 +401,69 @@ TEST_F(PlatFilesTest, TheSyncWatchCountsAndRefusesTheSyncsOfTheFilesItNames) {
   EXPECT_EQ(watch.syncs, 2);
   PlatFileClose(named);
   PlatFileClose(other);
+}
+
+// Every name placed (renamed, linked, copied) has its folder synced once,
+// so a power cut cannot take the name back; the watch counts those of the
+// names it matches alone.
+TEST_F(PlatFilesTest, EveryPlacedNameHasItsFolderSynced) {
+  WriteFile(Work("SRC.DAT"), "abc");
+  WriteFile(Work("OLD.DAT"), "old");
+  PlatSyncWatch watch;
+  watch.pattern = "/work/PLACED";
+  PlatWatchSyncs(&watch);
+  struct Case {
+    const char* what;
+    std::function<PlatResult()> place;
+    long folderSyncs;
+  } cases[] = {
+      {"rename", [&] { return PlatFileRename(Work("OLD.DAT").c_str(), Work("PLACED1.DAT").c_str()); }, 1},
+      {"rename over",
+       [&] {
+         WriteFile(Work("NEW.DAT"), "new");
+         return PlatFileRename(Work("NEW.DAT").c_str(), Work("PLACED1.DAT").c_str());
+       },
+       2},
+      {"link", [&] { return PlatFileLinkNew(Work("SRC.DAT").c_str(), Work("PLACED2.DAT").c_str()); }, 3},
+      {"copy", [&] { return PlatFileCopy(Work("SRC.DAT").c_str(), Work("PLACED3.DAT").c_str()); }, 4},
+      {"another name", [&] { return PlatFileCopy(Work("SRC.DAT").c_str(), Work("OTHER.DAT").c_str()); }, 4},
+      {"link refused",
+       [&] {
+         PlatResult refused = PlatFileLinkNew(Work("SRC.DAT").c_str(), Work("PLACED3.DAT").c_str());
+         return refused == PLAT_EXISTS ? PLAT_OK : PLAT_IO;
+       },
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.place(), PLAT_OK) << PlatLastErrorText();
+    EXPECT_EQ(watch.folderSyncs, c.folderSyncs);
+  }
+  EXPECT_EQ(watch.syncs, 0);
+  PlatWatchSyncs(nullptr);
+  EXPECT_EQ(ReadFile(Work("PLACED1.DAT")), "new");
+  EXPECT_EQ(ReadFile(Work("PLACED3.DAT")), "abc");
+}
+
+// An open file stays named while nobody replaces it; a rename over its name
+// or its removal is seen, and a second name (a hard link) is the same file.
+TEST_F(PlatFilesTest, AnOpenFileKnowsWhenItsNameWasTakenOver) {
+  WriteFile(Work("LIVE.MDX"), "live");
+  PlatFile live = Open(Work("LIVE.MDX"));
+  EXPECT_EQ(PlatFileStillNamed(live, Work("LIVE.MDX").c_str()), PLAT_OK);
+  EXPECT_EQ(PlatFileStillNamed(live, Work("live.mdx").c_str()), PLAT_OK);
+  // Opened by a relative name in a folder since left.
+  ASSERT_EQ(PlatChDir(dir.c_str()), PLAT_OK);
+  EXPECT_EQ(PlatFileStillNamed(live, "LIVE.MDX"), PLAT_OK);
+  ASSERT_EQ(PlatChDir(work.c_str()), PLAT_OK);
+  ASSERT_EQ(PlatFileLinkNew(Work("LIVE.MDX").c_str(), Work("LIVE.TMX").c_str()), PLAT_OK);
+  EXPECT_EQ(PlatFileStillNamed(live, Work("LIVE.TMX").c_str()), PLAT_OK);
+  WriteFile(Work("NEW.MDX"), "new");
+  ASSERT_EQ(PlatFileRename(Work("NEW.MDX").c_str(), Work("LIVE.MDX").c_str()), PLAT_OK);
+  EXPECT_EQ(PlatFileStillNamed(live, Work("LIVE.MDX").c_str()), PLAT_NOT_FOUND);
+  ASSERT_EQ(PlatFileDelete(Work("LIVE.TMX").c_str()), PLAT_OK);
+  EXPECT_EQ(PlatFileStillNamed(live, Work("LIVE.TMX").c_str()), PLAT_NOT_FOUND);
+  PlatFileClose(live);
 }
 
 TEST_F(PlatFilesTest, TheHookFailsPartWayAndMayGiveRoomAgain) {

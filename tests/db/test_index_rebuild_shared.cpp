@@ -1,0 +1,477 @@
+// An index rebuilt while other workstations have its table open: every key
+// they write before, during and after the rebuild reaches the index that
+// every later opener reads; a leftover under a temporary name is never taken
+// for a file of its own.
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "db/db_index.h"
+#include "db/dbf_definition.h"
+#include "db/index_verify.h"
+#include "db/table_create.h"
+#include "env/code_pages.h"
+#include "platform/files.h"
+#include "platform/screen_hook.h"
+#include "tests/db/db_test_support.h"
+#include "tests/support/lock_wait_signal.h"
+
+namespace {
+
+// Armed in a child: its first unlink of a name holding this text is the
+// last thing it does (a kill, a crash, a power cut at that moment).
+const char* kill_at_unlink = nullptr;
+
+}  // namespace
+
+extern "C" int unlink(const char* path) noexcept {
+  if (kill_at_unlink != nullptr && std::strstr(path, kill_at_unlink) != nullptr) raise(SIGKILL);
+  return (int)syscall(SYS_unlinkat, AT_FDCWD, path, 0);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kGoods = 20;
+
+class SharedRebuildTest : public DbTest {
+ protected:
+  void TearDown() override {
+    ReleaseDbfDefinition();
+    DbTest::TearDown();
+  }
+  // The goods table: CODE and NAME; the tags are CODE and, with
+  // `with_name_tag`, NAME too (the upgrade adds it).
+  void Define(bool with_name_tag) {
+    ReleaseDbfDefinition();
+    ASSERT_NE(AllocDbfDefinition(), nullptr);
+    DefineField_("CODE", 0x0802);
+    DefineField_("NAME", 0x0A02);
+    DefineTag("CODE");
+    if (with_name_tag) DefineTag("NAME");
+  }
+  int Open(const char* name, int flags = 0) {
+    return open_dbf(name, &table, GetFieldsInfo(), &index, GetTagsInfo(), flags);
+  }
+  // G0000 .. G0019, each named after its code.
+  void MakeGoods(const char* name, bool with_name_tag, int count = kGoods) {
+    Define(with_name_tag);
+    ASSERT_EQ(Open(name), 0);
+    for (int i = 0; i < count; i++) ASSERT_TRUE(Append(table, Code("G", i)));
+    ASSERT_EQ(d4close(table), 0);
+  }
+  static std::string Code(const char* prefix, int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%04d", prefix, n);
+    return text;
+  }
+  static bool Append(DbTable* t, const std::string& code) {
+    d4append_start(t, 0);
+    d4blank(t);
+    f4assign(d4field(t, "CODE"), code.c_str());
+    f4assign(d4field(t, "NAME"), ("N" + code).c_str());
+    return d4append(t) == 0 && d4unlock(t) == 0;
+  }
+  // Finds `from` by the CODE tag and gives it the code `to`.
+  static bool ChangeKey(DbTable* t, const std::string& from, const std::string& to) {
+    d4tag_select(t, d4tag(t, "1"));
+    if (d4seek(t, from.c_str()) != 0) return false;
+    if (set_lock(t, d4recno(t)) != 0) return false;
+    f4assign(d4field(t, "CODE"), to.c_str());
+    return d4flush(t) == 0 && d4unlock(t) == 0;
+  }
+  // A workstation's own change: two goods added, one code changed.
+  static bool ChangeGoods(DbTable* t, const std::string& first, const std::string& second,
+                          const std::string& changed, const std::string& to) {
+    return Append(t, first) && Append(t, second) && ChangeKey(t, changed, to);
+  }
+  // A later opener with the new definition: every tag agrees with the
+  // records, and the CODE tag holds exactly `codes`.
+  void ExpectEveryKey(const char* name, const std::vector<std::string>& codes) {
+    Define(true);
+    ASSERT_EQ(Open(name), 0) << engine->error_code;
+    char report[200] = "";
+    EXPECT_EQ(d4verify(table, report, sizeof report), 0) << report;
+    d4tag_select(table, d4tag(table, "1"));
+    std::vector<std::string> found;
+    for (int r = d4top(table); r == 0; r = d4skip(table, 1)) {
+      std::string code = FieldText(table, 1);
+      found.push_back(code.substr(0, code.find_last_not_of(' ') + 1));
+    }
+    std::vector<std::string> wanted = codes;
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(found, wanted);
+    d4close(table);
+  }
+  static std::vector<std::string> Goods(const std::vector<std::string>& added,
+                                        const std::vector<std::pair<std::string, std::string>>& changed) {
+    std::vector<std::string> codes;
+    for (int i = 0; i < kGoods; i++) codes.push_back(Code("G", i));
+    for (const auto& [from, to] : changed)
+      for (std::string& code : codes)
+        if (code == from) code = to;
+    codes.insert(codes.end(), added.begin(), added.end());
+    return codes;
+  }
+  // Lowers the tag count in the index header (offset 28) by one, as a
+  // damaged header (or a program that knows one tag fewer) leaves it.
+  static void LowerTagCount(const std::string& path) {
+    std::string bytes = ReadFile(path);
+    bytes[28] = (char)(bytes[28] - 1);
+    WriteFile(path, bytes);
+  }
+  bool Shown(const char* what) const {
+    for (const auto& s : screen.shown)
+      if (s.what == what) return true;
+    return false;
+  }
+
+  DbTable* table = nullptr;
+  DbIndex* index = nullptr;
+};
+
+// A workstation in a child process that opens a table (`hold`, true when
+// open), says so, and makes its change (`change`, true when stored) only once
+// this process lets it (Release), then ends.
+struct HeldOpen {
+  pid_t pid = -1;
+  int go = -1;
+};
+
+template <typename Hold, typename Change>
+HeldOpen HoldOpenUntilReleased(Hold hold, Change change) {
+  int ready[2], go[2];
+  if (pipe(ready) != 0 || pipe(go) != 0) return {};
+  pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    close(go[1]);
+    if (!hold()) _exit(1);
+    char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) _exit(1);
+    if (read(go[0], &byte, 1) < 0) _exit(1);
+    _exit(change() ? 0 : 1);
+  }
+  close(ready[1]);
+  close(go[0]);
+  char byte = 0;
+  bool held = child > 0 && read(ready[0], &byte, 1) == 1;
+  close(ready[0]);
+  if (!held) {
+    close(go[1]);
+    return {};
+  }
+  return {child, go[1]};
+}
+
+// Lets the workstation make its change and waits for it; true when stored.
+bool Release(HeldOpen held) {
+  close(held.go);
+  int status = 0;
+  waitpid(held.pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+struct Trigger {
+  const char* what;
+  bool holder_has_name_tag;   // the definition the other workstation opened with
+  bool lower_tag_count;       // the index header changed once it is open there
+  int flags;                  // of this workstation's open
+  bool waits;                 // for the other workstation to close the table
+};
+
+class SharedRebuildTriggerTest : public SharedRebuildTest, public ::testing::WithParamInterface<Trigger> {};
+
+// Another workstation has the goods open while this one rebuilds the index:
+// with other tags the rebuild waits (with the notice) until the table is
+// closed there; with the same tags (the service's rebuild) it is made in
+// place at once, without waiting on that workstation. Either way the goods
+// the other workstation adds and the code it changes are in every tag a
+// later opener reads.
+TEST_P(SharedRebuildTriggerTest, TheOtherWorkstationsKeysReachEveryLaterOpener) {
+  const Trigger& trigger = GetParam();
+  MakeGoods("TOWARY", trigger.holder_has_name_tag);
+  pid_t other = StartHoldingWorkstation(
+      [&] {
+        Define(trigger.holder_has_name_tag);
+        return Open("TOWARY") == 0;
+      },
+      [&] {
+        bool stored = ChangeGoods(table, "A0001", "A0003", "G0000", "KAWA999");
+        return d4close(table) == 0 && stored && !Shown("critical");
+      });
+  ASSERT_GT(other, 0);
+  if (trigger.lower_tag_count) LowerTagCount(Path("TOWARY.MDX"));
+  Define(true);
+  screen.shown.clear();
+  ASSERT_EQ(Open("TOWARY", trigger.flags), 0) << engine->error_code;
+  EXPECT_EQ(Shown("notice"), trigger.waits);
+  EXPECT_FALSE(Shown("critical"));
+  d4close(table);
+  EXPECT_TRUE(HoldingWorkstationDone(other));
+  EXPECT_FALSE(fs::exists(Path("TOWARY.TMX")));
+  ExpectEveryKey("TOWARY", Goods({"A0001", "A0003"}, {{"G0000", "KAWA999"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Triggers, SharedRebuildTriggerTest,
+                         ::testing::Values(Trigger{"TagAdded", false, false, 0, true},
+                                           Trigger{"TagCountLowered", true, true, 0, true},
+                                           Trigger{"ServiceRebuild", true, false, OPEN_DBF_REINDEX, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// With other tags the operator may give up waiting: the open is refused with
+// the table named, and the old index stays as it was for the workstation
+// that has it open.
+TEST_F(SharedRebuildTest, GivingUpTheWaitForOtherTagsRefusesTheOpenNamingTheTable) {
+  MakeGoods("TOWARY", false);
+  std::string before = ReadFile(Path("TOWARY.MDX"));
+  HeldOpen other = HoldOpenUntilReleased(
+      [&] {
+        Define(false);
+        return Open("TOWARY") == 0;
+      },
+      [&] { return ChangeGoods(table, "A0001", "A0003", "G0000", "KAWA999") && d4close(table) == 0; });
+  ASSERT_GT(other.pid, 0);
+  Define(true);
+  screen.keys = {SCREEN_KEY_ESC};
+  screen.shown.clear();
+  EXPECT_EQ(Open("TOWARY"), -1);
+  EXPECT_EQ(table, nullptr);
+  EXPECT_TRUE(Shown("notice"));
+  EXPECT_TRUE(Release(other));
+  bool told = false;
+  for (const auto& s : screen.shown)
+    if (s.what == "box" && s.text.find("TOWARY.DBF") != std::string::npos &&
+        s.text.find(Utf8ToMazText("otwarta na innym stanowisku")) != std::string::npos)
+      told = true;
+  EXPECT_TRUE(told);
+  EXPECT_EQ(ReadFile(Path("TOWARY.MDX")).substr(0, 28), before.substr(0, 28));
+  Define(false);
+  ASSERT_EQ(Open("TOWARY"), 0);
+  char report[200] = "";
+  EXPECT_EQ(d4verify(table, report, sizeof report), 0) << report;
+  d4close(table);
+}
+
+// A handle whose index file was put out of its name by another workstation
+// (as a program of before did) writes nothing more into it: the append is
+// refused with the index named, and the record is not written either.
+TEST_F(SharedRebuildTest, AHandleOnAReplacedIndexRefusesToWrite) {
+  MakeGoods("TOWARY", true);
+  Define(true);
+  ASSERT_EQ(Open("TOWARY"), 0);
+  fs::copy_file(Path("TOWARY.MDX"), Path("NEW.MDX"));
+  fs::rename(Path("NEW.MDX"), Path("TOWARY.MDX"));
+  screen.shown.clear();
+  EXPECT_FALSE(Append(table, "A0001"));
+  EXPECT_TRUE(CriticalShown("TOWARY.MDX"));
+  EXPECT_TRUE(CriticalShown(Utf8ToMazText("przebudowany na innym stanowisku")));
+  engine->error_code = 0;
+  EXPECT_EQ(d4reccount(table), kGoods);
+  d4close(table);
+  engine->error_code = 0;
+  ExpectEveryKey("TOWARY", Goods({}, {}));
+}
+
+// Two workstations open the goods at once on the first morning after a tag
+// was added: both find the index out of date, one rebuilds it, the other
+// finds it made; each adds goods and changes a code of its own, and a later
+// opener finds every key. Many rounds, half of them on one core.
+TEST_F(SharedRebuildTest, TwoOpenersAfterATagIsAddedKeepEveryKey) {
+#ifdef __SANITIZE_ADDRESS__
+  constexpr int kRounds = 10;
+#else
+  constexpr int kRounds = 40;
+#endif
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  int first_cpu = 0;
+  while (!CPU_ISSET(first_cpu, &all)) first_cpu++;
+  for (int round = 0; round < kRounds; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string name = "T" + std::to_string(round);
+    MakeGoods(name.c_str(), false);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int who = 1; who <= 2; who++) {
+      pid_t child = fork();
+      if (child == 0) {
+        close(go[1]);
+        char byte;
+        if (read(go[0], &byte, 1) != 0) _exit(9);
+        if (round % 2 == 1) {
+          cpu_set_t one;
+          CPU_ZERO(&one);
+          CPU_SET(first_cpu, &one);
+          sched_setaffinity(0, sizeof one, &one);
+        }
+        static ScreenHook pausing = *ScreenHookGet();
+        pausing.waitMs = [](int) { usleep(200); };
+        ScreenHookSet(&pausing);
+        screen.shown.clear();
+        Define(true);
+        if (Open(name.c_str()) != 0) _exit(1);
+        std::string mine = Code(who == 1 ? "A" : "B", 1), also = Code(who == 1 ? "A" : "B", 3);
+        if (!ChangeGoods(table, mine, also, Code("G", who), Code(who == 1 ? "KAWA" : "HERB", 999))) _exit(2);
+        if (d4close(table) != 0) _exit(3);
+        _exit(Shown("critical") || Shown("box") ? 4 : 0);
+      }
+      ASSERT_GT(child, 0);
+      children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ExpectEveryKey(name.c_str(), Goods({"A0001", "A0003", "B0001", "B0003"},
+                                       {{"G0001", "KAWA0999"}, {"G0002", "HERB0999"}}));
+    EXPECT_FALSE(fs::exists(Path(name + ".TMX")));
+    if (HasFailure()) break;
+  }
+}
+
+// A second name of the live index left under the temporary name (a create
+// killed between its link and its unlink, or `ln`): the next rebuild takes
+// only the name away, and a workstation reading the index meanwhile meets
+// no error and never finds the index emptied.
+TEST_F(SharedRebuildTest, ALeftoverSecondNameOfTheIndexIsNeverEmptied) {
+  constexpr int kRecords = 20050;
+  MakeGoods("STRESS", true, kRecords);
+  const std::string live = Path("STRESS.MDX");
+  const auto full = fs::file_size(live);
+  ASSERT_EQ(link(live.c_str(), Path("STRESS.TMX").c_str()), 0);
+  int ready[2], stop[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(stop), 0);
+  pid_t reader = fork();
+  if (reader == 0) {
+    close(ready[0]);
+    close(stop[1]);
+    Define(true);
+    if (Open("STRESS") != 0) _exit(1);
+    screen.shown.clear();
+    d4tag_select(table, d4tag(table, "1"));
+    char byte = 1;
+    if (write(ready[1], &byte, 1) != 1) _exit(1);
+    fcntl(stop[0], F_SETFL, O_NONBLOCK);
+    // The size is watched on its own, also while the walk waits for a lock.
+    std::atomic<bool> stopped{false};
+    uintmax_t smallest = full;
+    std::thread watch([&] {
+      while (!stopped) {
+        std::error_code missing;
+        uintmax_t size = fs::file_size(live, missing);
+        if (!missing && size < smallest) smallest = size;
+      }
+    });
+    for (int n = 0; read(stop[0], &byte, 1) < 0; n++) {
+      if (n % 50 == 0) d4top(table);
+      d4seek(table, Code("G", n * 7919 % kRecords).c_str());
+      d4skip(table, 1);
+      engine->error_code = 0;
+    }
+    stopped = true;
+    watch.join();
+    bool boxes = Shown("critical") || Shown("box");
+    d4close(table);
+    _exit(boxes ? 2 : smallest < full / 2 ? 3 : 0);
+  }
+  close(ready[1]);
+  close(stop[0]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  Define(true);
+  ASSERT_EQ(Open("STRESS", OPEN_DBF_REINDEX), 0) << engine->error_code;
+  d4close(table);
+  close(stop[1]);
+  int status = 0;
+  waitpid(reader, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_FALSE(fs::exists(Path("STRESS.TMX")));
+  struct stat index_stat;
+  ASSERT_EQ(stat(live.c_str(), &index_stat), 0);
+  EXPECT_EQ(index_stat.st_nlink, 1u);
+  Define(true);
+  ASSERT_EQ(Open("STRESS"), 0);
+  char report[200] = "";
+  EXPECT_EQ(d4verify(table, report, sizeof report), 0) << report;
+  EXPECT_EQ(d4reccount(table), kRecords);
+  d4close(table);
+}
+
+// A create killed between giving the table its name and taking the
+// temporary name away leaves that name as a second name of the live table;
+// the next open, or the next create, of the table takes it away (the table
+// stays whole).
+TEST_F(SharedRebuildTest, ACreateKilledBetweenLinkAndUnlinkIsCleanedAtTheNextOpenOrCreate) {
+  struct Case {
+    const char* what;
+    std::function<bool()> next;
+  } cases[] = {
+      {"open", [&] { return Open("SPRE") == 0 && d4close(table) == 0; }},
+      {"create",
+       [&] {
+         return d4create_whole(engine, "SPRE.DBF", GetFieldsInfo(), "SPRE.MDX", GetTagsInfo(), false) == DB_FOUND;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(Path("SPRE.DBF"));
+    fs::remove(Path("SPRE.MDX"));
+    pid_t child = fork();
+    if (child == 0) {
+      kill_at_unlink = ".TDB";
+      Define(true);
+      Open("SPRE");
+      _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    struct stat table_stat, leftover_stat;
+    ASSERT_EQ(stat(Path("SPRE.DBF").c_str(), &table_stat), 0);
+    ASSERT_EQ(stat(Path("SPRE.TDB").c_str(), &leftover_stat), 0);
+    ASSERT_EQ(table_stat.st_ino, leftover_stat.st_ino);
+    Define(true);
+    EXPECT_TRUE(c.next());
+    EXPECT_FALSE(fs::exists(Path("SPRE.TDB")));
+    ASSERT_EQ(stat(Path("SPRE.DBF").c_str(), &table_stat), 0);
+    EXPECT_EQ(table_stat.st_nlink, 1u);
+    ExpectEveryKey("SPRE", {});
+  }
+}
+
+// Every name a create places is made durable: the folder is synced after
+// the index and after the table get their names.
+TEST_F(SharedRebuildTest, EveryNameACreatePlacesHasItsFolderSynced) {
+  PlatSyncWatch watch;
+  watch.pattern = "/NOWA.";
+  PlatWatchSyncs(&watch);
+  Define(true);
+  int opened = Open("NOWA");
+  PlatWatchSyncs(nullptr);
+  ASSERT_EQ(opened, 0);
+  d4close(table);
+  EXPECT_EQ(watch.folderSyncs, 2);
+}
+
+}  // namespace
