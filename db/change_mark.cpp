@@ -293,9 +293,7 @@ int db_entry_begin(DbTable* table) {
   // whose byte was lost would be nobody's entry, and stay for good.
   if (PlatFileWrite(table->mark_file, entry_offset(table->mark_slot), &set, 1) != PLAT_OK ||
       PlatFileSyncData(table->mark_file) != PLAT_OK) {
-    char name[260];
-    mark_file_name(table, name, sizeof name);
-    e4show_file_error(table->engine, e4write, name);
+    e4show_file_error(table->engine, e4write, u4name_with_ext(table->file.name, "MRK", 1).c_str());
     return DB_ENTRY_REFUSED;
   }
   table->engine->syncs++;
