@@ -338,6 +338,17 @@ TEST(VatRegisterColumns, RatePlacementOfBothPeriodsAndTheMarks) {
       {6, 1, 1, false, "DON", 10},  {0, 1, 1, false, "SBE", 12},  {10, 1, 1, false, "NIO", 10},
       {3, 1, 2, true, "WDT", 10},   {3, 1, 3, true, "EXP", 10},   {3, 1, 8, true, "N0K", 10},
       {7, 1, 5, true, "WDU", 10},   {7, 1, 6, true, "NPD", 10},   {6, 1, 1, true, "SBE", 0},
+      // each rate in its own pair of columns, the VAT beside its net
+      {1, 1, 1, false, "VPO", 2},   {2, 1, 1, false, "NP1", 10},  {2, 1, 1, false, "VP1", 2},
+      {12, 1, 1, false, "VP1", 2},  {8, 1, 1, false, "NP2", 10},  {8, 1, 1, false, "VP2", 2},
+      {9, 1, 1, false, "NP3", 10},  {9, 1, 1, false, "VP3", 2},   {3, 1, 1, false, "N0K", 10},
+      {13, 1, 1, false, "N0K", 10}, {4, 1, 1, false, "WOL", 10},  {5, 1, 1, false, "EXP", 10},
+      {7, 1, 1, false, "NPD", 10},  {11, 1, 1, false, "NIO", 10}, {14, 1, 1, false, "SBE", 12},
+      {1, 1, 1, true, "NPO", 10},   {1, 1, 1, true, "VPO", 2},    {2, 1, 1, true, "NP1", 10},
+      {12, 1, 1, true, "VP1", 2},   {8, 1, 1, true, "NP2", 10},   {8, 1, 1, true, "VP2", 2},
+      {9, 1, 1, true, "NP3", 10},   {9, 1, 1, true, "VP3", 2},    {4, 1, 1, true, "WOL", 10},
+      {3, 1, 1, true, "N0K", 10},   {3, 1, 7, true, "WDT", 10},   {3, 1, 9, true, "WDT", 10},
+      {3, 1, 5, true, "WDU", 10},   {7, 1, 1, true, "NPD", 0},
   };
   for (const Case& c : cases) {
     wiersz_rejestru_vat row{};
