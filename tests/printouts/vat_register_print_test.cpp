@@ -367,3 +367,30 @@ TEST(VatRegisterColumns, RatePlacementOfBothPeriodsAndTheMarks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lump-sum rate of a line lands in its year's column only: the list
+// changed in 2022 itself, and a rate past the year's list adds nothing.
+TEST(VatRegisterColumns, LumpSumColumnOfTheYear) {
+  struct Case {
+    int year, ryt;
+    const char* column;   // nullptr: none
+  } cases[] = {
+      {2021, 1, "RUS"}, {2021, 2, "RPR"}, {2021, 3, "RHA"}, {2021, 4, "RUI"}, {2021, 5, "RWZ"},
+      {2021, 6, "RNI"}, {2021, 7, "RNW"}, {2021, 8, "RNA"}, {2021, 9, nullptr}, {2021, 0, nullptr},
+      {2022, 1, "RHA"}, {2022, 2, "RPR"}, {2022, 3, "RUS"}, {2022, 4, "RNA"}, {2022, 5, "RNI"},
+      {2022, 6, "RKO"}, {2022, 7, "RZD"}, {2022, 8, "RUI"}, {2022, 9, "RWZ"}, {2022, 10, nullptr},
+      {2022, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    wiersz_rejestru_vat row{};
+    dodaj_do_kolumny_ryczaltu(&row, c.ryt, c.year, 10);
+    for (int i = 0; i < LAYOUT_Z5ESPP.fieldCount; i++) {
+      bool own = c.column != nullptr && std::string(LAYOUT_Z5ESPP.fields[i].name) == c.column;
+      EXPECT_DOUBLE_EQ(row.kwoty[i], own ? 10 : 0) << c.year << " " << c.ryt << " " << LAYOUT_Z5ESPP.fields[i].name;
+    }
+  }
+}
+
+}  // namespace
