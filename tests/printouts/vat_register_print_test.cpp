@@ -393,4 +393,12 @@ TEST(VatRegisterColumns, LumpSumColumnOfTheYear) {
   }
 }
 
+// The register totals' form of each year, the first year of each form itself.
+TEST(VatRegisterColumns, TotalsFormOfTheYear) {
+  struct Case {
+    int year, form;
+  } cases[] = {{2019, 47}, {2020, 47}, {2021, 181}, {2022, 190}, {2023, 190}, {2024, 77}, {2026, 77}};
+  for (const Case& c : cases) EXPECT_EQ(formularz_sum_rejestru(c.year), c.form) << c.year;
+}
+
 }  // namespace
