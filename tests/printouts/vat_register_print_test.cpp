@@ -250,6 +250,37 @@ TEST_F(VatRegisterPrintTest, ACodeChangingCorrectionToAReceiptIsNotSplit) {
   ASSERT_EQ(d4close(Z5ESPP.table), 0);
 }
 
+// A line's columns follow the year's rules from 2024 itself: an
+// intra-community supply at 0 % goes to its own column, before 2024 with
+// the domestic 0 %; a correction of an advance invoice to a receipt (TYM
+// 10) joins the receipts' pair.
+TEST_F(VatRegisterPrintTest, ColumnsOfTheYearFrom2024Itself) {
+  Document(1, 1, "20260105", {}, {{{"VAT", "3"}, {"STM", "2"}, {"WNE", "10"}, {"WAV", "0"}, {"WAB", "10"}}});
+  Document(2, 3, "20260106", {{"TYM", "10"}}, {{{"VAT", "1"}, {"KRN", "20"}, {"KRV", "4.6"}}});
+  const int year = env->settlementYear;
+  struct Case {
+    int year;
+    const char* rows;
+  } cases[] = {
+      {2023,
+       "FV  /    1|10.00|10.00|0.00|0.00|0.00|0.00|0.00|\n"
+       "FV  /    2|24.60|0.00|0.00|20.00|4.60|0.00|0.00|\n"
+       "****************************************|34.60|10.00|0.00|20.00|4.60|0.00|0.00|\n"},
+      {2024,
+       "FV  /    1|10.00|0.00|10.00|0.00|0.00|0.00|0.00|\n"
+       "FV  /    2|24.60|0.00|0.00|0.00|0.00|20.00|4.60|FP\n"
+       "****************************************|34.60|0.00|10.00|0.00|0.00|20.00|4.60|\n"},
+  };
+  for (const Case& c : cases) {
+    env->settlementYear = c.year;
+    ZrodloRejestruVat source{AcceptAll, 1, 1, nullptr, nullptr, nullptr};
+    ASSERT_EQ(zbuduj_rejestr_vat(&row, &source), 0) << c.year;
+    EXPECT_EQ(Rows({"NUM", "BRU", "N0K", "WDT", "NPO", "VPO", "PAN", "PAV", "OZN"}), c.rows) << c.year;
+    ASSERT_EQ(d4close(Z5ESPP.table), 0);
+  }
+  env->settlementYear = year;
+}
+
 TEST_F(VatRegisterPrintTest, ConversionByTheLineRateExceptForSalesWithoutInvoice) {
   Document(1, 1, "20260105", {}, {{{"VAT", "1"}, {"WNE", "10"}, {"WAV", "2.3"}, {"WAB", "12.3"}, {"KVA", "4.5"}}});
   Document(2, 5, "20260106", {}, {{{"VAT", "1"}, {"WNE", "10"}, {"WAV", "2.3"}, {"WAB", "12.3"}, {"KVA", "4.5"}}});
