@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/option_forms.h"
 #include "app/option_sets.h"
 #include "app/sales_options.h"
 #include "tests/app/options_fixture.h"
@@ -46,6 +47,27 @@ class SalesOptionsTest : public OptionsTest {
   // list, the list (Enter keeps its entry), the fields below it.
   static std::string To134(int year) { return year >= 2024 ? Down(26) + "{ENTER}" + Down(3) : Down(24) + "{ENTER}" + Down(9); }
 };
+
+// The GTU list of the options windows: its new texts from 2022 itself, the
+// none item last in both.
+TEST(SalesOptionLists, GtuListOfTheYear) {
+  struct Case {
+    int year, item;
+    const char* text;
+  } cases[] = {
+      {2021, 0, "napoje alkoholowe - piwa, wina, napoje fermentowane"},
+      {2021, 12, "usługi transportowe i gospodarki magazynowej"},
+      {2021, 13, "BRAK"},
+      {2022, 0, "napoje alkoholowe pow. 1,2%, mieszanki piwa pow. 0,5%"},
+      {2022, 12, "usługi transportowe i gospodarki magazynowej"},
+      {2022, 13, "BRAK"},
+  };
+  for (const Case& c : cases) {
+    const char* const* list = GtuMarkTexts(c.year);
+    EXPECT_STREQ(list[c.item], c.text) << c.year << " " << c.item;
+    EXPECT_EQ(list[14], nullptr) << c.year;
+  }
+}
 
 TEST_F(SalesOptionsTest, FirstPageByTheWorkingYear) {
   Year(2023);

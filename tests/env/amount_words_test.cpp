@@ -37,6 +37,22 @@ TEST(AmountWords, Words) {
            Case{2.675, nullptr, "dwa złote sześćdziesiąt osiem groszy "},
            Case{0.995, nullptr, "jeden złotych zero groszy "},
            Case{19.999, nullptr, "dwadzieścia złotych zero groszy "},
+           // The 2-4 form at each end of its units and never for 12-14.
+           Case{3.03, nullptr, "trzy złote trzy grosze "},
+           Case{4.04, nullptr, "cztery złote cztery grosze "},
+           Case{21.21, nullptr, "dwadzieścia jeden złotych dwadzieścia jeden groszy "},
+           Case{24.24, nullptr, "dwadzieścia cztery złote dwadzieścia cztery grosze "},
+           Case{25.25, nullptr, "dwadzieścia pięć złotych dwadzieścia pięć groszy "},
+           Case{102.12, nullptr, "sto dwa złote dwanaście groszy "},
+           Case{112.13, nullptr, "sto dwanaście złotych trzynaście groszy "},
+           Case{122.99, nullptr, "sto dwadzieścia dwa złote dziewięćdziesiąt dziewięć groszy "},
+           Case{3000, nullptr, "trzy tysiące złotych zero groszy "},
+           Case{4000000, nullptr, "cztery miliony złotych zero groszy "},
+           Case{14000, nullptr, "czternaście tysięcy złotych zero groszy "},
+           Case{21000, nullptr, "dwadzieścia jeden tysięcy złotych zero groszy "},
+           Case{101000000, nullptr, "sto jeden milionów złotych zero groszy "},
+           Case{124000, nullptr, "sto dwadzieścia cztery tysiące złotych zero groszy "},
+           Case{112000, nullptr, "sto dwanaście tysięcy złotych zero groszy "},
        }) {
     EXPECT_EQ(std::string(slownie(c.amount, c.currency)), Utf8ToMazText(c.expected)) << c.amount;
   }

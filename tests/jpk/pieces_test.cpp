@@ -14,6 +14,7 @@
 #include "env/paths.h"
 #include "env/services.h"
 #include "platform/files.h"
+#include "jpk/declaration_pieces.h"
 #include "jpk/export_register.h"
 #include "jpk/file_copy.h"
 #include "interchange/xml_writer.h"
@@ -246,6 +247,31 @@ TEST_F(JpkTest, TaxpayerAddressAtHomeAndAbroad) {
   std::string abroad = written(0);
   EXPECT_NE(abroad.find("\t\t<AdresPodmiotu2>\n\t\t\t<etd:KodKraju>DE</etd:KodKraju>\n"), std::string::npos) << abroad;
   EXPECT_EQ(abroad.find("Wojewodztwo"), std::string::npos) << abroad;
+}
+
+}  // namespace
+
+namespace {
+
+// A declaration's period: the month in two digits, and written twice up to
+// 2009, once from 2010.
+TEST_F(JpkTest, DeclarationPeriodByYearAndMonth) {
+  struct Case {
+    int year, month;
+    const char* expected;
+  } cases[] = {
+      {2009, 12, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\t<Okres>\n\t\t<p1>1234.50</p1>\n\t\t<p2>2009-12</p2>\n\t\t<p2>2009-12</p2>\n\t</Okres>\n"},
+      {2010, 1, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\t<Okres>\n\t\t<p1>1234.50</p1>\n\t\t<p2>2010-01</p2>\n\t</Okres>\n"},
+      {2010, 9, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\t<Okres>\n\t\t<p1>1234.50</p1>\n\t\t<p2>2010-09</p2>\n\t</Okres>\n"},
+      {2010, 10, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\t<Okres>\n\t\t<p1>1234.50</p1>\n\t\t<p2>2010-10</p2>\n\t</Okres>\n"},
+  };
+  std::string path = firm + "O.XML";
+  for (const Case& c : cases) {
+    EXPECT_EQ(XmlOpen(EnvFromDiskPath(path).c_str()), 1);
+    zapisz_okres_deklaracji(1, "Okres", 1234.5, c.year, c.month);
+    EXPECT_EQ(XmlClose(), 0);
+    EXPECT_EQ(ReadFile(path), c.expected) << c.year << "-" << c.month;
+  }
 }
 
 }  // namespace

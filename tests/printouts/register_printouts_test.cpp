@@ -154,24 +154,38 @@ TEST(VatRegisterLayout, ColumnsOfTheYear) {
   struct Case {
     int year;
     const char* field;
-    int block;   // 0: no column
+    int block;     // 0: no column
+    int row = 0;   // the heading row within the block; 0: not checked
   } cases[] = {
       {2020, "RNW", 16}, {2020, "PAN", 18}, {2020, "OZN", 19}, {2020, "RKO", 0}, {2020, "ZAP", 0},
       {2021, "RNA", 15}, {2021, "PAN", 18}, {2023, "RWZ", 18}, {2023, "PAN", 19}, {2023, "NP3", 10},
       {2026, "PAN", 12}, {2026, "WDT", 13}, {2026, "RWZ", 19}, {2026, "OZN", 20}, {2026, "ZAP", 6},
       {2026, "NP3", 0},  {2026, "UW2", 21},
+      // each rate in its own place, net above VAT, in both layouts and their first years
+      {2023, "NPO", 7, 1}, {2023, "VPO", 7, 2}, {2023, "NP1", 8, 1}, {2023, "VP1", 8, 2},
+      {2023, "NP2", 9, 1}, {2023, "VP2", 9, 2}, {2023, "VP3", 10, 2}, {2023, "N0K", 11, 1},
+      {2023, "EXP", 11, 2}, {2023, "NPD", 12, 1}, {2023, "NIO", 12, 2}, {2023, "SBE", 13, 1},
+      {2023, "WOL", 13, 2}, {2023, "PAV", 19, 2}, {2022, "RKO", 16},     {2024, "NP3", 0},
+      {2024, "WDT", 13, 1}, {2026, "VP2", 9, 2}, {2026, "N0K", 10, 1}, {2026, "WOL", 10, 2},
+      {2026, "NPD", 11, 1}, {2026, "SBE", 11, 2}, {2026, "PAV", 12, 2}, {2026, "WDU", 13, 2},
+      {2026, "EXP", 14, 1}, {2026, "NIO", 0},
   };
   for (const Case& c : cases) {
     TabuColumn columns[TABU_MAX_ENTRIES];
     kolumny_rejestru_vat(columns, sizeof columns, c.year);
-    int block = 0;
+    int block = 0, row = 0;
     for (int i = 0; i < TABU_MAX_ENTRIES; i++) {
       for (int f = 0; f < LAYOUT_Z5ESPP.fieldCount; f++)
-        if (columns[i].field == &Z5ESPP.field[f] && std::string(LAYOUT_Z5ESPP.fields[f].name) == c.field)
+        if (columns[i].field == &Z5ESPP.field[f] && std::string(LAYOUT_Z5ESPP.fields[f].name) == c.field) {
           block = columns[i].column;
+          row = columns[i].row;
+        }
       if (columns[i].flags & TABU_LAST) break;
     }
     EXPECT_EQ(block, c.block) << c.year << " " << c.field;
+    if (c.row != 0) {
+      EXPECT_EQ(row, c.row) << c.year << " " << c.field;
+    }
   }
 }
 

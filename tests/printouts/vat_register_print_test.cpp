@@ -250,6 +250,37 @@ TEST_F(VatRegisterPrintTest, ACodeChangingCorrectionToAReceiptIsNotSplit) {
   ASSERT_EQ(d4close(Z5ESPP.table), 0);
 }
 
+// A line's columns follow the year's rules from 2024 itself: an
+// intra-community supply at 0 % goes to its own column, before 2024 with
+// the domestic 0 %; a correction of an advance invoice to a receipt (TYM
+// 10) joins the receipts' pair.
+TEST_F(VatRegisterPrintTest, ColumnsOfTheYearFrom2024Itself) {
+  Document(1, 1, "20260105", {}, {{{"VAT", "3"}, {"STM", "2"}, {"WNE", "10"}, {"WAV", "0"}, {"WAB", "10"}}});
+  Document(2, 3, "20260106", {{"TYM", "10"}}, {{{"VAT", "1"}, {"KRN", "20"}, {"KRV", "4.6"}}});
+  const int year = env->settlementYear;
+  struct Case {
+    int year;
+    const char* rows;
+  } cases[] = {
+      {2023,
+       "FV  /    1|10.00|10.00|0.00|0.00|0.00|0.00|0.00|\n"
+       "FV  /    2|24.60|0.00|0.00|20.00|4.60|0.00|0.00|\n"
+       "****************************************|34.60|10.00|0.00|20.00|4.60|0.00|0.00|\n"},
+      {2024,
+       "FV  /    1|10.00|0.00|10.00|0.00|0.00|0.00|0.00|\n"
+       "FV  /    2|24.60|0.00|0.00|0.00|0.00|20.00|4.60|FP\n"
+       "****************************************|34.60|0.00|10.00|0.00|0.00|20.00|4.60|\n"},
+  };
+  for (const Case& c : cases) {
+    env->settlementYear = c.year;
+    ZrodloRejestruVat source{AcceptAll, 1, 1, nullptr, nullptr, nullptr};
+    ASSERT_EQ(zbuduj_rejestr_vat(&row, &source), 0) << c.year;
+    EXPECT_EQ(Rows({"NUM", "BRU", "N0K", "WDT", "NPO", "VPO", "PAN", "PAV", "OZN"}), c.rows) << c.year;
+    ASSERT_EQ(d4close(Z5ESPP.table), 0);
+  }
+  env->settlementYear = year;
+}
+
 TEST_F(VatRegisterPrintTest, ConversionByTheLineRateExceptForSalesWithoutInvoice) {
   Document(1, 1, "20260105", {}, {{{"VAT", "1"}, {"WNE", "10"}, {"WAV", "2.3"}, {"WAB", "12.3"}, {"KVA", "4.5"}}});
   Document(2, 5, "20260106", {}, {{{"VAT", "1"}, {"WNE", "10"}, {"WAV", "2.3"}, {"WAB", "12.3"}, {"KVA", "4.5"}}});
@@ -338,6 +369,17 @@ TEST(VatRegisterColumns, RatePlacementOfBothPeriodsAndTheMarks) {
       {6, 1, 1, false, "DON", 10},  {0, 1, 1, false, "SBE", 12},  {10, 1, 1, false, "NIO", 10},
       {3, 1, 2, true, "WDT", 10},   {3, 1, 3, true, "EXP", 10},   {3, 1, 8, true, "N0K", 10},
       {7, 1, 5, true, "WDU", 10},   {7, 1, 6, true, "NPD", 10},   {6, 1, 1, true, "SBE", 0},
+      // each rate in its own pair of columns, the VAT beside its net
+      {1, 1, 1, false, "VPO", 2},   {2, 1, 1, false, "NP1", 10},  {2, 1, 1, false, "VP1", 2},
+      {12, 1, 1, false, "VP1", 2},  {8, 1, 1, false, "NP2", 10},  {8, 1, 1, false, "VP2", 2},
+      {9, 1, 1, false, "NP3", 10},  {9, 1, 1, false, "VP3", 2},   {3, 1, 1, false, "N0K", 10},
+      {13, 1, 1, false, "N0K", 10}, {4, 1, 1, false, "WOL", 10},  {5, 1, 1, false, "EXP", 10},
+      {7, 1, 1, false, "NPD", 10},  {11, 1, 1, false, "NIO", 10}, {14, 1, 1, false, "SBE", 12},
+      {1, 1, 1, true, "NPO", 10},   {1, 1, 1, true, "VPO", 2},    {2, 1, 1, true, "NP1", 10},
+      {12, 1, 1, true, "VP1", 2},   {8, 1, 1, true, "NP2", 10},   {8, 1, 1, true, "VP2", 2},
+      {9, 1, 1, true, "NP3", 10},   {9, 1, 1, true, "VP3", 2},    {4, 1, 1, true, "WOL", 10},
+      {3, 1, 1, true, "N0K", 10},   {3, 1, 7, true, "WDT", 10},   {3, 1, 9, true, "WDT", 10},
+      {3, 1, 5, true, "WDU", 10},   {7, 1, 1, true, "NPD", 0},
   };
   for (const Case& c : cases) {
     wiersz_rejestru_vat row{};
@@ -353,6 +395,41 @@ TEST(VatRegisterColumns, RatePlacementOfBothPeriodsAndTheMarks) {
   std::string flags(15, 'N');
   for (int set : {0, 4, 10, 12}) flags[set] = 'T';
   EXPECT_EQ(tekst_znacznikow(flags.c_str(), 15), "1   5      11  13");
+}
+
+}  // namespace
+
+namespace {
+
+// The lump-sum rate of a line lands in its year's column only: the list
+// changed in 2022 itself, and a rate past the year's list adds nothing.
+TEST(VatRegisterColumns, LumpSumColumnOfTheYear) {
+  struct Case {
+    int year, ryt;
+    const char* column;   // nullptr: none
+  } cases[] = {
+      {2021, 1, "RUS"}, {2021, 2, "RPR"}, {2021, 3, "RHA"}, {2021, 4, "RUI"}, {2021, 5, "RWZ"},
+      {2021, 6, "RNI"}, {2021, 7, "RNW"}, {2021, 8, "RNA"}, {2021, 9, nullptr}, {2021, 0, nullptr},
+      {2022, 1, "RHA"}, {2022, 2, "RPR"}, {2022, 3, "RUS"}, {2022, 4, "RNA"}, {2022, 5, "RNI"},
+      {2022, 6, "RKO"}, {2022, 7, "RZD"}, {2022, 8, "RUI"}, {2022, 9, "RWZ"}, {2022, 10, nullptr},
+      {2022, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    wiersz_rejestru_vat row{};
+    dodaj_do_kolumny_ryczaltu(&row, c.ryt, c.year, 10);
+    for (int i = 0; i < LAYOUT_Z5ESPP.fieldCount; i++) {
+      bool own = c.column != nullptr && std::string(LAYOUT_Z5ESPP.fields[i].name) == c.column;
+      EXPECT_DOUBLE_EQ(row.kwoty[i], own ? 10 : 0) << c.year << " " << c.ryt << " " << LAYOUT_Z5ESPP.fields[i].name;
+    }
+  }
+}
+
+// The register totals' form of each year, the first year of each form itself.
+TEST(VatRegisterColumns, TotalsFormOfTheYear) {
+  struct Case {
+    int year, form;
+  } cases[] = {{2019, 47}, {2020, 47}, {2021, 181}, {2022, 190}, {2023, 190}, {2024, 77}, {2026, 77}};
+  for (const Case& c : cases) EXPECT_EQ(formularz_sum_rejestru(c.year), c.form) << c.year;
 }
 
 }  // namespace

@@ -221,8 +221,10 @@ std::string SumsLine(const std::string& screen, const std::string& label, int be
 }
 
 TEST_F(ReceiptSalesRegisterTest, RegisterSumsByRateAndReceiptClass) {
-  const double saved[3] = {currentVatRates[VAT_BASIC], currentVatRates[VAT_REDUCED_1], mainOptions.taxiLumpSum};
+  const double saved[5] = {currentVatRates[VAT_BASIC], currentVatRates[VAT_REDUCED_1], mainOptions.taxiLumpSum,
+                           currentVatRates[VAT_REDUCED_2], currentVatRates[VAT_RR_REFUND]};
   currentVatRates[VAT_BASIC] = 23, currentVatRates[VAT_REDUCED_1] = 8, mainOptions.taxiLumpSum = 4;
+  currentVatRates[VAT_REDUCED_2] = 5, currentVatRates[VAT_RR_REFUND] = 7;
   Header(1, {});
   Header(2, {{"TYF", "1"}});
   auto sold = [this](long rek, int code, const char* net, const char* vat, const char* gross) {
@@ -235,6 +237,9 @@ TEST_F(ReceiptSalesRegisterTest, RegisterSumsByRateAndReceiptClass) {
   sold(2, 1, "200", "46", "246");
   sold(2, 13, "50", "0", "50");
   sold(9, 4, "20", "0", "20");    // its receipt is gone
+  sold(1, 8, "30", "1.50", "31.50");
+  sold(2, 9, "40", "2.80", "42.80");
+  sold(1, 5, "60", "0", "60");
   d4tag_select(Z5PARE.table, Z5PARE.tag[1]);
   context->zNaglowkiem = 1;
 
@@ -266,11 +271,16 @@ TEST_F(ReceiptSalesRegisterTest, RegisterSumsByRateAndReceiptClass) {
       {"zerowa kraj", 1, "                      faktura           50.00                         50.00"},
       // the position whose receipt is gone counts as one without an invoice
       {"zwolniona", 0, "zwolniona             paragon           20.00                         20.00"},
+      // codes 8, 9 and 5 each on their own line
+      {"s.obniżona", 0, "s.obniżona      5.0 % paragon           30.00           1.50          31.50"},
+      {"zwrot RR", 1, "                      faktura           40.00           2.80          42.80"},
+      {"zerowa exp.", 0, "zerowa exp.     0.0 % paragon           60.00                         60.00"},
       // code 7 adds only to the gross
-      {"RAZEM", 0, "RAZEM                                  380.00          69.80         454.80"},
+      {"RAZEM", 0, "RAZEM                                  510.00          74.10         589.10"},
   };
   for (const Case& c : cases) EXPECT_EQ(SumsLine(seen, c.label, c.below), c.line) << seen;
   currentVatRates[VAT_BASIC] = saved[0], currentVatRates[VAT_REDUCED_1] = saved[1], mainOptions.taxiLumpSum = saved[2];
+  currentVatRates[VAT_REDUCED_2] = saved[3], currentVatRates[VAT_RR_REFUND] = saved[4];
 }
 
 // The shots of `seen`, each from its browse title on.

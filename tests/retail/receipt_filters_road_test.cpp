@@ -45,13 +45,13 @@ class ReceiptFiltersRoadTest : public RetailRoadTest {
     RemoveZ5ESPP();
   }
   void Receipt(long rec, const char* date, const char* kind, int invoice, const char* net, const char* vat,
-               const char* gross) {
+               const char* gross, const char* code = "1") {
     AppendNamed(Z5PARA, {{"REC", std::to_string(rec)}, {"PRE", "  PA"}, {"NRV", std::to_string(rec)}, {"DSP", date},
                          {"NET", net}, {"VAT", vat}, {"BRU", gross}, {"STA", kind}, {"TYF", std::to_string(invoice)},
                          {"PRF", invoice ? "  FP" : "    "}, {"NRF", invoice ? std::to_string(rec) : "0"}, {"WYD", "T"},
                          {"TRY", "1"}, {"OP", "TAK"}, {"AKT", "0"}});
     AppendNamed(Z5PARE, {{"REK", std::to_string(rec)}, {"PRE", "  PA"}, {"NRV", std::to_string(rec)}, {"DAV", date},
-                         {"NA1", "TOWAR"}, {"ILO", "1"}, {"WNE", net}, {"WAV", vat}, {"WAB", gross}, {"VAT", "1"},
+                         {"NA1", "TOWAR"}, {"ILO", "1"}, {"WNE", net}, {"WAV", vat}, {"WAB", gross}, {"VAT", code},
                          {"ODC", "N"}});
   }
 };
@@ -81,7 +81,17 @@ TEST_F(ReceiptFiltersRoadTest, TheRegisterSumsOfThePositionsArePrinted) {
 
 TEST_F(ReceiptFiltersRoadTest, TheSalesRegisterOfTheReceiptsIsPrinted) {
   // " Ewidencja " > " Drukuj " > " Rejestr ": the filters confirmed as they
-  // stand, Lp from 1, the factory columns printed with F2.
+  // stand, Lp from 1, the factory columns printed with F2. Each further
+  // code's own amounts: a column swapped or summed into another shows.
+  ASSERT_EQ(OpenZ5PARA(0), 0);
+  ASSERT_EQ(OpenZ5PARE(0), 0);
+  Receipt(4, "20250306", "N", 0, "11.00", "0.88", "11.88", "2");
+  Receipt(5, "20250307", "N", 0, "12.00", "0.60", "12.60", "8");
+  Receipt(6, "20250308", "N", 0, "13.00", "0.91", "13.91", "9");
+  Receipt(7, "20250309", "N", 0, "14.00", "0", "14.00", "3");
+  Receipt(8, "20250310", "N", 0, "15.00", "0", "15.00", "14");
+  Receipt(9, "20250311", "N", 0, "16.00", "0", "16.00", "4");
+  d4close_all(&env->engine);
   RunToEnd(RECEIPTS + "{ENTER}e" + "rr{F2}{ENTER}{F3}T{F2}{F2}{ENTER}T{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}");
   std::string page = TakePrintedText(home + "firma1/win.prn");
   ExpectGoldenPage("retail", "road_receipt_sales_register.txt", page);

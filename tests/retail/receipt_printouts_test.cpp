@@ -222,6 +222,9 @@ TEST_F(ReceiptPrintoutTest, MarksTextOfBothYears) {
       {2021, {1, 2, 13, 16, 28}, 1, "PROC: SW EE MPP    GTU: 01 13 "},
       {2022, {1, 2, 4}, 1, "PROC: WSTO_EE IED TT_WNT    GTU: "},
       {2022, {17}, 0, "PROC:      "},
+      {2021, {3, 5, 6, 7, 8, 9, 10, 11, 12}, 0,
+       "PROC: TP TT_D MR_T MR_UZ I_42 I_63 B_SPV B_SPV_DOSTAWA B_MPV_PROWIZJA      "},
+      {2022, {24, 25, 26}, 1, "PROC:    GTU: 09 10 11 "},
   };
   int year = env->settlementYear;
   for (const Case& c : cases) {

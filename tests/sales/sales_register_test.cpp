@@ -111,6 +111,35 @@ TEST_F(SalesRegisterTest, CurrencyViewOfThePanel) {
   EXPECT_NE(seen.find("brutto.........:"), std::string::npos) << seen;
 }
 
+// The register's rules of the year, each from its first year itself: the
+// panel's linked-documents row from 2024, the cash PIT field from 2025.
+TEST_F(SalesRegisterTest, RulesOfTheYearFromTheirFirstYear) {
+  static bool cashPit;
+  g4set_key_to(KEY_F10, [](int32_t, int32_t) -> int {
+    cashPit = definicjaRejestru->cashPitShown;
+    return 0;
+  });
+  const char saved = salesOptions.cashPit;
+  const int year = env->settlementYear;
+  salesOptions.cashPit = 'T';
+  Document({{"TYV", "1"}, {"NA1", "Q7"}});
+  const struct {
+    int year;
+    bool linkedRow, cashPitShown;
+  } cases[] = {{2023, false, false}, {2024, true, false}, {2025, true, true}};
+  for (const auto& c : cases) {
+    env->settlementYear = c.year;
+    seen.clear();
+    cashPit = !c.cashPitShown;
+    HeadlessSetScript("{F9}{F10}{ESC}");
+    EXPECT_EQ(rejestr_sprzedazy(1), 0);
+    EXPECT_EQ(seen.find("dokumenty powiązane:") != std::string::npos, c.linkedRow) << c.year << "\n" << seen;
+    EXPECT_EQ(cashPit, c.cashPitShown) << c.year;
+  }
+  salesOptions.cashPit = saved;
+  env->settlementYear = year;
+}
+
 TEST_F(SalesRegisterTest, BothRegistersShowTheirHeaders) {
   const struct {
     int rejestr;
