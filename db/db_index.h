@@ -137,6 +137,11 @@ int i4version_check(DbIndex* index, int reseek = 1);
 // counter included), 0 when it differs, -1 on an error.
 int i4header_unchanged(DbIndex* index);
 int t4init(DbTag* tag, DbIndex* index, const unsigned char* entry);
+// Whether block `number` may belong to a tree: from the first tag header
+// block on, ending at or below `next` (the next free block), and clear of
+// every tag header (a tag added later has its header past the blocks
+// written before it).
+bool i4tree_area(const DbIndex* index, long number, long next);
 // Reports a damaged index (-310 with the file name); returns -310.
 int i4damaged(DbIndex* index);
 

@@ -26,10 +26,6 @@ constexpr int MAX_DEPTH = 32;
 constexpr int MAX_RETRIES = 10;
 constexpr uint32_t ROOT_UNREAD = 0xFFFFFFFFu;
 
-long first_tree_block(const DbIndex* index) {
-  return MDX_FIRST_TAG_BLOCK + (long)GetLe16(index->header + MDX_H_TAG_COUNT) * i4block_units(index);
-}
-
 
 // An inconsistency: an error in an index this program holds, else 1 (retry).
 int inconsistent(DbTag* tag) {
@@ -83,7 +79,7 @@ int i4read_block(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
   unsigned bytes = i4block_bytes(index);
   block->file_block = -1;
   long next = (long)GetLe32(index->header + MDX_H_NEXT_BLOCK);
-  if (number < first_tree_block(index) || number + (long)i4block_units(index) > next) return inconsistent(tag);
+  if (!i4tree_area(index, number, next)) return inconsistent(tag);
   unsigned got = file4read(&index->file, number * MDX_UNIT, block->data, bytes);
   if (engine->error_code < 0) return -1;
   if (got != bytes || !block_fits(tag, parent, block)) return inconsistent(tag);
@@ -104,7 +100,7 @@ int read_with_neighbours(DbTag* tag, long number, DbBlock* parent, DbBlock* bloc
   DbIndex* index = tag->index;
   const long units = (long)i4block_units(index), next = (long)GetLe32(index->header + MDX_H_NEXT_BLOCK);
   const unsigned bytes = i4block_bytes(index);
-  if (number < first_tree_block(index) || number + units > next) return i4read_block(tag, number, parent, block);
+  if (!i4tree_area(index, number, next)) return i4read_block(tag, number, parent, block);
   // entry[k]: the parent's entry leading to block number + k blocks, 0 none.
   int entry[READ_RUN_BLOCKS] = {};
   for (int j = parent->key_on + 1; j <= b4key_count(parent); j++) {
