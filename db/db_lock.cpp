@@ -1,5 +1,8 @@
 #include "db/db_lock.h"
 
+#include <chrono>
+#include <thread>
+
 #include "db/change_mark.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
@@ -294,19 +297,27 @@ void db_wait_notice_on() {
   ScreenNoticeOn(Utf8ToMazText("SIEĆ").c_str(), EnvFindString(TextRef(MSG_WAITING_FOR_DATA)));
 }
 
-int set_lock(DbTable* table, long what) {
-  if (table == nullptr) e4fatal_stop(e4parm, "set_lock()");
-  int result = lock_once(table, what);
+int db_wait_for_other(const std::function<int()>& attempt, int pause_ms) {
+  int result = attempt();
   if (result != r4locked) return result;
   db_wait_notice_on();
-  for (;;) {
-    result = lock_once(table, what);
+  while (ScreenReadKey() != SCREEN_KEY_ESC) {
+    if (pause_ms > 0) {
+      ScreenWaitMs(pause_ms);
+      // The screen's wait may take no time (a fixed clock): no busy round.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    result = attempt();
     if (result != r4locked) break;
-    int key = ScreenReadKey();
-    if (key == SCREEN_KEY_ESC) break;
   }
   ScreenNoticeOff();
   return result;
+}
+
+int set_lock(DbTable* table, long what) {
+  if (table == nullptr) e4fatal_stop(e4parm, "set_lock()");
+  // Each try waits as the engine's lock_tries setting says.
+  return db_wait_for_other([table, what] { return lock_once(table, what); }, 0);
 }
 
 int write_and_unlock(DbTable* table) {
