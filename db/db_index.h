@@ -202,6 +202,9 @@ unsigned char* t4key(DbTag* tag);
 int t4seek(DbTag* tag, const void* key, int length);
 long t4skip(DbTag* tag, long n);
 int t4go(DbTag* tag, const void* key, long record);
+// Positions on the entry (key, record), or on the first after it when it is
+// gone: 0 on it, 1 after it, -1.
+int t4go_on(DbTag* tag, const void* key, long record);
 int t4go_past_end(DbTag* tag);
 // The tag's key of the table's current record: its length, the bytes in *key.
 int t4expr_key(DbTag* tag, char** key);

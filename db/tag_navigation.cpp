@@ -572,6 +572,12 @@ int t4seek(DbTag* tag, const void* key, int length) {
   }
 }
 
+int t4go_on(DbTag* tag, const void* key, long record) {
+  if (t4seek_entry(tag, key, record) != 0) return -1;
+  unsigned char* at = t4key(tag);
+  return at != nullptr && tag->compare(at, key, t4key_len(tag)) == 0 && t4recno(tag) == record ? 0 : 1;
+}
+
 long t4skip(DbTag* tag, long n) {
   if (t4engine_blocked(tag) || t4put_pending(tag) != 0) return 0;
   DbEngine* engine = tag->engine;

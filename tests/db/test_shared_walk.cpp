@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -793,6 +794,64 @@ TEST_F(SharedWalkTest, AWalkBesideAnotherHandleOfThisProgramHoldingAHalfWrittenC
   std::vector<long> listed;
   for (const MdxEntry& entry : disk.tags[0].keys) listed.push_back(entry.record);
   EXPECT_EQ(listed, BothSplitsListed());
+  ASSERT_EQ(d4close(two), 0);
+  ASSERT_EQ(d4close(one), 0);
+}
+
+// Another workstation swaps the keys of two records between every two steps
+// of an unlocked walk (a fixed seed picks them; each step is a view of its
+// own, as a browse's key press). A step that finds the entry it stood on
+// gone (its record's key changed) goes on strictly after that entry (before
+// it, walking back), never from the record's new place: every key is
+// listed, in order, each with the record holding it; a key comes again
+// only when it passed meanwhile to a record after the one listed with it
+// (equal keys stand in record order).
+TEST_F(SharedWalkTest, AWalkBesideSwappedKeysListsEveryKeyInOrderWithItsRecord) {
+  DbTable* one = Filled(400);
+  ASSERT_NE(one, nullptr);
+  DbTable* two = OpenSecond(one);
+  ASSERT_NE(two, nullptr);
+  d4tag_select(two, d4tag(two, "NAZWA"));
+  unsigned seed = 2024;
+  auto swap = [&]() {
+    seed = seed * 1103515245u + 12345u;
+    long a = 1 + (long)((seed >> 8) % 400), b = 1 + (long)((seed >> 20) % 400);
+    if (b == a) b = a % 400 + 1;
+    if (d4lock_all(one) != 0 || d4go(one, a) != 0) return false;
+    std::string key_a = FieldText(one, 1);
+    if (d4go(one, b) != 0) return false;
+    std::string key_b = FieldText(one, 1);
+    f4assign(d4field_j(one, 1), key_a.c_str());
+    if (d4write(one, b) != 0 || d4go(one, a) != 0) return false;
+    f4assign(d4field_j(one, 1), key_b.c_str());
+    return d4write(one, a) == 0 && d4unlock(one) == 0;
+  };
+  std::set<std::string> all;
+  for (int i = 0; i < 400; i++) all.insert("K" + Four(10 * i));
+  for (int walk = 0; walk < 6; walk++) {
+    SCOPED_TRACE("walk " + std::to_string(walk));
+    const bool forward = walk % 2 == 0;
+    std::vector<std::pair<std::string, long>> listed;
+    for (int r = FirstOrLast(two, forward); r == 0; r = d4skip(two, forward ? 1 : -1)) {
+      std::string key((const char*)t4key(d4tag_selected(two)), 5);
+      ASSERT_EQ(FieldText(two, 1).substr(0, 5), key) << "record " << d4recno(two);
+      listed.emplace_back(key, d4recno(two));
+      ASSERT_TRUE(swap());
+      opt4new_view(engine);
+    }
+    ASSERT_EQ(engine->error_code, 0);
+    if (!forward) std::reverse(listed.begin(), listed.end());
+    std::set<std::string> keys;
+    for (size_t i = 0; i < listed.size(); i++) {
+      keys.insert(listed[i].first);
+      if (i > 0) {
+        ASSERT_LT(listed[i - 1], listed[i]) << listed.size() << " entries";
+      }
+    }
+    std::vector<std::string> missing;
+    std::set_difference(all.begin(), all.end(), keys.begin(), keys.end(), std::back_inserter(missing));
+    EXPECT_EQ(missing, std::vector<std::string>{}) << listed.size() << " entries";
+  }
   ASSERT_EQ(d4close(two), 0);
   ASSERT_EQ(d4close(one), 0);
 }
