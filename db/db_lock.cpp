@@ -297,18 +297,19 @@ void db_wait_notice_on() {
   ScreenNoticeOn(Utf8ToMazText("SIEĆ").c_str(), EnvFindString(TextRef(MSG_WAITING_FOR_DATA)));
 }
 
-int db_wait_for_other(const std::function<int()>& attempt, int pause_ms) {
+int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool esc_first) {
   int result = attempt();
   if (result != r4locked) return result;
   db_wait_notice_on();
-  while (ScreenReadKey() != SCREEN_KEY_ESC) {
+  for (;;) {
+    if (esc_first && ScreenReadKey() == SCREEN_KEY_ESC) break;
     if (pause_ms > 0) {
       ScreenWaitMs(pause_ms);
       // The screen's wait may take no time (a fixed clock): no busy round.
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     result = attempt();
-    if (result != r4locked) break;
+    if (result != r4locked || (!esc_first && ScreenReadKey() == SCREEN_KEY_ESC)) break;
   }
   ScreenNoticeOff();
   return result;

@@ -44,10 +44,11 @@ int set_lock(DbTable* table, long what);
 void db_wait_notice_on();
 // The operator's wait for another workstation: `attempt` is tried until it
 // answers anything but r4locked; from its first refusal on the notice shows,
-// Esc is asked before each further try, and the try comes after a pause of
-// `pause_ms` (none at 0: the try waits itself). The last answer, r4locked
+// each further try comes after a pause of `pause_ms` (none at 0: the try
+// waits itself) and Esc is asked after it, or before it with `esc_first`
+// (a wait whose end the notice itself may bring). The last answer, r4locked
 // when the operator gave up.
-int db_wait_for_other(const std::function<int()>& attempt, int pause_ms);
+int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool esc_first = false);
 int write_and_unlock(DbTable* table);
 int go_and_lock(DbTable* table, long n);
 typedef int (*DbAppendStep)(int appended);

@@ -111,7 +111,7 @@ int wait_for_change(DbTag* tag) {
         index->holder_working = 0;
         return 0;
       },
-      CHANGE_POLL_MS);
+      CHANGE_POLL_MS, true);
   if (result == r4locked) e4show_error(index->engine, e4index_other, tag->name, index->file.name);
   return result == 0 ? 0 : -1;
 }
