@@ -12,7 +12,6 @@
 #include "db/dbf_records.h"
 #include "env/paths.h"
 #include "platform/files.h"
-#include "platform/screen_hook.h"
 
 namespace {
 
@@ -48,16 +47,14 @@ class CreateLock {
       file_ = PLAT_NO_FILE;
       return e4show_file_error(engine, e4create, table_name);
     }
-    PlatResult result = PlatFileLock(file_, CREATE_LOCK, 1, true);
-    if (result == PLAT_LOCKED) {
-      db_wait_notice_on();
-      do {
-        ScreenWaitMs(1000);
-        result = PlatFileLock(file_, CREATE_LOCK, 1, true);
-      } while (result == PLAT_LOCKED && ScreenReadKey() != SCREEN_KEY_ESC);
-      ScreenNoticeOff();
-    }
-    if (result == PLAT_LOCKED) return r4locked;
+    PlatResult result = PLAT_OK;
+    int waited = db_wait_for_other(
+        [this, &result] {
+          result = PlatFileLock(file_, CREATE_LOCK, 1, true);
+          return result == PLAT_LOCKED ? (int)r4locked : 0;
+        },
+        1000);
+    if (waited == r4locked) return r4locked;
     if (result != PLAT_OK && result != PLAT_NO_LOCKS) return e4show_file_error(engine, e4lock, name.c_str());
     return 0;
   }
