@@ -24,6 +24,8 @@ constexpr unsigned char MARK_SET = 1;        // a change under way
 constexpr unsigned char MARK_UNSYNCED = 2;   // changes done, the index not yet synced
 constexpr unsigned char MARK_CLEAR = 0;
 constexpr unsigned char ENTRY_SET = 1;       // an appended record still in its operator's hands
+// The index locks refused to a mend at open: how often it tries again.
+constexpr int MEND_POLL_MS = 1000;
 
 // A slot's entry byte lies after every slot's change byte.
 uint64_t entry_offset(int slot) { return (uint64_t)MAX_SLOTS + (uint64_t)slot; }
@@ -218,8 +220,22 @@ int db_mark_dead_standing(DbTable* table) {
   return dead;
 }
 
-void db_mark_mend_dead(DbTable* table) {
-  if (db_mark_dead_standing(table) && d4lock_index(table) == 0) d4unlock_index(table);
+int db_mark_mend_dead(DbTable* table) {
+  if (!db_mark_dead_standing(table)) return 0;
+  DbEngine* engine = table->engine;
+  int locked = db_wait_for_other(
+      [table, engine] {
+        // One round of the index locks a try.
+        int tries = engine->lock_tries;
+        engine->lock_tries = 0;
+        int result = d4lock_index(table);
+        engine->lock_tries = tries;
+        return result;
+      },
+      MEND_POLL_MS);
+  if (locked == r4locked) return e4show_file_error(engine, e4lock, table->file.name);
+  if (locked != 0) return -1;
+  return d4unlock_index(table);
 }
 
 int db_mark_change_live(DbTable* table) {

@@ -50,7 +50,9 @@ int db_mark_sync_deferred(DbTable* table);
 int db_mark_dead_standing(DbTable* table);
 // At open, once the indexes are open: a dead writer's mark has its change
 // mended (under the index locks, as db_mark_check does) before anyone reads.
-void db_mark_mend_dead(DbTable* table);
+// Locks refused are waited for with the operator's notice; 0, or the error
+// shown (naming the table when the operator gave the wait up).
+int db_mark_mend_dead(DbTable* table);
 // For a reader beside an index lock held by another handle: 1 when a live
 // handle other than this one has a change under way (its byte set, its slot
 // locked), so that the table's indexes on the disk may be half-written; 0

@@ -631,12 +631,15 @@ int file4lock_create(DbFile* file) {
 int file4unlock(DbFile* file, unsigned long offset, unsigned long length) {
   if (file == nullptr) e4fatal_stop(e4parm, "file4unlock()");
   if (file->exclusive || file->read_only) return 0;
-  // What was kept back under the lock reaches the disk before others may lock.
+  // What was kept back under the lock reaches the disk before others may
+  // lock. The lock goes even when it could not: the caller counts it gone,
+  // and a lock kept would stop every other workstation until the close.
+  int flushed = 0;
   if (file->write_behind_active) {
     file->write_behind_active = 0;
-    if (opt4flush_lst(file, 0) < 0) return e4show_error(file->engine, -630);
+    if (opt4flush_lst(file, 0) < 0) flushed = e4show_error(file->engine, -630);
   }
   PlatResult result = PlatFileUnlock(file->handle, offset, length);
   if (result != PLAT_OK && result != PLAT_NO_LOCKS) return e4show_file_error(file->engine, e4unlock, file->name);
-  return 0;
+  return flushed;
 }

@@ -142,6 +142,11 @@ int i4version_check(DbIndex* index, int reseek = 1);
 // counter included), 0 when it differs, -1 on an error.
 int i4header_unchanged(DbIndex* index);
 int t4init(DbTag* tag, DbIndex* index, const unsigned char* entry);
+// Whether block `number` may belong to a tree: from the first tag header
+// block on, ending at or below `next` (the next free block), and clear of
+// every tag header (a tag added later has its header past the blocks
+// written before it).
+bool i4tree_area(const DbIndex* index, long number, long next);
 // Reports a damaged index (-310 with the file name); returns -310.
 int i4damaged(DbIndex* index);
 
@@ -202,6 +207,9 @@ unsigned char* t4key(DbTag* tag);
 int t4seek(DbTag* tag, const void* key, int length);
 long t4skip(DbTag* tag, long n);
 int t4go(DbTag* tag, const void* key, long record);
+// Positions on the entry (key, record), or on the first after it when it is
+// gone: 0 on it, 1 after it, -1.
+int t4go_on(DbTag* tag, const void* key, long record);
 int t4go_past_end(DbTag* tag);
 // The tag's key of the table's current record: its length, the bytes in *key.
 int t4expr_key(DbTag* tag, char** key);

@@ -1,6 +1,8 @@
 #include "db/db_lock.h"
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "db/change_mark.h"
 #include "db/db_engine.h"
@@ -304,23 +306,36 @@ int d4unlock_files(DbEngine* engine) {
   return result;
 }
 
-void db_wait_notice_on() {
+namespace {
+
+void wait_notice_on() {
   ScreenNoticeOn(Utf8ToMazText("SIEĆ").c_str(), EnvFindString(TextRef(MSG_WAITING_FOR_DATA)));
+}
+
+}  // namespace
+
+int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool esc_first) {
+  int result = attempt();
+  if (result != r4locked) return result;
+  wait_notice_on();
+  for (;;) {
+    if (esc_first && ScreenReadKey() == SCREEN_KEY_ESC) break;
+    if (pause_ms > 0) {
+      ScreenWaitMs(pause_ms);
+      // The screen's wait may take no time (a fixed clock): no busy round.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    result = attempt();
+    if (result != r4locked || (!esc_first && ScreenReadKey() == SCREEN_KEY_ESC)) break;
+  }
+  ScreenNoticeOff();
+  return result;
 }
 
 int set_lock(DbTable* table, long what) {
   if (table == nullptr) e4fatal_stop(e4parm, "set_lock()");
-  int result = lock_once(table, what);
-  if (result != r4locked) return result;
-  db_wait_notice_on();
-  for (;;) {
-    result = lock_once(table, what);
-    if (result != r4locked) break;
-    int key = ScreenReadKey();
-    if (key == SCREEN_KEY_ESC) break;
-  }
-  ScreenNoticeOff();
-  return result;
+  // Each try waits as the engine's lock_tries setting says.
+  return db_wait_for_other([table, what] { return lock_once(table, what); }, 0);
 }
 
 int write_and_unlock(DbTable* table) {

@@ -1,5 +1,6 @@
 // Byte-range locks of tables and indexes, shared with other workstations.
 #pragma once
+#include <functional>
 
 struct DbEngine;
 struct DbTable;
@@ -39,8 +40,13 @@ int d4unlock_files(DbEngine* engine);
 // what > 0: that record; 0: the append byte; < 0: the table with its indexes.
 // Waits with the operator's notice; 0, 50 or an error.
 int set_lock(DbTable* table, long what);
-// The operator's notice of a wait for another workstation; ScreenNoticeOff ends it.
-void db_wait_notice_on();
+// The operator's wait for another workstation: `attempt` is tried until it
+// answers anything but r4locked; from its first refusal on the notice shows,
+// each further try comes after a pause of `pause_ms` (none at 0: the try
+// waits itself) and Esc is asked after it, or before it with `esc_first`
+// (a wait whose end the notice itself may bring). The last answer, r4locked
+// when the operator gave up.
+int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool esc_first = false);
 int write_and_unlock(DbTable* table);
 int go_and_lock(DbTable* table, long n);
 typedef int (*DbAppendStep)(int appended);

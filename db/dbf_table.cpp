@@ -231,7 +231,7 @@ DbTable* d4open(DbEngine* engine, const char* name) {
   if (engine->cache_files != 0) d4optimize(table, engine->cache_files);
   // A writer that died inside a change left its mark: the indexes are
   // checked (under their lock) before this workstation uses them.
-  db_mark_mend_dead(table);
+  if (db_mark_mend_dead(table) != 0) return open_fail(table);
   return table;
 }
 

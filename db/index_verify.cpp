@@ -26,7 +26,7 @@ struct TagWalk {
   DbIndex* index;
   DbTag* tag;
   unsigned bytes, units, key_len, group, per_block;
-  long first, next;
+  long next;
   std::vector<unsigned char> keys;      // key_len bytes each
   std::vector<long> records;
   std::set<long> visited;
@@ -50,7 +50,7 @@ bool fail(TagWalk& w, const std::string& problem) {
 // (the parent entry's key) when one is given.
 bool walk(TagWalk& w, long number, int depth, const unsigned char* upper) {
   if (depth > MAX_DEPTH) return fail(w, "the tree is deeper than any real one");
-  if (number < w.first || number + (long)w.units > w.next)
+  if (!i4tree_area(w.index, number, w.next))
     return fail(w, "block " + std::to_string(number) + " lies outside the tree");
   if (!w.visited.insert(number).second) return fail(w, "block " + std::to_string(number) + " is used twice");
   std::vector<unsigned char> block(w.bytes);
@@ -186,7 +186,6 @@ int i4verify(DbIndex* index, char* report, int size) {
     w.key_len = t4key_len(tag);
     w.group = t4group_len(tag);
     w.per_block = t4keys_per_block(tag);
-    w.first = MDX_FIRST_TAG_BLOCK + (long)GetLe16(header + MDX_H_TAG_COUNT) * w.units;
     w.next = (long)GetLe32(header + MDX_H_NEXT_BLOCK);
     if (w.bytes != w.units * MDX_UNIT || w.units == 0) {
       put_report(report, size, std::string(index->file.name) + ": the header does not describe an index");

@@ -222,11 +222,10 @@ bool differs(const DbTag* tag, const DbfTagDef* def) {
 // by the number of blocks in the file, so a cycle cannot loop for ever.
 int check_free_list(DbIndex* index) {
   long next = next_block_of(index);
-  long first = MDX_FIRST_TAG_BLOCK + (long)tag_count_of(index) * units_of(index);
   long limit = next / (long)units_of(index) + 1;
   long block = (long)GetLe32(index->header + MDX_H_FREE_LIST);
   for (long steps = 0; block != 0; steps++) {
-    if (steps > limit || block < first || block + (long)units_of(index) > next) return i4damaged(index);
+    if (steps > limit || !i4tree_area(index, block, next)) return i4damaged(index);
     unsigned char link[4];
     if (file4read_all(&index->file, block * MDX_UNIT + MDX_B_FREE_LINK, link, 4) < 0) return -1;
     block = (long)GetLe32(link);
@@ -433,9 +432,10 @@ int t4init(DbTag* tag, DbIndex* index, const unsigned char* entry) {
   DbEngine* engine = index->engine;
   tag->unique_code = engine->default_unique_code;
   tag->compare = c4collate_compare;
+  // A tag added after others has its header past their blocks.
   long header_block = (long)GetLe32(entry + MDX_E_HEADER_BLOCK);
-  long tags_end = MDX_FIRST_TAG_BLOCK + (long)tag_count_of(index) * units_of(index);
-  if (header_block < MDX_FIRST_TAG_BLOCK || header_block + (long)units_of(index) > tags_end) return i4damaged(index);
+  if (header_block < MDX_FIRST_TAG_BLOCK || header_block + (long)units_of(index) > next_block_of(index))
+    return i4damaged(index);
   tag->header_pos = header_block * MDX_UNIT;
   unsigned char head[MDX_T_FILTER + MDX_T_TEXT_READ];
   if (file4read_all(&index->file, tag->header_pos, head, sizeof head) != 0) return -1;
@@ -474,6 +474,17 @@ int t4init(DbTag* tag, DbIndex* index, const unsigned char* entry) {
       return e4show_error(engine, e4index_other, "!103!", index->file.name);
   }
   return 0;
+}
+
+bool i4tree_area(const DbIndex* index, long number, long next) {
+  const long units = (long)units_of(index);
+  if (number < MDX_FIRST_TAG_BLOCK || number + units > next) return false;
+  for (const DbTag* tag = (const DbTag*)l4first(&index->tags); tag != nullptr;
+       tag = (const DbTag*)l4next(&index->tags, tag)) {
+    long header = tag->header_pos / MDX_UNIT;
+    if (number < header + units && header < number + units) return false;
+  }
+  return true;
 }
 
 int i4release(DbIndex* index) {

@@ -255,9 +255,19 @@ int db_index_skip(DbTable* table, DbTag* tag, long n) {
   table->bof = 0;
   int result = d4update_record(table, 1);
   if (result != 0) return result;
+  // The entry of the current record the tag stands on: when a refresh finds
+  // it gone (another workstation changed the record's key), the walk goes on
+  // from where it stood, strictly after it, not from the record's new place.
+  const long on = t4recno(tag) == table->rec_num ? table->rec_num : 0;
+  unsigned char on_key[DB_KEY_MAX + 1];
+  if (on > 0) std::memcpy(on_key, t4key(tag), t4key_len(tag));
   if (refresh(tag, 1) != 0) return -1;
   if (n == 0) return 0;
-  if (t4recno(tag) != table->rec_num) {
+  if (on > 0 && (t4recno(tag) != on || tag->compare(t4key(tag), on_key, t4key_len(tag)) != 0)) {
+    int found = t4go_on(tag, on_key, on);
+    if (found < 0) return -1;
+    if (found != 0 && n > 0 && --n == 0) return t4eof(tag) ? end_of_tag(table) : go_key_record(table, tag, 1);
+  } else if (t4recno(tag) != table->rec_num) {
     if (d4go_data(table, table->rec_num) != 0) return -1;
     unsigned char key[DB_KEY_MAX + 1];
     if (record_key(tag, key, nullptr) != 0) return -1;

@@ -38,14 +38,13 @@ bool free_name(const std::string& name) {
 // (Esc); its last answer.
 template <typename Attempt>
 PlatResult wait_with_notice(Attempt attempt) {
-  PlatResult result = attempt();
-  if (result != PLAT_LOCKED) return result;
-  db_wait_notice_on();
-  do {
-    ScreenWaitMs(1000);
-    result = attempt();
-  } while (result == PLAT_LOCKED && ScreenReadKey() != SCREEN_KEY_ESC);
-  ScreenNoticeOff();
+  PlatResult result = PLAT_OK;
+  db_wait_for_other(
+      [&] {
+        result = attempt();
+        return result == PLAT_LOCKED ? (int)r4locked : 0;
+      },
+      1000);
   return result;
 }
 

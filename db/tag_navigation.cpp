@@ -1,8 +1,9 @@
-// The B-tree of a tag: the walk from the root, seeking and skipping, adding
-// and removing keys, and the keys an exclusive index holds back. The blocks
-// a tag keeps are in db/kept_blocks.cpp, the checks of a walk without the
-// lock in db/unlocked_reader.cpp.
-#include <algorithm>
+// The walk of a tag's B-tree from the root: reading and checking its
+// blocks, seeking, skipping and positioning on a key and record. The
+// changes of the tree are in db/tag_changes.cpp, the keys an exclusive index
+// holds back in db/held_back_keys.cpp, the blocks a tag keeps in
+// db/kept_blocks.cpp, the checks of a walk without the lock in
+// db/unlocked_reader.cpp.
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -11,10 +12,9 @@
 #include "db/db_errors.h"
 #include "db/db_index.h"
 #include "db/kept_blocks.h"
-#include "db/expr.h"
 #include "db/mdx_layout.h"
+#include "db/tag_walk.h"
 #include "db/unlocked_reader.h"
-#include "env/memory.h"
 #include "platform/clock.h"
 #include "platform/screen_hook.h"
 
@@ -26,52 +26,6 @@ constexpr int MAX_DEPTH = 32;
 constexpr int MAX_RETRIES = 10;
 constexpr uint32_t ROOT_UNREAD = 0xFFFFFFFFu;
 
-long first_tree_block(const DbIndex* index) {
-  return MDX_FIRST_TAG_BLOCK + (long)GetLe16(index->header + MDX_H_TAG_COUNT) * i4block_units(index);
-}
-
-unsigned offset_of(const DbBlock* block, int i) { return MDX_B_ENTRIES + (unsigned)i * t4group_len(block->tag); }
-void set_count(DbBlock* block, int n) { PutLe16(block->data + MDX_B_COUNT, (unsigned)n); }
-
-// Lists of blocks kept from call to call (emptied when taken), so that an
-// unlock of a few blocks allocates nothing.
-std::vector<DbBlock*>& scratch_list(int which) {
-  thread_local std::vector<DbBlock*> lists[2];
-  lists[which].clear();
-  return lists[which];
-}
-
-// The changed blocks of the tag, on its stack and among its spares.
-void take_changed(DbTag* tag, std::vector<DbBlock*>& into) {
-  for (DbList* list : {&tag->blocks, &tag->spare_blocks})
-    for (DbBlock* b = (DbBlock*)l4first(list); b != nullptr; b = (DbBlock*)l4next(list, b))
-      if (b->changed && b->file_block >= 0) into.push_back(b);
-}
-
-// After the tag's blocks (`result` of their writes): its root number when it changed.
-int write_root(DbTag* tag, int result) {
-  if (result != 0 || !tag->root_changed) return result;
-  if (file4write(&tag->index->file, tag->header_pos + MDX_T_ROOT, tag->header + MDX_T_ROOT, 4) != 0) return -1;
-  tag->root_changed = 0;
-  return 0;
-}
-
-void take_list(DbList* list, std::vector<DbBlock*>& into) {
-  for (DbBlock* b = (DbBlock*)l4pop(list); b != nullptr; b = (DbBlock*)l4pop(list)) into.push_back(b);
-}
-
-
-int t4up(DbTag* tag) {
-  DbBlock* block = (DbBlock*)l4pop(&tag->blocks);
-  if (block == nullptr) return 1;
-  t4keep_spare(tag, block);
-  return 0;
-}
-
-void t4up_all(DbTag* tag) {
-  while (t4up(tag) == 0) {
-  }
-}
 
 // An inconsistency: an error in an index this program holds, else 1 (retry).
 int inconsistent(DbTag* tag) {
@@ -88,11 +42,6 @@ long root_block(DbTag* tag) {
     std::memcpy(tag->header + MDX_T_ROOT, root, 4);
   }
   return (long)GetLe32(tag->header + MDX_T_ROOT);
-}
-
-void set_root(DbTag* tag, long number) {
-  PutLe32(tag->header + MDX_T_ROOT, (uint32_t)number);
-  tag->root_changed = 1;
 }
 
 // The checks of a block read: it holds no more keys than fit, a child some;
@@ -130,7 +79,7 @@ int i4read_block(DbTag* tag, long number, DbBlock* parent, DbBlock* block) {
   unsigned bytes = i4block_bytes(index);
   block->file_block = -1;
   long next = (long)GetLe32(index->header + MDX_H_NEXT_BLOCK);
-  if (number < first_tree_block(index) || number + (long)i4block_units(index) > next) return inconsistent(tag);
+  if (!i4tree_area(index, number, next)) return inconsistent(tag);
   unsigned got = file4read(&index->file, number * MDX_UNIT, block->data, bytes);
   if (engine->error_code < 0) return -1;
   if (got != bytes || !block_fits(tag, parent, block)) return inconsistent(tag);
@@ -151,7 +100,7 @@ int read_with_neighbours(DbTag* tag, long number, DbBlock* parent, DbBlock* bloc
   DbIndex* index = tag->index;
   const long units = (long)i4block_units(index), next = (long)GetLe32(index->header + MDX_H_NEXT_BLOCK);
   const unsigned bytes = i4block_bytes(index);
-  if (number < first_tree_block(index) || number + units > next) return i4read_block(tag, number, parent, block);
+  if (!i4tree_area(index, number, next)) return i4read_block(tag, number, parent, block);
   // entry[k]: the parent's entry leading to block number + k blocks, 0 none.
   int entry[READ_RUN_BLOCKS] = {};
   for (int j = parent->key_on + 1; j <= b4key_count(parent); j++) {
@@ -205,6 +154,19 @@ int read_with_neighbours(DbTag* tag, long number, DbBlock* parent, DbBlock* bloc
   return 0;
 }
 
+}  // namespace
+
+int t4up(DbTag* tag) {
+  DbBlock* block = (DbBlock*)l4pop(&tag->blocks);
+  if (block == nullptr) return 1;
+  t4keep_spare(tag, block);
+  return 0;
+}
+
+void t4up_all(DbTag* tag) {
+  while (t4up(tag) == 0) {
+  }
+}
 
 // Descends from the current entry (or into the root): 0, 1 at a leaf,
 // 2 an inconsistent block of a shared index (or one changed under the
@@ -308,6 +270,9 @@ int t4down_from(DbTag* tag, DbBlock* block) {
   return t4down(tag);
 }
 
+namespace {
+
+
 // One positioning of a tag, nested ones counting as part of the first: the
 // count of its starts for other workstations' changes begins with the first,
 // and a lock its walk took goes when the first ends.
@@ -361,200 +326,6 @@ int walk_edge(DbTag* tag, bool first) {
   return r;
 }
 
-int edge(DbTag* tag, bool first) {
-  if (tag->engine->error_code < 0) return -1;
-  WalkScope scope(tag);
-  int retries = 0;
-  for (;;) {
-    int r = walk_edge(tag, first);
-    if (r != 2) return r;
-    if (t4retry_wait(tag, &retries) != 0) return -1;
-  }
-}
-
-void put_entry(DbBlock* block, int i, long number, const void* key) {
-  unsigned char* e = b4key(block, i);
-  unsigned key_len = t4key_len(block->tag), group = t4group_len(block->tag);
-  PutLe32(e, (uint32_t)number);
-  std::memcpy(e + 4, key, key_len);
-  std::memset(e + 4 + key_len, 0, group - 4 - key_len);
-}
-
-// Walks up from `child`: the first ancestor entry that carries a key (not a
-// rightmost pointer) gets `key`, the new last key of its subtree.
-void fix_parent_keys(DbTag* tag, DbBlock* child, const unsigned char* key) {
-  for (DbBlock* a = (DbBlock*)l4prev(&tag->blocks, child); a != nullptr; a = (DbBlock*)l4prev(&tag->blocks, a)) {
-    if (a->key_on < b4key_count(a)) {
-      std::memcpy(b4key_data(a, a->key_on), key, t4key_len(tag));
-      a->changed = 1;
-      return;
-    }
-  }
-}
-
-int write_raw(DbIndex* index, long number, const unsigned char* data) {
-  return file4write(&index->file, number * MDX_UNIT, data, i4block_bytes(index));
-}
-
-// A block a split made: written at once when others may read the index,
-// or when `keep` is false (a split by a key after all others: keys in order
-// never come back to the lower half); else, while the index is held, kept
-// as a changed spare that the unlock, flush or close writes with the rest
-// (a kill before that leaves the change mark standing). It goes first when
-// the index needs a buffer, so that the tags' shares stay theirs; while
-// held-back keys go in it waits as the most recently used, so that the
-// blocks a pass splits off one after another leave in runs.
-int put_new_block(DbTag* tag, long number, const unsigned char* data, bool keep) {
-  DbIndex* index = tag->index;
-  if (!keep || !i4held(index)) return write_raw(index, number, data);
-  DbBlock* block = nullptr;
-  if (t4held_buffer(tag, 1, &block) != 0) return -1;
-  if (block == nullptr) block = t4new_buffer(tag);
-  if (block == nullptr) return -1;
-  std::memcpy(block->data, data, i4block_bytes(index));
-  block->file_block = number;
-  block->changed = 1;
-  block->key_on = 0;
-  block->released = tag->sorted_pass ? ++index->releases : 0;
-  DbBlock* first = (DbBlock*)l4first(&tag->spare_blocks);
-  if (first != nullptr && !tag->sorted_pass)
-    l4add_before(&tag->spare_blocks, first, block);
-  else
-    l4add(&tag->spare_blocks, block);
-  t4held_add(tag, block);
-  return 0;
-}
-
-// Inserts at the current position of the top block, splitting full blocks
-// upwards; a split root gets a new root above it. `in_order`: more keys
-// follow in ascending order.
-int insert_entry(DbTag* tag, const void* key, long number, bool in_order = false) {
-  DbIndex* index = tag->index;
-  unsigned key_len = t4key_len(tag), group = t4group_len(tag), bytes = i4block_bytes(index);
-  int kpb = (int)t4keys_per_block(tag);
-  unsigned char pend_key[DB_KEY_MAX + 1];
-  std::memcpy(pend_key, key, key_len);
-  long pend = number;
-  for (;;) {
-    DbBlock* block = t4block(tag);
-    if (b4key_count(block) < kpb) {
-      b4insert(block, pend_key, pend);
-      return 0;
-    }
-    bool leaf = b4leaf(block) != 0;
-    int n = b4key_count(block), p = block->key_on;
-    int have = leaf ? n : n + 1;        // entries with a number: keys, or children
-    int total = have + 1;
-    std::vector<unsigned char> all((size_t)total * group, 0);
-    auto copy_in = [&](int to, int from) {
-      unsigned size = (unsigned)(from == n ? 4 : group);   // the rightmost pointer has no key
-      std::memcpy(&all[(size_t)to * group], b4key(block, from), size);
-    };
-    for (int i = 0; i < p; i++) copy_in(i, i);
-    PutLe32(&all[(size_t)p * group], (uint32_t)pend);
-    std::memcpy(&all[(size_t)p * group + 4], pend_key, key_len);
-    for (int i = p; i < have; i++) copy_in(i + 1, i);
-    int half = (n + 1) / 2;
-    // Held-back keys put in sorted leave a leaf full when one goes past its
-    // last key: the keys after it fill the new leaf, not half of each.
-    int lower = in_order && leaf && p == n ? n : half + (p < half ? 1 : 0);
-
-    long lower_number = i4extend(index);
-    if (lower_number < 0) return -1;
-    std::vector<unsigned char> low(bytes, 0);
-    auto fill = [&](unsigned char* data, int from, int count, bool last_is_pointer) {
-      for (int i = 0; i < count; i++) {
-        unsigned size = last_is_pointer && i == count - 1 ? 4 : group;
-        std::memcpy(data + MDX_B_ENTRIES + (unsigned)i * group, &all[(size_t)(from + i) * group], size);
-      }
-    };
-    // A leaf's entry after its last key holds 0; a branch's last entry is its rightmost pointer.
-    fill(low.data(), 0, lower, !leaf);
-    PutLe16(low.data() + MDX_B_COUNT, (unsigned)(leaf ? lower : lower - 1));
-    std::memcpy(pend_key, &all[(size_t)(lower - 1) * group + 4], key_len);
-    std::memset(block->data, 0, bytes);
-    fill(block->data, lower, total - lower, !leaf);
-    set_count(block, leaf ? total - lower : total - lower - 1);
-    block->changed = 1;
-    if (put_new_block(tag, lower_number, low.data(), p < n) != 0) return -1;
-    if (!i4held(index) && b4flush(block) != 0) return -1;
-    pend = lower_number;
-    long upper_number = block->file_block;
-    t4up(tag);
-    if (t4block(tag) == nullptr) {
-      long root = i4extend(index);
-      if (root < 0) return -1;
-      std::vector<unsigned char> data(bytes, 0);
-      PutLe16(data.data() + MDX_B_COUNT, 1);
-      PutLe32(data.data() + MDX_B_ENTRIES, (uint32_t)pend);
-      std::memcpy(data.data() + MDX_B_ENTRIES + 4, pend_key, key_len);
-      PutLe32(data.data() + MDX_B_ENTRIES + group, (uint32_t)upper_number);
-      if (put_new_block(tag, root, data.data(), true) != 0) return -1;
-      set_root(tag, root);
-      return 0;
-    }
-  }
-}
-
-int collapse(DbTag* tag, DbBlock* branch);
-
-// `block` is the empty top of the stack and not the root: free it and take
-// its entry out of the parent.
-int drop_block(DbTag* tag, DbBlock* block) {
-  long number = block->file_block;
-  t4drop_buffer(tag, block);
-  if (i4shrink(tag->index, number) != 0) return -1;
-  DbBlock* parent = t4block(tag);
-  int p = parent->key_on, n = b4key_count(parent);
-  if (n == 0) {
-    if (tag->blocks.count > 1) return drop_block(tag, parent);
-    std::memset(parent->data, 0, i4block_bytes(tag->index));
-    parent->changed = 1;
-    if (tag->filter != nullptr) tag->has_keys = 0;
-    return 0;
-  }
-  unsigned char last[DB_KEY_MAX + 1];
-  bool rightmost = p == n;
-  if (rightmost) std::memcpy(last, b4key_data(parent, n - 1), t4key_len(tag));
-  b4remove(parent);
-  if (rightmost) fix_parent_keys(tag, parent, last);
-  return b4key_count(parent) == 0 ? collapse(tag, parent) : 0;
-}
-
-// A branch left with one child: the child takes its place.
-int collapse(DbTag* tag, DbBlock* branch) {
-  long child = b4recno(branch, 0);
-  long number = branch->file_block;
-  DbBlock* above = (DbBlock*)l4prev(&tag->blocks, branch);
-  t4drop_buffer(tag, branch);
-  if (above == nullptr) {
-    set_root(tag, child);
-    if (t4update(tag) != 0) return -1;
-  } else {
-    PutLe32(b4key(above, above->key_on), (uint32_t)child);
-    above->changed = 1;
-  }
-  return i4shrink(tag->index, number);
-}
-
-int remove_current(DbTag* tag) {
-  if (t4changed(tag) != 0) return -1;
-  DbBlock* leaf = t4block(tag);
-  int p = leaf->key_on, n = b4key_count(leaf);
-  b4remove(leaf);
-  int result = 0;
-  if (n - 1 > 0) {
-    if (p == n - 1) fix_parent_keys(tag, leaf, b4key_data(leaf, n - 2));
-  } else if (tag->blocks.count == 1) {
-    if (tag->filter != nullptr) tag->has_keys = 0;
-  } else {
-    result = drop_block(tag, leaf);
-  }
-  t4up_all(tag);
-  return result;
-}
-
-bool engine_blocked(DbTag* tag) { return tag->engine->error_code < 0; }
 
 // The record of the last entry under child `c` of the top block, down its
 // rightmost edge; the stack is left as it was. 0, 2 an inconsistent block, -1.
@@ -634,16 +405,6 @@ int walk_to_entry(DbTag* tag, const char* key, long record) {
   return r;
 }
 
-int seek_entry(DbTag* tag, const void* key, long record) {
-  tag->engine->operation_mix |= DB_MIX_TAG_SEEK;
-  WalkScope scope(tag);
-  int retries = 0;
-  for (;;) {
-    int r = walk_to_entry(tag, (const char*)key, record);
-    if (r != 2) return r;
-    if (t4retry_wait(tag, &retries) != 0) return -1;
-  }
-}
 
 // The first entry in the block whose key is above `key`.
 int after_key(const DbBlock* block, const char* key, unsigned len, unsigned group) {
@@ -690,155 +451,42 @@ int walk_after_key(DbTag* tag, const char* key, long record) {
   return r;
 }
 
-// The place of a new entry (key, record) among equal keys in record order.
-int seek_insert_place(DbTag* tag, const void* key, long record) {
-  tag->engine->operation_mix |= DB_MIX_TAG_SEEK;
+}  // namespace
+
+int t4edge(DbTag* tag, bool first) {
+  if (tag->engine->error_code < 0) return -1;
   WalkScope scope(tag);
   int retries = 0;
   for (;;) {
-    int r = walk_after_key(tag, (const char*)key, record);
-    if (r == 1) return seek_entry(tag, key, record + 1);
+    int r = walk_edge(tag, first);
     if (r != 2) return r;
     if (t4retry_wait(tag, &retries) != 0) return -1;
   }
 }
 
-// ---- keys held back
-//
-// An exclusive index reaches the disk only at the flush or the close, so
-// keys that come out of order (a bulk append of names) may wait and go into
-// the tree sorted: each leaf is then read and written once for a whole run
-// of keys, where one key at a time reads and writes a leaf for nearly every
-// key once the leaves outgrow the kept blocks. The buffer is paid for out of
-// the kept blocks, at most three quarters of the index's share (a run of
-// sorted keys needs little more than its path); everything that looks
-// at the tag or writes it puts the keys in first, so nobody sees the tree
-// without them. A unique tag must refuse a key when it comes, so it takes
-// every key at once.
-constexpr int PENDING_MIN = 64;
-
-bool holds_back(const DbTag* tag) { return tag->index->file.exclusive && !t4unique(tag); }
-
-unsigned pending_stride(const DbTag* tag) { return t4group_len(tag); }
-unsigned char* pending_entry(const DbTag* tag, int i) { return tag->pending + (size_t)i * pending_stride(tag); }
-int* pending_order(const DbTag* tag) {
-  return reinterpret_cast<int*>(tag->pending + (size_t)tag->pending_room * pending_stride(tag));
+int t4seek_entry(DbTag* tag, const void* key, long record) {
+  tag->engine->operation_mix |= DB_MIX_TAG_SEEK;
+  WalkScope scope(tag);
+  int retries = 0;
+  for (;;) {
+    int r = walk_to_entry(tag, (const char*)key, record);
+    if (r != 2) return r;
+    if (t4retry_wait(tag, &retries) != 0) return -1;
+  }
 }
 
-
-// The buffer for held-back keys: 1 ready, 0 none to be had (keys go in at once), -1.
-int make_pending(DbTag* tag) {
-  if (tag->pending != nullptr) return 1;
-  DbIndex* index = tag->index;
-  long each = (long)pending_stride(tag) + (long)sizeof(int);
-  long budget = (long)index->tags.count * TAG_HELD_BLOCKS * (long)i4block_bytes(index) / 4 * 3 - i4pending_bytes(index);
-  long room = budget / each;
-  if (room < PENDING_MIN) return 0;
-  tag->pending = (unsigned char*)u4alloc((size_t)(room * each));
-  if (tag->pending == nullptr) return 0;
-  tag->pending_room = (int)room;
-  tag->pending_count = 0;
-  return i4trim_spares(index) < 0 ? -1 : 1;
+// The place of a new entry (key, record) among equal keys in record order.
+int t4seek_insert_place(DbTag* tag, const void* key, long record) {
+  tag->engine->operation_mix |= DB_MIX_TAG_SEEK;
+  WalkScope scope(tag);
+  int retries = 0;
+  for (;;) {
+    int r = walk_after_key(tag, (const char*)key, record);
+    if (r == 1) return t4seek_entry(tag, key, record + 1);
+    if (r != 2) return r;
+    if (t4retry_wait(tag, &retries) != 0) return -1;
+  }
 }
-
-// Places (key, record) in the leaf the walk stands in, at or after its
-// position, when an entry of the leaf sorts after it: true placed, false the
-// place is to be found from the root. Keys come sorted, so after the one put
-// in last most find their place in the same leaf.
-bool place_in_leaf(DbTag* tag, const unsigned char* key, long record) {
-  DbBlock* leaf = t4block(tag);
-  if (leaf == nullptr || !b4leaf(leaf)) return false;
-  int n = b4key_count(leaf);
-  if (leaf->key_on >= n) return false;
-  unsigned len = t4key_len(tag);
-  auto after = [&](int i) {
-    int c = tag->compare(b4key_data(leaf, i), key, len);
-    return c > 0 || (c == 0 && b4recno(leaf, i) > record);
-  };
-  if (!after(n - 1)) return false;
-  int a = leaf->key_on, b = n - 1;
-  while (a < b) {
-    int mid = (a + b) / 2;
-    if (after(mid))
-      b = mid;
-    else
-      a = mid + 1;
-  }
-  leaf->key_on = a;
-  return true;
-}
-
-// Puts the held-back keys into the tree in key order and stands again
-// where the tag stood.
-int put_pending(DbTag* tag) {
-  int count = tag->pending_count;
-  if (count == 0) return 0;
-  tag->pending_count = 0;
-  unsigned key_len = t4key_len(tag);
-  unsigned char saved[DB_KEY_MAX + 1];
-  long saved_record = 0;
-  bool at_end = false;
-  DbBlock* top = t4block(tag);
-  if (top != nullptr && b4leaf(top)) {
-    if (top->key_on >= b4key_count(top)) {
-      at_end = true;
-    } else {
-      saved_record = b4recno(top, top->key_on);
-      std::memcpy(saved, b4key_data(top, top->key_on), key_len);
-    }
-  }
-  int* order = pending_order(tag);
-  for (int i = 0; i < count; i++) order[i] = i;
-  std::sort(order, order + count, [tag, key_len](int a, int b) {
-    const unsigned char* x = pending_entry(tag, a);
-    const unsigned char* y = pending_entry(tag, b);
-    int c = tag->compare(x + 4, y + 4, key_len);
-    return c != 0 ? c < 0 : GetLe32(x) < GetLe32(y);
-  });
-  int result = 0;
-  tag->sorted_pass = 1;
-  for (int i = 0; i < count && result == 0; i++) {
-    const unsigned char* e = pending_entry(tag, order[i]);
-    long record = (long)GetLe32(e);
-    if ((!(i > 0 && place_in_leaf(tag, e + 4, record)) && seek_insert_place(tag, e + 4, record) != 0) ||
-        insert_entry(tag, e + 4, record, true) != 0)
-      result = -1;
-  }
-  tag->sorted_pass = 0;
-  if (result != 0) return -1;
-  if (saved_record > 0) return seek_entry(tag, saved, saved_record) < 0 ? -1 : 0;
-  if (at_end) {
-    if (edge(tag, false) != 0) return -1;
-    b4go_eof(t4block(tag));
-    return 0;
-  }
-  t4up_all(tag);
-  return 0;
-}
-
-// Holds a key back when it comes out of order: 1 held, 0 it goes in now, -1.
-int hold_back(DbTag* tag, const void* key, long record) {
-  unsigned key_len = t4key_len(tag);
-  bool in_order = tag->last_record == 0;
-  if (!in_order) {
-    int c = tag->compare(key, tag->last_key, key_len);
-    in_order = c > 0 || (c == 0 && record > tag->last_record);
-  }
-  std::memcpy(tag->last_key, key, key_len);
-  tag->last_record = record;
-  if (in_order && tag->pending_count == 0) return 0;
-  int made = make_pending(tag);
-  if (made <= 0) return made;
-  if (t4changed(tag) != 0) return -1;
-  unsigned char* e = pending_entry(tag, tag->pending_count++);
-  PutLe32(e, (uint32_t)record);
-  std::memcpy(e + 4, key, key_len);
-  if (tag->filter != nullptr && !tag->has_keys) tag->has_keys = 1;
-  if (tag->pending_count == tag->pending_room && put_pending(tag) != 0) return -1;
-  return 1;
-}
-
-}  // namespace
 
 // ---- blocks
 
@@ -872,46 +520,13 @@ int b4skip(DbBlock* block, long n) {
   return -(int)moved;
 }
 
-// Shifts the entries from the position up by one group: whole groups, and of
-// the last entry only its 4-byte number, which is all a full block has room for.
-void b4insert(DbBlock* block, const void* key, long number) {
-  int n = b4key_count(block);
-  if (block->key_on < 0 || block->key_on > n || n >= (int)t4keys_per_block(block->tag)) e4fatal_stop(e4info, "b4insert()");
-  unsigned start = offset_of(block, block->key_on), end = offset_of(block, n) + 4;
-  std::memmove(block->data + start + t4group_len(block->tag), block->data + start, end - start);
-  put_entry(block, block->key_on, number, key);
-  set_count(block, n + 1);
-  block->changed = 1;
-}
-
-void b4remove(DbBlock* block) {
-  int n = b4key_count(block);
-  if (block->key_on < 0 || block->key_on > b4lastpos(block) || n == 0) e4fatal_stop(e4info, "b4remove()");
-  if (block->key_on < n) {
-    unsigned start = offset_of(block, block->key_on), from = offset_of(block, block->key_on + 1);
-    unsigned end = offset_of(block, n) + 4;
-    std::memmove(block->data + start, block->data + from, end - from);
-  }
-  // The entry after the new last key keeps only its number.
-  unsigned clear_from = offset_of(block, n - 1) + 4, clear_to = offset_of(block, n) + 4;
-  std::memset(block->data + clear_from, 0, clear_to - clear_from);
-  set_count(block, n - 1);
-  block->changed = 1;
-}
-
-int b4flush(DbBlock* block) {
-  if (!block->changed || block->file_block < 0) return 0;
-  if (write_raw(block->tag->index, block->file_block, block->data) != 0) return -1;
-  block->changed = 0;
-  return 0;
-}
 
 // ---- tags
 
 DbBlock* t4block(DbTag* tag) { return (DbBlock*)l4last(&tag->blocks); }
 
-int t4top(DbTag* tag) { return put_pending(tag) != 0 ? -1 : edge(tag, true); }
-int t4bottom(DbTag* tag) { return put_pending(tag) != 0 ? -1 : edge(tag, false); }
+int t4top(DbTag* tag) { return t4put_pending(tag) != 0 ? -1 : t4edge(tag, true); }
+int t4bottom(DbTag* tag) { return t4put_pending(tag) != 0 ? -1 : t4edge(tag, false); }
 
 int t4eof(DbTag* tag) {
   DbBlock* block = t4block(tag);
@@ -937,7 +552,7 @@ int t4go_past_end(DbTag* tag) {
 }
 
 int t4seek(DbTag* tag, const void* key, int length) {
-  if (engine_blocked(tag) || put_pending(tag) != 0) return -1;
+  if (t4engine_blocked(tag) || t4put_pending(tag) != 0) return -1;
   DbEngine* engine = tag->engine;
   engine->operation_mix |= DB_MIX_TAG_SEEK;
   unsigned key_len = t4key_len(tag);
@@ -957,8 +572,14 @@ int t4seek(DbTag* tag, const void* key, int length) {
   }
 }
 
+int t4go_on(DbTag* tag, const void* key, long record) {
+  if (t4seek_entry(tag, key, record) != 0) return -1;
+  unsigned char* at = t4key(tag);
+  return at != nullptr && tag->compare(at, key, t4key_len(tag)) == 0 && t4recno(tag) == record ? 0 : 1;
+}
+
 long t4skip(DbTag* tag, long n) {
-  if (engine_blocked(tag) || put_pending(tag) != 0) return 0;
+  if (t4engine_blocked(tag) || t4put_pending(tag) != 0) return 0;
   DbEngine* engine = tag->engine;
   engine->operation_mix |= DB_MIX_TAG_SKIP;
   if (t4block(tag) == nullptr && t4top(tag) < 0) return 0;
@@ -986,7 +607,7 @@ long t4skip(DbTag* tag, long n) {
       DbBlock* parent = t4block(tag);
       if (parent == nullptr) {
         // Past an end: stand on the key at that end.
-        edge(tag, dir < 0);
+        t4edge(tag, dir < 0);
         return moved;
       }
       if (dir > 0 ? parent->key_on < b4lastpos(parent) : parent->key_on > 0) {
@@ -1017,14 +638,14 @@ long t4skip(DbTag* tag, long n) {
       if (t4go_past_end(tag) < 0) return moved;
       continue;
     }
-    if (seek_entry(tag, saved, saved_record) != 0) return moved;
+    if (t4seek_entry(tag, saved, saved_record) != 0) return moved;
     unsigned char* at = t4key(tag);
     if (at != nullptr && tag->compare(at, saved, key_len) == 0 && t4recno(tag) == saved_record) continue;
     // Gone meanwhile: backwards the next step leads before it, forwards
     // the walk stands where its next step leads.
     if (dir < 0) continue;
     if (at == nullptr) {
-      edge(tag, false);
+      t4edge(tag, false);
       return moved;
     }
     moved++;
@@ -1038,122 +659,9 @@ int t4go(DbTag* tag, const void* key, long record) {
   if (r < 0) return -1;
   if (r != 0) return 2;
   if (t4recno(tag) == record) return 0;
-  if (seek_entry(tag, key, record) != 0) return -1;
+  if (t4seek_entry(tag, key, record) != 0) return -1;
   unsigned char* at = t4key(tag);
   if (at != nullptr && tag->compare(at, key, key_len) == 0 && t4recno(tag) == record) return 0;
   // Not among the equal keys: stand after them, where a walk through them ends.
-  return seek_entry(tag, key, LONG_MAX) != 0 ? -1 : 1;
-}
-
-int t4expr_key(DbTag* tag, char** key) { return expr4key(tag->expr, key); }
-
-int t4filter_true(DbTag* tag) { return tag->filter == nullptr ? 1 : expr4true(tag->filter); }
-
-int t4add(DbTag* tag, const void* key, long record) {
-  if (engine_blocked(tag)) return -1;
-  if (holds_back(tag)) {
-    int held = hold_back(tag, key, record);
-    if (held != 0) return held < 0 ? -1 : 0;
-  }
-  bool placed = false;
-  if (t4unique(tag)) {
-    int r = t4seek(tag, key, (int)t4key_len(tag));
-    if (r < 0) return -1;
-    if (r == 0) {
-      switch (tag->unique_code) {
-        case e4unique: return e4show_error(tag->engine, e4unique, tag->index->file.name);
-        case r4unique: return r4unique;
-        case r4unique_continue: return r4unique_continue;
-        default: break;
-      }
-    }
-    placed = r != 0;   // no equal key: the seek stands at the place
-  }
-  // Equal keys stay in record order, as a rebuild leaves them: after every
-  // entry of a lower or the same record.
-  if (!placed && seek_insert_place(tag, key, record) != 0) return -1;
-  if (t4changed(tag) != 0) return -1;
-  if (tag->filter != nullptr && !tag->has_keys) tag->has_keys = 1;
-  return insert_entry(tag, key, record);
-}
-
-int t4add_calc(DbTag* tag, long record) {
-  int passes = t4filter_true(tag);
-  if (passes <= 0) return passes;
-  char* key = nullptr;
-  int length = t4expr_key(tag, &key);
-  if (length < 0) return -1;
-  if (length != (int)t4key_len(tag)) e4fatal_stop(e4result, "t4add_calc()");
-  unsigned char copy[DB_KEY_MAX + 1];
-  std::memcpy(copy, key, (size_t)length);
-  return t4add(tag, copy, record);
-}
-
-int t4remove(DbTag* tag, const void* key, long record) {
-  if (engine_blocked(tag)) return -1;
-  int r = t4go(tag, key, record);
-  if (r < 0) return -1;
-  if (r != 0) return r4entry;
-  return remove_current(tag);
-}
-
-int t4remove_calc(DbTag* tag, long record) {
-  char* key = nullptr;
-  int length = t4expr_key(tag, &key);
-  if (length < 0) return -1;
-  if (length != (int)t4key_len(tag)) e4fatal_stop(e4result, "t4remove_calc()");
-  unsigned char copy[DB_KEY_MAX + 1];
-  std::memcpy(copy, key, (size_t)length);
-  return t4remove(tag, copy, record);
-}
-
-int t4update(DbTag* tag) {
-  int result = put_pending(tag);
-  std::vector<DbBlock*>& changed = scratch_list(0);
-  take_changed(tag, changed);
-  if (i4write_runs(tag->index, changed) != 0) result = -1;
-  return write_root(tag, result);
-}
-
-int i4update_tags(DbIndex* index, int release) {
-  int result = 0;
-  // Held-back keys go in first: putting them in may give up kept blocks.
-  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag))
-    if (put_pending(tag) != 0) result = -1;
-  std::vector<DbBlock*>& changed = scratch_list(0);
-  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag))
-    take_changed(tag, changed);
-  if (i4write_runs(index, changed) != 0) result = -1;
-  std::vector<DbBlock*>& spares = scratch_list(1);
-  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag)) {
-    result = write_root(tag, result);
-    if (release) {
-      take_list(&tag->spare_blocks, spares);
-      t4drop_pending(tag);
-    }
-  }
-  i4free_buffers(index, spares);
-  return result;
-}
-
-int i4free_all(DbIndex* index) {
-  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag))
-    t4up_all(tag);
-  return i4update_tags(index, 1);
-}
-
-void i4drop_blocks(DbIndex* index) {
-  std::vector<DbBlock*>& all = scratch_list(1);
-  for (DbTag* tag = (DbTag*)l4first(&index->tags); tag != nullptr; tag = (DbTag*)l4next(&index->tags, tag)) {
-    take_list(&tag->blocks, all);
-    take_list(&tag->spare_blocks, all);
-  }
-  i4free_buffers(index, all);
-}
-
-void t4drop_pending(DbTag* tag) {
-  u4free(tag->pending);
-  tag->pending = nullptr;
-  tag->pending_count = tag->pending_room = 0;
-  tag->last_record = 0;
+  return t4seek_entry(tag, key, LONG_MAX) != 0 ? -1 : 1;
 }

@@ -55,8 +55,9 @@ constexpr int RESTARTS_BEFORE_LOCK = 8;
 // the lock to go, in real time (not the screen's waits, which are the
 // operator's). A lock held longer is held while its holder works.
 constexpr int CHANGE_WAIT_MS = 1000;
-// A lock kept longer while its holder's change is under way: how often the
-// walk looks again (the operator's wait, with the notice and Esc).
+// A lock kept longer while its holder's change is under way, or refused to
+// a walk that started again too often: how often the walk tries again (the
+// operator's wait, with the notice and Esc).
 constexpr int CHANGE_POLL_MS = 50;
 
 // 1 when the header on the disk (read past the cache) is the one held, its
@@ -101,33 +102,18 @@ int wait_for_writer(DbIndex* index) {
 // so that it never ends short in silence. 0, -1.
 int wait_for_change(DbTag* tag) {
   DbIndex* index = tag->index;
-  bool shown = false;
-  int result = 0;
-  for (;;) {
-    if (db_mark_change_live(index->table) == 0) break;
-    if (!shown) {
-      db_wait_notice_on();
-      shown = true;
-    }
-    if (ScreenReadKey() == SCREEN_KEY_ESC) {
-      result = e4show_error(index->engine, e4index_other, tag->name, index->file.name);
-      break;
-    }
-    ScreenWaitMs(CHANGE_POLL_MS);
-    // The screen's wait may take no time (a fixed clock).
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    int held = file4lock_held(&index->file, DB_LOCK_INDEX, 1);
-    if (held < 0) {
-      result = -1;
-      break;
-    }
-    if (held == 0) {
-      index->holder_working = 0;
-      break;
-    }
-  }
-  if (shown) ScreenNoticeOff();
-  return result < 0 ? -1 : 0;
+  int result = db_wait_for_other(
+      [index]() -> int {
+        if (db_mark_change_live(index->table) == 0) return 0;
+        int held = file4lock_held(&index->file, DB_LOCK_INDEX, 1);
+        if (held < 0) return -1;
+        if (held == 1) return r4locked;
+        index->holder_working = 0;
+        return 0;
+      },
+      CHANGE_POLL_MS, true);
+  if (result == r4locked) e4show_error(index->engine, e4index_other, tag->name, index->file.name);
+  return result == 0 ? 0 : -1;
 }
 
 // 0 the index is as its header held says, SHIFT_CHANGED its counter moved,
@@ -217,12 +203,20 @@ int t4retry_shifted(DbTag* tag) {
   if (++tag->walk_restarts >= RESTARTS_BEFORE_LOCK) {
     // Nothing of the walk stays to be sought again under the lock.
     if (i4version_check(index, 0) != 0) return -1;
-    int locked = i4lock(index);
-    if (locked < 0) return -1;
-    if (locked == 0) {
-      tag->walk_locked = 1;
-      return 0;
-    }
+    DbEngine* engine = index->engine;
+    int locked = db_wait_for_other(
+        [index, engine] {
+          int tries = engine->lock_tries;
+          engine->lock_tries = 1;
+          int result = i4lock(index);
+          engine->lock_tries = tries;
+          return result;
+        },
+        CHANGE_POLL_MS);
+    if (locked == r4locked) e4show_error(engine, e4index_other, tag->name, index->file.name);
+    if (locked != 0) return -1;
+    tag->walk_locked = 1;
+    return 0;
   }
   int n = ++tag->quick_retries;
   if (n % QUICK_RETRIES == 0) {

@@ -20,7 +20,8 @@ int t4catch_up(DbTag* tag);
 // After a walk was cut short: when it met another workstation's change, the
 // walk starts again at once, with a short pause now and then and Esc asked;
 // a positioning that started again too often takes the index's lock (waiting
-// for it as any writer does) and walks under it, so that writers changing
+// for it with the operator's notice; Esc gives the walk up with an error)
+// and walks under it, so that writers changing
 // keys without a pause cannot keep it going for ever. 0 start again, 1 the
 // walk met no such change, -1.
 int t4retry_shifted(DbTag* tag);

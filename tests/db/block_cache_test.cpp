@@ -1,13 +1,16 @@
 // The block cache: sizing at start, reads and writes through it against a
 // model of the file, write-behind, read-through after a lock, the reuse order
 // and the fatal stop's abandon.
+#include <cerrno>
 #include <random>
 #include <string>
 
 #include "db/block_cache.h"
 #include "db/db_file.h"
 #include "db/db_index.h"
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
+#include "platform/files.h"
 #include "tests/db/db_test_support.h"
 
 namespace {
@@ -251,6 +254,37 @@ TEST_F(BlockCacheTest, UnlockWritesWhatTheLockHeldBack) {
   ASSERT_EQ(file4unlock(file, 100, 1), 0);
   EXPECT_EQ(file->write_behind_active, 0);
   EXPECT_EQ(ReadFile(Path("LK.DAT")), "locked");
+}
+
+// The unlock's write of what the lock held back is refused (a full disk):
+// the unlock says so, and the lock goes all the same, so that no other
+// workstation waits for a lock this one no longer knows it holds.
+TEST_F(BlockCacheTest, AnUnlockWhoseHeldBackWritesAreRefusedStillLetsTheLockGo) {
+  StartSmall();
+  engine->cache_files = 1;
+  engine->cache_write_behind = 1;
+  DbTable* one = MakeTable("HELD", {{"NAME", 'C', 8, 0}}, 3);
+  ASSERT_NE(one, nullptr);
+  DbTable* two = d4open(engine, "HELD.DBF");
+  ASSERT_NE(two, nullptr);
+  d4alias_set(two, (char*)std::string("TWO").data());
+  ASSERT_EQ(d4lock_file(one), 0);
+  ASSERT_EQ(one->file.write_behind_active, 1);
+  ASSERT_EQ(d4go(one, 2), 0);
+  f4assign(d4field_j(one, 1), "KEPT");
+  ASSERT_EQ(d4write(one, 2), 0);
+  PlatSetWriteFailure(ENOSPC, "/HELD.DBF");
+  EXPECT_EQ(d4unlock(one), -1);
+  PlatSetWriteFailure(0, nullptr);
+  EXPECT_EQ(engine->error_code, -630);
+  EXPECT_EQ(one->file_locked, 0);
+  engine->error_code = 0;
+  engine->lock_tries = 1;
+  EXPECT_EQ(file4lock_held(&two->file, DB_LOCK_FILE_START, DB_LOCK_FILE_LENGTH), 0);
+  EXPECT_EQ(d4lock_file(two), 0);
+  ASSERT_EQ(d4unlock(two), 0);
+  d4close(two);
+  d4close(one);
 }
 
 // Another workstation's change is seen once the record is locked.

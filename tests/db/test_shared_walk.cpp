@@ -10,12 +10,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "db/block_cache.h"
 #include "db/db_lock.h"
 #include "db/index_verify.h"
+#include "db/unlocked_reader.h"
 #include "env/code_pages.h"
 #include "platform/screen_hook.h"
 #include "tests/db/mdx_test_support.h"
@@ -793,6 +796,199 @@ TEST_F(SharedWalkTest, AWalkBesideAnotherHandleOfThisProgramHoldingAHalfWrittenC
   EXPECT_EQ(listed, BothSplitsListed());
   ASSERT_EQ(d4close(two), 0);
   ASSERT_EQ(d4close(one), 0);
+}
+
+// Another workstation swaps the keys of two records between every two steps
+// of an unlocked walk (a fixed seed picks them; each step is a view of its
+// own, as a browse's key press). A step that finds the entry it stood on
+// gone (its record's key changed) goes on strictly after that entry (before
+// it, walking back), never from the record's new place: every key is
+// listed, in order, each with the record holding it; a key comes again
+// only when it passed meanwhile to a record after the one listed with it
+// (equal keys stand in record order).
+TEST_F(SharedWalkTest, AWalkBesideSwappedKeysListsEveryKeyInOrderWithItsRecord) {
+  DbTable* one = Filled(400);
+  ASSERT_NE(one, nullptr);
+  DbTable* two = OpenSecond(one);
+  ASSERT_NE(two, nullptr);
+  d4tag_select(two, d4tag(two, "NAZWA"));
+  unsigned seed = 2024;
+  auto swap = [&]() {
+    seed = seed * 1103515245u + 12345u;
+    long a = 1 + (long)((seed >> 8) % 400), b = 1 + (long)((seed >> 20) % 400);
+    if (b == a) b = a % 400 + 1;
+    if (d4lock_all(one) != 0 || d4go(one, a) != 0) return false;
+    std::string key_a = FieldText(one, 1);
+    if (d4go(one, b) != 0) return false;
+    std::string key_b = FieldText(one, 1);
+    f4assign(d4field_j(one, 1), key_a.c_str());
+    if (d4write(one, b) != 0 || d4go(one, a) != 0) return false;
+    f4assign(d4field_j(one, 1), key_b.c_str());
+    return d4write(one, a) == 0 && d4unlock(one) == 0;
+  };
+  std::set<std::string> all;
+  for (int i = 0; i < 400; i++) all.insert("K" + Four(10 * i));
+  for (int walk = 0; walk < 6; walk++) {
+    SCOPED_TRACE("walk " + std::to_string(walk));
+    const bool forward = walk % 2 == 0;
+    std::vector<std::pair<std::string, long>> listed;
+    for (int r = FirstOrLast(two, forward); r == 0; r = d4skip(two, forward ? 1 : -1)) {
+      std::string key((const char*)t4key(d4tag_selected(two)), 5);
+      ASSERT_EQ(FieldText(two, 1).substr(0, 5), key) << "record " << d4recno(two);
+      listed.emplace_back(key, d4recno(two));
+      ASSERT_TRUE(swap());
+      opt4new_view(engine);
+    }
+    ASSERT_EQ(engine->error_code, 0);
+    if (!forward) std::reverse(listed.begin(), listed.end());
+    std::set<std::string> keys;
+    for (size_t i = 0; i < listed.size(); i++) {
+      keys.insert(listed[i].first);
+      if (i > 0) {
+        ASSERT_LT(listed[i - 1], listed[i]) << listed.size() << " entries";
+      }
+    }
+    std::vector<std::string> missing;
+    std::set_difference(all.begin(), all.end(), keys.begin(), keys.end(), std::back_inserter(missing));
+    EXPECT_EQ(missing, std::vector<std::string>{}) << listed.size() << " entries";
+  }
+  ASSERT_EQ(d4close(two), 0);
+  ASSERT_EQ(d4close(one), 0);
+}
+
+// A positioning that started again too often for other workstations'
+// changes takes the index's lock. Kept by another workstation, the lock is
+// waited for as any lock is, with the notice: until it comes (the walk goes
+// on under it) or the operator gives up with Esc (the walk ends with an
+// error, never short in silence).
+TEST_F(SharedWalkTest, AWalkThatStartedAgainTooOftenWaitsForTheIndexLockWithTheNotice) {
+  for (bool esc : {true, false}) {
+    SCOPED_TRACE(esc ? "Esc" : "the lock comes");
+    name_ = esc ? "ESC" : "LOCK";
+    screen.shown.clear();
+    DbTable* reader = ReaderBeside([](DbTable*) { return true; }, 20000);
+    ASSERT_NE(reader, nullptr);
+    // The program's setting: five tries a second apart.
+    engine->lock_tries = 5;
+    DbTag* tag = d4tag(reader, "NAZWA");
+    if (esc)
+      screen.keys = {SCREEN_KEY_ESC};
+    else
+      ReleaseHolderOnNotice();
+    // The eighth start of one positioning, for another workstation's change.
+    tag->walk_restarts = 7;
+    tag->shifted = 1;
+    int r = t4retry_shifted(tag);
+    EXPECT_EQ(Notices(), std::vector<std::string>{"SIEĆ: Oczekiwanie na dostęp do danych."});
+    EXPECT_FALSE(screen.noticeVisible);
+    if (esc) {
+      EXPECT_EQ(r, -1);
+      EXPECT_EQ(engine->error_code, e4index_other);
+      EXPECT_FALSE(tag->walk_locked);
+      engine->error_code = 0;
+    } else {
+      EXPECT_EQ(r, 0);
+      EXPECT_EQ(engine->error_code, 0);
+      EXPECT_TRUE(tag->walk_locked);
+      EXPECT_EQ(t4walk_unlock(tag), 0);
+    }
+    EXPECT_TRUE(HolderEnded());
+    ASSERT_EQ(d4close(reader), 0);
+  }
+}
+
+// A dead writer's mark stands while another workstation keeps the index
+// lock: the open's mend waits for the lock with the notice, and mends once
+// it comes (the mark cleared); Esc refuses the open, naming the table.
+TEST_F(SharedWalkTest, AnOpenThatMustMendWaitsForTheIndexLockOrRefusesNamingTheTable) {
+  for (bool esc : {true, false}) {
+    SCOPED_TRACE(esc ? "Esc" : "the lock comes");
+    name_ = esc ? "ESC" : "LOCK";
+    screen.shown.clear();
+    DbTable* made = Filled(200);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(d4close(made), 0);
+    StartHolder([](DbTable*) { return true; }, 20000);
+    ASSERT_FALSE(HasFatalFailure());
+    // Slot 5's byte set, its lock free: a writer that died in its change.
+    std::string marks = ReadFile(Path(name_ + ".MRK"));
+    marks.resize(std::max<size_t>(marks.size(), 6), '\0');
+    marks[5] = 1;
+    WriteFile(Path(name_ + ".MRK"), marks);
+    engine->lock_tries = 5;
+    if (esc)
+      screen.keys = {SCREEN_KEY_ESC};
+    else
+      ReleaseHolderOnNotice();
+    DbTable* t = d4open(engine, name_.c_str());
+    EXPECT_EQ(Notices(), std::vector<std::string>{"SIEĆ: Oczekiwanie na dostęp do danych."});
+    EXPECT_FALSE(screen.noticeVisible);
+    if (esc) {
+      EXPECT_EQ(t, nullptr);
+      EXPECT_EQ(engine->error_code, e4lock);
+      EXPECT_TRUE(CriticalShown(name_ + ".DBF"));
+      EXPECT_EQ(ReadFile(Path(name_ + ".MRK"))[5], 1) << "the mark stays for the next workstation";
+      engine->error_code = 0;
+    } else {
+      ASSERT_NE(t, nullptr);
+      EXPECT_EQ(engine->error_code, 0);
+      EXPECT_EQ(ReadFile(Path(name_ + ".MRK"))[5], 0) << "the dead mark cleared";
+      ASSERT_EQ(d4close(t), 0);
+    }
+    EXPECT_TRUE(HolderEnded());
+  }
+}
+
+// A dead writer's mark in a slot before that of a live workstation in its
+// change: the open finds it (and waits for the live one's lock to mend it),
+// never taking the live mark for the only one.
+TEST_F(SharedWalkTest, ADeadMarkBeforeALiveWritersMarkIsMendedAtTheOpen) {
+  DbTable* made = Filled(200);
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(d4close(made), 0);
+  // Another process takes slot 0 and the holder slot 1, its byte set by its
+  // change; then the first one ends.
+  int ready[2], go[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(go), 0);
+  pid_t first = fork();
+  ASSERT_GE(first, 0);
+  if (first == 0) {
+    close(ready[0]);
+    close(go[1]);
+    DbTable* t = d4open(engine, name_.c_str());
+    char byte = 0;
+    bool done = t != nullptr && t->mark_slot == 0 && write(ready[1], "x", 1) == 1 && read(go[0], &byte, 1) >= 0;
+    _exit(done ? 0 : 1);
+  }
+  close(ready[1]);
+  close(go[0]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the first process took slot 0";
+  close(ready[0]);
+  StartHolder([this](DbTable* t) { return SplitAfterK0500(t); }, 20000);
+  ASSERT_FALSE(HasFatalFailure());
+  // A byte, not the close: the holder holds the pipe's end too.
+  ASSERT_EQ(write(go[1], "x", 1), 1);
+  close(go[1]);
+  int status = 0;
+  ASSERT_EQ(waitpid(first, &status, 0), first);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::string marks = ReadFile(Path("WALK.MRK"));
+  ASSERT_GE(marks.size(), 2u);
+  ASSERT_EQ(marks[1], 1) << "the holder's change under way";
+  // Slot 0's byte set, its lock free: a writer that died in its change.
+  marks[0] = 1;
+  WriteFile(Path("WALK.MRK"), marks);
+  ReleaseHolderOnNotice();
+  DbTable* t = d4open(engine, name_.c_str());
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(Notices(), std::vector<std::string>{"SIEĆ: Oczekiwanie na dostęp do danych."});
+  EXPECT_EQ(ReadFile(Path("WALK.MRK")).substr(0, 2), std::string(2, '\0')) << "both marks cleared";
+  EXPECT_TRUE(HolderEnded());
+  d4tag_select(t, d4tag(t, "NAZWA"));
+  EXPECT_EQ(WalkForward(t), SplitAfterK0500Listed());
+  ASSERT_EQ(d4close(t), 0);
 }
 
 // The records of a walk over a table larger than the cache are read from the
