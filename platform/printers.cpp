@@ -14,41 +14,42 @@
 #include "platform/files.h"
 #include "platform/plat_result.h"
 #include "platform/print_module.h"
-#include "platform/screen_hook.h"
 
 namespace {
 
-// The printing module, loaded on the first need. When it cannot be had the
-// operator is told once; queues and PDF documents then fail, devices and
-// sockets still print.
-const PlatPrintModule* LoadPrintModule() {
+// The printing module, loaded on the first need, or why it cannot be had.
+struct ModuleLoad {
+  const PlatPrintModule* module = nullptr;
+  PlatResult result = PLAT_OK;
+  std::string why;   // the system's reason (UTF-8) when it did not load
+};
+
+ModuleLoad LoadPrintModule() {
+  ModuleLoad load;
   PlatLibrary library = nullptr;
-  const PlatResult found = PlatModuleLoad(PLAT_PRINT_MODULE_FILE, &library);
-  std::string why;
-  if (found != PLAT_OK) {
-    why = PlatLastErrorText();
-  } else {
-    auto entry = reinterpret_cast<const PlatPrintModule* (*)()>(PlatLibrarySymbol(library, PLAT_PRINT_MODULE_ENTRY));
-    const PlatPrintModule* module = entry ? entry() : nullptr;
-    if (module && module->version == PLAT_PRINT_MODULE_VERSION) return module;
-    why = entry ? std::string(PLAT_PRINT_MODULE_FILE) + ": inna wersja biblioteki" : PlatLastErrorText();
-    PlatLibraryFree(library);
+  load.result = PlatModuleLoad(PLAT_PRINT_MODULE_FILE, &library);
+  if (load.result != PLAT_OK) {
+    load.why = PlatLastErrorText();
+    return load;
   }
-  // In the system's character set: "Drukarki systemu i wydruk do PDF są
-  // niedostępne:" and "brak modułu ..." or "moduł ... nie daje się załadować".
-  std::string text = "Drukarki systemu i wydruk do PDF s\x86 niedost\x91pne:\n";
-  if (found == PLAT_NOT_FOUND)
-    text += "brak modu\x92u " + std::string(PLAT_PRINT_MODULE_FILE) + ".";
-  else
-    text += "modu\x92 " + std::string(PLAT_PRINT_MODULE_FILE) + " nie daje si\x91 za\x92" "adowa\x8D\n(" + why + ").";
-  ScreenMessageBox(SCREEN_BOX_ERROR, "Wydruk", text.c_str());
-  return nullptr;
+  auto entry = reinterpret_cast<const PlatPrintModule* (*)()>(PlatLibrarySymbol(library, PLAT_PRINT_MODULE_ENTRY));
+  const PlatPrintModule* module = entry ? entry() : nullptr;
+  if (module && module->version == PLAT_PRINT_MODULE_VERSION) {
+    load.module = module;
+    return load;
+  }
+  load.result = PLAT_IO;
+  load.why = entry ? std::string(PLAT_PRINT_MODULE_FILE) + ": inna wersja biblioteki" : PlatLastErrorText();
+  PlatLibraryFree(library);
+  return load;
 }
 
-const PlatPrintModule* PrintModule() {
-  static const PlatPrintModule* const module = LoadPrintModule();
-  return module;
+const ModuleLoad& PrintModuleLoad() {
+  static const ModuleLoad load = LoadPrintModule();
+  return load;
 }
+
+const PlatPrintModule* PrintModule() { return PrintModuleLoad().module; }
 
 // True, with the failure set, when the printing module cannot be had.
 bool NoPrintModule() {
@@ -112,6 +113,11 @@ bool QueueExists(const char* printer) {
 }
 
 }  // namespace
+
+PlatResult PlatPrintModuleStatus() {
+  const ModuleLoad& load = PrintModuleLoad();
+  return load.result == PLAT_OK ? PLAT_OK : PlatFail(load.result, load.why.c_str());
+}
 
 std::vector<std::string> PlatListPrinters() {
   std::vector<std::string> names;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/plat_result.h"
+
 struct PlatPrinterCaps {
   char media[64];
   int dpiX, dpiY;
@@ -15,6 +17,10 @@ struct PlatPrinterCaps {
   double leftMm, topMm, rightMm, bottomMm;    // the unprintable edges
 };
 
+// Whether the printing module (the queues and PDF documents) can be had; it
+// is loaded on the first need. PLAT_NOT_FOUND when it is missing, PLAT_IO
+// when it does not load, with the system's reason as the last error.
+PlatResult PlatPrintModuleStatus();
 // The CUPS queues, then the entries of ZELSAL_PRINTERS (separated by ';').
 std::vector<std::string> PlatListPrinters();
 // 1 for a device path ("/...") or a socket ("host:port"), 0 for a queue name.

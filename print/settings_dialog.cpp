@@ -10,8 +10,11 @@
 #include "env/session/environment.h"
 #include "env/code_pages.h"
 #include "env/error_log.h"
+#include "env/file_cause.h"
 #include "env/messages.h"
 #include "interchange/printer_hash.h"
+#include "platform/print_module.h"
+#include "platform/screen_hook.h"
 #include "print/printer.h"
 #include "ui/get4.h"
 #include "ui/keyboard.h"
@@ -484,6 +487,23 @@ void FillDeviceFields(const PlatPrinterCaps& caps, bool landscape) {
   Printer.vertRes = static_cast<int32_t>((height - top - bottom) / 25.4 * dpiY);
 }
 
+// Without the printing module the operator is told why, once; queues and
+// PDF documents then fail, devices and sockets still print.
+void TellPrintModuleMissing() {
+  static bool told = false;
+  if (told) return;
+  const PlatResult status = PlatPrintModuleStatus();
+  if (status == PLAT_OK) return;
+  told = true;
+  const std::string module = PLAT_PRINT_MODULE_FILE;
+  std::string text = Utf8ToMazText("Drukarki systemu i wydruk do PDF są niedostępne:\n");
+  if (status == PLAT_NOT_FOUND)
+    text += Utf8ToMazText(("brak modułu " + module + ".").c_str());
+  else
+    text += Utf8ToMazText(("moduł " + module + " nie daje się załadować\n(").c_str()) + LastErrorText() + ").";
+  ScreenMessageBox(SCREEN_BOX_ERROR, "Wydruk", text.c_str());
+}
+
 }  // namespace
 
 void KeepPageRange() {
@@ -491,6 +511,7 @@ void KeepPageRange() {
 }
 
 std::vector<std::string> BuildPrinterList() {
+  TellPrintModuleMissing();
   std::vector<std::string> printers = PlatListPrinters();
   // Without a queue, output to a file still works through this entry.
   if (printers.empty()) printers.push_back(kPrintToFileEntry);

@@ -12,7 +12,8 @@ int PrinterSettingsDialog(DbTable* table, const char* reportCode, const char* ti
 // Opens the printer at `index` of the list for the chosen mode: 1 or 0.
 int OpenSelectedPrinter(const std::vector<std::string>& printers, int index);
 // The printers the dialog lists: the queues, or the one entry for output to
-// a file when there is none.
+// a file when there is none. Without the printing module the operator is
+// told why first, once.
 std::vector<std::string> BuildPrinterList();
 // `toPage` after an edit of either page number: a set one is at least `fromPage`.
 void KeepPageRange();

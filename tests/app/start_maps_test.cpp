@@ -45,10 +45,11 @@ class StartMapsTest : public ProgramRoadTest {
     waitpid(child, &status, 0);
     return status;
   }
-  // The program and its library copied alone into a folder of their own,
-  // with the modules named beside them; the program's path.
-  std::string BareProgram(std::initializer_list<const char*> modules) {
-    std::string bin = dir + "bare/";
+  // The program and its library copied alone into a folder of their own
+  // (`folder`, under the test's), with the modules named beside them; the
+  // program's path.
+  std::string BareProgram(std::initializer_list<const char*> modules, const std::string& folder = "bare/") {
+    std::string bin = dir + folder;
     fs::create_directories(bin);
     fs::path built = fs::path(ZELSAL_BINARY).parent_path();
     fs::copy_file(ZELSAL_BINARY, bin + "Zelsal");
@@ -163,6 +164,27 @@ TEST_F(StartMapsTest, WithoutItsPrintingModuleThePrintDialogSaysSoAndTheProgramG
   for (const char* line : {"Drukarki systemu i wydruk do PDF są niedostępne:", "brak modułu libZelkit5_print.so."})
     EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
   // Past the box the operator ends the program as always.
+  EXPECT_EQ(RunHeadless(program, toDialog + "{ENTER}{ESC}{ESC}{ESC}{ESC}{ESC}z"), 0)
+      << ReadFile(dir + "out.txt") << ReadFile(dir + "screen.txt");
+}
+
+// A printing module that is there but does not load: the box gives the
+// loader's reason, and the folder it names (in Polish letters, as the system
+// gives it) reads right on the operator's screen.
+TEST_F(StartMapsTest, APrintingModuleThatDoesNotLoadIsToldWithTheLoadersReason) {
+  const std::string folder = "wydruk-żółć/";
+  std::string program = BareProgram({"libZelkit5_sdl.so"}, folder);
+  WriteFile(dir + folder + "libZelkit5_print.so", "to nie jest biblioteka\n");
+  ASSERT_EQ(RunHeadless(program, std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}z"), 0)
+      << ReadFile(dir + "out.txt");
+  const std::string toDialog = std::string(LOGO) + "s{ENTER}kn{RIGHT}{RIGHT}{ENTER}{F2}";
+  int status = RunHeadless(program, toDialog);
+  std::string screen = ReadFile(dir + "screen.txt");
+  EXPECT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");
+  const std::string lines[] = {"Drukarki systemu i wydruk do PDF są niedostępne:",
+                               "moduł libZelkit5_print.so nie daje się załadować", "/" + folder};
+  for (const std::string& line : lines)
+    EXPECT_NE(screen.find(line), std::string::npos) << line << "\n" << screen;
   EXPECT_EQ(RunHeadless(program, toDialog + "{ENTER}{ESC}{ESC}{ESC}{ESC}{ESC}z"), 0)
       << ReadFile(dir + "out.txt") << ReadFile(dir + "screen.txt");
 }
