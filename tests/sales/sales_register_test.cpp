@@ -112,7 +112,8 @@ TEST_F(SalesRegisterTest, CurrencyViewOfThePanel) {
 }
 
 // The register's rules of the year, each from its first year itself: the
-// panel's linked-documents row from 2024, the cash PIT field from 2025.
+// panel's linked-documents row and the kind of the linked documents from 2024,
+// the cash PIT field from 2025.
 TEST_F(SalesRegisterTest, RulesOfTheYearFromTheirFirstYear) {
   static bool cashPit;
   g4set_key_to(KEY_F10, [](int32_t, int32_t) -> int {
@@ -122,11 +123,11 @@ TEST_F(SalesRegisterTest, RulesOfTheYearFromTheirFirstYear) {
   const char saved = salesOptions.cashPit;
   const int year = env->settlementYear;
   salesOptions.cashPit = 'T';
-  Document({{"TYV", "1"}, {"NA1", "Q7"}});
+  Document({{"TYV", "1"}, {"NA1", "Q7"}, {"AKT", "1"}});
   const struct {
     int year;
-    bool linkedRow, cashPitShown;
-  } cases[] = {{2023, false, false}, {2024, true, false}, {2025, true, true}};
+    bool linkedRow, linkedKind, cashPitShown;
+  } cases[] = {{2023, false, false, false}, {2024, true, true, false}, {2025, true, true, true}};
   for (const auto& c : cases) {
     env->settlementYear = c.year;
     seen.clear();
@@ -134,6 +135,7 @@ TEST_F(SalesRegisterTest, RulesOfTheYearFromTheirFirstYear) {
     HeadlessSetScript("{F9}{F10}{ESC}");
     EXPECT_EQ(rejestr_sprzedazy(1), 0);
     EXPECT_EQ(seen.find("dokumenty powiązane:") != std::string::npos, c.linkedRow) << c.year << "\n" << seen;
+    EXPECT_EQ(seen.find("FAKTURY ZALICZKOWE") != std::string::npos, c.linkedKind) << c.year << "\n" << seen;
     EXPECT_EQ(cashPit, c.cashPitShown) << c.year;
   }
   salesOptions.cashPit = saved;
