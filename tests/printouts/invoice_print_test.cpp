@@ -52,29 +52,42 @@ TEST_F(InvoicePrintTest, EnglishInvoiceOnItsOwnForm) {
   EXPECT_NE(LineWith(page, "TOTAL").find("63.90"), std::string::npos) << page;
 }
 
+// The simplified invoice and the sale date's label of the options come
+// with 2013 itself; before it, no question and the old label.
 TEST_F(InvoicePrintTest, SimplifiedInvoiceLimitAndEscInThePriceMenu) {
   struct Case {
+    int year;
     const char* gross;
     int option50;
     const char* keys;
     int result;
-    bool printed;
+    const char* saleDateRow;   // nullptr when nothing is printed
   } cases[] = {
-      {"450.00", 1, "{ESC}{F2}{ENTER}", 1, true},   // the question comes at the limit
-      {"450.01", 1, "{F2}{ENTER}", 1, true},        // and not above it
-      {"100.00", 3, "{ESC}{ESC}", 0, false},            // Esc in the net/gross menu prints nothing
+      {2026, "450.00", 1, "{ESC}{F2}{ENTER}", 1, "data dokonania"},   // the question comes at the limit
+      {2026, "450.01", 1, "{F2}{ENTER}", 1, "data dokonania"},        // and not above it
+      {2026, "100.00", 3, "{ESC}{ESC}", 0, nullptr},                  // Esc in the net/gross menu prints nothing
+      {2013, "100.00", 1, "{ESC}{F2}{ENTER}", 1, "data dokonania"},
+      {2012, "100.00", 1, "{F2}{ENTER}", 1, "data sprzedaży:"},
   };
+  const int year = env->settlementYear;
   salesOptions.list107 = 3;
   Invoice();
   Fv1Lines();
   CharacterPrinting("FVN");
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + " " + c.gross);
+    env->settlementYear = c.year;
     SetFields(Z5SPRZ.table, {{"BRU", c.gross}});
     ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
     salesOptions.list50 = c.option50;
-    EXPECT_EQ(Print(c.keys), c.result) << c.gross;
-    EXPECT_EQ(Printed() != "<none>", c.printed) << c.gross;
+    EXPECT_EQ(Print(c.keys), c.result);
+    std::string page = Printed();
+    EXPECT_EQ(page != "<none>", c.saleDateRow != nullptr);
+    if (c.saleDateRow) {
+      EXPECT_NE(page.find(c.saleDateRow), std::string::npos) << page;
+    }
   }
+  env->settlementYear = year;
 }
 
 TEST_F(InvoicePrintTest, CopiesAreMarkedOriginalAndCopy) {
