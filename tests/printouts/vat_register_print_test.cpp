@@ -309,35 +309,64 @@ TEST_F(VatRegisterPrintTest, ConversionByTheLineRateExceptForSalesWithoutInvoice
 
 // Reverse-charge purchases join the main register while a VAT-date item is
 // on: the acquisition pair, the buyer-as-taxpayer pair of a domestic line,
-// and neither a plain domestic line nor one outside the dates.
+// and neither a plain domestic line nor one outside the dates. The rules of
+// 2024 from that year itself: before it a domestic line never joins and a
+// line of delivery 4 goes to the pair of its RE3 mark.
 TEST_F(VatRegisterPrintTest, ReverseChargePurchasesWithTheVatDateItems) {
-  ASSERT_EQ(OpenZ5ZAKU(0, 0), 0);
-  ASSERT_EQ(OpenZ5ZAKE(0, 0), 0);
   struct Purchase {
-    const char *rec, *kind, *khd, *stm, *re3, *dav, *net, *vat, *gross;
+    const char *rec, *kind, *khd, *stm, *re3;
+    int yearBefore;   // the VAT date in the year before the working one
+    const char *dav, *net, *vat, *gross;
   } purchases[] = {
-      {"1", "1", "T", "2", " ", "20260110", "100", "23", "123"},
-      {"2", "5", "N", "1", "5", "20260111", "50", "11.5", "61.5"},
-      {"3", "1", "N", "1", " ", "20260112", "70", "16.1", "86.1"},
-      {"4", "1", "N", "3", " ", "20251231", "30", "6.9", "36.9"},
+      {"1", "1", "T", "2", " ", 0, "0110", "100", "23", "123"},
+      {"2", "5", "N", "1", "5", 0, "0111", "50", "11.5", "61.5"},
+      {"3", "1", "N", "1", " ", 0, "0112", "70", "16.1", "86.1"},
+      {"4", "1", "N", "3", " ", 1, "1231", "30", "6.9", "36.9"},
+      {"5", "1", "N", "4", "8", 0, "0113", "40", "3.2", "43.2"},
   };
-  for (const Purchase& p : purchases) {
-    AppendRecord(Z5ZAKU.table, {{"REC", p.rec}, {"TYV", p.kind}, {"KHD", p.khd}, {"NA1", "Dostawca"},
-                                {"DAM", p.dav}, {"DAV", p.dav}});
-    AppendRecord(Z5ZAKE.table, {{"REK", p.rec}, {"TYV", "1"}, {"NRV", std::string("Z/") + p.rec}, {"STM", p.stm},
-                                {"RE3", p.re3}, {"DAV", p.dav}, {"WAN", p.net}, {"WAV", p.vat}, {"WAB", p.gross}});
-  }
-  d4close(Z5ZAKU.table);
-  d4close(Z5ZAKE.table);
   SeedFirm();
-  ZrodloRejestruVat source{RejectAll, 1, 1, "20260101", "20260131", nullptr};
-  ASSERT_EQ(zbuduj_rejestr_vat(&row, &source), 0);
-  std::string page = Rows({"LPO", "NUM", "BRU", "UEN", "UEV", "NN5", "NV5", "OZN"});
-  EXPECT_EQ(page,
-            "    1|Z/1|123.00|100.00|23.00|0.00|0.00|MPP\n"
-            "    2|Z/2|61.50|0.00|0.00|50.00|11.50|VAT_RR\n"
-            "*****|****************************************|184.50|100.00|23.00|50.00|11.50|\n");
-  ASSERT_EQ(d4close(Z5ESPP.table), 0);
+  const int year = env->settlementYear;
+  struct Case {
+    int year;
+    const char* rows;
+  } cases[] = {
+      {2026,
+       "    1|Z/1|123.00|100.00|23.00|0.00|0.00|0.00|0.00|MPP\n"
+       "    2|Z/2|61.50|0.00|0.00|50.00|11.50|0.00|0.00|VAT_RR\n"
+       "    3|Z/5|43.20|0.00|0.00|40.00|3.20|0.00|0.00|\n"
+       "*****|****************************************|227.70|100.00|23.00|90.00|14.70|0.00|0.00|\n"},
+      {2024,
+       "    1|Z/1|123.00|100.00|23.00|0.00|0.00|0.00|0.00|MPP\n"
+       "    2|Z/2|61.50|0.00|0.00|50.00|11.50|0.00|0.00|VAT_RR\n"
+       "    3|Z/5|43.20|0.00|0.00|40.00|3.20|0.00|0.00|\n"
+       "*****|****************************************|227.70|100.00|23.00|90.00|14.70|0.00|0.00|\n"},
+      {2023,
+       "    1|Z/1|123.00|100.00|23.00|0.00|0.00|0.00|0.00|MPP\n"
+       "    2|Z/5|43.20|0.00|0.00|0.00|0.00|40.00|3.20|\n"
+       "*****|****************************************|166.20|100.00|23.00|0.00|0.00|40.00|3.20|\n"},
+  };
+  for (const Case& c : cases) {
+    env->settlementYear = c.year;
+    // the purchase tables of the working year
+    ASSERT_EQ(OpenZ5ZAKU(0, 0), 0);
+    ASSERT_EQ(OpenZ5ZAKE(0, 0), 0);
+    for (const Purchase& p : purchases) {
+      std::string dav = std::to_string(c.year - p.yearBefore) + p.dav;
+      AppendRecord(Z5ZAKU.table, {{"REC", p.rec}, {"TYV", p.kind}, {"KHD", p.khd}, {"NA1", "Dostawca"},
+                                  {"DAM", dav}, {"DAV", dav}});
+      AppendRecord(Z5ZAKE.table, {{"REK", p.rec}, {"TYV", "1"}, {"NRV", std::string("Z/") + p.rec},
+                                  {"STM", p.stm}, {"RE3", p.re3}, {"DAV", dav}, {"WAN", p.net},
+                                  {"WAV", p.vat}, {"WAB", p.gross}});
+    }
+    d4close(Z5ZAKU.table);
+    d4close(Z5ZAKE.table);
+    std::string from = std::to_string(c.year) + "0101", to = std::to_string(c.year) + "0131";
+    ZrodloRejestruVat source{RejectAll, 1, 1, from.c_str(), to.c_str(), nullptr};
+    ASSERT_EQ(zbuduj_rejestr_vat(&row, &source), 0) << c.year;
+    EXPECT_EQ(Rows({"LPO", "NUM", "BRU", "UEN", "UEV", "NN5", "NV5", "NN8", "NV8", "OZN"}), c.rows) << c.year;
+    ASSERT_EQ(d4close(Z5ESPP.table), 0);
+  }
+  env->settlementYear = year;
 }
 
 // The auxiliary register's invoices to receipts and advance invoices join
