@@ -1,7 +1,8 @@
 // The invoice printout of a seeded document on a character printer: the
 // page of FV/1, the simplified-invoice limit, Esc in the price menu, the
 // copies, the carried sums, the lines of every VAT code in the totals and
-// the list of the advances a final invoice is based on.
+// the list of the advances a final invoice is based on, and the rules of
+// the year from 2013 and from 2024.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -52,29 +53,42 @@ TEST_F(InvoicePrintTest, EnglishInvoiceOnItsOwnForm) {
   EXPECT_NE(LineWith(page, "TOTAL").find("63.90"), std::string::npos) << page;
 }
 
+// The simplified invoice and the sale date's label of the options come
+// with 2013 itself; before it, no question and the old label.
 TEST_F(InvoicePrintTest, SimplifiedInvoiceLimitAndEscInThePriceMenu) {
   struct Case {
+    int year;
     const char* gross;
     int option50;
     const char* keys;
     int result;
-    bool printed;
+    const char* saleDateRow;   // nullptr when nothing is printed
   } cases[] = {
-      {"450.00", 1, "{ESC}{F2}{ENTER}", 1, true},   // the question comes at the limit
-      {"450.01", 1, "{F2}{ENTER}", 1, true},        // and not above it
-      {"100.00", 3, "{ESC}{ESC}", 0, false},            // Esc in the net/gross menu prints nothing
+      {2026, "450.00", 1, "{ESC}{F2}{ENTER}", 1, "data dokonania"},   // the question comes at the limit
+      {2026, "450.01", 1, "{F2}{ENTER}", 1, "data dokonania"},        // and not above it
+      {2026, "100.00", 3, "{ESC}{ESC}", 0, nullptr},                  // Esc in the net/gross menu prints nothing
+      {2013, "100.00", 1, "{ESC}{F2}{ENTER}", 1, "data dokonania"},
+      {2012, "100.00", 1, "{F2}{ENTER}", 1, "data sprzedaży:"},
   };
+  const int year = env->settlementYear;
   salesOptions.list107 = 3;
   Invoice();
   Fv1Lines();
   CharacterPrinting("FVN");
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + " " + c.gross);
+    env->settlementYear = c.year;
     SetFields(Z5SPRZ.table, {{"BRU", c.gross}});
     ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
     salesOptions.list50 = c.option50;
-    EXPECT_EQ(Print(c.keys), c.result) << c.gross;
-    EXPECT_EQ(Printed() != "<none>", c.printed) << c.gross;
+    EXPECT_EQ(Print(c.keys), c.result);
+    std::string page = Printed();
+    EXPECT_EQ(page != "<none>", c.saleDateRow != nullptr);
+    if (c.saleDateRow) {
+      EXPECT_NE(page.find(c.saleDateRow), std::string::npos) << page;
+    }
   }
+  env->settlementYear = year;
 }
 
 TEST_F(InvoicePrintTest, CopiesAreMarkedOriginalAndCopy) {
@@ -188,6 +202,56 @@ TEST_F(InvoicePrintTest, ReverseChargeRowShowsItsNetOnceInGrossMode) {
   std::string row = LineWith(page, "odwrotne obciążenie");
   EXPECT_EQ(Count(row, "10.00"), 1) << page;
   EXPECT_GT(row.find("10.00"), row.find("odwrotne obciążenie")) << row;
+}
+
+// The rules grouped from 2024 itself: reverse charge by delivery 5 and code
+// 7 (before: code 11), the triangular supply by delivery 7 or 9 (before:
+// delivery 2 marked TTR), kind 10 an advance invoice and the kept title of
+// kind 9.
+TEST_F(InvoicePrintTest, GroupedRulesFrom2024) {
+  struct Case {
+    int year;
+    const char* kind;
+    const char* delivery;
+    const char* code;
+    bool reverseCharge, triangular, advance;
+    const char* kind9Title;
+  } cases[] = {
+      {2023, "1", "2", "11", true, true, false, "FAKTURA DO PARAGONU nr"},
+      {2024, "1", "2", "11", false, false, false, "FAKTURA VAT nr"},
+      {2023, "1", "5", "7", false, false, false, "FAKTURA DO PARAGONU nr"},
+      {2024, "1", "5", "7", true, false, false, "FAKTURA VAT nr"},
+      {2023, "1", "7", "1", false, false, false, "FAKTURA DO PARAGONU nr"},
+      {2024, "1", "7", "1", false, true, false, "FAKTURA VAT nr"},
+      {2024, "1", "9", "1", false, true, false, "FAKTURA VAT nr"},
+      {2023, "10", "2", "1", false, false, false, "FAKTURA DO PARAGONU nr"},
+      {2024, "10", "2", "1", false, false, true, "FAKTURA VAT nr"},
+  };
+  const int year = env->settlementYear;
+  std::strcpy(salesOptions.numbering[DOC_FV].name, "FAKTURA VAT nr");
+  std::strcpy(salesOptions.numbering[DOC_FP].name, "FAKTURA DO PARAGONU nr");
+  std::strcpy(salesOptions.numbering[DOC_FZ].name, "FAKTURA ZALICZKOWA nr");
+  Invoice("12.30", {{"NET", "10"}, {"VAT", "2.30"}, {"TTR", "T"}});
+  Line("Usługa", "1", "10", "12.30", "1", "23", "10", "2.30", "12.30");
+  CharacterPrinting("FVN");
+  CharacterPrinting("PAN");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + " TYV " + c.kind + " STM " + c.delivery + " VAT " + c.code);
+    env->settlementYear = c.year;
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    SetFields(Z5SPRZ.table, {{"TYV", c.kind}, {"STM", c.delivery}});
+    ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
+    ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
+    SetFields(Z5SPRE.table, {{"VAT", c.code}});
+    ASSERT_EQ(d4write(Z5SPRE.table, 1), 0);
+    EXPECT_EQ(Print("{F2}{ENTER}"), 1);
+    std::string page = Printed();
+    EXPECT_EQ(LineWith(page, "Usługa").find("odwrotne obciążenie") != std::string::npos, c.reverseCharge) << page;
+    EXPECT_EQ(page.find("VAT: Faktura WE uproszczona") != std::string::npos, c.triangular) << page;
+    EXPECT_EQ(page.find("ZALICZKA") != std::string::npos, c.advance) << page;
+    EXPECT_STREQ(tytul_dokumentu(9, 0, 1), c.kind9Title);
+  }
+  env->settlementYear = year;
 }
 
 TEST_F(InvoicePrintTest, FinalInvoiceListsItsAdvances) {

@@ -156,6 +156,42 @@ TEST_F(SalesSummaryTest, AMismatchingDocumentAnsweredWithYesShowsNoPage) {
   EXPECT_EQ(Run("{ENTER}{ESC}"), -1);
 }
 
+// The flat-rate forms before 2024, each from its first year itself: the
+// rates of its own year and the corrections' count on the row its form has
+// for it (one row lower from 2022).
+TEST_F(SalesSummaryTest, FlatRateFormOfEachYearBefore2024) {
+  salesOptions.taxation = 2;
+  const struct {
+    int year;
+    const char* date;
+    const char* rateRow;
+  } cases[] = {{2020, "20201231", "|      2 %   |"},
+               {2021, "20210101", "|12.5 % najem|"},
+               {2022, "20220101", "| 8,5/12,5 % |"},
+               {2023, "20231231", "| 8,5/12,5 % |"}};
+  Document(1, 3, "20200101", {{"KRN", "-5"}, {"KRV", "-1.15"}}, {{{"VAT", "1"}, {"KRN", "-5"}, {"KRV", "-1.15"}}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.date);
+    env->settlementYear = c.year;
+    for (DbTable* t : {Z5SPRZ.table, Z5SPRE.table}) {
+      ASSERT_EQ(d4go(t, 1), 0);
+      SetFields(t, {{"DAW", c.date}, {"DAV", c.date}});
+      ASSERT_EQ(d4write(t, 1), 0);
+    }
+    Browse();
+    CharacterPrinting("SUM");
+    EXPECT_EQ(Run("{ENTER}{F2}{F2}{ENTER}", true), 0);
+    free_browse(&browse);
+    std::string page = Printed();
+    EXPECT_NE(page.find(c.rateRow), std::string::npos) << page;
+    std::vector<std::string> lines = Lines(page);
+    size_t at = 0;
+    while (at < lines.size() && lines[at].find("KOREKTY") == std::string::npos) at++;
+    ASSERT_LT(at + 2, lines.size()) << page;
+    EXPECT_EQ(lines[at + 2].find("|ilość dokum.|      1    FK |      0    RK |"), 0u) << page;
+  }
+}
+
 // A main-register invoice marked to a receipt in the old way (SDR 3, AKT
 // 0) is summed as the conversion would make it in every run, and the
 // headers are not written (neither the conversion nor a line's GTU mark).

@@ -253,29 +253,35 @@ TEST_F(VatRegisterPrintTest, ACodeChangingCorrectionToAReceiptIsNotSplit) {
 // A line's columns follow the year's rules from 2024 itself: an
 // intra-community supply at 0 % goes to its own column, before 2024 with
 // the domestic 0 %; a correction of an advance invoice to a receipt (TYM
-// 10) joins the receipts' pair.
+// 10) joins the receipts' pair; a correction moving a line to code 14 puts
+// the stored new gross into SBE before 2024 and nothing from 2024.
 TEST_F(VatRegisterPrintTest, ColumnsOfTheYearFrom2024Itself) {
   Document(1, 1, "20260105", {}, {{{"VAT", "3"}, {"STM", "2"}, {"WNE", "10"}, {"WAV", "0"}, {"WAB", "10"}}});
   Document(2, 3, "20260106", {{"TYM", "10"}}, {{{"VAT", "1"}, {"KRN", "20"}, {"KRV", "4.6"}}});
+  Document(3, 3, "20260107", {{"TYM", "1"}},
+           {{{"VAT", "1"}, {"KVAT", "14"}, {"WNE", "100"}, {"WAV", "23"}, {"WAB", "123"}, {"KWNE", "100"},
+             {"KWAV", "8"}, {"KWAB", "108.5"}, {"KRN", "0"}, {"KRV", "-15"}}});
   const int year = env->settlementYear;
   struct Case {
     int year;
     const char* rows;
   } cases[] = {
       {2023,
-       "FV  /    1|10.00|10.00|0.00|0.00|0.00|0.00|0.00|\n"
-       "FV  /    2|24.60|0.00|0.00|20.00|4.60|0.00|0.00|\n"
-       "****************************************|34.60|10.00|0.00|20.00|4.60|0.00|0.00|\n"},
+       "FV  /    1|10.00|10.00|0.00|0.00|0.00|0.00|0.00|0.00|\n"
+       "FV  /    2|24.60|0.00|0.00|20.00|4.60|0.00|0.00|0.00|\n"
+       "FV  /    3|-14.50|0.00|0.00|-100.00|-23.00|0.00|0.00|108.50|\n"
+       "****************************************|20.10|10.00|0.00|-80.00|-18.40|0.00|0.00|108.50|\n"},
       {2024,
-       "FV  /    1|10.00|0.00|10.00|0.00|0.00|0.00|0.00|\n"
-       "FV  /    2|24.60|0.00|0.00|0.00|0.00|20.00|4.60|FP\n"
-       "****************************************|34.60|0.00|10.00|0.00|0.00|20.00|4.60|\n"},
+       "FV  /    1|10.00|0.00|10.00|0.00|0.00|0.00|0.00|0.00|\n"
+       "FV  /    2|24.60|0.00|0.00|0.00|0.00|20.00|4.60|0.00|FP\n"
+       "FV  /    3|-14.50|0.00|0.00|-100.00|-23.00|0.00|0.00|0.00|\n"
+       "****************************************|20.10|0.00|10.00|-100.00|-23.00|20.00|4.60|0.00|\n"},
   };
   for (const Case& c : cases) {
     env->settlementYear = c.year;
     ZrodloRejestruVat source{AcceptAll, 1, 1, nullptr, nullptr, nullptr};
     ASSERT_EQ(zbuduj_rejestr_vat(&row, &source), 0) << c.year;
-    EXPECT_EQ(Rows({"NUM", "BRU", "N0K", "WDT", "NPO", "VPO", "PAN", "PAV", "OZN"}), c.rows) << c.year;
+    EXPECT_EQ(Rows({"NUM", "BRU", "N0K", "WDT", "NPO", "VPO", "PAN", "PAV", "SBE", "OZN"}), c.rows) << c.year;
     ASSERT_EQ(d4close(Z5ESPP.table), 0);
   }
   env->settlementYear = year;
@@ -303,35 +309,64 @@ TEST_F(VatRegisterPrintTest, ConversionByTheLineRateExceptForSalesWithoutInvoice
 
 // Reverse-charge purchases join the main register while a VAT-date item is
 // on: the acquisition pair, the buyer-as-taxpayer pair of a domestic line,
-// and neither a plain domestic line nor one outside the dates.
+// and neither a plain domestic line nor one outside the dates. The rules of
+// 2024 from that year itself: before it a domestic line never joins and a
+// line of delivery 4 goes to the pair of its RE3 mark.
 TEST_F(VatRegisterPrintTest, ReverseChargePurchasesWithTheVatDateItems) {
-  ASSERT_EQ(OpenZ5ZAKU(0, 0), 0);
-  ASSERT_EQ(OpenZ5ZAKE(0, 0), 0);
   struct Purchase {
-    const char *rec, *kind, *khd, *stm, *re3, *dav, *net, *vat, *gross;
+    const char *rec, *kind, *khd, *stm, *re3;
+    int yearBefore;   // the VAT date in the year before the working one
+    const char *dav, *net, *vat, *gross;
   } purchases[] = {
-      {"1", "1", "T", "2", " ", "20260110", "100", "23", "123"},
-      {"2", "5", "N", "1", "5", "20260111", "50", "11.5", "61.5"},
-      {"3", "1", "N", "1", " ", "20260112", "70", "16.1", "86.1"},
-      {"4", "1", "N", "3", " ", "20251231", "30", "6.9", "36.9"},
+      {"1", "1", "T", "2", " ", 0, "0110", "100", "23", "123"},
+      {"2", "5", "N", "1", "5", 0, "0111", "50", "11.5", "61.5"},
+      {"3", "1", "N", "1", " ", 0, "0112", "70", "16.1", "86.1"},
+      {"4", "1", "N", "3", " ", 1, "1231", "30", "6.9", "36.9"},
+      {"5", "1", "N", "4", "8", 0, "0113", "40", "3.2", "43.2"},
   };
-  for (const Purchase& p : purchases) {
-    AppendRecord(Z5ZAKU.table, {{"REC", p.rec}, {"TYV", p.kind}, {"KHD", p.khd}, {"NA1", "Dostawca"},
-                                {"DAM", p.dav}, {"DAV", p.dav}});
-    AppendRecord(Z5ZAKE.table, {{"REK", p.rec}, {"TYV", "1"}, {"NRV", std::string("Z/") + p.rec}, {"STM", p.stm},
-                                {"RE3", p.re3}, {"DAV", p.dav}, {"WAN", p.net}, {"WAV", p.vat}, {"WAB", p.gross}});
-  }
-  d4close(Z5ZAKU.table);
-  d4close(Z5ZAKE.table);
   SeedFirm();
-  ZrodloRejestruVat source{RejectAll, 1, 1, "20260101", "20260131", nullptr};
-  ASSERT_EQ(zbuduj_rejestr_vat(&row, &source), 0);
-  std::string page = Rows({"LPO", "NUM", "BRU", "UEN", "UEV", "NN5", "NV5", "OZN"});
-  EXPECT_EQ(page,
-            "    1|Z/1|123.00|100.00|23.00|0.00|0.00|MPP\n"
-            "    2|Z/2|61.50|0.00|0.00|50.00|11.50|VAT_RR\n"
-            "*****|****************************************|184.50|100.00|23.00|50.00|11.50|\n");
-  ASSERT_EQ(d4close(Z5ESPP.table), 0);
+  const int year = env->settlementYear;
+  struct Case {
+    int year;
+    const char* rows;
+  } cases[] = {
+      {2026,
+       "    1|Z/1|123.00|100.00|23.00|0.00|0.00|0.00|0.00|MPP\n"
+       "    2|Z/2|61.50|0.00|0.00|50.00|11.50|0.00|0.00|VAT_RR\n"
+       "    3|Z/5|43.20|0.00|0.00|40.00|3.20|0.00|0.00|\n"
+       "*****|****************************************|227.70|100.00|23.00|90.00|14.70|0.00|0.00|\n"},
+      {2024,
+       "    1|Z/1|123.00|100.00|23.00|0.00|0.00|0.00|0.00|MPP\n"
+       "    2|Z/2|61.50|0.00|0.00|50.00|11.50|0.00|0.00|VAT_RR\n"
+       "    3|Z/5|43.20|0.00|0.00|40.00|3.20|0.00|0.00|\n"
+       "*****|****************************************|227.70|100.00|23.00|90.00|14.70|0.00|0.00|\n"},
+      {2023,
+       "    1|Z/1|123.00|100.00|23.00|0.00|0.00|0.00|0.00|MPP\n"
+       "    2|Z/5|43.20|0.00|0.00|0.00|0.00|40.00|3.20|\n"
+       "*****|****************************************|166.20|100.00|23.00|0.00|0.00|40.00|3.20|\n"},
+  };
+  for (const Case& c : cases) {
+    env->settlementYear = c.year;
+    // the purchase tables of the working year
+    ASSERT_EQ(OpenZ5ZAKU(0, 0), 0);
+    ASSERT_EQ(OpenZ5ZAKE(0, 0), 0);
+    for (const Purchase& p : purchases) {
+      std::string dav = std::to_string(c.year - p.yearBefore) + p.dav;
+      AppendRecord(Z5ZAKU.table, {{"REC", p.rec}, {"TYV", p.kind}, {"KHD", p.khd}, {"NA1", "Dostawca"},
+                                  {"DAM", dav}, {"DAV", dav}});
+      AppendRecord(Z5ZAKE.table, {{"REK", p.rec}, {"TYV", "1"}, {"NRV", std::string("Z/") + p.rec},
+                                  {"STM", p.stm}, {"RE3", p.re3}, {"DAV", dav}, {"WAN", p.net},
+                                  {"WAV", p.vat}, {"WAB", p.gross}});
+    }
+    d4close(Z5ZAKU.table);
+    d4close(Z5ZAKE.table);
+    std::string from = std::to_string(c.year) + "0101", to = std::to_string(c.year) + "0131";
+    ZrodloRejestruVat source{RejectAll, 1, 1, from.c_str(), to.c_str(), nullptr};
+    ASSERT_EQ(zbuduj_rejestr_vat(&row, &source), 0) << c.year;
+    EXPECT_EQ(Rows({"LPO", "NUM", "BRU", "UEN", "UEV", "NN5", "NV5", "NN8", "NV8", "OZN"}), c.rows) << c.year;
+    ASSERT_EQ(d4close(Z5ESPP.table), 0);
+  }
+  env->settlementYear = year;
 }
 
 // The auxiliary register's invoices to receipts and advance invoices join
@@ -356,6 +391,63 @@ TEST_F(VatRegisterPrintTest, AuxiliaryReceiptAndAdvanceInvoicesInTheMainRegister
             "FZ  /    2|49.20|40.00|9.20|0.00|0.00|\n"
             "****************************************|86.10|40.00|9.20|30.00|6.90|\n");
   ASSERT_EQ(d4close(Z5ESPP.table), 0);
+}
+
+// The auxiliary register's documents in the main printout by the year's
+// rules, from 2024 itself: before it only kind 9 with VAT in its header is
+// taken, a receipt by SDR 3 or TYM 9, marked "FP" when also kind 9; from
+// 2024 kinds 9, 10, 11 and their corrections are taken by their lines, kinds
+// 9 and 10 and corrections TYM 9 or 10 being receipts.
+TEST_F(VatRegisterPrintTest, AuxiliaryDocumentsInTheMainRegisterFrom2024Itself) {
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
+  ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_AUX_SECOND), 0);
+  struct Aux {
+    const char *rec, *kind, *sdr, *tym, *headerVat, *net, *vat, *correctionNet, *correctionVat;
+  } documents[] = {
+      {"1", "9", "3", "0", "6.9", "30", "6.9", "0", "0"},      // to a receipt by SDR
+      {"2", "9", " ", "9", "9.2", "40", "9.2", "0", "0"},      // to a receipt by TYM, no SDR
+      {"3", "10", " ", "0", "2.3", "10", "2.3", "0", "0"},
+      {"4", "3", " ", "9", "0", "5", "1.15", "-5", "-1.15"},   // a correction of one to a receipt
+      {"5", "9", " ", "0", "0", "20", "4.6", "0", "0"},        // no VAT in its header
+      {"6", "11", " ", "0", "11.5", "50", "11.5", "0", "0"},
+      {"7", "1", " ", "0", "11.5", "50", "11.5", "0", "0"},
+      {"8", "9", " ", "0", "4.6", "20", "4.6", "0", "0"},      // neither SDR 3 nor TYM 9
+  };
+  for (const Aux& a : documents) {
+    AppendRecord(Z5SPRZ_2.table, {{"REC", a.rec}, {"TYV", a.kind}, {"PRE", "FZ"}, {"NRV", a.rec}, {"SDR", a.sdr},
+                                  {"TYM", a.tym}, {"VAT", a.headerVat}});
+    AppendRecord(Z5SPRE_2.table, {{"REK", a.rec}, {"TYV", a.kind}, {"PRE", "FZ"}, {"NRV", a.rec}, {"STM", "1"},
+                                  {"VAT", "1"}, {"WNE", a.net}, {"WAV", a.vat}, {"WAB", "0"},
+                                  {"KRN", a.correctionNet}, {"KRV", a.correctionVat}});
+  }
+  const int year = env->settlementYear;
+  struct Case {
+    int year;
+    const char* rows;
+  } cases[] = {
+      {2023,
+       "FZ  /    1|36.90|0.00|0.00|30.00|6.90|FP\n"
+       "FZ  /    2|49.20|0.00|0.00|40.00|9.20|\n"
+       "FZ  /    8|24.60|20.00|4.60|0.00|0.00|\n"
+       "****************************************|110.70|20.00|4.60|70.00|16.10|\n"},
+      {2024,
+       "FZ  /    1|36.90|0.00|0.00|30.00|6.90|FP\n"
+       "FZ  /    2|49.20|0.00|0.00|40.00|9.20|FP\n"
+       "FZ  /    3|12.30|0.00|0.00|10.00|2.30|FP\n"
+       "FZ  /    4|-6.15|0.00|0.00|-5.00|-1.15|FP\n"
+       "FZ  /    5|24.60|0.00|0.00|20.00|4.60|FP\n"
+       "FZ  /    6|61.50|50.00|11.50|0.00|0.00|\n"
+       "FZ  /    8|24.60|0.00|0.00|20.00|4.60|FP\n"
+       "****************************************|202.95|50.00|11.50|115.00|26.45|\n"},
+  };
+  for (const Case& c : cases) {
+    env->settlementYear = c.year;
+    ZrodloRejestruVat source{RejectAll, 1, 1, nullptr, nullptr, nullptr};
+    ASSERT_EQ(zbuduj_rejestr_vat(&row, &source), 0) << c.year;
+    EXPECT_EQ(Rows({"NUM", "BRU", "NPO", "VPO", "PAN", "PAV", "OZN"}), c.rows) << c.year;
+    ASSERT_EQ(d4close(Z5ESPP.table), 0);
+  }
+  env->settlementYear = year;
 }
 
 TEST(VatRegisterColumns, RatePlacementOfBothPeriodsAndTheMarks) {

@@ -211,6 +211,35 @@ TEST_F(ReceiptPrintoutTest, EmptyReceiptPrintsNothing) {
   EXPECT_EQ(Printed(), "<none>");
 }
 
+// The sale date's label of the options from 2013 itself; before it the
+// program's own label.
+TEST_F(ReceiptPrintoutTest, SaleDateLabelFromItsFirstYear) {
+  Invoice();
+  Items();
+  CharacterPrinting("FPN");
+  std::strcpy(salesOptions.saleDateLabel, Utf8ToMazText("data dostawy").c_str());
+  std::strcpy(salesOptions.saleMonthLabel, Utf8ToMazText("miesiąc dostawy").c_str());
+  const struct {
+    int year;
+    char monthOnly;
+    const char* row;
+  } cases[] = {
+      {2012, 'N', "\n   data sprzedaży: 10-12-2026\n"},
+      {2013, 'N', "\n   data dostawy: 10-12-2026\n"},
+      {2012, 'T', "\n   miesiąc sprzedaży: "},
+      {2013, 'T', "\n   miesiąc dostawy: "},
+  };
+  const int year = env->settlementYear;
+  for (const auto& c : cases) {
+    env->settlementYear = c.year;
+    salesOptions.printSaleMonthOnly = c.monthOnly;
+    EXPECT_EQ(PrintInvoice(1), 1);
+    std::string page = Printed();
+    EXPECT_NE(page.find(c.row), std::string::npos) << c.year << c.monthOnly << "\n" << page;
+  }
+  env->settlementYear = year;
+}
+
 TEST_F(ReceiptPrintoutTest, MarksTextOfBothYears) {
   Invoice();
   struct Case {

@@ -112,7 +112,8 @@ TEST_F(SalesRegisterTest, CurrencyViewOfThePanel) {
 }
 
 // The register's rules of the year, each from its first year itself: the
-// panel's linked-documents row from 2024, the cash PIT field from 2025.
+// panel's linked-documents row, the kind of the linked documents and the
+// summary's form of " Suma " from 2024, the cash PIT field from 2025.
 TEST_F(SalesRegisterTest, RulesOfTheYearFromTheirFirstYear) {
   static bool cashPit;
   g4set_key_to(KEY_F10, [](int32_t, int32_t) -> int {
@@ -122,18 +123,24 @@ TEST_F(SalesRegisterTest, RulesOfTheYearFromTheirFirstYear) {
   const char saved = salesOptions.cashPit;
   const int year = env->settlementYear;
   salesOptions.cashPit = 'T';
-  Document({{"TYV", "1"}, {"NA1", "Q7"}});
+  Document({{"TYV", "1"}, {"NA1", "Q7"}, {"AKT", "1"}});
   const struct {
     int year;
-    bool linkedRow, cashPitShown;
-  } cases[] = {{2023, false, false}, {2024, true, false}, {2025, true, true}};
+    bool linkedRow, linkedKind, cashPitShown;
+    const char* summaryRow;
+  } cases[] = {{2023, false, false, false, "│ilość dokum.│      1    FV │"},
+               {2024, true, true, false, "│ilość       │           1  │"},
+               {2025, true, true, true, "│ilość       │           1  │"}};
   for (const auto& c : cases) {
     env->settlementYear = c.year;
     seen.clear();
     cashPit = !c.cashPitShown;
-    HeadlessSetScript("{F9}{F10}{ESC}");
+    // " Suma ": the filters kept, "dla VAT", the undated document's notice, the page
+    HeadlessSetScript("{F9}{F10}a{F2}{ENTER} {F9}{ESC}{ESC}{ESC}{ESC}");
     EXPECT_EQ(rejestr_sprzedazy(1), 0);
+    EXPECT_NE(seen.find(c.summaryRow), std::string::npos) << c.year << "\n" << seen;
     EXPECT_EQ(seen.find("dokumenty powiązane:") != std::string::npos, c.linkedRow) << c.year << "\n" << seen;
+    EXPECT_EQ(seen.find("FAKTURY ZALICZKOWE") != std::string::npos, c.linkedKind) << c.year << "\n" << seen;
     EXPECT_EQ(cashPit, c.cashPitShown) << c.year;
   }
   salesOptions.cashPit = saved;
