@@ -249,6 +249,102 @@ TEST_F(CrashTest, RecordWriteFailureLeavesTheChangeForTheNextWorkstation) {
 }
 
 
+// The record's write refused after its keys were written (a full disk),
+// and its workstation goes on: it writes another record (whose keys change
+// or not) or locks the whole table, unlocks and closes. The index, which
+// holds the keys the record never got, must not be taken for sound by those
+// later steps: it is rebuilt by the workstation's own next index lock, or
+// else by the next workstation (one that opens the table then, or one that
+// had it open throughout and locks it), and every live record is found
+// under its key in every tag.
+TEST_F(CrashTest, ARefusedRecordWriteIsMendedThoughItsWorkstationGoesOn) {
+  enum GoesOn { WRITES_KEYED, WRITES_UNKEYED, LOCKS_ALL };
+  // Every round starts from the files as made, whatever the last one left.
+  const std::string dbf = ReadFile(Path("CRASH.DBF")), mdx = ReadFile(Path("CRASH.MDX"));
+  int round = 0;
+  for (Op op : {KEY_CHANGE, DELETE}) {
+    for (GoesOn goes_on : {WRITES_KEYED, WRITES_UNKEYED, LOCKS_ALL}) {
+      for (int variant = 0; variant < 8; variant++) {
+        bool open_before = variant & 1, cached = variant & 2, whole = variant & 4;
+        SCOPED_TRACE("operation " + std::to_string(op) + ", then " + std::to_string(goes_on) +
+                     (open_before ? ", next open throughout" : ", next opens after") + (cached ? ", cached" : "") +
+                     (whole ? ", whole lock" : ""));
+        if (cached) {
+          ASSERT_EQ(d4opt_start(engine), 0);
+        } else {
+          d4opt_suspend(engine);
+        }
+        round++;
+        WriteFile(Path("CRASH.DBF"), dbf);
+        WriteFile(Path("CRASH.MDX"), mdx);
+        DbTable* next = open_before ? d4open(engine, "CRASH") : nullptr;
+        const std::string record9 = ReadRecords().Record(9);
+        screen.shown.clear();
+        DbTable* t = d4open(engine, "CRASH");
+        ASSERT_NE(t, nullptr);
+        if (whole) {
+          ASSERT_EQ(d4lock_all(t), 0);
+        }
+        ASSERT_EQ(d4go(t, 7), 0);
+        if (op == DELETE) {
+          d4delete(t);
+        } else {
+          f4assign(d4field(t, "KEY"), "ZFAILED");
+        }
+        PlatSetWriteFailure(ENOSPC, "/CRASH.DBF");
+        EXPECT_NE(d4unlock(t), 0);
+        PlatSetWriteFailure(0, nullptr);
+        EXPECT_EQ(engine->error_code, e4write);
+        e4set_code(engine, 0);
+        // The same workstation goes on.
+        std::string name = record9.substr(9);
+        if (goes_on == LOCKS_ALL) {
+          ASSERT_EQ(d4lock_all(t), 0);
+        } else {
+          ASSERT_EQ(d4go(t, 9), 0);
+          if (goes_on == WRITES_KEYED) {
+            char text[32];
+            std::snprintf(text, sizeof text, "LATER%-5d", round);
+            name = text;
+            f4assign(d4field(t, "NAME"), name.c_str());
+          } else {
+            d4changed(t, 1);
+          }
+        }
+        ASSERT_EQ(d4unlock(t), 0);
+        ASSERT_EQ(d4close(t), 0);
+        ASSERT_EQ(engine->error_code, 0);
+
+        if (open_before) {
+          ASSERT_EQ(d4lock_index(next), 0);
+          ASSERT_EQ(d4unlock(next), 0);
+        } else {
+          next = d4open(engine, "CRASH");
+          ASSERT_NE(next, nullptr);
+        }
+        Records r = ReadRecords();
+        EXPECT_EQ(r.Record(7), " K0055433N7        ");
+        EXPECT_EQ(r.Record(9), " K0071271" + name);
+        char report[300] = "";
+        EXPECT_EQ(d4verify(next, report, sizeof report), 0) << report;
+        ExpectTagsAgree();
+        // Record 7 stands live under its old key in every tag (records 104,
+        // 201 and 298 share its name).
+        for (const char* tag_key : {"K:K0055433", "L:N7        ", "U:N7        K0055433"}) {
+          std::string tk = tag_key;
+          SCOPED_TRACE(tk);
+          d4tag_select(next, d4tag(next, tk.substr(0, 1).c_str()));
+          EXPECT_EQ(d4seek(next, tk.substr(2).c_str()), 0);
+          EXPECT_EQ(d4recno(next), 7);
+        }
+        EXPECT_EQ(RebuildsShown(), 1);
+        EXPECT_EQ(ReadFile(Path("CRASH.MRK")).find('\1'), std::string::npos);
+        ASSERT_EQ(d4close(next), 0);
+      }
+    }
+  }
+}
+
 // The side file refuses the mark of a change (a full disk): without its mark
 // a crash in the change would never be mended, so the change is refused
 // with the side file's error, before its first index write, and the files
