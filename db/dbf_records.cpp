@@ -321,10 +321,16 @@ int d4write_data(DbTable* table, long n) {
     table->data_pending = 0;
     db_mark_done(table);
   } else if (table->data_pending) {
-    // Keys written without their record: the index is mended as one whose
-    // write failed (the mark stands until then), or later writes of this
-    // handle would clear the mark over it.
-    table->index_unwritten = 1;
+    // Keys written without their record: the old ones go back at once. When
+    // they cannot, the index is mended as one whose write failed (its mark
+    // stands until then), or later writes of this handle would clear the
+    // mark over it.
+    if (db_index_restore_keys(table, n) == 0) {
+      table->data_pending = 0;
+      db_mark_done(table);
+    } else {
+      table->index_unwritten = 1;
+    }
   }
   return result;
 }

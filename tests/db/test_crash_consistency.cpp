@@ -225,9 +225,10 @@ TEST_F(CrashTest, EveryWriteOfAChangeKilledIsMendedByTheNextWorkstation) {
   EXPECT_GE(RebuildsShown(), 3);
 }
 
-// A record that cannot be written after its keys were (a full disk) leaves
-// the change marked when its workstation closes; the next one mends it.
-TEST_F(CrashTest, RecordWriteFailureLeavesTheChangeForTheNextWorkstation) {
+// A record that cannot be written after its keys were (a full disk) has
+// its old keys put back at once: its workstation closes with nothing left
+// marked, and the next one finds the index agreeing, with nothing to mend.
+TEST_F(CrashTest, RecordWriteFailurePutsTheOldKeysBackAtOnce) {
   DbTable* t = d4open(engine, "CRASH");
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(d4go(t, 7), 0);
@@ -238,12 +239,14 @@ TEST_F(CrashTest, RecordWriteFailureLeavesTheChangeForTheNextWorkstation) {
   shim_fd = -1;
   shim_fails = false;
   e4set_code(engine, 0);
+  ExpectTagsAgree();
   d4close(t);
   e4set_code(engine, 0);
-  EXPECT_NE(ReadFile(Path("CRASH.MRK")).find('\1'), std::string::npos);
+  EXPECT_EQ(ReadFile(Path("CRASH.MRK")).find('\1'), std::string::npos);
   DbTable* next = d4open(engine, "CRASH");
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(RebuildsShown(), 1);
+  EXPECT_EQ(RebuildsShown(), 0);
+  EXPECT_EQ(ReadRecords().Record(7), " K0055433N7        ");
   ExpectTagsAgree();
   ASSERT_EQ(d4close(next), 0);
 }
@@ -251,13 +254,11 @@ TEST_F(CrashTest, RecordWriteFailureLeavesTheChangeForTheNextWorkstation) {
 
 // The record's write refused after its keys were written (a full disk),
 // and its workstation goes on: it writes another record (whose keys change
-// or not) or locks the whole table, unlocks and closes. The index, which
-// holds the keys the record never got, must not be taken for sound by those
-// later steps: it is rebuilt by the workstation's own next index lock, or
-// else by the next workstation (one that opens the table then, or one that
-// had it open throughout and locks it), and every live record is found
-// under its key in every tag.
-TEST_F(CrashTest, ARefusedRecordWriteIsMendedThoughItsWorkstationGoesOn) {
+// or not) or locks the whole table, unlocks and closes. The record's old
+// keys go back at once, so that the next workstation (one that opens the
+// table then, or one that had it open throughout and locks it) finds every
+// live record under its key in every tag, with nothing to rebuild.
+TEST_F(CrashTest, ARefusedRecordWriteLeavesTheIndexSoundThoughItsWorkstationGoesOn) {
   enum GoesOn { WRITES_KEYED, WRITES_UNKEYED, LOCKS_ALL };
   // Every round starts from the files as made, whatever the last one left.
   const std::string dbf = ReadFile(Path("CRASH.DBF")), mdx = ReadFile(Path("CRASH.MDX"));
@@ -337,11 +338,62 @@ TEST_F(CrashTest, ARefusedRecordWriteIsMendedThoughItsWorkstationGoesOn) {
           EXPECT_EQ(d4seek(next, tk.substr(2).c_str()), 0);
           EXPECT_EQ(d4recno(next), 7);
         }
-        EXPECT_EQ(RebuildsShown(), 1);
+        EXPECT_EQ(RebuildsShown(), 0);
         EXPECT_EQ(ReadFile(Path("CRASH.MRK")).find('\1'), std::string::npos);
         ASSERT_EQ(d4close(next), 0);
       }
     }
+  }
+}
+
+// The old keys cannot go back either (the index's disk fills at once after
+// the change's own key writes): the mark stands through the workstation's
+// later write, whose index lock rebuilds the index (the operator is told).
+TEST_F(CrashTest, OldKeysThatCannotGoBackHaveTheIndexRebuiltAtTheNextLock) {
+  const std::string dbf = ReadFile(Path("CRASH.DBF")), mdx = ReadFile(Path("CRASH.MDX"));
+  // The key writes of the change pass, whatever their number; the next is refused.
+  for (long passing = 1;; passing++) {
+    ASSERT_LT(passing, 40) << "the record was never the first write refused";
+    WriteFile(Path("CRASH.DBF"), dbf);
+    WriteFile(Path("CRASH.MDX"), mdx);
+    DbTable* t = d4open(engine, "CRASH");
+    ASSERT_NE(t, nullptr);
+    screen.shown.clear();
+    ASSERT_EQ(d4go(t, 7), 0);
+    f4assign(d4field(t, "KEY"), "ZFAILED");
+    shim_fd = t->file.handle;
+    shim_fails = true;
+    PlatSetWriteFailure(ENOSPC, "/CRASH.MDX", passing);
+    EXPECT_NE(d4flush(t), 0);
+    shim_fd = -1;
+    shim_fails = false;
+    PlatSetWriteFailure(0, nullptr);
+    e4set_code(engine, 0);
+    bool record_first = !screen.shown.empty() && screen.shown[0].text.find("CRASH.DBF") != std::string::npos;
+    if (!record_first || screen.shown.size() < 2) {
+      d4close(t);
+      e4set_code(engine, 0);
+      // What a round that did not fit left is mended at the open of the next.
+      continue;
+    }
+    EXPECT_EQ(ReadFile(Path("CRASH.MRK")).substr(0, 1), "\1");
+    screen.shown.clear();
+    ASSERT_EQ(d4go(t, 9), 0);
+    f4assign(d4field(t, "NAME"), "LATER");
+    ASSERT_EQ(d4unlock(t), 0);
+    EXPECT_EQ(RebuildsShown(), 1);
+    ASSERT_EQ(d4close(t), 0);
+    EXPECT_EQ(ReadFile(Path("CRASH.MRK")).find('\1'), std::string::npos);
+    DbTable* next = d4open(engine, "CRASH");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(ReadRecords().Record(7), " K0055433N7        ");
+    EXPECT_EQ(ReadRecords().Record(9), " K0071271LATER     ");
+    char report[300] = "";
+    EXPECT_EQ(d4verify(next, report, sizeof report), 0) << report;
+    ExpectTagsAgree();
+    EXPECT_EQ(RebuildsShown(), 1);
+    ASSERT_EQ(d4close(next), 0);
+    break;
   }
 }
 
