@@ -238,6 +238,9 @@ DbBlock* t4block(DbTag* tag);
 // Keys of record n (already locked): old keys out, new keys in, rolled back
 // on a refused unique key (20 or -340 returned, every tag as it was).
 int db_index_write_keys(DbTable* table, long n);
+// After record n's write was refused once its keys were written: the keys
+// of the record as it was (still held as the old record) go back in.
+int db_index_restore_keys(DbTable* table, long n);
 // Before record n (count + 1) is appended: bytes of a record found there
 // were left by an appender that died before writing the count; the keys
 // they give are taken out of every tag, so that none survives the reuse.

@@ -317,10 +317,20 @@ int d4write_data(DbTable* table, long n) {
   table->record_changed = 0;
   table->header_changed = 1;
   result = file4write(&table->file, d4record_position(table, n), table->record, table->record_width);
-  // Keys written without their record leave the mark standing, for the next workstation to mend.
   if (result == 0) {
     table->data_pending = 0;
     db_mark_done(table);
+  } else if (table->data_pending) {
+    // Keys written without their record: the old ones go back at once. When
+    // they cannot, the index is mended as one whose write failed (its mark
+    // stands until then), or later writes of this handle would clear the
+    // mark over it.
+    if (db_index_restore_keys(table, n) == 0) {
+      table->data_pending = 0;
+      db_mark_done(table);
+    } else {
+      table->index_unwritten = 1;
+    }
   }
   return result;
 }

@@ -182,6 +182,20 @@ int db_index_write_keys(DbTable* table, long n) {
   return result;
 }
 
+int db_index_restore_keys(DbTable* table, long n) {
+  DbEngine* engine = table->engine;
+  // The refused write's error stays the one reported.
+  int saved = e4set_code(engine, 0);
+  // The record as it was stands in as the new one, the refused one as the old.
+  std::swap(table->record, table->record_old);
+  table->rec_num_old = (int)n;
+  int result = db_index_write_keys(table, n);
+  std::swap(table->record, table->record_old);
+  table->rec_num_old = -1;
+  e4set_code(engine, saved);
+  return result;
+}
+
 int db_index_remove_stale(DbTable* table, long n) {
   if (!has_index(table)) return 0;
   DbCacheState& cache = table->engine->cache;

@@ -225,9 +225,10 @@ TEST_F(CrashTest, EveryWriteOfAChangeKilledIsMendedByTheNextWorkstation) {
   EXPECT_GE(RebuildsShown(), 3);
 }
 
-// A record that cannot be written after its keys were (a full disk) leaves
-// the change marked when its workstation closes; the next one mends it.
-TEST_F(CrashTest, RecordWriteFailureLeavesTheChangeForTheNextWorkstation) {
+// A record that cannot be written after its keys were (a full disk) has
+// its old keys put back at once: its workstation closes with nothing left
+// marked, and the next one finds the index agreeing, with nothing to mend.
+TEST_F(CrashTest, RecordWriteFailurePutsTheOldKeysBackAtOnce) {
   DbTable* t = d4open(engine, "CRASH");
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(d4go(t, 7), 0);
@@ -238,16 +239,163 @@ TEST_F(CrashTest, RecordWriteFailureLeavesTheChangeForTheNextWorkstation) {
   shim_fd = -1;
   shim_fails = false;
   e4set_code(engine, 0);
+  ExpectTagsAgree();
   d4close(t);
   e4set_code(engine, 0);
-  EXPECT_NE(ReadFile(Path("CRASH.MRK")).find('\1'), std::string::npos);
+  EXPECT_EQ(ReadFile(Path("CRASH.MRK")).find('\1'), std::string::npos);
   DbTable* next = d4open(engine, "CRASH");
   ASSERT_NE(next, nullptr);
-  EXPECT_EQ(RebuildsShown(), 1);
+  EXPECT_EQ(RebuildsShown(), 0);
+  EXPECT_EQ(ReadRecords().Record(7), " K0055433N7        ");
   ExpectTagsAgree();
   ASSERT_EQ(d4close(next), 0);
 }
 
+
+// The record's write refused after its keys were written (a full disk),
+// and its workstation goes on: it writes another record (whose keys change
+// or not) or locks the whole table, unlocks and closes. The record's old
+// keys go back at once, so that the next workstation (one that opens the
+// table then, or one that had it open throughout and locks it) finds every
+// live record under its key in every tag, with nothing to rebuild.
+TEST_F(CrashTest, ARefusedRecordWriteLeavesTheIndexSoundThoughItsWorkstationGoesOn) {
+  enum GoesOn { WRITES_KEYED, WRITES_UNKEYED, LOCKS_ALL };
+  // Every round starts from the files as made, whatever the last one left.
+  const std::string dbf = ReadFile(Path("CRASH.DBF")), mdx = ReadFile(Path("CRASH.MDX"));
+  int round = 0;
+  for (Op op : {KEY_CHANGE, DELETE}) {
+    for (GoesOn goes_on : {WRITES_KEYED, WRITES_UNKEYED, LOCKS_ALL}) {
+      for (int variant = 0; variant < 8; variant++) {
+        bool open_before = variant & 1, cached = variant & 2, whole = variant & 4;
+        SCOPED_TRACE("operation " + std::to_string(op) + ", then " + std::to_string(goes_on) +
+                     (open_before ? ", next open throughout" : ", next opens after") + (cached ? ", cached" : "") +
+                     (whole ? ", whole lock" : ""));
+        if (cached) {
+          ASSERT_EQ(d4opt_start(engine), 0);
+        } else {
+          d4opt_suspend(engine);
+        }
+        round++;
+        WriteFile(Path("CRASH.DBF"), dbf);
+        WriteFile(Path("CRASH.MDX"), mdx);
+        DbTable* next = open_before ? d4open(engine, "CRASH") : nullptr;
+        const std::string record9 = ReadRecords().Record(9);
+        screen.shown.clear();
+        DbTable* t = d4open(engine, "CRASH");
+        ASSERT_NE(t, nullptr);
+        if (whole) {
+          ASSERT_EQ(d4lock_all(t), 0);
+        }
+        ASSERT_EQ(d4go(t, 7), 0);
+        if (op == DELETE) {
+          d4delete(t);
+        } else {
+          f4assign(d4field(t, "KEY"), "ZFAILED");
+        }
+        PlatSetWriteFailure(ENOSPC, "/CRASH.DBF");
+        EXPECT_NE(d4unlock(t), 0);
+        PlatSetWriteFailure(0, nullptr);
+        EXPECT_EQ(engine->error_code, e4write);
+        e4set_code(engine, 0);
+        // The same workstation goes on.
+        std::string name = record9.substr(9);
+        if (goes_on == LOCKS_ALL) {
+          ASSERT_EQ(d4lock_all(t), 0);
+        } else {
+          ASSERT_EQ(d4go(t, 9), 0);
+          if (goes_on == WRITES_KEYED) {
+            char text[32];
+            std::snprintf(text, sizeof text, "LATER%-5d", round);
+            name = text;
+            f4assign(d4field(t, "NAME"), name.c_str());
+          } else {
+            d4changed(t, 1);
+          }
+        }
+        ASSERT_EQ(d4unlock(t), 0);
+        ASSERT_EQ(d4close(t), 0);
+        ASSERT_EQ(engine->error_code, 0);
+
+        if (open_before) {
+          ASSERT_EQ(d4lock_index(next), 0);
+          ASSERT_EQ(d4unlock(next), 0);
+        } else {
+          next = d4open(engine, "CRASH");
+          ASSERT_NE(next, nullptr);
+        }
+        Records r = ReadRecords();
+        EXPECT_EQ(r.Record(7), " K0055433N7        ");
+        EXPECT_EQ(r.Record(9), " K0071271" + name);
+        char report[300] = "";
+        EXPECT_EQ(d4verify(next, report, sizeof report), 0) << report;
+        ExpectTagsAgree();
+        // Record 7 stands live under its old key in every tag (records 104,
+        // 201 and 298 share its name).
+        for (const char* tag_key : {"K:K0055433", "L:N7        ", "U:N7        K0055433"}) {
+          std::string tk = tag_key;
+          SCOPED_TRACE(tk);
+          d4tag_select(next, d4tag(next, tk.substr(0, 1).c_str()));
+          EXPECT_EQ(d4seek(next, tk.substr(2).c_str()), 0);
+          EXPECT_EQ(d4recno(next), 7);
+        }
+        EXPECT_EQ(RebuildsShown(), 0);
+        EXPECT_EQ(ReadFile(Path("CRASH.MRK")).find('\1'), std::string::npos);
+        ASSERT_EQ(d4close(next), 0);
+      }
+    }
+  }
+}
+
+// The old keys cannot go back either (the index's disk fills at once after
+// the change's own key writes): the mark stands through the workstation's
+// later write, whose index lock rebuilds the index (the operator is told).
+TEST_F(CrashTest, OldKeysThatCannotGoBackHaveTheIndexRebuiltAtTheNextLock) {
+  const std::string dbf = ReadFile(Path("CRASH.DBF")), mdx = ReadFile(Path("CRASH.MDX"));
+  // The key writes of the change pass, whatever their number; the next is refused.
+  for (long passing = 1;; passing++) {
+    ASSERT_LT(passing, 40) << "the record was never the first write refused";
+    WriteFile(Path("CRASH.DBF"), dbf);
+    WriteFile(Path("CRASH.MDX"), mdx);
+    DbTable* t = d4open(engine, "CRASH");
+    ASSERT_NE(t, nullptr);
+    screen.shown.clear();
+    ASSERT_EQ(d4go(t, 7), 0);
+    f4assign(d4field(t, "KEY"), "ZFAILED");
+    shim_fd = t->file.handle;
+    shim_fails = true;
+    PlatSetWriteFailure(ENOSPC, "/CRASH.MDX", passing);
+    EXPECT_NE(d4flush(t), 0);
+    shim_fd = -1;
+    shim_fails = false;
+    PlatSetWriteFailure(0, nullptr);
+    e4set_code(engine, 0);
+    bool record_first = !screen.shown.empty() && screen.shown[0].text.find("CRASH.DBF") != std::string::npos;
+    if (!record_first || screen.shown.size() < 2) {
+      d4close(t);
+      e4set_code(engine, 0);
+      // What a round that did not fit left is mended at the open of the next.
+      continue;
+    }
+    EXPECT_EQ(ReadFile(Path("CRASH.MRK")).substr(0, 1), "\1");
+    screen.shown.clear();
+    ASSERT_EQ(d4go(t, 9), 0);
+    f4assign(d4field(t, "NAME"), "LATER");
+    ASSERT_EQ(d4unlock(t), 0);
+    EXPECT_EQ(RebuildsShown(), 1);
+    ASSERT_EQ(d4close(t), 0);
+    EXPECT_EQ(ReadFile(Path("CRASH.MRK")).find('\1'), std::string::npos);
+    DbTable* next = d4open(engine, "CRASH");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(ReadRecords().Record(7), " K0055433N7        ");
+    EXPECT_EQ(ReadRecords().Record(9), " K0071271LATER     ");
+    char report[300] = "";
+    EXPECT_EQ(d4verify(next, report, sizeof report), 0) << report;
+    ExpectTagsAgree();
+    EXPECT_EQ(RebuildsShown(), 1);
+    ASSERT_EQ(d4close(next), 0);
+    break;
+  }
+}
 
 // The side file refuses the mark of a change (a full disk): without its mark
 // a crash in the change would never be mended, so the change is refused

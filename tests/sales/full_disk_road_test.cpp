@@ -194,12 +194,10 @@ TEST_F(FullDiskRoadTest, WhileTheDiskStaysFullTheFailedSaveIsToldInOneBox) {
     EXPECT_EQ(OtherTables(), before);
     // The settlements of the year are looked up by the take-back: made, empty.
     EXPECT_EQ(ReadFile(FirmFile("Z5ROZL.DBF")).substr(4, 4), std::string(4, '\0'));
-    // The lines' index was written where their table was refused: the mark
-    // stands, and the next opening (this check's own) mends it and tells it
-    // in a box.
-    HeadlessSetScript("{ENTER}");
+    // The record refused had its keys put back at once: the next opening
+    // (this check's own) finds nothing to mend, and no box stops it.
     ExpectRegister({"1"}, c.linesLeft);
-    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    EXPECT_EQ(Log().find("LGM(1087)"), std::string::npos) << Log();
     EXPECT_EQ(Log().find("ERRCODE"), std::string::npos) << Log();
 
     Outcome removed = Run(std::string(LOGO) + INTO_SALES);
