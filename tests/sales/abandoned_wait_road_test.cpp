@@ -30,18 +30,6 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
     Release();
     SalesRoadTest::TearDown();
   }
-  // The live records of a table, each as its `field`'s value.
-  static std::vector<std::string> Live(DbTable* t, const char* field) {
-    std::vector<std::string> out;
-    for (long r = 1; r <= d4reccount(t); r++) {
-      EXPECT_EQ(d4go(t, r), 0);
-      if (!d4deleted(t)) {
-        std::string text = FieldText(t, field);
-        out.push_back(text.erase(0, text.find_first_not_of(' ')));
-      }
-    }
-    return out;
-  }
   // A firm whose invoices are paid in cash and go to the cash book at once.
   void PaidInCash() {
     OpenFirmRegister();

@@ -19,6 +19,18 @@ constexpr const char* INTO_SALES = "s{ENTER}s";
 
 class SalesRoadTest : public ProgramRoadTest {
  protected:
+  // The live records of a table, each as its `field`'s value.
+  static std::vector<std::string> Live(DbTable* t, const char* field) {
+    std::vector<std::string> out;
+    for (long r = 1; r <= d4reccount(t); r++) {
+      EXPECT_EQ(d4go(t, r), 0);
+      if (!d4deleted(t)) {
+        std::string text = FieldText(t, field);
+        out.push_back(text.erase(0, text.find_first_not_of(' ')));
+      }
+    }
+    return out;
+  }
   void MakeFirm() { RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}"); }
   void MakeFirmWithSales() {
     MakeFirm();
