@@ -168,8 +168,7 @@ HeldOpen HoldOpenUntilReleased(Hold hold, Change change) {
   }
   close(ready[1]);
   close(go[0]);
-  char byte = 0;
-  bool held = child > 0 && read(ready[0], &byte, 1) == 1;
+  bool held = child > 0 && AwaitWorkstationReady(child, ready[0], "open the table");
   close(ready[0]);
   if (!held) {
     close(go[1]);
@@ -181,9 +180,7 @@ HeldOpen HoldOpenUntilReleased(Hold hold, Change change) {
 // Lets the workstation make its change and waits for it; true when stored.
 bool Release(HeldOpen held) {
   close(held.go);
-  int status = 0;
-  waitpid(held.pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return AwaitWorkstationEnd(held.pid, "after it was let go");
 }
 
 struct Trigger {
