@@ -6,7 +6,6 @@
 // that follows the on-disk layout only, and no committed record is lost.
 #include <errno.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,27 +20,7 @@
 #include "env/code_pages.h"
 #include "platform/files.h"
 #include "tests/db/mdx_test_support.h"
-
-namespace {
-
-int shim_fd = -1;
-long shim_left = 0;
-bool shim_fails = false;    // the armed write fails (a full disk) instead of killing
-bool shim_stops = false;    // the armed write stops the process (a live writer caught mid-change)
-
-}  // namespace
-
-// Every positioned write of the process passes here; once armed, the k-th
-// write to the chosen descriptor is the last thing the process does.
-extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
-  if (fd == shim_fd && shim_fails) {
-    errno = ENOSPC;
-    return -1;
-  }
-  ssize_t done = syscall(SYS_pwrite64, fd, buffer, count, offset);
-  if (fd == shim_fd && done >= 0 && --shim_left == 0) raise(shim_stops ? SIGSTOP : SIGKILL);
-  return done;
-}
+#include "tests/db/write_shim.h"
 
 namespace {
 
@@ -159,8 +138,8 @@ class CrashTest : public MdxTest {
       DbTable* t = d4open(engine, "CRASH");
       if (t == nullptr) _exit(3);
       DbIndex* index = (DbIndex*)l4first(&t->indexes);
-      shim_fd = target == MDX ? index->file.handle : t->file.handle;
-      shim_left = k;
+      writeShim.fd = target == MDX ? index->file.handle : t->file.handle;
+      writeShim.left = k;
       _exit(RunOp(t, op, n, salt) == 0 ? 0 : 4);
     }
     return child;
@@ -233,11 +212,11 @@ TEST_F(CrashTest, RecordWriteFailurePutsTheOldKeysBackAtOnce) {
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(d4go(t, 7), 0);
   f4assign(d4field(t, "KEY"), "ZFAILED");
-  shim_fd = t->file.handle;
-  shim_fails = true;
+  writeShim.fd = t->file.handle;
+  writeShim.fails = true;
   EXPECT_NE(d4flush(t), 0);
-  shim_fd = -1;
-  shim_fails = false;
+  writeShim.fd = -1;
+  writeShim.fails = false;
   e4set_code(engine, 0);
   ExpectTagsAgree();
   d4close(t);
@@ -361,12 +340,12 @@ TEST_F(CrashTest, OldKeysThatCannotGoBackHaveTheIndexRebuiltAtTheNextLock) {
     screen.shown.clear();
     ASSERT_EQ(d4go(t, 7), 0);
     f4assign(d4field(t, "KEY"), "ZFAILED");
-    shim_fd = t->file.handle;
-    shim_fails = true;
+    writeShim.fd = t->file.handle;
+    writeShim.fails = true;
     PlatSetWriteFailure(ENOSPC, "/CRASH.MDX", passing);
     EXPECT_NE(d4flush(t), 0);
-    shim_fd = -1;
-    shim_fails = false;
+    writeShim.fd = -1;
+    writeShim.fails = false;
     PlatSetWriteFailure(0, nullptr);
     e4set_code(engine, 0);
     bool record_first = !screen.shown.empty() && screen.shown[0].text.find("CRASH.DBF") != std::string::npos;
@@ -515,9 +494,9 @@ TEST_F(CrashTest, TheFileEndsAtItsCountAfterADeadAppender) {
   ASSERT_NE(next, nullptr);
   Records before = ReadRecords();
   size_t counted_end = before.header + (size_t)kRecords * before.width;
-  shim_stops = true;
+  writeShim.stops = true;
   pid_t appender = Child(APPEND, DBF, 1, 0, 1);
-  shim_stops = false;
+  writeShim.stops = false;
   int status = 0;
   ASSERT_EQ(waitpid(appender, &status, WUNTRACED), appender);
   ASSERT_TRUE(WIFSTOPPED(status));
@@ -584,8 +563,8 @@ TEST_F(CrashTest, SurvivorsOfAKilledWorkstationFinishWithConsistentFiles) {
       DbTable* t = d4open(engine, "CRASH");
       if (t == nullptr) _exit(3);
       DbIndex* index = (DbIndex*)l4first(&t->indexes);
-      shim_fd = target == MDX ? index->file.handle : t->file.handle;
-      shim_left = k;
+      writeShim.fd = target == MDX ? index->file.handle : t->file.handle;
+      writeShim.left = k;
       for (;;) {
         long count = d4reccount(t);
         if (RunOp(t, (Op)(mine() % 3), 1 + (long)(mine() % (unsigned long)count), (long)(mine() % 100000)) != 0)
@@ -634,8 +613,8 @@ TEST_F(CrashTest, SplitsKeptByAnExclusiveAppenderKilledBeforeTheirWritesAreMende
       }
       // The records and their count reach the disk; the index's blocks stay in memory.
       if (k < 0 && (d4flush_data(t) != 0 || raise(SIGKILL) != 0)) _exit(6);
-      shim_fd = index->file.handle;
-      shim_left = k;
+      writeShim.fd = index->file.handle;
+      writeShim.left = k;
       _exit(d4close(t) == 0 ? 0 : 5);
     }
     int status = 0;
