@@ -13,8 +13,10 @@
 #include <string>
 
 #include "app/option_sets.h"
+#include "db/change_mark.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
+#include "db/db_index.h"
 #include "env/error_codes.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -35,6 +37,7 @@
 #include "ui/display.h"
 #include "ui/get4.h"
 #include "ui/keyboard.h"
+#include "ui/record_stamp.h"
 #include "ui/window4.h"
 #include "tests/sales/sales_fixture.h"
 
@@ -422,7 +425,15 @@ TEST_F(DocumentHeaderTest, ANewDocumentWhoseEntryCannotBeMarkedIsRefused) {
   env->settlementYear = 2023;   // no delivery menu
   salesOptions.autoNumbering = 'T';   // no number asked
   salesOptions.standardNumbering = 'T';
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  const std::string headers = Z5SPRZ.table->file.name;
   d4close_all(&env->engine);
+  // Another handle of the headers has slot 0: the register's is slot 1.
+  DbTable* other = d4open(&env->engine, headers.c_str());
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(i4open(other, nullptr, nullptr), nullptr);
+  ASSERT_EQ(db_entry_begin(other), 0);
+  db_entry_end(other);
   ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
   ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
   PlatSyncWatch watch{"/Z5SPRZ23.MRK", EIO};
@@ -435,10 +446,19 @@ TEST_F(DocumentHeaderTest, ANewDocumentWhoseEntryCannotBeMarkedIsRefused) {
   EXPECT_EQ(env->engine.error_code, e4write) << "the mark file's error";
   env->engine.error_code = 0;
   EXPECT_EQ(d4reccount(Z5SPRZ.table), 0);
-  // Once the disk takes it, the document is begun with its mark.
+  // Once the disk takes it, the document is begun with its mark: its INF
+  // names the register's slot, and that slot's entry byte is set.
   EXPECT_EQ(przygotuj_nowy_dokument(), 0);
   EXPECT_EQ(d4reccount(Z5SPRZ.table), 1);
-  EXPECT_EQ(FieldText(Z5SPRZ.table, "INF").empty(), false);
+  ASSERT_EQ(Z5SPRZ.table->mark_slot, 1);
+  DbField* stamp = d4field(Z5SPRZ.table, "INF");
+  std::string mark(f4ptr(stamp), f4len(stamp));
+  deconver_pass(mark.data(), static_cast<int>(mark.size()), 1);
+  EXPECT_EQ(mark, "W0001" + std::string(mark.size() - 5, ' '));
+  std::string marks = ReadFile(headers.substr(0, headers.size() - 3) + "MRK");
+  ASSERT_EQ(marks.size(), 4096u + 2);
+  EXPECT_EQ(marks.substr(4096), std::string("\0\1", 2)) << "the entry byte of slot 1 alone";
+  d4close(other);
 }
 
 TEST_F(DocumentHeaderTest, ABuyerFromTheCatalogueBringsItsDataAndMarks) {
