@@ -418,6 +418,109 @@ TEST_F(DocumentHeaderTest, ATakeBackThatCouldNotFinishIsFinishedByTheNextOpening
   }
 }
 
+// Another workstation in a child process holds a lock (`hold`, true when
+// held) until the file `until` appears; the child's id once it holds it.
+template <typename Hold>
+pid_t HoldUntilFileAppears(Hold hold, const std::string& until) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  pid_t other = fork();
+  if (other == 0) {
+    close(ready[0]);
+    if (!hold() || write(ready[1], "x", 1) != 1) _exit(1);
+    for (int waited = 0; access(until.c_str(), F_OK) != 0 && waited < 20000; waited += 5) usleep(5000);
+    _exit(0);
+  }
+  close(ready[1]);
+  bool holding = other > 0 && AwaitWorkstationReady(other, ready[0], "take its lock");
+  close(ready[0]);
+  return holding ? other : -1;
+}
+
+// A new document taken back with Esc in its form while another workstation
+// holds its settlement (a payment being written into it) or the whole cash
+// book (an entry being edited): the take-back waits for that lock with the
+// notice. Once the other workstation lets go, the settlement or the cash
+// entry goes with the header. When the operator gives the wait up, they
+// stay, and so does the header with its mark, told; the next opening of the
+// register takes them all back.
+TEST_F(DocumentHeaderTest, ATakeBackWaitsForTheSettlementOrCashBookAnotherWorkstationHolds) {
+  env->settlementYear = 2023;   // no delivery menu
+  salesOptions.autoNumbering = 'T';   // no number asked
+  salesOptions.standardNumbering = 'T';
+  struct Case {
+    const char* what;
+    int (*open)(int);
+    TableHandles* handles;
+    bool esc;
+  } cases[] = {{"settlement, let go", OpenZ5ROZL, &Z5ROZL, false}, {"settlement, Esc", OpenZ5ROZL, &Z5ROZL, true},
+               {"cash book, let go", OpenZ5KASA, &Z5KASA, false}, {"cash book, Esc", OpenZ5KASA, &Z5KASA, true}};
+  auto open = [this] {
+    d4close_all(&env->engine);
+    env->engine.error_code = 0;
+    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(OpenZ5KASA(0), 0);
+  };
+  // Whether the record of the settlement or cash book is deleted.
+  auto gone = [](const Case& c, long entry) {
+    EXPECT_EQ(c.open(0), 0);
+    bool deleted = d4go(c.handles->table, entry) == 0 && d4deleted(c.handles->table);
+    d4close(c.handles->table);
+    return deleted;
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    open();
+    context.kind = 1;
+    ASSERT_EQ(przygotuj_nowy_dokument(), 0);
+    const long record = d4recno(Z5SPRZ.table);
+    const std::string rec = std::to_string(f4long(d4field(Z5SPRZ.table, "REC")));
+    ASSERT_EQ(c.open(0), 0);
+    AppendRecord(c.handles->table, {{"TYZ", "1"}, {"ROK", "2023"}, {"REK", rec}, {"TYP", "1"}, {"KWO", "10"}});
+    const long entry = d4recno(c.handles->table);
+    // (The cash book stays open for the register.)
+    d4close(c.handles->table);
+    const std::string letGo = dir + "let-go" + std::to_string(round++);
+    Environment* station = env;
+    pid_t other = HoldUntilFileAppears(
+        [&] {
+          d4close_all(&station->engine);
+          if (c.open(0) != 0) return false;
+          return c.handles == &Z5KASA ? set_lock(Z5KASA.table, -1) == 0 : go_and_lock(Z5ROZL.table, entry) == 0;
+        },
+        letGo);
+    ASSERT_GT(other, 0);
+    // A refused try shows the notice at once.
+    env->engine.lock_tries = 1;
+    seen.clear();
+    // A look at the wait, then Esc, or the other workstation let go and a
+    // key that ends nothing.
+    HeadlessSetScript(c.esc ? "{F9}{ESC}{F9}{ENTER}" : ("{F9}{TOUCH " + letGo + "}x").c_str());
+    anuluj_nowy_dokument();
+    env->engine.lock_tries = -1;
+    WriteFile(letGo, "");
+    EXPECT_TRUE(AwaitWorkstationEnd(other, "after it was let go"));
+    EXPECT_NE(seen.find("Oczekiwanie na dostęp do danych."), std::string::npos) << seen;
+    ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
+    EXPECT_EQ(d4deleted(Z5SPRZ.table) != 0, !c.esc);
+    EXPECT_EQ(gone(c, entry), !c.esc);
+    bool told = seen.find("Nie usunięto rozliczenia lub zapisów kasy dokumentu.") != std::string::npos &&
+                seen.find("Dokument zostanie usunięty przy następnym otwarciu rejestru.") != std::string::npos;
+    EXPECT_EQ(told, c.esc) << seen;
+    if (!c.esc) continue;
+
+    // The register opened again: the take-back is finished, and told.
+    open();
+    HeadlessSetScript("{ENTER}");
+    RemoveInterruptedEntries();
+    ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
+    EXPECT_TRUE(d4deleted(Z5SPRZ.table));
+    EXPECT_TRUE(gone(c, entry));
+  }
+}
+
 // The entry byte of a new document cannot be synced to the disk: the
 // document is not begun (a crash in it could not be taken back), and the
 // mark file's error is shown.
