@@ -419,9 +419,10 @@ TEST_F(DocumentHeaderTest, ATakeBackThatCouldNotFinishIsFinishedByTheNextOpening
 }
 
 // Another workstation in a child process holds a lock (`hold`, true when
-// held) until the file `until` appears; the child's id once it holds it.
-template <typename Hold>
-pid_t HoldUntilFileAppears(Hold hold, const std::string& until) {
+// held) until the file `until` appears, then stores its change (`change`,
+// true when stored) and ends; the child's id once it holds the lock.
+template <typename Hold, typename Change>
+pid_t HoldUntilFileAppears(Hold hold, const std::string& until, Change change) {
   int ready[2];
   if (pipe(ready) != 0) return -1;
   pid_t other = fork();
@@ -429,7 +430,7 @@ pid_t HoldUntilFileAppears(Hold hold, const std::string& until) {
     close(ready[0]);
     if (!hold() || write(ready[1], "x", 1) != 1) _exit(1);
     for (int waited = 0; access(until.c_str(), F_OK) != 0 && waited < 20000; waited += 5) usleep(5000);
-    _exit(0);
+    _exit(change() ? 0 : 1);
   }
   close(ready[1]);
   bool holding = other > 0 && AwaitWorkstationReady(other, ready[0], "take its lock");
@@ -438,23 +439,28 @@ pid_t HoldUntilFileAppears(Hold hold, const std::string& until) {
 }
 
 // A new document taken back with Esc in its form while another workstation
-// holds its settlement (a payment being written into it) or the whole cash
-// book (an entry being edited): the take-back waits for that lock with the
-// notice. Once the other workstation lets go, the settlement or the cash
-// entry goes with the header. When the operator gives the wait up, they
-// stay, and so does the header with its mark, told; the next opening of the
-// register takes them all back.
-TEST_F(DocumentHeaderTest, ATakeBackWaitsForTheSettlementOrCashBookAnotherWorkstationHolds) {
+// holds its header or its settlement (a payment being written into them),
+// the whole cash book (an entry being edited) or the lines (a line of the
+// document being written): the take-back waits for that lock with the
+// notice. Once the other workstation lets go, the header goes, and the
+// settlement, the cash entry or every line, the one stored meanwhile too,
+// with it. When the operator
+// gives the wait for the settlement or the cash book up, they stay, and so
+// does the header with its mark, told; the next opening of the register
+// takes them all back.
+TEST_F(DocumentHeaderTest, ATakeBackWaitsForWhatAnotherWorkstationHolds) {
   env->settlementYear = 2023;   // no delivery menu
   salesOptions.autoNumbering = 'T';   // no number asked
   salesOptions.standardNumbering = 'T';
+  enum Held { HEADER, SETTLEMENT, CASH_BOOK, LINES };
   struct Case {
     const char* what;
-    int (*open)(int);
-    TableHandles* handles;
+    Held held;
     bool esc;
-  } cases[] = {{"settlement, let go", OpenZ5ROZL, &Z5ROZL, false}, {"settlement, Esc", OpenZ5ROZL, &Z5ROZL, true},
-               {"cash book, let go", OpenZ5KASA, &Z5KASA, false}, {"cash book, Esc", OpenZ5KASA, &Z5KASA, true}};
+  } cases[] = {{"header, let go", HEADER, false},
+               {"settlement, let go", SETTLEMENT, false}, {"settlement, Esc", SETTLEMENT, true},
+               {"cash book, let go", CASH_BOOK, false},   {"cash book, Esc", CASH_BOOK, true},
+               {"lines, let go", LINES, false}};
   auto open = [this] {
     d4close_all(&env->engine);
     env->engine.error_code = 0;
@@ -462,12 +468,24 @@ TEST_F(DocumentHeaderTest, ATakeBackWaitsForTheSettlementOrCashBookAnotherWorkst
     ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
     ASSERT_EQ(OpenZ5KASA(0), 0);
   };
-  // Whether the record of the settlement or cash book is deleted.
-  auto gone = [](const Case& c, long entry) {
-    EXPECT_EQ(c.open(0), 0);
-    bool deleted = d4go(c.handles->table, entry) == 0 && d4deleted(c.handles->table);
-    d4close(c.handles->table);
+  // The settlement or the cash book, open (again, for the cash book the
+  // register holds open).
+  auto entries = [](Held held) { return held == SETTLEMENT ? &Z5ROZL : &Z5KASA; };
+  auto openEntries = [](Held held) { return held == SETTLEMENT ? OpenZ5ROZL(0) : OpenZ5KASA(0); };
+  // Whether the entry of the settlement or cash book is deleted.
+  auto gone = [&](Held held, long entry) {
+    EXPECT_EQ(openEntries(held), 0);
+    DbTable* t = entries(held)->table;
+    bool deleted = d4go(t, entry) == 0 && d4deleted(t);
+    d4close(t);
     return deleted;
+  };
+  auto linesOf = [](const std::string& rec) {
+    int live = 0;
+    DbTable* lines = Z5SPRE.table;
+    for (long r = 1; r <= d4reccount(lines); r++)
+      if (d4go(lines, r) == 0 && !d4deleted(lines) && std::to_string(f4long(d4field(lines, "REK"))) == rec) live++;
+    return live;
   };
   int round = 0;
   for (const Case& c : cases) {
@@ -477,20 +495,39 @@ TEST_F(DocumentHeaderTest, ATakeBackWaitsForTheSettlementOrCashBookAnotherWorkst
     ASSERT_EQ(przygotuj_nowy_dokument(), 0);
     const long record = d4recno(Z5SPRZ.table);
     const std::string rec = std::to_string(f4long(d4field(Z5SPRZ.table, "REC")));
-    ASSERT_EQ(c.open(0), 0);
-    AppendRecord(c.handles->table, {{"TYZ", "1"}, {"ROK", "2023"}, {"REK", rec}, {"TYP", "1"}, {"KWO", "10"}});
-    const long entry = d4recno(c.handles->table);
-    // (The cash book stays open for the register.)
-    d4close(c.handles->table);
+    long entry = 0;
+    if (c.held == LINES) {
+      AppendRecord(Z5SPRE.table, {{"REK", rec}, {"NA1", "Towar A"}});
+      ASSERT_EQ(d4unlock(Z5SPRE.table), 0);
+    } else if (c.held != HEADER) {
+      ASSERT_EQ(openEntries(c.held), 0);
+      DbTable* t = entries(c.held)->table;
+      AppendRecord(t, {{"TYZ", "1"}, {"ROK", "2023"}, {"REK", rec}, {"TYP", "1"}, {"KWO", "10"}});
+      entry = d4recno(t);
+      // (The cash book stays open for the register.)
+      d4close(t);
+    }
     const std::string letGo = dir + "let-go" + std::to_string(round++);
     Environment* station = env;
     pid_t other = HoldUntilFileAppears(
         [&] {
           d4close_all(&station->engine);
-          if (c.open(0) != 0) return false;
-          return c.handles == &Z5KASA ? set_lock(Z5KASA.table, -1) == 0 : go_and_lock(Z5ROZL.table, entry) == 0;
+          if (c.held == HEADER) return OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && go_and_lock(Z5SPRZ.table, record) == 0;
+          if (c.held == LINES) return OpenZ5SPRE(0, 0, SALES_MAIN) == 0 && set_lock(Z5SPRE.table, -1) == 0;
+          if (openEntries(c.held) != 0) return false;
+          DbTable* t = entries(c.held)->table;
+          return c.held == CASH_BOOK ? set_lock(t, -1) == 0 : go_and_lock(t, entry) == 0;
         },
-        letGo);
+        letGo, [&] {
+          // The payment or the line it was writing, stored before it lets go.
+          if (c.held == HEADER) {
+            f4assign_double(d4field(Z5SPRZ.table, "KZA"), 10);
+            return d4flush(Z5SPRZ.table) == 0;
+          }
+          if (c.held != LINES) return true;
+          const char* failed = AppendFields(Z5SPRE.table, {{"REK", rec}, {"NA1", "Towar B"}});
+          return failed == nullptr && d4flush(Z5SPRE.table) == 0;
+        });
     ASSERT_GT(other, 0);
     // A refused try shows the notice at once.
     env->engine.lock_tries = 1;
@@ -505,7 +542,11 @@ TEST_F(DocumentHeaderTest, ATakeBackWaitsForTheSettlementOrCashBookAnotherWorkst
     EXPECT_NE(seen.find("Oczekiwanie na dostęp do danych."), std::string::npos) << seen;
     ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
     EXPECT_EQ(d4deleted(Z5SPRZ.table) != 0, !c.esc);
-    EXPECT_EQ(gone(c, entry), !c.esc);
+    if (c.held == LINES) {
+      EXPECT_EQ(linesOf(rec), 0);
+    } else if (c.held != HEADER) {
+      EXPECT_EQ(gone(c.held, entry), !c.esc);
+    }
     bool told = seen.find("Nie usunięto rozliczenia lub zapisów kasy dokumentu.") != std::string::npos &&
                 seen.find("Dokument zostanie usunięty przy następnym otwarciu rejestru.") != std::string::npos;
     EXPECT_EQ(told, c.esc) << seen;
@@ -517,7 +558,7 @@ TEST_F(DocumentHeaderTest, ATakeBackWaitsForTheSettlementOrCashBookAnotherWorkst
     RemoveInterruptedEntries();
     ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
     EXPECT_TRUE(d4deleted(Z5SPRZ.table));
-    EXPECT_TRUE(gone(c, entry));
+    EXPECT_TRUE(gone(c.held, entry));
   }
 }
 
