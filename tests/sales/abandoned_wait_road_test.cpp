@@ -1,9 +1,11 @@
 // The save of FV/2 meets another workstation holding the settlements' append
-// lock (an invoice paid by transfer) or the cash book (one paid in cash);
-// the operator gives up the wait with Esc. The invoice is not lost: a box
-// says it is not saved yet, the operator is back in its form, and F2 saves
-// it whole once the other workstation lets go, with one settlement or cash
-// entry. No start after finds anything to take back.
+// lock (an invoice paid by transfer), the cash book (one paid in cash), or
+// the new header itself once its cash entry is written (its last write, the
+// stamp, waits); the operator gives up the wait with Esc. The invoice is not
+// lost: a box says it is not saved yet, the operator is back in its form,
+// and F2 saves it whole once the other workstation lets go, with its number
+// and one settlement or cash entry. No start after finds anything to take
+// back.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -24,32 +26,61 @@
 
 namespace {
 
+// What the other workstation holds.
+enum Held { SETTLEMENTS, CASH_BOOK, HEADER };
+
+struct Road {
+  Held held;
+  bool cash;            // the firm's invoices are paid in cash, to the cash book at once
+  bool autoNumbering;   // the number taken by the save, no number window
+};
+
 class AbandonedWaitRoadTest : public SalesRoadTest {
  protected:
   void TearDown() override {
     Release();
     SalesRoadTest::TearDown();
   }
-  // A firm whose invoices are paid in cash and go to the cash book at once.
-  void PaidInCash() {
+  // The firm's options: invoices paid in cash and going to the cash book at
+  // once, numbered by the save.
+  void Options(const Road& road) {
     OpenFirmRegister();
     if (HasFatalFailure()) return;
     ASSERT_EQ(LoadEwidencjeOptions(), 0);
-    std::string form = Utf8ToMazText("GOTÓWKA");
-    std::memset(salesOptions.usualPayment, ' ', sizeof salesOptions.usualPayment - 1);
-    std::memcpy(salesOptions.usualPayment, form.data(), form.size());
-    salesOptions.paidToCash = 'T';
+    if (road.cash) {
+      std::string form = Utf8ToMazText("GOTÓWKA");
+      std::memset(salesOptions.usualPayment, ' ', sizeof salesOptions.usualPayment - 1);
+      std::memcpy(salesOptions.usualPayment, form.data(), form.size());
+      salesOptions.paidToCash = 'T';
+    }
+    if (road.autoNumbering) salesOptions.autoNumbering = 'T';
     ASSERT_EQ(SaveEwidencjeOptions(), 0);
     d4close_all(&env->engine);
   }
-  // A second workstation holds the settlements' append lock, or with `cash`
-  // the whole cash book, until the program opens `sign` (a pipe) for
-  // writing; it then copies the program's screen to `seen`, lets go and
-  // makes `released`.
-  void Hold(bool cash) {
+  // Takes the lock the road's other workstation holds: the settlements'
+  // append lock, the whole cash book, or FV/2's header (record 2), this one
+  // only once the program has made `take` and then made `taken`.
+  bool TakeLock(Held held) {
+    if (held == SETTLEMENTS) return OpenZ5ROZL(0) == 0 && d4lock_append(Z5ROZL.table) == 0;
+    if (held == CASH_BOOK) return OpenZ5KASA(0) == 0 && d4lock_all(Z5KASA.table) == 0;
+    for (int waited = 0; access(take.c_str(), F_OK) != 0; waited += 5) {
+      if (waited > 60000) return false;
+      usleep(5000);
+    }
+    env->settlementYear = std::stoi(date.substr(0, 4));
+    if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0 || go_and_lock(Z5SPRZ.table, 2) != 0) return false;
+    WriteFile(taken, "");
+    return true;
+  }
+  // A second workstation holds the road's lock until the program opens
+  // `sign` (a pipe) for writing; it then copies the program's screen to
+  // `seen`, lets go and makes `released`.
+  void Hold(Held held) {
     sign = dir + "sign";
     released = dir + "released";
     seen = dir + "seen.txt";
+    take = dir + "take";
+    taken = dir + "taken";
     ASSERT_EQ(mkfifo(sign.c_str(), 0600), 0);
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -59,42 +90,46 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
       close(ready[0]);
       d4close_all(&env->engine);
       TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
-      DbTable** table = cash ? &Z5KASA.table : &Z5ROZL.table;
-      if (ChangeDir(&env->dataPath, 0, 0) != 0 || (cash ? OpenZ5KASA(0) : OpenZ5ROZL(0)) != 0 ||
-          (cash ? d4lock_all(*table) : d4lock_append(*table)) != 0)
-        _exit(1);
       char byte = 1;
-      if (write(ready[1], &byte, 1) != 1) _exit(1);
+      if (ChangeDir(&env->dataPath, 0, 0) != 0 || (held != HEADER && !TakeLock(held)) ||
+          write(ready[1], &byte, 1) != 1 || (held == HEADER && !TakeLock(held)))
+        _exit(1);
       int in = open(sign.c_str(), O_RDONLY);
       while (in >= 0 && read(in, &byte, 1) > 0) {}
       WriteFile(seen, ReadFile(dir + "screen.txt"));
-      d4unlock(*table);
+      d4close_all(&env->engine);
       WriteFile(released, "");
       _exit(0);
     }
     close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the second workstation holds the lock";
+    ASSERT_TRUE(AwaitWorkstationReady(holder, ready[0], "hold its lock"));
     close(ready[0]);
   }
   // FV/1 saved, then FV/2 saved with its wait given up and F2 again.
-  void SavedAgain(bool cash) {
+  void SavedAgain(const Road& road) {
     MakeFirmWithSales();
-    if (cash) PaidInCash();
+    if (road.cash || road.autoNumbering) Options(road);
     if (HasFatalFailure()) return;
-    const std::string afterSave = cash ? "{ENTER}" : "";   // past "Dopisano do kasy."
-    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + afterSave + "{ESC}{ESC}{ESC}");
-    Hold(cash);
+    const bool numberWindow = !road.autoNumbering;
+    const std::string afterSave = road.cash ? "{ENTER}" : "";   // past "Dopisano do kasy."
+    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys("100325", "Odbiorca Testowy", numberWindow) + afterSave +
+             "{ESC}{ESC}{ESC}");
+    Hold(road.held);
     if (HasFatalFailure()) return;
-    // F2, yes; Esc in the network wait; past the box once the holder let go;
-    // F2, yes again.
-    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceLinesKeys("100325", "Drugi Nabywca") + "{F2}t{ESC}{TOUCH " +
-             sign + "}{AWAIT " + released + "}{ENTER}{F2}t" + afterSave + "{ESC}{ESC}{ESC}");
+    // F2, yes; (with the header held: past the cash entry's box once the
+    // other workstation took the header;) Esc in the network wait; past the
+    // box once the holder let go; F2, yes again.
+    const std::string atStamp = road.held == HEADER ? "{TOUCH " + take + "}{AWAIT " + taken + "}{ENTER}" : "";
+    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceLinesKeys("100325", "Drugi Nabywca", numberWindow) + "{F2}t" +
+             atStamp + "{ESC}{TOUCH " + sign + "}{AWAIT " + released + "}{ENTER}{F2}t" + afterSave +
+             "{ESC}{ESC}{ESC}");
     Release();
     const std::string box = ReadFile(seen);
-    for (const char* text : {"Dokument nie został jeszcze zapisany.", "Zapisz go (F2), gdy inne stanowisko zwolni dane.",
-                             "nr   FV/    2", "nazwa 1 Drugi"})
-      EXPECT_NE(box.find(text), std::string::npos) << text << "\n" << box;
+    std::vector<const char*> texts = {"Dokument nie został jeszcze zapisany.",
+                                      "Zapisz go (F2), gdy inne stanowisko zwolni dane.", "nazwa 1 Drugi"};
+    // (The number the save takes is not in the form behind the box.)
+    if (numberWindow) texts.push_back("nr   FV/    2");
+    for (const char* text : texts) EXPECT_NE(box.find(text), std::string::npos) << text << "\n" << box;
     // A start after: nothing is left to take back.
     Run(std::string(LOGO) + INTO_SALES + "{ESC}{ESC}{ESC}z");
 
@@ -106,6 +141,7 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
     EXPECT_EQ(Live(Z5SPRE.table, "REK"), std::vector<std::string>({"1", "1", "2", "2"}));
     EXPECT_EQ(Live(Z5SPRE.table, "NRV"), std::vector<std::string>({"1", "1", "2", "2"}));
     ASSERT_EQ(OpenZ5ROZL(0), 0);
+    const bool cash = road.cash;
     EXPECT_EQ(Live(Z5ROZL.table, "REK"), cash ? std::vector<std::string>() : std::vector<std::string>({"1", "2"}));
     ASSERT_EQ(OpenZ5KASA(0), 0);
     EXPECT_EQ(Live(Z5KASA.table, "REK"), cash ? std::vector<std::string>({"1", "2"}) : std::vector<std::string>());
@@ -118,16 +154,29 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
     if (holder <= 0) return;
     int out = open(sign.c_str(), O_WRONLY | O_NONBLOCK);
     if (out >= 0) close(out);
-    int status = 0;
-    waitpid(holder, &status, 0);
+    WriteFile(take, "");
+    AwaitWorkstationEnd(holder, "once the program let it go");
     holder = -1;
   }
 
   pid_t holder = -1;
-  std::string sign, released, seen;
+  std::string sign, released, seen, take, taken;
 };
 
-TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseSettlementsWaitWasGivenUpIsSavedByTheNextF2) { SavedAgain(false); }
-TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseCashBookWaitWasGivenUpIsSavedByTheNextF2) { SavedAgain(true); }
+TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseSettlementsWaitWasGivenUpIsSavedByTheNextF2) {
+  SavedAgain({SETTLEMENTS, false, false});
+}
+TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseCashBookWaitWasGivenUpIsSavedByTheNextF2) {
+  SavedAgain({CASH_BOOK, true, false});
+}
+// The cash entry was written before the wait: it goes, and the next F2
+// writes it again, once.
+TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseStampsWaitWasGivenUpAfterItsCashEntryIsSavedByTheNextF2) {
+  SavedAgain({HEADER, true, false});
+}
+// The save took FV/2 before its wait: the next F2 keeps it, no FV/3.
+TEST_F(AbandonedWaitRoadTest, AnAutomaticallyNumberedInvoiceWhoseWaitWasGivenUpKeepsItsNumber) {
+  SavedAgain({SETTLEMENTS, false, true});
+}
 
 }  // namespace
