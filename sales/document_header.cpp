@@ -510,13 +510,17 @@ int WriteFinalStamp(long record, const std::string& stamp) {
 
 // The save stopped at a lock's wait the operator gave up: the document stays
 // as written so far, with its number and lines, and its mark, and the
-// operator goes back to its form. The cash entries its payments wrote go,
-// as its next save writes them again. False when they could not.
+// operator goes back to its form, with what the form held (a wait for the
+// headers or the lines came before anything was written). The cash entries
+// its payments wrote go, as its next save writes them again. False when they
+// could not.
 bool KeepUnsavedDocument(long record, bool paying) {
   DbTable* headers = Z5SPRZ.table;
+  const std::vector<char> form(d4record(headers), d4record(headers) + d4record_width(headers));
   if (d4go(headers, record) != 0) return false;
   if (paying && (UsunZapisyKasy(SourceType(), WorkingYear(), f4long(H("REC")), 0) != 0 || d4go(headers, record) != 0))
     return false;
+  std::memcpy(d4record(headers), form.data(), form.size());
   MessageWindow(MB_WARNING, Sys("Dokument nie został jeszcze zapisany."),
                 Sys("Zapisz go (F2), gdy inne stanowisko zwolni dane."));
   return true;
