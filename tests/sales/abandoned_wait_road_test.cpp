@@ -1,7 +1,8 @@
-// The save of FV/2 meets another workstation holding the settlements' append
-// lock (an invoice paid by transfer), the cash book (one paid in cash), or
-// the new header itself once its cash entry is written (its last write, the
-// stamp, waits); the operator gives up the wait with Esc. The invoice is not
+// The save of FV/2 meets another workstation holding the headers or the
+// lines as a whole, the settlements' append lock (an invoice paid by
+// transfer), the cash book (one paid in cash), or the new header itself once
+// its cash entry is written (the payment's note in the header, or the save's
+// last write, the stamp, waits); the operator gives up the wait with Esc. The invoice is not
 // lost: a box says it is not saved yet, the operator is back in its form,
 // and F2 saves it whole once the other workstation lets go, with its number
 // and one settlement or cash entry. No start after finds anything to take
@@ -26,8 +27,11 @@
 
 namespace {
 
-// What the other workstation holds.
-enum Held { SETTLEMENTS, CASH_BOOK, HEADER };
+// What the other workstation holds: the headers or the lines as a whole
+// from just before the save, the new header from the box that tells the
+// cash entry written, or from the save's wait for the cash book on (the
+// book let go then).
+enum Held { HEADERS, LINES, SETTLEMENTS, CASH_BOOK, HEADER_AT_STAMP, HEADER_AT_PAYMENT };
 
 struct Road {
   Held held;
@@ -57,18 +61,31 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
     ASSERT_EQ(SaveEwidencjeOptions(), 0);
     d4close_all(&env->engine);
   }
-  // Takes the lock the road's other workstation holds: the settlements'
-  // append lock, the whole cash book, or FV/2's header (record 2), this one
-  // only once the program has made `take` and then made `taken`.
+  // Takes the lock the road's other workstation holds first: the
+  // settlements' append lock or the whole cash book (none yet when it holds
+  // the headers, the lines or the header later).
   bool TakeLock(Held held) {
     if (held == SETTLEMENTS) return OpenZ5ROZL(0) == 0 && d4lock_append(Z5ROZL.table) == 0;
-    if (held == CASH_BOOK) return OpenZ5KASA(0) == 0 && d4lock_all(Z5KASA.table) == 0;
+    if (held == CASH_BOOK || held == HEADER_AT_PAYMENT) return OpenZ5KASA(0) == 0 && d4lock_all(Z5KASA.table) == 0;
+    return true;
+  }
+  static bool TakenLater(Held held) { return held == HEADERS || held == LINES || held == HEADER_AT_STAMP || held == HEADER_AT_PAYMENT; }
+  // Once the program has made `take`: the headers or the lines locked as a
+  // whole, or FV/2's header (record 2) and the cash book let go; then
+  // `taken` made.
+  bool TakeLater(Held held) {
     for (int waited = 0; access(take.c_str(), F_OK) != 0; waited += 5) {
       if (waited > 60000) return false;
       usleep(5000);
     }
     env->settlementYear = std::stoi(date.substr(0, 4));
-    if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0 || go_and_lock(Z5SPRZ.table, 2) != 0) return false;
+    if (held == LINES) {
+      if (OpenZ5SPRE(0, 0, SALES_MAIN) != 0 || set_lock(Z5SPRE.table, -1) != 0) return false;
+    } else if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0 ||
+               (held == HEADERS ? set_lock(Z5SPRZ.table, -1) : go_and_lock(Z5SPRZ.table, 2)) != 0) {
+      return false;
+    }
+    if (Z5KASA.table != nullptr && d4unlock(Z5KASA.table) != 0) return false;
     WriteFile(taken, "");
     return true;
   }
@@ -91,8 +108,8 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
       d4close_all(&env->engine);
       TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
       char byte = 1;
-      if (ChangeDir(&env->dataPath, 0, 0) != 0 || (held != HEADER && !TakeLock(held)) ||
-          write(ready[1], &byte, 1) != 1 || (held == HEADER && !TakeLock(held)))
+      if (ChangeDir(&env->dataPath, 0, 0) != 0 || !TakeLock(held) || write(ready[1], &byte, 1) != 1 ||
+          (TakenLater(held) && !TakeLater(held)))
         _exit(1);
       int in = open(sign.c_str(), O_RDONLY);
       while (in >= 0 && read(in, &byte, 1) > 0) {}
@@ -116,12 +133,17 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
              "{ESC}{ESC}{ESC}");
     Hold(road.held);
     if (HasFatalFailure()) return;
-    // F2, yes; (with the header held: past the cash entry's box once the
-    // other workstation took the header;) Esc in the network wait; past the
-    // box once the holder let go; F2, yes again.
-    const std::string atStamp = road.held == HEADER ? "{TOUCH " + take + "}{AWAIT " + taken + "}{ENTER}" : "";
-    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceLinesKeys("100325", "Drugi Nabywca", numberWindow) + "{F2}t" +
-             atStamp + "{ESC}{TOUCH " + sign + "}{AWAIT " + released + "}{ENTER}{F2}t" + afterSave +
+    // (The headers or the lines taken by the other workstation;) F2, yes;
+    // (the header taken, then the cash entry's box passed, or a key that
+    // ends nothing in the wait for the cash book;) Esc in the network wait;
+    // past the box once the holder let go; F2, yes again.
+    const std::string taking = "{TOUCH " + take + "}{AWAIT " + taken + "}";
+    const std::string beforeSave = road.held == HEADERS || road.held == LINES ? taking : "";
+    const std::string beforeEsc = road.held == HEADER_AT_STAMP     ? taking + "{ENTER}"
+                                  : road.held == HEADER_AT_PAYMENT ? taking + "x"
+                                                                   : "";
+    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceLinesKeys("100325", "Drugi Nabywca", numberWindow) + beforeSave +
+             "{F2}t" + beforeEsc + "{ESC}{TOUCH " + sign + "}{AWAIT " + released + "}{ENTER}{F2}t" + afterSave +
              "{ESC}{ESC}{ESC}");
     Release();
     const std::string box = ReadFile(seen);
@@ -163,6 +185,12 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
   std::string sign, released, seen, take, taken;
 };
 
+TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseWaitForTheHeadersWasGivenUpIsSavedByTheNextF2) {
+  SavedAgain({HEADERS, false, false});
+}
+TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseWaitForTheLinesWasGivenUpIsSavedByTheNextF2) {
+  SavedAgain({LINES, false, false});
+}
 TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseSettlementsWaitWasGivenUpIsSavedByTheNextF2) {
   SavedAgain({SETTLEMENTS, false, false});
 }
@@ -172,7 +200,10 @@ TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseCashBookWaitWasGivenUpIsSavedByTheNe
 // The cash entry was written before the wait: it goes, and the next F2
 // writes it again, once.
 TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseStampsWaitWasGivenUpAfterItsCashEntryIsSavedByTheNextF2) {
-  SavedAgain({HEADER, true, false});
+  SavedAgain({HEADER_AT_STAMP, true, false});
+}
+TEST_F(AbandonedWaitRoadTest, AnInvoiceWhosePaymentsWaitForItsHeaderWasGivenUpIsSavedByTheNextF2) {
+  SavedAgain({HEADER_AT_PAYMENT, true, false});
 }
 // The save took FV/2 before its wait: the next F2 keeps it, no FV/3.
 TEST_F(AbandonedWaitRoadTest, AnAutomaticallyNumberedInvoiceWhoseWaitWasGivenUpKeepsItsNumber) {
