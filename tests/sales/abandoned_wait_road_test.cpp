@@ -34,12 +34,13 @@ namespace {
 enum Held { HEADERS, LINES, SETTLEMENTS, CASH_BOOK, HEADER_AT_STAMP, HEADER_AT_PAYMENT };
 
 struct Road {
+  const char* what;
   Held held;
   bool cash;            // the firm's invoices are paid in cash, to the cash book at once
   bool autoNumbering;   // the number taken by the save, no number window
 };
 
-class AbandonedWaitRoadTest : public SalesRoadTest {
+class AbandonedWaitRoadTest : public SalesRoadTest, public ::testing::WithParamInterface<Road> {
  protected:
   void TearDown() override {
     Release();
@@ -185,29 +186,18 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
   std::string sign, released, seen, take, taken;
 };
 
-TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseWaitForTheHeadersWasGivenUpIsSavedByTheNextF2) {
-  SavedAgain({HEADERS, false, false});
-}
-TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseWaitForTheLinesWasGivenUpIsSavedByTheNextF2) {
-  SavedAgain({LINES, false, false});
-}
-TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseSettlementsWaitWasGivenUpIsSavedByTheNextF2) {
-  SavedAgain({SETTLEMENTS, false, false});
-}
-TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseCashBookWaitWasGivenUpIsSavedByTheNextF2) {
-  SavedAgain({CASH_BOOK, true, false});
-}
-// The cash entry was written before the wait: it goes, and the next F2
-// writes it again, once.
-TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseStampsWaitWasGivenUpAfterItsCashEntryIsSavedByTheNextF2) {
-  SavedAgain({HEADER_AT_STAMP, true, false});
-}
-TEST_F(AbandonedWaitRoadTest, AnInvoiceWhosePaymentsWaitForItsHeaderWasGivenUpIsSavedByTheNextF2) {
-  SavedAgain({HEADER_AT_PAYMENT, true, false});
-}
-// The save took FV/2 before its wait: the next F2 keeps it, no FV/3.
-TEST_F(AbandonedWaitRoadTest, AnAutomaticallyNumberedInvoiceWhoseWaitWasGivenUpKeepsItsNumber) {
-  SavedAgain({SETTLEMENTS, false, true});
-}
+TEST_P(AbandonedWaitRoadTest, AnInvoiceWhoseWaitWasGivenUpIsSavedWholeByTheNextF2) { SavedAgain(GetParam()); }
+
+// At the stamp the cash entry was written before the wait: it goes, and the
+// next F2 writes it again, once. Numbered automatically, the save took FV/2
+// before its wait: the next F2 keeps it, no FV/3.
+INSTANTIATE_TEST_SUITE_P(Waits, AbandonedWaitRoadTest,
+                         ::testing::Values(Road{"Headers", HEADERS, false, false}, Road{"Lines", LINES, false, false},
+                                           Road{"Settlements", SETTLEMENTS, false, false},
+                                           Road{"CashBook", CASH_BOOK, true, false},
+                                           Road{"HeaderAtItsStamp", HEADER_AT_STAMP, true, false},
+                                           Road{"HeaderAtItsPayment", HEADER_AT_PAYMENT, true, false},
+                                           Road{"SettlementsNumberedAutomatically", SETTLEMENTS, false, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

@@ -65,6 +65,21 @@ class DocumentHeaderTest : public SalesScreenTest {
                                 {"DAW", "20261210"}, {"DAV", "20261211"}, {"WAL", "PLN"}, {"KVA", "1"},
                                 {"NET", net}, {"VAT", vat}, {"BRU", gross}});
   }
+  // The register opened, as the program opens it, with the cash book.
+  void OpenRegister() {
+    d4close_all(&env->engine);
+    env->engine.error_code = 0;
+    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(OpenZ5KASA(0), 0);
+  }
+  // A new invoice begun: its record, and its REC as text.
+  void BeginInvoice(long* record, std::string* rec) {
+    context.kind = 1;
+    ASSERT_EQ(przygotuj_nowy_dokument(), 0);
+    *record = d4recno(Z5SPRZ.table);
+    *rec = std::to_string(f4long(d4field(Z5SPRZ.table, "REC")));
+  }
   bool LineOfHeaderLeft() {
     for (long r = 1; r <= d4reccount(Z5SPRE.table); r++) {
       d4go(Z5SPRE.table, r);
@@ -379,21 +394,12 @@ TEST_F(DocumentHeaderTest, ATakeBackThatCouldNotFinishIsFinishedByTheNextOpening
     int (*open)(int);
     TableHandles* handles;
   } cases[] = {{"/Z5KASA.DBF", OpenZ5KASA, &Z5KASA}, {"/Z5ROZL.DBF", OpenZ5ROZL, &Z5ROZL}};
-  // The register opened, as the program opens it.
-  auto open = [this] {
-    d4close_all(&env->engine);
-    env->engine.error_code = 0;
-    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
-    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
-    ASSERT_EQ(OpenZ5KASA(0), 0);
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    open();
-    context.kind = 1;
-    ASSERT_EQ(przygotuj_nowy_dokument(), 0);
-    const long record = d4recno(Z5SPRZ.table);
-    const std::string rec = std::to_string(f4long(d4field(Z5SPRZ.table, "REC")));
+    OpenRegister();
+    long record = 0;
+    std::string rec;
+    BeginInvoice(&record, &rec);
     const std::string year = std::to_string(WorkingYear());
     ASSERT_EQ(c.open(0), 0);
     AppendRecord(c.handles->table, {{"TYZ", "1"}, {"ROK", year}, {"REK", rec}, {"TYP", "1"}, {"KWO", "10"}});
@@ -410,7 +416,7 @@ TEST_F(DocumentHeaderTest, ATakeBackThatCouldNotFinishIsFinishedByTheNextOpening
     seen.clear();
 
     // The register opened again, as after the program's end.
-    open();
+    OpenRegister();
     HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}");
     RemoveInterruptedEntries();
     ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
@@ -461,13 +467,6 @@ TEST_F(DocumentHeaderTest, ATakeBackWaitsForWhatAnotherWorkstationHolds) {
                {"settlement, let go", SETTLEMENT, false}, {"settlement, Esc", SETTLEMENT, true},
                {"cash book, let go", CASH_BOOK, false},   {"cash book, Esc", CASH_BOOK, true},
                {"lines, let go", LINES, false}};
-  auto open = [this] {
-    d4close_all(&env->engine);
-    env->engine.error_code = 0;
-    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
-    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
-    ASSERT_EQ(OpenZ5KASA(0), 0);
-  };
   // The settlement or the cash book, open (again, for the cash book the
   // register holds open).
   auto entries = [](Held held) { return held == SETTLEMENT ? &Z5ROZL : &Z5KASA; };
@@ -490,11 +489,10 @@ TEST_F(DocumentHeaderTest, ATakeBackWaitsForWhatAnotherWorkstationHolds) {
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    open();
-    context.kind = 1;
-    ASSERT_EQ(przygotuj_nowy_dokument(), 0);
-    const long record = d4recno(Z5SPRZ.table);
-    const std::string rec = std::to_string(f4long(d4field(Z5SPRZ.table, "REC")));
+    OpenRegister();
+    long record = 0;
+    std::string rec;
+    BeginInvoice(&record, &rec);
     long entry = 0;
     if (c.held == LINES) {
       AppendRecord(Z5SPRE.table, {{"REK", rec}, {"NA1", "Towar A"}});
@@ -553,7 +551,7 @@ TEST_F(DocumentHeaderTest, ATakeBackWaitsForWhatAnotherWorkstationHolds) {
     if (!c.esc) continue;
 
     // The register opened again: the take-back is finished, and told.
-    open();
+    OpenRegister();
     HeadlessSetScript("{ENTER}");
     RemoveInterruptedEntries();
     ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
