@@ -225,8 +225,9 @@ std::string OpenElsewhereLine(int open, const std::string& diskPath) {
 // A restore refused before it moved anything.
 void TellNothingRestored(int open, const std::string& diskPath) {
   const std::string line = OpenElsewhereLine(open, diskPath);
-  MessageWindow(MB_ERROR, line.c_str(), Utf8ToMazText("Niczego nie odczytano z archiwum.").c_str(),
-                Utf8ToMazText(open > 0 ? "Zamknij ją tam i powtórz odczyt." : "").c_str());
+  const std::string nothing = Utf8ToMazText("Niczego nie odczytano z archiwum.");
+  const std::string closeIt = Utf8ToMazText("Zamknij ją tam i powtórz odczyt.");
+  MessageWindow(MB_ERROR, line.c_str(), nothing.c_str(), open > 0 ? TextRef(closeIt.c_str()) : TextRef());
 }
 
 // What a restore has changed, so that a run that stops part-way can put
@@ -249,8 +250,8 @@ struct RestoreRun {
     if (open == 0) return false;
     const std::string line = OpenElsewhereLine(open, file);
     const std::string kept = Utf8ToMazText("Została w niej kopia z archiwum") + (aside.empty() ? "." : ",");
-    const std::string previous = aside.empty() ? "" : Utf8ToMazText("poprzednia leży w ") + EnvShownPath(aside) + ".";
-    MessageWindow(MB_WARNING, line.c_str(), kept.c_str(), previous.c_str());
+    const std::string previous = Utf8ToMazText("poprzednia leży w ") + EnvShownPath(aside) + ".";
+    MessageWindow(MB_WARNING, line.c_str(), kept.c_str(), aside.empty() ? TextRef() : TextRef(previous.c_str()));
     return true;
   }
   void RemoveEmptyBackupDirs() {
