@@ -215,19 +215,25 @@ int OpenElsewhere(const std::string& diskPath) {
   return IsTable(diskPath) ? db_table_open_elsewhere(EnvFromDiskPath(diskPath).c_str()) : 0;
 }
 
-// The first line of a box about a table left where it is, by OpenElsewhere's answer.
-std::string OpenElsewhereLine(int open, const std::string& diskPath) {
-  const std::string name = EnvShownPath(diskPath.substr(diskPath.find_last_of('/') + 1));
-  if (open > 0) return Utf8ToMazText("Tabela ") + name + Utf8ToMazText(" jest otwarta na innym stanowisku.");
-  return Utf8ToMazText("Nie można sprawdzić, czy tabela ") + name + Utf8ToMazText(" jest otwarta na innym stanowisku.");
+// The first line of a box about tables left where they are, by
+// OpenElsewhere's answer: open elsewhere (one or more), or that cannot be
+// told (one).
+std::string OpenElsewhereLine(int open, const std::vector<std::string>& diskPaths) {
+  std::string names;
+  for (const std::string& path : diskPaths)
+    names += (names.empty() ? "" : ", ") + EnvShownPath(path.substr(path.find_last_of('/') + 1));
+  if (open < 0) return Utf8ToMazText("Nie można sprawdzić, czy tabela ") + names + Utf8ToMazText(" jest otwarta na innym stanowisku.");
+  if (diskPaths.size() > 1) return Utf8ToMazText("Tabele ") + names + Utf8ToMazText(" są otwarte na innym stanowisku.");
+  return Utf8ToMazText("Tabela ") + names + Utf8ToMazText(" jest otwarta na innym stanowisku.");
 }
 
-// A restore refused before it moved anything.
-void TellNothingRestored(int open, const std::string& diskPath) {
-  const std::string line = OpenElsewhereLine(open, diskPath);
+// A restore refused before it moved anything, or before its next move.
+void TellNothingRestored(int open, const std::vector<std::string>& diskPaths) {
+  const std::string line = OpenElsewhereLine(open, diskPaths);
   const std::string nothing = Utf8ToMazText("Niczego nie odczytano z archiwum.");
-  const std::string closeIt = Utf8ToMazText("Zamknij ją tam i powtórz odczyt.");
-  MessageWindow(MB_ERROR, line.c_str(), nothing.c_str(), open > 0 ? TextRef(closeIt.c_str()) : TextRef());
+  const std::string closeThem =
+      Utf8ToMazText(diskPaths.size() > 1 ? "Zamknij je tam i powtórz odczyt." : "Zamknij ją tam i powtórz odczyt.");
+  MessageWindow(MB_ERROR, line.c_str(), nothing.c_str(), open > 0 ? TextRef(closeThem.c_str()) : TextRef());
 }
 
 // What a restore has changed, so that a run that stops part-way can put
@@ -248,7 +254,7 @@ struct RestoreRun {
   static bool StaysRestored(const std::string& file, const std::string& aside) {
     const int open = OpenElsewhere(file);
     if (open == 0) return false;
-    const std::string line = OpenElsewhereLine(open, file);
+    const std::string line = OpenElsewhereLine(open, {file});
     const std::string kept = Utf8ToMazText("Została w niej kopia z archiwum") + (aside.empty() ? "." : ",");
     const std::string previous = Utf8ToMazText("poprzednia leży w ") + EnvShownPath(aside) + ".";
     MessageWindow(MB_WARNING, line.c_str(), kept.c_str(), aside.empty() ? TextRef() : TextRef(previous.c_str()));
@@ -304,7 +310,7 @@ int PutInPlace(RestoreRun* run, const std::string& dir, const std::string& name)
     // Looked at before the run began; a workstation may have opened it since.
     const int open = OpenElsewhere(target);
     if (open != 0) {
-      TellNothingRestored(open, target);
+      TellNothingRestored(open, {target});
       PlatFileDelete(work.c_str());
       return -1;
     }
@@ -409,16 +415,19 @@ bool TablesToReplace(const ArchivedFile* table, const char* archivePath, std::ve
 }  // namespace
 
 int ArchiveTablesFree(const ArchivedFile* table, const char* archivePath) {
-  std::vector<std::string> tables;
+  std::vector<std::string> tables, open;
   if (!TablesToReplace(table, archivePath, &tables)) return 0;
   for (const std::string& target : tables) {
-    const int open = OpenElsewhere(target);
-    if (open != 0) {
-      TellNothingRestored(open, target);
+    const int answer = OpenElsewhere(target);
+    if (answer < 0) {
+      TellNothingRestored(answer, {target});
       return 0;
     }
+    if (answer > 0) open.push_back(target);
   }
-  return 1;
+  // Every one named: the operator closes them all before trying again.
+  if (!open.empty()) TellNothingRestored(1, open);
+  return open.empty() ? 1 : 0;
 }
 
 int RestoreArchive(const ArchivedFile* table, const char* archivePath, char* backupName) {
