@@ -45,7 +45,10 @@ class KeptPosition {
         changed(d4changed(table, 0)),
         buffer(d4record(table), d4record(table) + d4record_width(table)) {}
   ~KeptPosition() {
-    if (record > 0)
+    // A book standing past its end (an empty one) goes back there.
+    if (record > d4reccount(table))
+      d4go_eof(table);
+    else if (record > 0)
       d4go(table, record);
     else if (record == 0)
       d4append_start(table, 0);

@@ -71,6 +71,20 @@ constexpr int TRANSFER_OPEN_ALL = TRANSFER_OPEN_SALES | TRANSFER_OPEN_PURCHASES 
 // is already out of the sum, so the amount standing for it is not added.
 // 0, or -1 with a box naming the document when it could not be reached.
 int PrzeniesPlatnoscDoZrodla(double amount, const char* text, int flags);
+// How a sales header takes a cash entry written by ZapiszPlatnoscDokumentu:
+// passed on as the transfer does (the sum of the document's entries its
+// paid amount and flag, the entry's reference added to the note, the
+// settlement's paid amount), or the entry's own amount and reference in
+// place of the paid amount and note.
+constexpr int PAYMENT_PASS_ON = 0;
+constexpr int PAYMENT_OWN_AMOUNT = 1;
+// A cash payment of the sales document at the request's record in the open
+// headers table, written whole or not at all: the cash book, the header and
+// its settlement entry are locked before anything is written; then the
+// cash entry, the header and the settlement's paid amount are written, and
+// a refused write takes back what went before it. The new entry current.
+// 0; r4locked when the operator gave up a wait (nothing written); -1.
+int ZapiszPlatnoscDokumentu(const PlatnoscKasowa* request, int how);
 // The payment description of the current cash entry's source (OZA of the
 // sales or purchase header); empty for other sources or any failure.
 char* OpisPlatnosciZrodla();

@@ -9,6 +9,7 @@
 #include "db/dbf_records.h"
 #include "sales/document_header.h"
 #include "sales/numbering.h"
+#include "sales/payments.h"
 #include "tables/cash_tables.h"
 #include "tests/sales/sales_fixture.h"
 #include "ui/display.h"
@@ -116,6 +117,41 @@ TEST_F(FinalInvoiceTest, TwoAdvancesOfTheSameGoodsMergeIntoOneLine) {
   EXPECT_DOUBLE_EQ(Value(l, 1, "WAB"), 1845);
   EXPECT_DOUBLE_EQ(Value(Z5SPRZ.table, 1, "KZA"), 922.5);
   EXPECT_EQ(Text(Z5SPRZ_2.table, 2, "KON"), "1");
+}
+
+// The final invoice's sum of advances goes to the cash book at the end of
+// the run. Another workstation holds the invoice's header and the wait is
+// given up: nothing is written and the operator is told; written again once
+// the header is free, the cash book holds the 63.90 paid once, as the
+// header and the settlement say.
+TEST_F(FinalInvoiceTest, TheSumOfAdvancesIsWrittenWholeOrNotAtAll) {
+  Advance("1", "1", "123", "63.90", "51.95", "11.95");
+  ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);   // "Dodano fakturę nr: ..."
+  long invoice = GatherDocument(1, 1, 0);
+  ASSERT_EQ(invoice, 1);
+  DbTable* h = Z5SPRZ.table;
+  DbTable* cash = Z5KASA.table;
+  {
+    HeldHeaderRecord other(env, invoice);
+    ASSERT_TRUE(other.Held());
+    env->engine.lock_tries = 1;
+    // Esc in the network wait; the box.
+    ASSERT_EQ(HeadlessSetScript("{ESC}{F9}{ENTER}"), 0);
+    EXPECT_EQ(platnosc_kasowa_dokumentu(1, Value(h, invoice, "KZA"), 1), r4locked);
+    EXPECT_NE(seen.find("Zapłata dokumentu FV/7 nie została zapisana."), std::string::npos) << seen;
+    EXPECT_EQ(d4reccount(cash), 0);
+  }
+  ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);   // "Dopisano do kasy."
+  EXPECT_EQ(platnosc_kasowa_dokumentu(1, Value(h, invoice, "KZA"), 1), 0);
+  ASSERT_EQ(d4reccount(cash), 1);
+  EXPECT_EQ(Text(cash, 1, "TYP"), "4");
+  EXPECT_EQ(Text(cash, 1, "KWO"), "      63.90");
+  EXPECT_EQ(Value(cash, 1, "REK"), invoice);
+  EXPECT_EQ(Text(h, invoice, "KZA"), "      63.90");
+  ASSERT_EQ(OpenZ5ROZL(0), 0);
+  EXPECT_EQ(Text(Z5ROZL.table, 1, "KWO"), "     123.00");
+  EXPECT_EQ(Text(Z5ROZL.table, 1, "ZAP"), "      63.90");
+  d4close(Z5ROZL.table);
 }
 
 // A collective invoice of pro formas of 61 500 000.00 gross each: the second

@@ -305,18 +305,31 @@ TEST_F(PaymentWindowTest, CashReceiptWindowAndThePaymentAfterThePrintout) {
   ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
   EXPECT_EQ(Text(Z5SPRZ.table, "KZA"), "60.00");   // the document's cash entries
   EXPECT_EQ(Settlements(), "N N 100.00 60.00;");
-  // After the printout: the paid amount offered, dated by the issue date.
+  // After the printout: what the header says was paid and the cash book
+  // does not hold yet is offered, dated by the issue date. The KP's 60.00
+  // is held already: no window, nothing written.
+  seen.clear();
   HeadlessSetScript("{F9}{F2}{ESC}");
   platnosc_po_wydruku();
-  EXPECT_NE(seen.find("╠ kwota wpłacana....       60.00                 ╣"), std::string::npos) << seen;
-  EXPECT_EQ(CashEntries(), "1 G 0 20261210 1 60.00 1;1 G 0 20261203 2 60.00 1;");
-  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-  EXPECT_EQ(Text(Z5SPRZ.table, "ZAP"), "T");
-  EXPECT_EQ(Settlements(), "N R 100.00 120.00;");
-  // Esc writes nothing; a transfer is not offered the window.
+  EXPECT_EQ(seen, "");
+  EXPECT_EQ(CashEntries(), "1 G 0 20261210 1 60.00 1;");
+  SetFields(Z5SPRZ.table, {{"KZA", "100"}});
+  ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
+  // Esc writes nothing.
   HeadlessSetScript("{ESC}");
   platnosc_po_wydruku();
-  SetFields(Z5SPRZ.table, {{"PLA", "PRZELEW"}});
+  EXPECT_EQ(d4reccount(Z5KASA.table), 1);
+  HeadlessSetScript("{F9}{F2}{ESC}");
+  platnosc_po_wydruku();
+  EXPECT_NE(seen.find("╠ kwota wpłacana....       40.00                 ╣"), std::string::npos) << seen;
+  EXPECT_EQ(CashEntries(), "1 G 0 20261210 1 60.00 1;1 G 0 20261203 2 40.00 1;");
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  EXPECT_EQ(Text(Z5SPRZ.table, "KZA"), "100.00");
+  EXPECT_EQ(Text(Z5SPRZ.table, "ZAP"), "T");
+  EXPECT_EQ(Settlements(), "N R 100.00 100.00;");
+  // A transfer is not offered the window.
+  SetFields(Z5SPRZ.table, {{"PLA", "PRZELEW"}, {"KZA", "150"}});
+  ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
   platnosc_po_wydruku();
   EXPECT_EQ(d4reccount(Z5KASA.table), 2);
 }
