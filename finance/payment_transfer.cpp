@@ -261,9 +261,9 @@ struct HeldPayment {
   bool header = false;        // the header locked here
   bool settlements = false;   // the settlements opened here
   long settlement = 0;        // the settlement entry locked, 0 without one
-  long entry = 0;             // the cash entry appended
-  bool touched = false;       // the header may be written already
-  std::string before;
+  long entry = 0;             // the record the cash entry takes
+  bool touched = false;       // the header and the settlement may be written already
+  std::string before, settlementBefore;
 };
 
 int Refusal(int rc) { return rc == r4locked ? r4locked : -1; }
@@ -294,7 +294,15 @@ int Reach(HeldPayment& p, const PlatnoscKasowa& r, bool settlement) {
   int rc = go_and_lock(Z5ROZL.table, record);
   if (rc != 0) return Refusal(rc);
   p.settlement = record;
+  p.settlementBefore.assign(d4record(Z5ROZL.table), d4record_width(Z5ROZL.table));
   return 0;
+}
+
+// A record given back the bytes it had; false when the write was refused.
+bool PutBack(DbTable* table, long record, const std::string& bytes) {
+  if (d4go(table, record) != 0) return false;
+  std::memcpy(d4record(table), bytes.data(), bytes.size());
+  return d4write(table, record) == 0 && d4flush(table) == 0;
 }
 
 void Release(const HeldPayment& p) {
@@ -303,20 +311,30 @@ void Release(const HeldPayment& p) {
   if (p.book) d4unlock(p.cash);
 }
 
-// The refusal of a write came after the payment had begun: the header goes
-// back as it was read (an advance invoice's lines spread again from it) and
-// the cash entry goes. A take-back refused in turn is told with the entry.
+// The refusal of a write came after the payment had begun: the settlement
+// entry and the header go back as they were read (an advance invoice's
+// lines spread again from it) and the cash entry goes. A take-back refused
+// in turn is told with the entry.
 void TakeBack(const HeldPayment& p, const PlatnoscKasowa& r) {
   DbTakeBack scope(p.headers->engine);
-  std::string entry = p.entry > 0 && d4go(p.cash, p.entry) == 0 ? ZrodloKasyQStr() : "";
+  // An entry whose append was refused before its count was written is not
+  // there to take back (what it left past the count is cut by the engine).
+  bool appended = p.entry > 0 && d4reccount(p.cash) >= p.entry;
+  std::string entry = appended && d4go(p.cash, p.entry) == 0 ? ZrodloKasyQStr() : "";
   bool back = true;
   d4changed(p.headers, 0);
+  if (p.touched && p.settlement > 0) {
+    d4changed(Z5ROZL.table, 0);
+    back = PutBack(Z5ROZL.table, p.settlement, p.settlementBefore);
+  }
   if (p.touched) {
+    d4changed(p.headers, 0);
+    if (d4go(p.headers, p.document) != 0) back = false;
     std::memcpy(d4record(p.headers), p.before.data(), p.before.size());
     if (IsAdvance() && RecomputeAdvance(0) != 0) back = false;
     if (d4write(p.headers, p.document) != 0 || d4flush(p.headers) != 0) back = false;
   }
-  if (p.entry > 0) {
+  if (appended) {
     if (d4go(p.cash, p.entry) == 0) {
       d4delete(p.cash);
       if (d4write(p.cash, p.entry) != 0 || d4flush(p.cash) != 0) back = false;
@@ -325,19 +343,23 @@ void TakeBack(const HeldPayment& p, const PlatnoscKasowa& r) {
     }
   }
   if (!scope.Refused() && back) return;
-  d4changed(p.headers, 0);
-  d4changed(p.cash, 0);
+  for (DbTable* t : {p.headers, p.cash, Z5ROZL.table})
+    if (t) d4changed(t, 0);
   static const std::string format = Utf8ToMazText("Nie cofnięto zapisu kasy %s dokumentu %s.");
   Uwaga(PrintfQStr(format.c_str(), entry.c_str(), r.numer_dokumentu));
 }
 
-// The written payment reaches the header and, with `settlement`, the
-// settlement entry; false at the first refused write.
+// The cash entry, then the header and the settlement entry that take it;
+// false at the first refused write. The records go to the disk in that
+// order and the indexes are flushed last: a workstation cut off after the
+// entry's record leaves indexes that its next opener mends, and leaves the
+// header and the settlement saying no more than the cash book holds.
 bool Write(HeldPayment& p, const PlatnoscKasowa& r, int how) {
+  // Under the book's lock the entry takes the record after the last.
   long count = d4reccount(p.cash);
-  int appended = dopisz_wpis_kasy(&r);
-  if (d4reccount(p.cash) > count) p.entry = count + 1;
-  if (appended != 0) return false;
+  if (count < 0) return false;
+  p.entry = count + 1;
+  if (AppendCashEntry(&r) != 0) return false;
   std::string reference = ZrodloKasyQStr();
   Source s = EntrySource();
   double sum = how == PAYMENT_PASS_ON ? SumaKasyDokumentu(s.type, s.year, s.record) : 0;
@@ -348,11 +370,12 @@ bool Write(HeldPayment& p, const PlatnoscKasowa& r, int how) {
     ToFieldCopyDouble(Header("KZA"), ROUND(f4double(Cash("KWO")) / FldKurs(Header("KKS")), 2));
     ToFieldCopyMaxString(Header("OZA"), reference.c_str());
   }
-  if (d4write(p.headers, p.document) != 0 || d4flush(p.headers) != 0) return false;
-  if (p.settlement == 0) return true;
-  DbTable* settlements = Z5ROZL.table;
-  SettlementPaid(sum);
-  return d4write(settlements, p.settlement) == 0 && d4flush(settlements) == 0;
+  if (d4write(p.headers, p.document) != 0) return false;
+  if (p.settlement > 0) {
+    SettlementPaid(sum);
+    if (d4write(Z5ROZL.table, p.settlement) != 0 || d4flush(Z5ROZL.table) != 0) return false;
+  }
+  return d4flush(p.headers) == 0 && d4flush(p.cash) == 0;
 }
 
 }  // namespace

@@ -107,6 +107,9 @@ long OstatniNrKasy(int typ, int bank, int year);
 // stays current. 0; r4locked when the operator gave up the lock's wait; -1
 // when the lock was refused or the append failed.
 int dopisz_wpis_kasy(const PlatnoscKasowa* request);
+// The same on the cash book its caller holds locked whole, which is left
+// unflushed: the caller flushes it with what goes with the entry. 0 or -1.
+int AppendCashEntry(const PlatnoscKasowa* request);
 // The same on a cash book opened and closed here, with "Dopisano do kasy.";
 // 0, or -1 when the cash book cannot be opened or the entry written.
 int DopiszDoKasy(PlatnoscKasowa* request);
