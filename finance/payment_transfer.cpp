@@ -1,7 +1,8 @@
 // The cash sums carried back into the paid document: a sales document (its
 // paid amount, flag, payment description, cash-method VAT date and, for an
 // advance invoice, its lines), a purchase, an entry of the income and
-// expense book, and the document's settlement entry.
+// expense book, and the document's settlement entry; and a sales document's
+// cash payment written with them whole, or taken back.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -10,8 +11,8 @@
 #include "app/document_text.h"
 #include "app/option_sets.h"
 #include "app/settlement.h"
-#include "db/db_index.h"
 #include "db/db_errors.h"
+#include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
@@ -328,7 +329,6 @@ void TakeBack(const HeldPayment& p, const PlatnoscKasowa& r) {
     back = PutBack(Z5ROZL.table, p.settlement, p.settlementBefore);
   }
   if (p.touched) {
-    d4changed(p.headers, 0);
     if (d4go(p.headers, p.document) != 0) back = false;
     std::memcpy(d4record(p.headers), p.before.data(), p.before.size());
     if (IsAdvance() && RecomputeAdvance(0) != 0) back = false;

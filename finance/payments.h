@@ -1,8 +1,9 @@
 // The cash book and the settlements as the sales documents use them: the
 // payment request a document hands over, the settlement entry of a document,
 // the cash entries of a document, the transfer of the cash sums back into the
-// paid document, its cash-method VAT date, the numbering and reference text
-// of cash entries, and the guard on changing final invoices.
+// paid document, a document's cash payment written whole, its cash-method
+// VAT date, the numbering and reference text of cash entries, and the guard
+// on changing final invoices.
 #pragma once
 #include <cstdint>
 
@@ -72,10 +73,10 @@ constexpr int TRANSFER_OPEN_ALL = TRANSFER_OPEN_SALES | TRANSFER_OPEN_PURCHASES 
 // 0, or -1 with a box naming the document when it could not be reached.
 int PrzeniesPlatnoscDoZrodla(double amount, const char* text, int flags);
 // How a sales header takes a cash entry written by ZapiszPlatnoscDokumentu:
-// passed on as the transfer does (the sum of the document's entries its
-// paid amount and flag, the entry's reference added to the note, the
-// settlement's paid amount), or the entry's own amount and reference in
-// place of the paid amount and note.
+// passed on as the transfer does (its paid amount and flag from the sum of
+// the document's entries, the entry's reference added to the note, the
+// settlement's paid amount), or with the entry's own amount and reference
+// in place of its paid amount and note.
 constexpr int PAYMENT_PASS_ON = 0;
 constexpr int PAYMENT_OWN_AMOUNT = 1;
 // A cash payment of the sales document at the request's record in the open

@@ -257,7 +257,6 @@ int dopisz_platnosc_do_kasy(PlatnoscKasowa* request, int komunikat) {
   return rc;
 }
 
-
 int zapisz_rozliczenie_dokumentu(int wymus) {
   double due = KwotaDoRozliczenia(nullptr);
   if (due == 0) return 1;
