@@ -173,6 +173,20 @@ int db_mark_change(DbTable* table) {
   return 0;
 }
 
+int db_mark_rebuild(DbTable* table) {
+  if (db_mark_change(table) != 0) return -1;
+  if (!table->mark_standing) return 0;
+  if (PlatFileSyncData(table->mark_file) != PLAT_OK)
+    return e4show_file_error(table->engine, e4write, u4name_with_ext(table->file.name, "MRK", 1).c_str());
+  table->engine->syncs++;
+  return 0;
+}
+
+int db_mark_disagreeing(DbTable* table) {
+  table->index_unwritten = 1;
+  return db_mark_change(table);
+}
+
 void db_mark_done(DbTable* table) {
   if (!table->mark_standing || table->data_pending || table->index_unwritten || d4lock_test_file(table)) return;
   for (DbIndex* index = (DbIndex*)l4first(&table->indexes); index != nullptr;
@@ -222,18 +236,8 @@ int db_mark_dead_standing(DbTable* table) {
 
 int db_mark_mend_dead(DbTable* table) {
   if (!db_mark_dead_standing(table)) return 0;
-  DbEngine* engine = table->engine;
-  int locked = db_wait_for_other(
-      [table, engine] {
-        // One round of the index locks a try.
-        int tries = engine->lock_tries;
-        engine->lock_tries = 0;
-        int result = d4lock_index(table);
-        engine->lock_tries = tries;
-        return result;
-      },
-      MEND_POLL_MS);
-  if (locked == r4locked) return e4show_file_error(engine, e4lock, table->file.name);
+  int locked = db_lock_index_waiting(table, MEND_POLL_MS);
+  if (locked == r4locked) return e4show_file_error(table->engine, e4lock, table->file.name);
   if (locked != 0) return -1;
   return d4unlock_index(table);
 }
@@ -272,8 +276,12 @@ int db_mark_check(DbTable* table) {
   bool rebuilt = result == 1;
   if (rebuilt) {
     for (DbIndex* index = (DbIndex*)l4first(&table->indexes); index != nullptr && result >= 0;
-         index = (DbIndex*)l4next(&table->indexes, index))
-      if (i4reindex(index) != 0) result = -1;
+         index = (DbIndex*)l4next(&table->indexes, index)) {
+      int reindexed = i4reindex(index);
+      // A duplicate a unique tag refuses is told, as any other cause is.
+      if (reindexed == r4unique) e4show_error(table->engine, e4unique, index->file.name);
+      if (reindexed != 0) result = -1;
+    }
   }
   if (result >= 0 && (rebuilt || cut == 1)) tell_mended(table, rebuilt, cut == 1);
   if (result >= 0) {

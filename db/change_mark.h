@@ -26,6 +26,16 @@ void db_report_mended(const char* text);
 // -1 with the side file's error shown when the mark cannot be written: the
 // change is refused, as a crash after it could not be mended.
 int db_mark_change(DbTable* table);
+// Before an index is rebuilt over blocks it holds: sets the mark and syncs
+// it, so that no crash or power cut leaves old and new blocks under the old
+// header unmarked. 0, or -1 with the side file's error shown (the rebuild
+// is refused).
+int db_mark_rebuild(DbTable* table);
+// A tag found not to hold a record's key (it disagrees with the table
+// already): the mark stays set as after an index write that failed, and the
+// index is rebuilt at this handle's next index lock, or by the next opener
+// once this handle is gone. 0, or -1 with the side file's error shown.
+int db_mark_disagreeing(DbTable* table);
 // After a data write or an unlock: clears the mark once nothing is pending
 // (no keys waiting for their record, no index whose write failed, no
 // whole-table or index lock held).

@@ -6,7 +6,6 @@
 // that follows the on-disk layout only, and no committed record is lost.
 #include <errno.h>
 #include <signal.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,27 +20,7 @@
 #include "env/code_pages.h"
 #include "platform/files.h"
 #include "tests/db/mdx_test_support.h"
-
-namespace {
-
-int shim_fd = -1;
-long shim_left = 0;
-bool shim_fails = false;    // the armed write fails (a full disk) instead of killing
-bool shim_stops = false;    // the armed write stops the process (a live writer caught mid-change)
-
-}  // namespace
-
-// Every positioned write of the process passes here; once armed, the k-th
-// write to the chosen descriptor is the last thing the process does.
-extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
-  if (fd == shim_fd && shim_fails) {
-    errno = ENOSPC;
-    return -1;
-  }
-  ssize_t done = syscall(SYS_pwrite64, fd, buffer, count, offset);
-  if (fd == shim_fd && done >= 0 && --shim_left == 0) raise(shim_stops ? SIGSTOP : SIGKILL);
-  return done;
-}
+#include "tests/db/write_shim.h"
 
 namespace {
 
