@@ -772,6 +772,21 @@ int browse_dopisz(int once) {
   return Display(c, remembered) < 0 ? -1 : 0;
 }
 
+int AppendKeepingForm(DbTable* table, int (*before)(int), int (*after)(int)) {
+  int result = lock_and_append(table, before, after);
+  bool refused = result != 0 && result != r4locked && table->engine->error_code < 0;
+  if (result != r4locked && !refused) return result;
+  // What the refused append left in the buffer is not tried again; the
+  // refusal was told, and the next save is a step of its own.
+  e4set_code(table->engine, 0);
+  d4changed(table, 0);
+  MessageWindow(MB_WARNING, Utf8ToMazText("Pozycja nie została jeszcze zapisana.").c_str(),
+                Utf8ToMazText(refused ? "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."
+                                      : "Zapisz ją (F2), gdy inne stanowisko zwolni dane.")
+                    .c_str());
+  return BROWSE_BACK_TO_FORM;
+}
+
 long BrowseLocate(const char* fragment, DbLocateText text) {
   BrowseContext* c = Ctx();
   if (!c) return -1;
