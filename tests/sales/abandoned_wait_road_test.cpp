@@ -117,7 +117,8 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
     EXPECT_EQ(Live(Z5KASA.table, "REK"), cash ? std::vector<std::string>({"1", "2"}) : std::vector<std::string>());
     EXPECT_EQ(Live(Z5KASA.table, "KWO"), cash ? std::vector<std::string>({"63.90", "63.90"}) : std::vector<std::string>());
     d4close_all(&env->engine);
-    EXPECT_EQ(ReadFile(home + "ER.Log").find("nie został zapisany"), std::string::npos);
+    // Nothing was taken back or mended (the log keeps its own code page).
+    EXPECT_EQ(ReadFile(home + "ER.Log").find("LGM(1087)"), std::string::npos);
   }
   // Ends the holder should the program never have given its signs.
   void Release() { EXPECT_EQ(partner.Stop(), 0) << "the second workstation"; }
