@@ -24,6 +24,7 @@ constexpr unsigned char MARK_SET = 1;        // a change under way
 constexpr unsigned char MARK_UNSYNCED = 2;   // changes done, the index not yet synced
 constexpr unsigned char MARK_CLEAR = 0;
 constexpr unsigned char ENTRY_SET = 1;       // an appended record still in its operator's hands
+constexpr unsigned char ENTRY_LEFT = 2;      // and its take-back could not finish
 // The index locks refused to a mend at open: how often it tries again.
 constexpr int MEND_POLL_MS = 1000;
 
@@ -312,6 +313,8 @@ int db_mark_slots_held(int mark_file) {
 
 int db_entry_begin(DbTable* table) {
   if (!open_marks(table)) return DB_ENTRY_UNMARKED;
+  // An entry left earlier keeps its byte, and the cause it tells.
+  if (read_entry(table, table->mark_slot) == ENTRY_LEFT) return table->mark_slot;
   unsigned char set = ENTRY_SET;
   // On the disk before the record it guards: after a power cut a record
   // whose byte was lost would be nobody's entry, and stay for good.
@@ -328,6 +331,19 @@ void db_entry_end(DbTable* table) {
   if (table->mark_file == PLAT_NO_FILE || table->mark_slot < 0) return;
   unsigned char clear = MARK_CLEAR;
   PlatFileWrite(table->mark_file, entry_offset(table->mark_slot), &clear, 1);
+}
+
+void db_entry_leave(DbTable* table) {
+  if (table->mark_file == PLAT_NO_FILE || table->mark_slot < 0) return;
+  unsigned char left = ENTRY_LEFT;
+  // Should it not reach the disk, the finder tells the entry as cut off.
+  if (PlatFileWrite(table->mark_file, entry_offset(table->mark_slot), &left, 1) == PLAT_OK &&
+      PlatFileSyncData(table->mark_file) == PLAT_OK)
+    table->engine->syncs++;
+}
+
+int db_entry_left(DbTable* table, int slot) {
+  return table->mark_file != PLAT_NO_FILE && slot >= 0 && read_entry(table, slot) == ENTRY_LEFT;
 }
 
 int db_entry_take_dead(DbTable* table, int* slots, int max) {

@@ -95,6 +95,13 @@ constexpr int DB_ENTRY_UNMARKED = -1, DB_ENTRY_REFUSED = -2;
 int db_entry_begin(DbTable* table);
 // The entry ended (the record saved or taken back): clears the byte.
 void db_entry_end(DbTable* table);
+// The entry's take-back could not finish (a write refused, a wait given
+// up): the byte stays set, saying so to the finder, until the handle is
+// closed; an entry begun meanwhile keeps it as it is.
+void db_entry_leave(DbTable* table);
+// 1 when the entry of `slot` (taken by db_entry_take_dead) was left by its
+// workstation's take-back, 0 when the workstation died in it.
+int db_entry_left(DbTable* table, int slot);
 // Up to `max` slots whose entry byte is set and whose owner is gone; their
 // locks are held here from now on. The count.
 int db_entry_take_dead(DbTable* table, int* slots, int max);

@@ -20,6 +20,7 @@
 #include "env/code_pages.h"
 #include "tables/cash_tables.h"
 #include "tables/sales_tables.h"
+#include "tests/app/program_partner.h"
 #include "tests/sales/sales_road.h"
 
 namespace {
@@ -42,40 +43,45 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
     ASSERT_EQ(SaveEwidencjeOptions(), 0);
     d4close_all(&env->engine);
   }
-  // A second workstation holds the settlements' append lock, or with `cash`
-  // the whole cash book, until the program opens `sign` (a pipe) for
-  // writing; it then copies the program's screen to `seen`, lets go and
-  // makes `released`.
-  void Hold(bool cash) {
-    sign = dir + "sign";
+  // What the second workstation holds.
+  enum Held { SETTLEMENTS_APPEND, CASH_BOOK, HEADERS };
+  // A second workstation holds the settlements' append lock, the whole cash
+  // book, or the whole headers table, until the program opens `sign` (a
+  // pipe) for writing; it then copies the program's screen to `seen`, lets
+  // go and makes `released`. The headers it takes only once the program
+  // opens `start` (a pipe) for writing, after the new header's append, and
+  // it then makes `held`.
+  void Hold(Held what) {
+    sign = partner.Pipe(dir + "sign");
+    start = partner.Pipe(dir + "start");
+    held = dir + "held";
     released = dir + "released";
     seen = dir + "seen.txt";
-    ASSERT_EQ(mkfifo(sign.c_str(), 0600), 0);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-      close(ready[0]);
+    ASSERT_TRUE(partner.Start([this, what] {
       d4close_all(&env->engine);
       TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
-      DbTable** table = cash ? &Z5KASA.table : &Z5ROZL.table;
-      if (ChangeDir(&env->dataPath, 0, 0) != 0 || (cash ? OpenZ5KASA(0) : OpenZ5ROZL(0)) != 0 ||
-          (cash ? d4lock_all(*table) : d4lock_append(*table)) != 0)
-        _exit(1);
-      char byte = 1;
-      if (write(ready[1], &byte, 1) != 1) _exit(1);
-      int in = open(sign.c_str(), O_RDONLY);
-      while (in >= 0 && read(in, &byte, 1) > 0) {}
+      env->settlementYear = std::stoi(date.substr(0, 4));
+      TableHandles& handles = what == CASH_BOOK ? Z5KASA : what == HEADERS ? Z5SPRZ : Z5ROZL;
+      int opened = ChangeDir(&env->dataPath, 0, 0) != 0 ? -1
+                   : what == CASH_BOOK                  ? OpenZ5KASA(0)
+                   : what == HEADERS                    ? OpenZ5SPRZ(0, 0, SALES_MAIN)
+                                                        : OpenZ5ROZL(0);
+      if (opened != 0) return 1;
+      if (what == HEADERS) {
+        partner.Ready();
+        ProgramPartner::Await(start);
+      }
+      if ((what == SETTLEMENTS_APPEND ? d4lock_append(handles.table) : d4lock_all(handles.table)) != 0) return 1;
+      if (what == HEADERS)
+        WriteFile(held, "");
+      else
+        partner.Ready();
+      ProgramPartner::Await(sign);
       WriteFile(seen, ReadFile(dir + "screen.txt"));
-      d4unlock(*table);
+      d4unlock(handles.table);
       WriteFile(released, "");
-      _exit(0);
-    }
-    close(ready[1]);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the second workstation holds the lock";
-    close(ready[0]);
+      return 0;
+    })) << "the second workstation holds the lock";
   }
   // FV/1 saved, then FV/2 saved with its wait given up and F2 again.
   void SavedAgain(bool cash) {
@@ -84,7 +90,7 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
     if (HasFatalFailure()) return;
     const std::string afterSave = cash ? "{ENTER}" : "";   // past "Dopisano do kasy."
     RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + afterSave + "{ESC}{ESC}{ESC}");
-    Hold(cash);
+    Hold(cash ? CASH_BOOK : SETTLEMENTS_APPEND);
     if (HasFatalFailure()) return;
     // F2, yes; Esc in the network wait; past the box once the holder let go;
     // F2, yes again.
@@ -111,23 +117,52 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
     EXPECT_EQ(Live(Z5KASA.table, "REK"), cash ? std::vector<std::string>({"1", "2"}) : std::vector<std::string>());
     EXPECT_EQ(Live(Z5KASA.table, "KWO"), cash ? std::vector<std::string>({"63.90", "63.90"}) : std::vector<std::string>());
     d4close_all(&env->engine);
-    EXPECT_EQ(ReadFile(home + "ER.Log").find("nie został zapisany"), std::string::npos);
+    // Nothing was taken back or mended (the log keeps its own code page).
+    EXPECT_EQ(ReadFile(home + "ER.Log").find("LGM(1087)"), std::string::npos);
   }
-  // Ends the holder should the program never have given its sign.
-  void Release() {
-    if (holder <= 0) return;
-    int out = open(sign.c_str(), O_WRONLY | O_NONBLOCK);
-    if (out >= 0) close(out);
-    int status = 0;
-    waitpid(holder, &status, 0);
-    holder = -1;
-  }
+  // Ends the holder should the program never have given its signs.
+  void Release() { EXPECT_EQ(partner.Stop(), 0) << "the second workstation"; }
 
-  pid_t holder = -1;
-  std::string sign, released, seen;
+  ProgramPartner partner;
+  std::string sign, start, held, released, seen;
 };
 
 TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseSettlementsWaitWasGivenUpIsSavedByTheNextF2) { SavedAgain(false); }
 TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseCashBookWaitWasGivenUpIsSavedByTheNextF2) { SavedAgain(true); }
+
+// " Dopisz " of a sale without invoice (BR/1) named by hand, while another
+// workstation takes the headers once it is begun: its save waits at the
+// headers, the operator gives the wait up with Esc and is back in its
+// window with the name typed there; F2 saves it once the other one lets go.
+TEST_F(AbandonedWaitRoadTest, ASaleWithoutInvoiceWhoseWaitWasGivenUpIsSavedByTheNextF2) {
+  MakeFirmWithSales();
+  Hold(HEADERS);
+  if (HasFatalFailure()) return;
+  // The kind BR; the number accepted, the sub-kind, delivery and dates
+  // kept, the name typed; the headers taken; F2, yes; Esc in the network
+  // wait; past the box once the holder let go; past the sub-kind and
+  // delivery menus the window opens with; F2, yes again.
+  const std::vector<std::string> views = RunViewing(
+      std::string(LOGO) + INTO_SALES + "d{DOWN}{DOWN}{DOWN}{DOWN}{ENTER}{F2}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}" +
+      "Utarg z kasy 1{TOUCH " + start + "}{AWAIT " + held + "}{F2}t{ESC}{TOUCH " + sign + "}{AWAIT " + released +
+      "}{ENTER}{VIEW}{ENTER}{ENTER}{F2}t{ESC}{ESC}");
+  Release();
+  const std::string box = ReadFile(seen);
+  for (const char* text : {"Dokument nie został jeszcze zapisany.", "Zapisz go (F2), gdy inne stanowisko zwolni dane."})
+    EXPECT_NE(box.find(text), std::string::npos) << text << "\n" << box;
+  ASSERT_EQ(views.size(), 1u);
+  for (const char* text : {"╠nr BR/1 ", "╠nazwa..:Utarg z kasy 1 "})
+    EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
+  // A start after: nothing is left to take back.
+  Outcome after = Run(std::string(LOGO) + INTO_SALES + "{ESC}{ESC}{ESC}z");
+  EXPECT_EQ(after.screen.find("nie został zapisany"), std::string::npos) << after.screen;
+
+  OpenFirmRegister();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Live(Z5SPRZ.table, "TYV"), std::vector<std::string>({"5"}));
+  EXPECT_EQ(Live(Z5SPRZ.table, "NRV"), std::vector<std::string>({"1"}));
+  EXPECT_EQ(Live(Z5SPRZ.table, "NA1"), std::vector<std::string>({"Utarg z kasy 1"}));
+  d4close_all(&env->engine);
+}
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,8 +57,12 @@ class SalesRoadTest : public ProgramRoadTest {
   std::vector<std::string> RunViewing(std::string keys) {
     std::vector<std::string> views;
     int stops = 0;
-    for (size_t at; (at = keys.find("{VIEW}")) != std::string::npos; stops++)
+    for (size_t at; (at = keys.find("{VIEW}")) != std::string::npos; stops++) {
       keys.replace(at, 6, "{TOUCH " + ViewSign("view", stops) + "}{AWAIT " + ViewSign("seen", stops) + "}");
+      // A sign left by an earlier run would stop nothing.
+      std::remove(ViewSign("view", stops).c_str());
+      std::remove(ViewSign("seen", stops).c_str());
+    }
     const std::string dump = dir + "screen.txt";
     std::string command = "cd '" + firm + "' && exec env " + environment + " ZELSAL_HOME='" + home +
                           "' ZELKIT_DATE='" + date + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys +
