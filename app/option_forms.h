@@ -16,8 +16,10 @@ void FillOptionList(Selection* list, int bytes, int width, const char* const* te
 
 // "OD CEN NETTO", "OD CEN BRUTTO", "PYTAJ".
 extern const char* const OPTION_PRINT_PRICES[];
-// "OBIE CENY", "TYLKO NETTO", "TYLKO BRUTTO".
+// "OBIE CENY", "TYLKO NETTO", "TYLKO BRUTTO": the prices a goods picker
+// shows, stored as these values.
 extern const char* const OPTION_PICK_PRICES[];
+constexpr int PICK_BOTH_PRICES = 1, PICK_NET_PRICE = 2, PICK_GROSS_PRICE = 3;
 // The thirteen goods and services marks of the working year, then "BRAK".
 const char* const* GtuMarkTexts(int workingYear);
 
