@@ -13,6 +13,7 @@
 #include "masterdata/catalogue_pickers.h"
 #include "retail/receipt_positions.h"
 #include "tables/masterdata_tables.h"
+#include "tests/masterdata/picker_cases.h"
 #include "tests/retail/receipt_fixture.h"
 #include "ui/get4.h"
 
@@ -212,14 +213,7 @@ TEST_F(ReceiptCodesTest, ServicesPickerTakesItsCatalogue) {
 
 TEST_F(ReceiptCodesTest, PickersShowThePricesOfTheOptionsInTheOrderOfTheOptions) {
   // the goods' name is 18 wide beside both prices, else 30; the services' 32
-  struct Case {
-    const char* name;
-    int (*picker)(char*);
-    int shown;
-    char byName;
-    bool net, gross;
-    const char* row;
-  } cases[] = {
+  const PickerCase cases[] = {
       {"goods, both prices, name first", wybierz_towar, PICK_BOTH_PRICES, 'T', true, true,
        "CHLEB             │T1                │"},
       {"goods, net only, code first", wybierz_towar, PICK_NET_PRICE, 'N', true, false,
@@ -229,16 +223,11 @@ TEST_F(ReceiptCodesTest, PickersShowThePricesOfTheOptionsInTheOrderOfTheOptions)
       {"services, both whatever the option", wybierz_usluge, PICK_NET_PRICE, 'N', true, true,
        "U1                │NAPRAWA                         │"},
   };
-  for (const Case& c : cases) {
+  for (const PickerCase& c : cases) {
     SCOPED_TRACE(c.name);
-    seen.clear();
     parametryDetal.pricesShown = c.shown;
     parametryDetal.searchByName = c.byName;
-    Keys("{F9}{ESC}");
-    EXPECT_EQ(c.picker(code), KEY_ESC);
-    EXPECT_EQ(seen.find("c.netto A") != std::string::npos, c.net) << seen;
-    EXPECT_EQ(seen.find("c.brutto A") != std::string::npos, c.gross) << seen;
-    EXPECT_NE(seen.find(c.row), std::string::npos) << seen;
+    ExpectPickerShows(c, code);
   }
   EXPECT_EQ(stanKoduPozycji.kartoteka, 0);
 }

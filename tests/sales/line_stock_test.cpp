@@ -16,6 +16,7 @@
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tests/masterdata/goods_stock.h"
+#include "tests/masterdata/picker_cases.h"
 #include "tests/sales/sales_fixture.h"
 #include "ui/keyboard.h"
 #include "ui/std_windows.h"
@@ -396,14 +397,7 @@ TEST_F(LineBrowseTest, PickersShowThePricesOfTheOptionInTheOrderOfTheOption) {
   AppendRecord(Z5USLU.table, {{"KOD", "U1"}, {"NA1", "Montaż"}});
   d4close(Z5USLU.table);
   // the name column is 30 wide, the code 18
-  struct Case {
-    const char* name;
-    int (*picker)(char*);
-    int shown;
-    char byName;
-    bool net, gross;
-    const char* row;
-  } cases[] = {
+  const PickerCase cases[] = {
       {"goods, net only, code first", wybierz_towar, PICK_NET_PRICE, 'N', true, false,
        "T1                │Śruba                         │"},
       {"goods, gross only, name first", wybierz_towar, PICK_GROSS_PRICE, 'T', false, true,
@@ -411,18 +405,13 @@ TEST_F(LineBrowseTest, PickersShowThePricesOfTheOptionInTheOrderOfTheOption) {
       {"services, both whatever the option", wybierz_usluge, PICK_NET_PRICE, 'T', true, true,
        "Montaż                        │U1                │"},
   };
-  for (const Case& c : cases) {
+  for (const PickerCase& c : cases) {
     SCOPED_TRACE(c.name);
-    seen.clear();
     salesOptions.list61 = c.shown;
     salesOptions.listsByName = c.byName;
     wartosciPozycji.poziomCeny = 'A';
     char code[19] = "                  ";
-    ASSERT_EQ(HeadlessSetScript("{F9}{ESC}"), 0);
-    EXPECT_EQ(c.picker(code), KEY_ESC);
-    EXPECT_EQ(seen.find("c.netto A") != std::string::npos, c.net) << seen;
-    EXPECT_EQ(seen.find("c.brutto A") != std::string::npos, c.gross) << seen;
-    EXPECT_NE(seen.find(c.row), std::string::npos) << seen;
+    ExpectPickerShows(c, code);
     EXPECT_EQ(seen.find("ilość"), std::string::npos) << "no stock column in a sales line's picker\n" << seen;
   }
 }
