@@ -7,6 +7,7 @@
 #include "app/option_forms.h"
 #include "db/db_scan.h"
 #include "db/dbf_records.h"
+#include "db/dbf_table.h"
 #include "env/code_pages.h"
 #include "env/session/environment.h"
 #include "masterdata/goods_catalogue.h"
@@ -62,26 +63,8 @@ void DefineColumns(PoleKodowane* list, int bytes, const CataloguePicker& p, Tabl
     DefinePoleKodowane(CODED_THOUSANDS, l.grossHead, &set.field[l.grossField], nullptr, 0, -1);
 }
 
-}  // namespace
-
-const PriceLevel& CataloguePriceLevel(bool goods, char letter) {
-  const PriceLevel* levels = goods ? GOODS_LEVELS : SERVICE_LEVELS;
-  int count = goods ? WITH_PURCHASE_LEVEL : SELLING_LEVELS;
-  for (int i = 0; i < count; i++)
-    if (levels[i].letter == letter) return levels[i];
-  return levels[0];
-}
-
-char NextPriceLevel(char letter, bool purchasePrices) {
-  char last = purchasePrices ? 'D' : 'C';
-  return letter >= 'A' && letter < last ? static_cast<char>(letter + 1) : 'A';
-}
-
-char PriceLevelOfOption(int option, char otherwise) {
-  return option >= 1 && option <= SELLING_LEVELS ? static_cast<char>('A' + option - 1) : otherwise;
-}
-
-int PickCatalogueCode(const CataloguePicker& p, char* code, char* level) {
+// The picker over its open catalogue.
+int RunPicker(const CataloguePicker& p, char* code, char* level) {
   TableHandles& set = p.goods ? Z5TOWA : Z5USLU;
   int codeField = p.goods ? int(TOWA_KOD) : int(USLU_KOD);
   bool purchase = p.goods && p.purchasePrices;
@@ -107,4 +90,30 @@ int PickCatalogueCode(const CataloguePicker& p, char* code, char* level) {
     std::memcpy(code, f4ptr(set.field[codeField]), f4len(set.field[codeField]));
     return KEY_ENTER;
   }
+}
+
+}  // namespace
+
+const PriceLevel& CataloguePriceLevel(bool goods, char letter) {
+  const PriceLevel* levels = goods ? GOODS_LEVELS : SERVICE_LEVELS;
+  int count = goods ? WITH_PURCHASE_LEVEL : SELLING_LEVELS;
+  for (int i = 0; i < count; i++)
+    if (levels[i].letter == letter) return levels[i];
+  return levels[0];
+}
+
+char NextPriceLevel(char letter, bool purchasePrices) {
+  char last = purchasePrices ? 'D' : 'C';
+  return letter >= 'A' && letter < last ? static_cast<char>(letter + 1) : 'A';
+}
+
+char PriceLevelOfOption(int option, char otherwise) {
+  return option >= 1 && option <= SELLING_LEVELS ? static_cast<char>('A' + option - 1) : otherwise;
+}
+
+int PickCatalogueCode(const CataloguePicker& p, char* code, char* level) {
+  if ((p.goods ? OpenZ5TOWA(0) : OpenZ5USLU(0)) != 0) return KEY_ESC;
+  int key = RunPicker(p, code, level);
+  d4close(p.goods ? Z5TOWA.table : Z5USLU.table);
+  return key;
 }

@@ -37,8 +37,9 @@ struct CataloguePicker {
   bool purchasePrices;  // goods: F7 goes on from C to D
 };
 
-// Runs the picker over its catalogue, open, from the level `*level` (a
-// letter outside the picker's levels starts at A). Enter copies the code
-// into `code`, leaves the level shown in `*level` and gives Enter (13); any
-// other end gives Esc and changes nothing.
+// Opens the picker's catalogue and runs the picker from the level `*level`
+// (a letter outside the picker's levels starts at A), then closes it. Enter
+// copies the code into `code`, leaves the level shown in `*level` and gives
+// Enter (13); any other end, or a catalogue that does not open, gives Esc
+// and changes nothing.
 int PickCatalogueCode(const CataloguePicker& picker, char* code, char* level);

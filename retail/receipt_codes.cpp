@@ -112,21 +112,17 @@ void Load(TableHandles& set, bool goods, char level) {
 }  // namespace
 
 int wybierz_towar(char* code) {
-  if (OpenZ5TOWA(0) != 0) return -1;
   int key = PickCatalogueCode(ReceiptPicker(true), code, &stanKoduPozycji.poziomCeny);
   if (key == KEY_ENTER) {
     stanKoduPozycji.kartoteka = 1;
     stanKoduPozycji.zPickeraTowarow = 1;
   }
-  d4close(Z5TOWA.table);
   return key;
 }
 
 int wybierz_usluge(char* code) {
-  if (OpenZ5USLU(0) != 0) return KEY_ESC;
   int key = PickCatalogueCode(ReceiptPicker(false), code, &stanKoduPozycji.poziomCeny);
   if (key == KEY_ENTER) stanKoduPozycji.kartoteka = 2;
-  d4close(Z5USLU.table);
   return key;
 }
 

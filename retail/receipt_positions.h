@@ -87,7 +87,7 @@ extern char* ostatniKodFiltru;
 int klawisz_kodu_pozycji(Get4* get, char* code, int32_t mode);
 // The services picker: Enter with the code copied, Esc otherwise.
 int wybierz_usluge(char* code);
-// The goods picker, the same way (-1 when the catalogue does not open).
+// The goods picker, the same way.
 int wybierz_towar(char* code);
 // Validators: 0 accept, -1 refuse.
 int sprawdz_kod_pozycji(Get4* get);

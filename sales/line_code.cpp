@@ -260,18 +260,14 @@ CataloguePicker LinePicker(bool goods) {
 }  // namespace
 
 int wybierz_towar(char* code) {
-  if (OpenZ5TOWA(0) != 0) return KEY_ESC;
   int key = PickCatalogueCode(LinePicker(true), code, &wartosciPozycji.poziomCeny);
   if (key == KEY_ENTER) wartosciPozycji.rodzajKartoteki = 1;
-  d4close(Z5TOWA.table);
   return key;
 }
 
 int wybierz_usluge(char* code) {
-  if (OpenZ5USLU(0) != 0) return KEY_ESC;
   int key = PickCatalogueCode(LinePicker(false), code, &wartosciPozycji.poziomCeny);
   if (key == KEY_ENTER) wartosciPozycji.rodzajKartoteki = 2;
-  d4close(Z5USLU.table);
   return key;
 }
 
