@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/option_sets.h"
+#include "db/table_in_use.h"
 #include "env/code_pages.h"
 #include "env/error_log.h"
 #include "env/paths.h"
@@ -201,8 +202,43 @@ int VerifyArchive(const ArchivedFile* table, const char* archivePath, int mask) 
 
 namespace {
 
+bool IsTable(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  return dot != std::string::npos && SameName(name.substr(dot), ".DBF");
+}
+
+// Whether another handle has the file open: 1 a table that one has, 0 none
+// has (or it is no table), -1 it cannot be told. Such a file is never moved,
+// replaced or deleted: its holder would go on writing into the file moved
+// away while its index is the one under the name.
+int OpenElsewhere(const std::string& diskPath) {
+  return IsTable(diskPath) ? db_table_open_elsewhere(EnvFromDiskPath(diskPath).c_str()) : 0;
+}
+
+// The first line of a box about tables left where they are, by
+// OpenElsewhere's answer: open elsewhere (one or more), or that cannot be
+// told (one).
+std::string OpenElsewhereLine(int open, const std::vector<std::string>& diskPaths) {
+  std::string names;
+  for (const std::string& path : diskPaths)
+    names += (names.empty() ? "" : ", ") + EnvShownPath(path.substr(path.find_last_of('/') + 1));
+  if (open < 0) return Utf8ToMazText("Nie można sprawdzić, czy tabela ") + names + Utf8ToMazText(" jest otwarta na innym stanowisku.");
+  if (diskPaths.size() > 1) return Utf8ToMazText("Tabele ") + names + Utf8ToMazText(" są otwarte na innym stanowisku.");
+  return Utf8ToMazText("Tabela ") + names + Utf8ToMazText(" jest otwarta na innym stanowisku.");
+}
+
+// A restore refused before it moved anything, or before its next move.
+void TellNothingRestored(int open, const std::vector<std::string>& diskPaths) {
+  const std::string line = OpenElsewhereLine(open, diskPaths);
+  const std::string nothing = Utf8ToMazText("Niczego nie odczytano z archiwum.");
+  const std::string closeThem =
+      Utf8ToMazText(diskPaths.size() > 1 ? "Zamknij je tam i powtórz odczyt." : "Zamknij ją tam i powtórz odczyt.");
+  MessageWindow(MB_ERROR, line.c_str(), nothing.c_str(), open > 0 ? TextRef(closeThem.c_str()) : TextRef());
+}
+
 // What a restore has changed, so that a run that stops part-way can put
-// everything back as it was.
+// everything back as it was: all but a restored table another workstation
+// has opened meanwhile, which stays as the archive gave it (the operator told).
 struct RestoreRun {
   std::map<std::string, std::string> backupDirs;   // directory on disk -> its backup directory on disk
   std::set<std::string> placed;                    // files put in place in this run
@@ -210,13 +246,30 @@ struct RestoreRun {
   std::vector<std::string> created;                // files put in place where none was
 
   void PutBack() {
-    for (const std::string& file : created) PlatFileDelete(file.c_str());
-    for (auto it = movedAside.rbegin(); it != movedAside.rend(); ++it) PlatFileRename(it->second.c_str(), it->first.c_str());
+    for (const std::string& file : created)
+      if (!StaysRestored(file, "")) PlatFileDelete(file.c_str());
+    for (auto it = movedAside.rbegin(); it != movedAside.rend(); ++it)
+      if (!StaysRestored(it->first, it->second)) PlatFileRename(it->second.c_str(), it->first.c_str());
+  }
+  static bool StaysRestored(const std::string& file, const std::string& aside) {
+    const int open = OpenElsewhere(file);
+    if (open == 0) return false;
+    const std::string line = OpenElsewhereLine(open, {file});
+    const std::string kept = Utf8ToMazText("Została w niej kopia z archiwum") + (aside.empty() ? "." : ",");
+    const std::string previous = Utf8ToMazText("poprzednia leży w ") + EnvShownPath(aside) + ".";
+    MessageWindow(MB_WARNING, line.c_str(), kept.c_str(), aside.empty() ? TextRef() : TextRef(previous.c_str()));
+    return true;
   }
   void RemoveEmptyBackupDirs() {
     for (const auto& [dir, backup] : backupDirs) PlatRmDir(backup.c_str());   // refused while not empty
   }
 };
+
+// The flags of the entry's row; an entry of no row is a firm file.
+int EntryRowFlags(const ArchivedFile* table, const std::string& name) {
+  const int row = MatchArchivePattern(table, name.c_str());
+  return row < 0 ? ARCH_FIRM : table[row].flags;
+}
 
 // Enters the entry's directory: 1 entered, 0 the entry is passed over, -1 the run ends.
 int EnterEntryDir(int kind, int rowFlags) {
@@ -254,6 +307,13 @@ int PutInPlace(RestoreRun* run, const std::string& dir, const std::string& name)
     return 1;
   }
   if (access == PLAT_OK) {
+    // Looked at before the run began; a workstation may have opened it since.
+    const int open = OpenElsewhere(target);
+    if (open != 0) {
+      TellNothingRestored(open, {target});
+      PlatFileDelete(work.c_str());
+      return -1;
+    }
     const std::string& backup = run->backupDirs[dir];
     const size_t slash = target.find_last_of('/');
     aside = backup + "/" + target.substr(slash + 1);
@@ -288,10 +348,8 @@ int PutInPlace(RestoreRun* run, const std::string& dir, const std::string& name)
 // Restores the current entry: 1 go on, 0 the archive ended, -1 the run stops.
 int RestoreEntry(RestoreRun* run, const ArchivedFile* table) {
   const std::string name = ArcEntryName(ArcHeaderPtr());
-  const int row = MatchArchivePattern(table, name.c_str());
-  if (row < 0) ErrLogMessage(EL_TEXT | EL_BLANK_BEFORE, LOG_NO_ROW, name.c_str());
-  const int rowFlags = row < 0 ? ARCH_FIRM : table[row].flags;
-  const int entered = EnterEntryDir(ArcHeaderPtr()->category, rowFlags);
+  if (MatchArchivePattern(table, name.c_str()) < 0) ErrLogMessage(EL_TEXT | EL_BLANK_BEFORE, LOG_NO_ROW, name.c_str());
+  const int entered = EnterEntryDir(ArcHeaderPtr()->category, EntryRowFlags(table, name));
   if (entered < 0) return -1;
   if (entered == 0) {
     // The entry's directory is out of reach: read over it.
@@ -316,10 +374,67 @@ int RestoreEntry(RestoreRun* run, const ArchivedFile* table) {
   return PutInPlace(run, dir, name);
 }
 
+// Reads the current entry as the restore does, moving nothing, and notes the
+// table on disk it would replace: 1 go on, 0 the archive ended, -1 stop.
+// A damaged entry is passed over without a word; the restore asks about it.
+int SurveyEntry(const ArchivedFile* table, std::vector<std::string>* tables) {
+  const std::string name = ArcEntryName(ArcHeaderPtr());
+  const int entered = EnterEntryDir(ArcHeaderPtr()->category, EntryRowFlags(table, name));
+  if (entered < 0) return -1;
+  const int unpacked = UnpackEntry();
+  PlatFileDelete(kWorkFile);
+  if (unpacked < 0) return -1;
+  if (unpacked == 0) return ArcNextFile();
+  const std::string target = PlatResolveName((PlatGetCwd() + name).c_str());
+  if (entered > 0 && IsTable(name) && PlatFileExists(target.c_str())) tables->push_back(target);
+  return 1;
+}
+
+// The tables on disk the restore of the archive would replace; false when the
+// archive cannot be read to its end (the operator told).
+bool TablesToReplace(const ArchivedFile* table, const char* archivePath, std::vector<std::string>* tables) {
+  const std::string path = ArchiveDiskName(archivePath);
+  if (!ArcAlloc(path.c_str(), nullptr, nullptr)) return false;
+  RememberStartDir();
+  const int opened = ArcOpenReading(path.c_str());
+  if (opened == 0) MessageWindow(MB_INFO, MSG_PATH_NOT_FOUND, archivePath);
+  int state = opened == 1 ? 1 : -1;
+  while (state == 1) {
+    const int header = ArcReadHeader();
+    if (header == 1)
+      state = SurveyEntry(table, tables);
+    else
+      state = header == 0 ? 0 : header == -2 ? ArcNextFile() : -1;
+    if (ReturnToStartDir() != 0) state = -1;
+  }
+  if (opened == 1) ArcCloseReading();
+  ArcFree();
+  return state == 0;
+}
+
 }  // namespace
+
+int ArchiveTablesFree(const ArchivedFile* table, const char* archivePath) {
+  std::vector<std::string> tables, open;
+  if (!TablesToReplace(table, archivePath, &tables)) return 0;
+  for (const std::string& target : tables) {
+    const int answer = OpenElsewhere(target);
+    if (answer < 0) {
+      TellNothingRestored(answer, {target});
+      return 0;
+    }
+    if (answer > 0) open.push_back(target);
+  }
+  // Every one named: the operator closes them all before trying again.
+  if (!open.empty()) TellNothingRestored(1, open);
+  return open.empty() ? 1 : 0;
+}
 
 int RestoreArchive(const ArchivedFile* table, const char* archivePath, char* backupName) {
   if (backupName) backupName[0] = '\0';
+  // A firm with some tables restored and others not would not hold together:
+  // nothing is moved while any of them is open elsewhere.
+  if (!ArchiveTablesFree(table, archivePath)) return 0;
   const std::string path = ArchiveDiskName(archivePath);
   if (!ArcAlloc(path.c_str(), ArchiveProgress, nullptr)) return 0;
   SetArchiveProgressLabel("odczyt:");

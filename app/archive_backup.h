@@ -38,9 +38,15 @@ int MatchArchivePattern(const ArchivedFile* table, const char* name);
 int WriteArchive(const ArchivedFile* table, const char* archivePath, int mask);
 // 1 when every file the writer would take compares equal with its entry.
 int VerifyArchive(const ArchivedFile* table, const char* archivePath, int mask);
-// 1 when the archive was read to its end. A run that stops part-way puts
-// every file it replaced back. `backupName` (at least 8 bytes) gets the name
-// of the current directory's backup directory, empty when none was made.
+// Reads the archive through, moving nothing, and asks for every table it
+// would replace whether another workstation has it open: 1 when none has;
+// 0 (the operator told which, or why the archive cannot be read) when one
+// has, or when that cannot be told.
+int ArchiveTablesFree(const ArchivedFile* table, const char* archivePath);
+// 1 when the archive was read to its end. Nothing is moved unless
+// ArchiveTablesFree lets it. A run that stops part-way puts every file it
+// replaced back. `backupName` (at least 8 bytes) gets the name of the current
+// directory's backup directory, empty when none was made.
 int RestoreArchive(const ArchivedFile* table, const char* archivePath, char* backupName);
 // The owner text and the date ("CCYYMMDD") of the first entry; 1, or 0.
 int ReadArchiveInfo(const char* archivePath, char* text, int size, char* date);

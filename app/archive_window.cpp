@@ -196,8 +196,9 @@ int RunArchives() {
     if (form.kind == ARCHIVE_WRITE)
       ok = WriteArchive(table, commonPath.c_str(), ARCH_COMMON | ARCH_PROGRAM) &&
            (form.verifySwitch != 'T' || VerifyArchive(table, commonPath.c_str(), ARCH_COMMON | ARCH_PROGRAM));
-    else
-      ok = RestoreArchive(table, commonPath.c_str(), backup);
+    else  // the firm's tables are looked at too before the common ones are replaced
+      ok = (form.firmSwitch != 'T' || ArchiveTablesFree(table, firmPath.c_str())) &&
+           RestoreArchive(table, commonPath.c_str(), backup);
   }
   // The firm's own files; never the rows of the common directory, which one
   // firm's restore would overwrite for every firm.

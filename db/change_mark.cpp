@@ -24,6 +24,7 @@ constexpr unsigned char MARK_SET = 1;        // a change under way
 constexpr unsigned char MARK_UNSYNCED = 2;   // changes done, the index not yet synced
 constexpr unsigned char MARK_CLEAR = 0;
 constexpr unsigned char ENTRY_SET = 1;       // an appended record still in its operator's hands
+constexpr unsigned char ENTRY_LEFT = 2;      // and its take-back could not finish
 // The index locks refused to a mend at open: how often it tries again.
 constexpr int MEND_POLL_MS = 1000;
 
@@ -173,6 +174,20 @@ int db_mark_change(DbTable* table) {
   return 0;
 }
 
+int db_mark_rebuild(DbTable* table) {
+  if (db_mark_change(table) != 0) return -1;
+  if (!table->mark_standing) return 0;
+  if (PlatFileSyncData(table->mark_file) != PLAT_OK)
+    return e4show_file_error(table->engine, e4write, u4name_with_ext(table->file.name, "MRK", 1).c_str());
+  table->engine->syncs++;
+  return 0;
+}
+
+int db_mark_disagreeing(DbTable* table) {
+  table->index_unwritten = 1;
+  return db_mark_change(table);
+}
+
 void db_mark_done(DbTable* table) {
   if (!table->mark_standing || table->data_pending || table->index_unwritten || d4lock_test_file(table)) return;
   for (DbIndex* index = (DbIndex*)l4first(&table->indexes); index != nullptr;
@@ -222,18 +237,8 @@ int db_mark_dead_standing(DbTable* table) {
 
 int db_mark_mend_dead(DbTable* table) {
   if (!db_mark_dead_standing(table)) return 0;
-  DbEngine* engine = table->engine;
-  int locked = db_wait_for_other(
-      [table, engine] {
-        // One round of the index locks a try.
-        int tries = engine->lock_tries;
-        engine->lock_tries = 0;
-        int result = d4lock_index(table);
-        engine->lock_tries = tries;
-        return result;
-      },
-      MEND_POLL_MS);
-  if (locked == r4locked) return e4show_file_error(engine, e4lock, table->file.name);
+  int locked = db_lock_index_waiting(table, MEND_POLL_MS);
+  if (locked == r4locked) return e4show_file_error(table->engine, e4lock, table->file.name);
   if (locked != 0) return -1;
   return d4unlock_index(table);
 }
@@ -272,8 +277,12 @@ int db_mark_check(DbTable* table) {
   bool rebuilt = result == 1;
   if (rebuilt) {
     for (DbIndex* index = (DbIndex*)l4first(&table->indexes); index != nullptr && result >= 0;
-         index = (DbIndex*)l4next(&table->indexes, index))
-      if (i4reindex(index) != 0) result = -1;
+         index = (DbIndex*)l4next(&table->indexes, index)) {
+      int reindexed = i4reindex(index);
+      // A duplicate a unique tag refuses is told, as any other cause is.
+      if (reindexed == r4unique) e4show_error(table->engine, e4unique, index->file.name);
+      if (reindexed != 0) result = -1;
+    }
   }
   if (result >= 0 && (rebuilt || cut == 1)) tell_mended(table, rebuilt, cut == 1);
   if (result >= 0) {
@@ -304,6 +313,8 @@ int db_mark_slots_held(int mark_file) {
 
 int db_entry_begin(DbTable* table) {
   if (!open_marks(table)) return DB_ENTRY_UNMARKED;
+  // An entry left earlier keeps its byte, and the cause it tells.
+  if (read_entry(table, table->mark_slot) == ENTRY_LEFT) return table->mark_slot;
   unsigned char set = ENTRY_SET;
   // On the disk before the record it guards: after a power cut a record
   // whose byte was lost would be nobody's entry, and stay for good.
@@ -320,6 +331,19 @@ void db_entry_end(DbTable* table) {
   if (table->mark_file == PLAT_NO_FILE || table->mark_slot < 0) return;
   unsigned char clear = MARK_CLEAR;
   PlatFileWrite(table->mark_file, entry_offset(table->mark_slot), &clear, 1);
+}
+
+void db_entry_leave(DbTable* table) {
+  if (table->mark_file == PLAT_NO_FILE || table->mark_slot < 0) return;
+  unsigned char left = ENTRY_LEFT;
+  // Should it not reach the disk, the finder tells the entry as cut off.
+  if (PlatFileWrite(table->mark_file, entry_offset(table->mark_slot), &left, 1) == PLAT_OK &&
+      PlatFileSyncData(table->mark_file) == PLAT_OK)
+    table->engine->syncs++;
+}
+
+int db_entry_left(DbTable* table, int slot) {
+  return table->mark_file != PLAT_NO_FILE && slot >= 0 && read_entry(table, slot) == ENTRY_LEFT;
 }
 
 int db_entry_take_dead(DbTable* table, int* slots, int max) {

@@ -26,6 +26,16 @@ void db_report_mended(const char* text);
 // -1 with the side file's error shown when the mark cannot be written: the
 // change is refused, as a crash after it could not be mended.
 int db_mark_change(DbTable* table);
+// Before an index is rebuilt over blocks it holds: sets the mark and syncs
+// it, so that no crash or power cut leaves old and new blocks under the old
+// header unmarked. 0, or -1 with the side file's error shown (the rebuild
+// is refused).
+int db_mark_rebuild(DbTable* table);
+// A tag found not to hold a record's key (it disagrees with the table
+// already): the mark stays set as after an index write that failed, and the
+// index is rebuilt at this handle's next index lock, or by the next opener
+// once this handle is gone. 0, or -1 with the side file's error shown.
+int db_mark_disagreeing(DbTable* table);
 // After a data write or an unlock: clears the mark once nothing is pending
 // (no keys waiting for their record, no index whose write failed, no
 // whole-table or index lock held).
@@ -85,6 +95,13 @@ constexpr int DB_ENTRY_UNMARKED = -1, DB_ENTRY_REFUSED = -2;
 int db_entry_begin(DbTable* table);
 // The entry ended (the record saved or taken back): clears the byte.
 void db_entry_end(DbTable* table);
+// The entry's take-back could not finish (a write refused, a wait given
+// up): the byte stays set, saying so to the finder, until the handle is
+// closed; an entry begun meanwhile keeps it as it is.
+void db_entry_leave(DbTable* table);
+// 1 when the entry of `slot` (taken by db_entry_take_dead) was left by its
+// workstation's take-back, 0 when the workstation died in it.
+int db_entry_left(DbTable* table, int slot);
 // Up to `max` slots whose entry byte is set and whose owner is gone; their
 // locks are held here from now on. The count.
 int db_entry_take_dead(DbTable* table, int* slots, int max);

@@ -21,6 +21,15 @@ int e4quiet(DbEngine* engine, int quiet) {
   return previous;
 }
 
+DbTakeBack::DbTakeBack(DbEngine* engine) : engine(engine) {
+  bool told = e4set_code(engine, 0) < 0;
+  quiet = told ? e4quiet(engine, 1) : engine->errors_quiet;
+}
+
+DbTakeBack::~DbTakeBack() { e4quiet(engine, quiet); }
+
+bool DbTakeBack::Refused() { return e4set_code(engine, 0) < 0; }
+
 int e4show_error(DbEngine* engine, int code, TextRef text1, TextRef text2, TextRef text3) {
   if (engine == nullptr) e4fatal_stop(e4parm, "e4show_error()");
   engine->error_code = code;

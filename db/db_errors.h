@@ -12,6 +12,23 @@ int e4set_code(DbEngine* engine, int code);
 // failure the operator has been told would tell it once for each refused
 // write. Returns the previous setting.
 int e4quiet(DbEngine* engine, int quiet);
+// The scope of a take-back after a failure: the engine goes on past the
+// failure (its code cleared), and when the operator has been told of it
+// the take-back's own refusals are stored without the window.
+class DbTakeBack {
+ public:
+  explicit DbTakeBack(DbEngine* engine);
+  ~DbTakeBack();
+  DbTakeBack(const DbTakeBack&) = delete;
+  DbTakeBack& operator=(const DbTakeBack&) = delete;
+  // True when the take-back met a refusal of its own; the engine goes on
+  // past that one too.
+  bool Refused();
+
+ private:
+  DbEngine* engine;
+  int quiet;
+};
 // Stores the code, shows it with up to three lines (stopping at the first
 // empty one) in the critical-error window and waits for a key; returns the code.
 int e4show_error(DbEngine* engine, int code, TextRef text1 = TextRef(), TextRef text2 = TextRef(),

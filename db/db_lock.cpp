@@ -308,16 +308,19 @@ int d4unlock_files(DbEngine* engine) {
 
 namespace {
 
-void wait_notice_on() {
-  ScreenNoticeOn(Utf8ToMazText("SIEĆ").c_str(), EnvFindString(TextRef(MSG_WAITING_FOR_DATA)));
+void wait_notice_on(const char* notice) {
+  if (notice != nullptr)
+    ScreenNoticeOn(Utf8ToMazText("Uwaga").c_str(), notice);
+  else
+    ScreenNoticeOn(Utf8ToMazText("SIEĆ").c_str(), EnvFindString(TextRef(MSG_WAITING_FOR_DATA)));
 }
 
 }  // namespace
 
-int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool esc_first) {
+int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool esc_first, const char* notice) {
   int result = attempt();
   if (result != r4locked) return result;
-  wait_notice_on();
+  wait_notice_on(notice);
   for (;;) {
     if (esc_first && ScreenReadKey() == SCREEN_KEY_ESC) break;
     if (pause_ms > 0) {
@@ -330,6 +333,20 @@ int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool es
   }
   ScreenNoticeOff();
   return result;
+}
+
+int db_lock_index_waiting(DbTable* table, int pause_ms) {
+  DbEngine* engine = table->engine;
+  return db_wait_for_other(
+      [table, engine] {
+        // One round of the index locks a try.
+        int tries = engine->lock_tries;
+        engine->lock_tries = 0;
+        int result = d4lock_index(table);
+        engine->lock_tries = tries;
+        return result;
+      },
+      pause_ms);
 }
 
 int set_lock(DbTable* table, long what) {

@@ -44,9 +44,15 @@ int set_lock(DbTable* table, long what);
 // answers anything but r4locked; from its first refusal on the notice shows,
 // each further try comes after a pause of `pause_ms` (none at 0: the try
 // waits itself) and Esc is asked after it, or before it with `esc_first`
-// (a wait whose end the notice itself may bring). The last answer, r4locked
-// when the operator gave up.
-int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool esc_first = false);
+// (a wait whose end the notice itself may bring). A wait the operator must
+// be told more of gives its own `notice` (lines apart by "\n"), shown in a
+// box of its own. The last answer, r4locked when the operator gave up.
+int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool esc_first = false,
+                      const char* notice = nullptr);
+// The table's index locks (d4lock_index: a dead writer's change is mended
+// under them), waited for as above, one round of tries every `pause_ms`.
+// 0, 50 when the operator gave up, or an error.
+int db_lock_index_waiting(DbTable* table, int pause_ms);
 int write_and_unlock(DbTable* table);
 int go_and_lock(DbTable* table, long n);
 typedef int (*DbAppendStep)(int appended);

@@ -119,6 +119,14 @@ int fail_open(DbEngine* engine, DbTable** table_var, DbTable* table, DbIndex** i
   return -1;
 }
 
+// A damaged index was built again from the records: this program's own
+// mend, told as such.
+void tell_damaged_rebuilt(DbTable* table) {
+  std::string text =
+      Utf8ToMazText("Indeks bazy ") + table->file.name + Utf8ToMazText(" był uszkodzony\ni został odbudowany.");
+  db_report_mended(text.c_str());
+}
+
 }  // namespace
 
 void* DbfArenaTake(int size) {
@@ -478,15 +486,25 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
   // another workstation may have made it right meanwhile.
   bool anew = new_index;
   bool look_again = anew || !EnvFileExists(index_name.c_str());
-  bool created_here = false;
+  bool created_here = false, damaged = false;
   for (;;) {
     if (look_again) {
       int made = i4create_whole(table, index_name.c_str(), tags, anew);
       if (made < 0 || made == r4locked) return fail_open(engine, table_var, table, index_var);
       created_here = made == DB_CREATED;
-      look_again = anew = false;
+      if (damaged && created_here) tell_damaged_rebuilt(table);
+      look_again = anew = damaged = false;
     }
+    // A damaged index is no error for the operator: it is mended.
+    int quiet = e4quiet(engine, 1);
     DbIndex* index = i4open(table, index_name.c_str(), tags);
+    e4quiet(engine, quiet);
+    if (index == nullptr && (created_here || !i4unusable(engine->error_code))) {
+      // Any other failure is told as the open tells it.
+      engine->error_code = 0;
+      index = i4open(table, index_name.c_str(), tags);
+      if (index == nullptr) return fail_open(engine, table_var, table, index_var);
+    }
     if (index == I4OPEN_DIFFERS) {
       if (created_here) {
         ErrLogMessage(LOG_FLAGS_STILL_DIFFERS, LOG_INDEX_STILL_DIFFERS, index_name.c_str());
@@ -498,18 +516,17 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
     }
     if (index == nullptr) {
       // A damaged index is derived data: it is built again from the records.
-      if (created_here || !i4unusable(engine->error_code)) return fail_open(engine, table_var, table, index_var);
       engine->error_code = 0;
       ErrLogMessage(LOG_FLAGS_REBUILT, LOG_INDEX_REBUILT, index_name.c_str());
-      look_again = true;
+      look_again = damaged = true;
       continue;
     }
     *index_var = index;
     d4optimize(table, 1);
     // Whatever opener it is, a dead writer's half-made change is mended now.
-    db_mark_mend_dead(table);
+    int mended = db_mark_mend_dead(table);
     d4unlock(table);
-    if (engine->error_code < 0) return fail_open(engine, table_var, table, index_var);
+    if (mended != 0 || engine->error_code < 0) return fail_open(engine, table_var, table, index_var);
     return 0;
   }
 }

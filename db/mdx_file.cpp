@@ -257,14 +257,16 @@ namespace {
 // The index file of a rebuild in place, opened under its own name (never
 // emptied: another workstation may be reading it) and locked before anything
 // of it is read or written; its change counter goes on from the old header's,
-// so that every other handle sees the rebuild at its next lock. 0 or the error.
+// so that every other handle sees the rebuild at its next lock. A walk
+// elsewhere may hold the lock a while: it is waited for with the operator's
+// notice, and a wait given up is told. 0 or the error.
 int take_in_place(DbIndex* index, const char* file_name) {
   int opened = file4open(&index->file, index->engine, file_name, 1);
   if (opened != 0) return opened;
-  int locked = file4lock(&index->file, DB_LOCK_INDEX, 1);
+  int locked = db_wait_for_other([index] { return file4lock(&index->file, DB_LOCK_INDEX, 1); }, 0);
   if (locked != 0) {
     file4close(&index->file);
-    return locked;
+    return locked == r4locked ? e4show_file_error(index->engine, e4lock, file_name) : locked;
   }
   index->locked = 1;
   unsigned char old[MDX_HEADER_SIZE];

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/change_mark.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
 #include "db/db_index.h"
@@ -157,6 +158,10 @@ int db_index_write_keys(DbTable* table, long n) {
     c.changed = true;
     int removed = c.old_in ? t4remove(c.tag, c.old_key, n) : r4entry;
     int result = removed < 0 ? -1 : 0;
+    // The record's old key missing from its tag (a unique one keeps one
+    // record of equal keys): the tag already disagrees with the table, and
+    // is left marked for the next opener to mend.
+    if (removed == r4entry && c.old_in && !t4unique(c.tag) && db_mark_disagreeing(table) != 0) result = -1;
     if (result == 0 && c.new_in) {
       result = t4add(c.tag, c.new_key, n);
       if (result == r4unique_continue) result = 0;

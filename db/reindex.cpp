@@ -297,16 +297,21 @@ int i4reindex(DbIndex* index) {
   engine->operation_mix |= DB_MIX_REINDEX;
   int cache_ran = engine->cache.started;
   d4opt_suspend(engine);
+  DbTable* table = index->table;
   int result = i4lock(index);
-  if (result == 0) result = db_mark_change(index->table);
+  // Cut short over blocks the file holds, a rebuild leaves old and new blocks
+  // under the old header: an index that looks whole. Its mark is on the disk
+  // before the first block is overwritten, and stays until a rebuild succeeds.
+  bool over_blocks = index->file.length_known > 0;
+  if (result == 0) result = over_blocks ? db_mark_rebuild(table) : db_mark_change(table);
   if (result == 0) {
     // The pass moves the table's record buffer; the caller's record comes back.
-    DbTable* table = index->table;
     std::vector<char> record(table->record, table->record + table->record_width);
     int rec_num = table->rec_num;
     result = rebuild(index);
     std::memcpy(table->record, record.data(), record.size());
     table->rec_num = rec_num;
+    if (result != 0 && over_blocks) table->index_unwritten = 1;
   }
   if (cache_ran) d4opt_start(engine);
   return result;

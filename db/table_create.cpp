@@ -34,17 +34,17 @@ bool free_name(const std::string& name) {
 }
 
 // Asks `attempt` again once a second, with the notice of a wait for another
-// workstation, while it answers PLAT_LOCKED and the operator does not give up
-// (Esc); its last answer.
+// workstation (or the given one), while it answers PLAT_LOCKED and the
+// operator does not give up (Esc); its last answer.
 template <typename Attempt>
-PlatResult wait_with_notice(Attempt attempt) {
+PlatResult wait_with_notice(Attempt attempt, const char* notice = nullptr) {
   PlatResult result = PLAT_OK;
   db_wait_for_other(
       [&] {
         result = attempt();
         return result == PLAT_LOCKED ? (int)r4locked : 0;
       },
-      1000);
+      1000, false, notice);
   return result;
 }
 
@@ -72,16 +72,20 @@ class CreatorsTurn {
   // Waits until no handle has the table open with its index (each holds a
   // slot of the side file): 0, or 50 when the operator gave up (told why).
   int AwaitNoOpeners(DbEngine* engine, const char* table_name) {
-    PlatResult result = wait_with_notice([&] {
-      int held = db_mark_slots_held(file_);
-      return held == 1 ? PLAT_LOCKED : held == 0 ? PLAT_OK : PLAT_IO;
-    });
+    // The operator is told which table to close elsewhere.
+    std::string why = Utf8ToMazText("Indeks tabeli ") + table_name +
+                      Utf8ToMazText(" trzeba zbudować z nowymi znacznikami,\n"
+                                    "a tabela jest otwarta na innym stanowisku.\n");
+    std::string notice = why + Utf8ToMazText("Oczekiwanie na jej zamknięcie (Esc - rezygnacja).");
+    PlatResult result = wait_with_notice(
+        [&] {
+          int held = db_mark_slots_held(file_);
+          return held == 1 ? PLAT_LOCKED : held == 0 ? PLAT_OK : PLAT_IO;
+        },
+        notice.c_str());
     if (result == PLAT_OK) return 0;
     if (result != PLAT_LOCKED) return e4show_file_error(engine, e4lock, table_name);
-    std::string text = Utf8ToMazText("Indeks tabeli ") + table_name +
-                       Utf8ToMazText(" trzeba zbudować z nowymi znacznikami,\n"
-                                     "a tabela jest otwarta na innym stanowisku.\n"
-                                     "Zamknij ją tam i otwórz ponownie.");
+    std::string text = why + Utf8ToMazText("Zamknij ją tam i otwórz ponownie.");
     ScreenMessageBox(SCREEN_BOX_WARNING, Utf8ToMazText("Uwaga").c_str(), text.c_str());
     return r4locked;
   }

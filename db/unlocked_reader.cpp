@@ -203,17 +203,10 @@ int t4retry_shifted(DbTag* tag) {
   if (++tag->walk_restarts >= RESTARTS_BEFORE_LOCK) {
     // Nothing of the walk stays to be sought again under the lock.
     if (i4version_check(index, 0) != 0) return -1;
-    DbEngine* engine = index->engine;
-    int locked = db_wait_for_other(
-        [index, engine] {
-          int tries = engine->lock_tries;
-          engine->lock_tries = 1;
-          int result = i4lock(index);
-          engine->lock_tries = tries;
-          return result;
-        },
-        CHANGE_POLL_MS);
-    if (locked == r4locked) e4show_error(engine, e4index_other, tag->name, index->file.name);
+    // Taken as every writer takes it, so that a dead writer's change is
+    // mended before the walk reads under the lock.
+    int locked = db_lock_index_waiting(index->table, CHANGE_POLL_MS);
+    if (locked == r4locked) e4show_error(index->engine, e4index_other, tag->name, index->file.name);
     if (locked != 0) return -1;
     tag->walk_locked = 1;
     return 0;
@@ -232,5 +225,5 @@ int t4retry_shifted(DbTag* tag) {
 int t4walk_unlock(DbTag* tag) {
   if (!tag->walk_locked) return 0;
   tag->walk_locked = 0;
-  return i4unlock(tag->index) == 0 ? 0 : -1;
+  return d4unlock_index(tag->index->table) == 0 ? 0 : -1;
 }

@@ -45,7 +45,10 @@ class KeptPosition {
         changed(d4changed(table, 0)),
         buffer(d4record(table), d4record(table) + d4record_width(table)) {}
   ~KeptPosition() {
-    if (record > 0)
+    // A book standing past its end (an empty one) goes back there.
+    if (record > d4reccount(table))
+      d4go_eof(table);
+    else if (record > 0)
       d4go(table, record);
     else if (record == 0)
       d4append_start(table, 0);
@@ -146,12 +149,8 @@ double SumaKasyDokumentu(int typ, int rok, long rekord) {
   return sum;
 }
 
-int dopisz_wpis_kasy(const PlatnoscKasowa* request) {
+int AppendCashEntry(const PlatnoscKasowa* request) {
   DbTable* cash = Z5KASA.table;
-  // The number is drawn and the entry appended under one lock, so that two
-  // workstations never write the same number.
-  BookLock lock;
-  if (!lock.Held()) return lock.Result() == r4locked ? r4locked : -1;
   d4append_start(cash, 0);
   d4blank(cash);
   bool statement = request->rodzaj == '3';
@@ -178,8 +177,16 @@ int dopisz_wpis_kasy(const PlatnoscKasowa* request) {
   ToFieldCopyLongint(Field("REK"), request->rekord);
   ToFieldCopyLongint(Field("TYZ"), request->typ_zrodla);
   set_pass_inf(0, Field("INF"));
-  bool appended = d4append(cash) == 0;
-  return d4flush(cash) == 0 && appended ? 0 : -1;
+  return d4append(cash) == 0 ? 0 : -1;
+}
+
+int dopisz_wpis_kasy(const PlatnoscKasowa* request) {
+  // The number is drawn and the entry appended under one lock, so that two
+  // workstations never write the same number.
+  BookLock lock;
+  if (!lock.Held()) return lock.Result() == r4locked ? r4locked : -1;
+  bool appended = AppendCashEntry(request) == 0;
+  return d4flush(Z5KASA.table) == 0 && appended ? 0 : -1;
 }
 
 int DopiszDoKasy(PlatnoscKasowa* request) {

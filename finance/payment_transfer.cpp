@@ -1,7 +1,8 @@
 // The cash sums carried back into the paid document: a sales document (its
 // paid amount, flag, payment description, cash-method VAT date and, for an
 // advance invoice, its lines), a purchase, an entry of the income and
-// expense book, and the document's settlement entry.
+// expense book, and the document's settlement entry; and a sales document's
+// cash payment written with them whole, or taken back.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/document_text.h"
 #include "app/option_sets.h"
 #include "app/settlement.h"
+#include "db/db_errors.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -107,6 +109,23 @@ int RecomputeAdvance(int flags) {
   return rc;
 }
 
+bool IsAdvance() {
+  int kind = f4int(Header("TYV"));
+  return kind == KIND_ADVANCE || kind == KIND_ADVANCE_2024;
+}
+
+// The locked current sales header takes the sum of its document's cash
+// entries: its paid amount and flag, the note, the cash-method VAT date and
+// an advance invoice's lines. -1 when the lines could not follow; nothing of
+// the header is to be written then.
+int PaySalesHeader(const Source& s, double sum, const char* text, int flags) {
+  ToFieldCopyDouble(Header("KZA"), ROUND(sum / FldKurs(Header("KKS")), 2));
+  f4assign_char(Header("ZAP"), KwotyRozliczone(KwotaDoRozliczenia(nullptr), f4double(Header("KZA"))) ? 'T' : 'N');
+  if (text) StoreNote(Header("OZA"), text, flags & TRANSFER_APPEND_NOTE);
+  if (s.type == SOURCE_SALES && FieldIsEmpty(Header("DAV"))) KorygujDateVatPlatnosci(s.paymentDate.c_str(), flags);
+  return IsAdvance() ? RecomputeAdvance(flags) : 0;
+}
+
 int UpdateSalesDocument(const Source& s, double sum, const char* text, int flags) {
   SourceYear = s.year;
   SourceMode = SalesMode(s.type);
@@ -114,12 +133,7 @@ int UpdateSalesDocument(const Source& s, double sum, const char* text, int flags
   if (!headers.ok || !Z5SPRZ.table) return -1;
   DbTable* table = Z5SPRZ.table;
   if (go_and_lock(table, s.record) != 0) return -1;
-  ToFieldCopyDouble(Header("KZA"), ROUND(sum / FldKurs(Header("KKS")), 2));
-  f4assign_char(Header("ZAP"), KwotyRozliczone(KwotaDoRozliczenia(nullptr), f4double(Header("KZA"))) ? 'T' : 'N');
-  if (text) StoreNote(Header("OZA"), text, flags & TRANSFER_APPEND_NOTE);
-  if (s.type == SOURCE_SALES && FieldIsEmpty(Header("DAV"))) KorygujDateVatPlatnosci(s.paymentDate.c_str(), flags);
-  int kind = f4int(Header("TYV"));
-  if ((kind == KIND_ADVANCE || kind == KIND_ADVANCE_2024) && RecomputeAdvance(flags) != 0) {
+  if (PaySalesHeader(s, sum, text, flags) != 0) {
     d4changed(table, 0);
     d4unlock(table);
     return -1;
@@ -188,18 +202,30 @@ int UpdateBookEntry(const Source& s, double sum, int flags) {
   return result;
 }
 
+// Seeks the source's entry in the open settlements; the seek's result.
+int SeekSettlement(const Source& s) {
+  DbTable* table = Z5ROZL.table;
+  d4tag_select(table, Z5ROZL.tag[SETTLEMENT_TAG_SOURCE]);
+  return d4seek_n(table, KluczTypRokRek(s.type, s.year, s.record), KEY_LENGTH);
+}
+
+// The current settlement entry takes the amount paid and the status it makes.
+void SettlementPaid(double paid) {
+  DbTable* table = Z5ROZL.table;
+  ToFieldCopyDouble(d4field(table, "ZAP"), paid);
+  bool settled = KwotyRozliczone(f4double(d4field(table, "KWO")), f4double(d4field(table, "ZAP")));
+  f4assign_char(d4field(table, "ROL"), settled ? 'R' : 'N');
+}
+
 int UpdateSettlement(const Source& s, double paid) {
   if (OpenZ5ROZL(0) != 0) return -1;
   DbTable* table = Z5ROZL.table;
   int result = 0;
-  d4tag_select(table, Z5ROZL.tag[SETTLEMENT_TAG_SOURCE]);
-  if (d4seek_n(table, KluczTypRokRek(s.type, s.year, s.record), KEY_LENGTH) == 0) {
+  if (SeekSettlement(s) == 0) {
     long record = d4recno(table);
     result = -1;
     if (go_and_lock(table, record) == 0) {
-      ToFieldCopyDouble(d4field(table, "ZAP"), paid);
-      bool settled = KwotyRozliczone(f4double(d4field(table, "KWO")), f4double(d4field(table, "ZAP")));
-      f4assign_char(d4field(table, "ROL"), settled ? 'R' : 'N');
+      SettlementPaid(paid);
       result = d4write(table, record) == 0 ? 0 : -1;
       d4flush(table);
       d4unlock(table);
@@ -217,10 +243,145 @@ void ReportNotUpdated() {
   Uwaga(PrintfQStr(format.c_str(), number.c_str()));
 }
 
+// The source of the current cash entry.
+Source EntrySource() {
+  return Source{f4int(Cash("TYZ")), f4int(Cash("ROK")), f4long(Cash("REK")), std::string(f4ptr(Cash("DAT")), 8)};
+}
+
+// ---- a payment of a sales document written whole
+
+// What a payment being written holds, each taken before anything is
+// written: the cash book whole (unless its caller holds it so), the
+// document's header and its settlement entry, when it has one, under their
+// record locks; then what it has written, and the header as it was read.
+struct HeldPayment {
+  DbTable* cash = Z5KASA.table;
+  DbTable* headers = Z5SPRZ.table;
+  long document = 0;
+  bool book = false;          // the cash book locked here
+  bool header = false;        // the header locked here
+  bool settlements = false;   // the settlements opened here
+  long settlement = 0;        // the settlement entry locked, 0 without one
+  long entry = 0;             // the record the cash entry takes
+  bool touched = false;       // the header and the settlement may be written already
+  std::string before, settlementBefore;
+};
+
+int Refusal(int rc) { return rc == r4locked ? r4locked : -1; }
+
+// Locks what the payment writes; 0, or r4locked when the operator gave up
+// a wait, or -1.
+int Reach(HeldPayment& p, const PlatnoscKasowa& r, bool settlement) {
+  if (!p.cash->file_locked) {
+    int rc = set_lock(p.cash, -1);
+    if (rc != 0) return Refusal(rc);
+    p.book = true;
+  }
+  p.document = r.rekord;
+  if (p.headers->file_locked) {
+    if (d4go(p.headers, p.document) != 0) return -1;
+  } else {
+    int rc = go_and_lock(p.headers, p.document);
+    if (rc != 0) return Refusal(rc);
+    p.header = true;
+  }
+  p.before.assign(d4record(p.headers), d4record_width(p.headers));
+  if (!settlement) return 0;
+  if (OpenZ5ROZL(0) != 0) return -1;
+  p.settlements = true;
+  int found = SeekSettlement(Source{r.typ_zrodla, r.rok, r.rekord, ""});
+  if (found != 0) return found < 0 ? -1 : 0;
+  long record = d4recno(Z5ROZL.table);
+  int rc = go_and_lock(Z5ROZL.table, record);
+  if (rc != 0) return Refusal(rc);
+  p.settlement = record;
+  p.settlementBefore.assign(d4record(Z5ROZL.table), d4record_width(Z5ROZL.table));
+  return 0;
+}
+
+// A record given back the bytes it had; false when the write was refused.
+bool PutBack(DbTable* table, long record, const std::string& bytes) {
+  if (d4go(table, record) != 0) return false;
+  std::memcpy(d4record(table), bytes.data(), bytes.size());
+  return d4write(table, record) == 0 && d4flush(table) == 0;
+}
+
+void Release(const HeldPayment& p) {
+  if (p.settlements) d4close(Z5ROZL.table);
+  if (p.header) d4unlock(p.headers);
+  if (p.book) d4unlock(p.cash);
+}
+
+// The refusal of a write came after the payment had begun: the settlement
+// entry and the header go back as they were read (an advance invoice's
+// lines spread again from it) and the cash entry goes. A take-back refused
+// in turn is told with the entry.
+void TakeBack(const HeldPayment& p, const PlatnoscKasowa& r) {
+  DbTakeBack scope(p.headers->engine);
+  // An entry whose append was refused before its count was written is not
+  // there to take back (what it left past the count is cut by the engine).
+  bool appended = p.entry > 0 && d4reccount(p.cash) >= p.entry;
+  std::string entry = appended && d4go(p.cash, p.entry) == 0 ? ZrodloKasyQStr() : "";
+  bool back = true;
+  d4changed(p.headers, 0);
+  if (p.touched && p.settlement > 0) {
+    d4changed(Z5ROZL.table, 0);
+    back = PutBack(Z5ROZL.table, p.settlement, p.settlementBefore);
+  }
+  if (p.touched) {
+    if (d4go(p.headers, p.document) != 0) back = false;
+    std::memcpy(d4record(p.headers), p.before.data(), p.before.size());
+    if (IsAdvance() && RecomputeAdvance(0) != 0) back = false;
+    if (d4write(p.headers, p.document) != 0 || d4flush(p.headers) != 0) back = false;
+  }
+  if (appended) {
+    if (d4go(p.cash, p.entry) == 0) {
+      d4delete(p.cash);
+      if (d4write(p.cash, p.entry) != 0 || d4flush(p.cash) != 0) back = false;
+    } else {
+      back = false;
+    }
+  }
+  if (!scope.Refused() && back) return;
+  for (DbTable* t : {p.headers, p.cash, Z5ROZL.table})
+    if (t) d4changed(t, 0);
+  static const std::string format = Utf8ToMazText("Nie cofnięto zapisu kasy %s dokumentu %s.");
+  Uwaga(PrintfQStr(format.c_str(), entry.c_str(), r.numer_dokumentu));
+}
+
+// The cash entry, then the header and the settlement entry that take it;
+// false at the first refused write. The records go to the disk in that
+// order and the indexes are flushed last: a workstation cut off after the
+// entry's record leaves indexes that its next opener mends, and leaves the
+// header and the settlement saying no more than the cash book holds.
+bool Write(HeldPayment& p, const PlatnoscKasowa& r, int how) {
+  // Under the book's lock the entry takes the record after the last.
+  long count = d4reccount(p.cash);
+  if (count < 0) return false;
+  p.entry = count + 1;
+  if (AppendCashEntry(&r) != 0) return false;
+  std::string reference = ZrodloKasyQStr();
+  Source s = EntrySource();
+  double sum = how == PAYMENT_PASS_ON ? SumaKasyDokumentu(s.type, s.year, s.record) : 0;
+  p.touched = true;
+  if (how == PAYMENT_PASS_ON) {
+    if (PaySalesHeader(s, sum, reference.c_str(), TRANSFER_APPEND_NOTE) != 0) return false;
+  } else {
+    ToFieldCopyDouble(Header("KZA"), ROUND(f4double(Cash("KWO")) / FldKurs(Header("KKS")), 2));
+    ToFieldCopyMaxString(Header("OZA"), reference.c_str());
+  }
+  if (d4write(p.headers, p.document) != 0) return false;
+  if (p.settlement > 0) {
+    SettlementPaid(sum);
+    if (d4write(Z5ROZL.table, p.settlement) != 0 || d4flush(Z5ROZL.table) != 0) return false;
+  }
+  return d4flush(p.headers) == 0 && d4flush(p.cash) == 0;
+}
+
 }  // namespace
 
 int PrzeniesPlatnoscDoZrodla(double amount, const char* text, int flags) {
-  Source s{f4int(Cash("TYZ")), f4int(Cash("ROK")), f4long(Cash("REK")), std::string(f4ptr(Cash("DAT")), 8)};
+  Source s = EntrySource();
   if (!IsSales(s.type) && s.type != SOURCE_PURCHASES && s.type != SOURCE_BOOK) return 0;
   // A deleted entry is out of the sum already: its amount is not taken off twice.
   long current = d4recno(Z5KASA.table);
@@ -238,6 +399,18 @@ int PrzeniesPlatnoscDoZrodla(double amount, const char* text, int flags) {
     result = UpdateBookEntry(s, sum, flags);
   }
   if (result != 0) ReportNotUpdated();
+  return result;
+}
+
+int ZapiszPlatnoscDokumentu(const PlatnoscKasowa* request, int how) {
+  HeldPayment p;
+  int result = Reach(p, *request, how == PAYMENT_PASS_ON);
+  if (result == 0 && !Write(p, *request, how)) {
+    TakeBack(p, *request);
+    result = -1;
+  }
+  Release(p);
+  if (result == 0) d4go(p.cash, p.entry);
   return result;
 }
 

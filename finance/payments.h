@@ -1,8 +1,9 @@
 // The cash book and the settlements as the sales documents use them: the
 // payment request a document hands over, the settlement entry of a document,
 // the cash entries of a document, the transfer of the cash sums back into the
-// paid document, its cash-method VAT date, the numbering and reference text
-// of cash entries, and the guard on changing final invoices.
+// paid document, a document's cash payment written whole, its cash-method
+// VAT date, the numbering and reference text of cash entries, and the guard
+// on changing final invoices.
 #pragma once
 #include <cstdint>
 
@@ -71,6 +72,20 @@ constexpr int TRANSFER_OPEN_ALL = TRANSFER_OPEN_SALES | TRANSFER_OPEN_PURCHASES 
 // is already out of the sum, so the amount standing for it is not added.
 // 0, or -1 with a box naming the document when it could not be reached.
 int PrzeniesPlatnoscDoZrodla(double amount, const char* text, int flags);
+// How a sales header takes a cash entry written by ZapiszPlatnoscDokumentu:
+// passed on as the transfer does (its paid amount and flag from the sum of
+// the document's entries, the entry's reference added to the note, the
+// settlement's paid amount), or with the entry's own amount and reference
+// in place of its paid amount and note.
+constexpr int PAYMENT_PASS_ON = 0;
+constexpr int PAYMENT_OWN_AMOUNT = 1;
+// A cash payment of the sales document at the request's record in the open
+// headers table, written whole or not at all: the cash book, the header and
+// its settlement entry are locked before anything is written; then the
+// cash entry, the header and the settlement's paid amount are written, and
+// a refused write takes back what went before it. The new entry current.
+// 0; r4locked when the operator gave up a wait (nothing written); -1.
+int ZapiszPlatnoscDokumentu(const PlatnoscKasowa* request, int how);
 // The payment description of the current cash entry's source (OZA of the
 // sales or purchase header); empty for other sources or any failure.
 char* OpisPlatnosciZrodla();
@@ -93,6 +108,9 @@ long OstatniNrKasy(int typ, int bank, int year);
 // stays current. 0; r4locked when the operator gave up the lock's wait; -1
 // when the lock was refused or the append failed.
 int dopisz_wpis_kasy(const PlatnoscKasowa* request);
+// The same on the cash book its caller holds locked whole, which is left
+// unflushed: the caller flushes it with what goes with the entry. 0 or -1.
+int AppendCashEntry(const PlatnoscKasowa* request);
 // The same on a cash book opened and closed here, with "Dopisano do kasy.";
 // 0, or -1 when the cash book cannot be opened or the entry written.
 int DopiszDoKasy(PlatnoscKasowa* request);

@@ -1,5 +1,5 @@
 // The delivery type change of a document and the re-rating of its lines.
-#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "app/document_kinds.h"
@@ -11,8 +11,10 @@
 #include "env/session/field_text.h"
 #include "env/text_buffers.h"
 #include "masterdata/countries.h"
+#include "sales/document_header.h"
 #include "sales/document_lines.h"
 #include "sales/document_totals.h"
+#include "sales/line_fields.h"
 #include "sales/register_actions.h"
 #include "sales/sales_context.h"
 #include "tables/masterdata_tables.h"
@@ -43,20 +45,6 @@ std::string Country() {
   return country;
 }
 
-// Each value goes through its 2-decimal field before the next one uses it.
-void Recompute(double rate) {
-  double r = rate / 100;
-  if (f4int(Header("TRY")) == PRICES_NET) {
-    ToFieldCopyDouble(Line("WNE"), f4double(Line("ILO")) * f4double(Line("CNR")));
-    ToFieldCopyDouble(Line("WAV"), r * f4double(Line("WNE")));
-    ToFieldCopyDouble(Line("WAB"), f4double(Line("WNE")) + f4double(Line("WAV")));
-  } else {
-    ToFieldCopyDouble(Line("WAB"), f4double(Line("ILO")) * f4double(Line("CBR")));
-    ToFieldCopyDouble(Line("WAV"), f4double(Line("WAB")) * r / (1 + r));
-    ToFieldCopyDouble(Line("WNE"), f4double(Line("WAB")) - f4double(Line("WAV")));
-  }
-}
-
 // The line's VAT code and rate under the new type. A code is an OSS rate
 // index only on OSS lines, so moving into or out of OSS re-codes the line.
 void Rate(int type, bool countries, int ossRates) {
@@ -72,31 +60,58 @@ void Rate(int type, bool countries, int ossRates) {
   ToFieldCopyDouble(Line("VAS"), stawka_oss(Country().c_str(), f4int(Line("VAT"))));
 }
 
-int RateLines(int type, double sums[3]) {
+// Every line of the document rated for the type, its values summed into
+// `sums`: stored when `store`, else only worked out, each line left as it
+// was. 0, -1 on a table error, or RERATE_REFUSED after the box naming a
+// value that a line's field, or the document's total, cannot hold.
+int RateLines(int type, bool store, double sums[3]) {
   long rek = static_cast<long>(f4double(Header("REC")));
   if (SeekSalesLinesByRek(rek) < 0) return -1;
   bool countries = type == OSS && OpenZ5KRAJ(0) == 0;
   int ossRates = countries ? liczba_stawek_oss(Country().c_str()) : 0;
+  bool gross = f4int(Header("TRY")) != PRICES_NET;
+  DbTable* lines = Z5SPRE.table;
   int result = 0;
-  while (!d4eof(Z5SPRE.table) && static_cast<long>(f4double(Line("REK"))) == rek) {
+  while (!d4eof(lines) && static_cast<long>(f4double(Line("REK"))) == rek) {
+    const std::string was(d4record(lines), d4record_width(lines));
     double before = f4double(Line("VAS"));
     Rate(type, countries, ossRates);
-    if (f4double(Line("VAS")) != before) Recompute(f4double(Line("VAS")));
-    if (d4write(Z5SPRE.table, d4recno(Z5SPRE.table)) != 0) {
+    bool refused = f4double(Line("VAS")) != before && RecomputeLineAtItsRate(gross) != 0;
+    if (!refused) {
+      sums[0] += f4double(Line("WNE"));
+      sums[1] += f4double(Line("WAV"));
+      sums[2] += f4double(Line("WAB"));
+    }
+    if (refused || !store) {
+      std::memcpy(d4record(lines), was.data(), was.size());
+      d4changed(lines, 0);
+    } else if (d4write(lines, d4recno(lines)) != 0) {
       result = -1;
       break;
+    } else {
+      d4flush(lines);
     }
-    sums[0] += f4double(Line("WNE"));
-    sums[1] += f4double(Line("WAV"));
-    sums[2] += f4double(Line("WAB"));
-    d4flush(Z5SPRE.table);
-    if (d4skip(Z5SPRE.table, 1) < 0) {
+    if (refused) {
+      result = RERATE_REFUSED;
+      break;
+    }
+    if (d4skip(lines, 1) < 0) {
       result = -1;
       break;
     }
   }
   if (countries) d4close(Z5KRAJ.table);
-  return result;
+  if (result != 0 || store) return result;
+  double totals[DOCUMENT_SUMS] = {};
+  totals[SUM_NET] = sums[0];
+  totals[SUM_VAT] = sums[1];
+  totals[SUM_GROSS] = sums[2];
+  // The header takes the lines' net, VAT and gross whatever its kind.
+  if (const char* notHeld = za_duza_suma_naglowka(1, totals)) {
+    TellValueTooLarge(notHeld);
+    return RERATE_REFUSED;
+  }
+  return 0;
 }
 
 // The delivery type the operator picks in the window, 0 when none.
@@ -154,15 +169,19 @@ int zmien_typ_dostawy(int, int) {
   f4assign_char(Header("STM"), static_cast<char>('0' + type));
   f4assign_char(Header("TTR"), type == 7 || type == 9 ? 'T' : 'N');
   f4assign_char(Header("ANU"), type == 2 || type == 5 || type == 7 || type == 9 ? 'T' : 'N');
-  przelicz_pozycje_dla_typu_dostawy(type);
+  if (przelicz_pozycje_dla_typu_dostawy(type) == RERATE_REFUSED)
+    d4changed(Z5SPRZ.table, 0);   // the document keeps its type
   write_and_unlock(Z5SPRZ.table);
   browse_call(0, record);
   return 0;
 }
 
 int przelicz_pozycje_dla_typu_dostawy(int type) {
+  double tried[3] = {};
+  int fits = RateLines(type, false, tried);
+  if (fits != 0) return RERATE_REFUSED;
   double sums[3] = {};
-  int result = RateLines(type, sums);
+  int result = RateLines(type, true, sums);
   if (result != 0) {
     // Some lines carry the new rate, the rest the old: the header must match them all.
     Uwaga(Sys("Nie udało się przeliczyć wszystkich pozycji dokumentu."));

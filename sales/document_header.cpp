@@ -297,6 +297,8 @@ void TakeTypedNuk(int kind) {
 // off): it goes with whatever it has made meanwhile, without questions, and
 // the header's lock is held until it is gone.
 bool takingBack = false;
+// The take-back could not delete the document's settlement or cash entries.
+bool entriesLeft = false;
 
 // Deletes the current header through the register's delete rules without a
 // question; 0 when it went, else non-zero.
@@ -480,13 +482,27 @@ int przed_dopisaniem_naglowka(int) {
 
 int anuluj_nowy_dokument() {
   takingBack = true;
+  entriesLeft = false;
   int deleted = DeleteCurrentHeader();
   takingBack = false;
-  // A take-back that could not finish keeps its mark for the next opening.
-  if (deleted == 0)
+  if (deleted == 0) {
     EndHeaderEntry();
-  else
-    KeepHeaderEntryUnfinished();
+    return 0;
+  }
+  // A take-back that could not finish keeps its mark for the next opening;
+  // the document stays in the list, and the operator is told it is no saved one.
+  KeepHeaderEntryUnfinished();
+  DbTable* headers = Z5SPRZ.table;
+  DbEngine* engine = headers->engine;
+  if (!engine->errors_quiet)
+    MessageWindow(MB_WARNING,
+                  Sys(entriesLeft ? "Nie usunięto rozliczenia lub zapisów kasy dokumentu." : "Nie wycofano dokumentu."),
+                  Sys("Dokument zostanie usunięty przy następnym otwarciu rejestru."));
+  // Its refused deletions left in the buffers would be written, and
+  // refused, again by the register's next move; the refusal was told.
+  e4set_code(engine, 0);
+  d4changed(Z5SPRE.table, 0);
+  d4changed(headers, 0);
   return 0;
 }
 
@@ -508,46 +524,58 @@ int WriteFinalStamp(long record, const std::string& stamp) {
   return written;
 }
 
-// The save stopped at a lock's wait the operator gave up: the document stays
-// as written so far, with its number and lines, and its mark, and the
-// operator goes back to its form, with what the form held (a wait for the
-// headers or the lines came before anything was written). The cash entries
-// its payments wrote go, as its next save writes them again. False when they
-// could not.
-bool KeepUnsavedDocument(long record, bool paying) {
+// A step's result: 0 done; r4locked when the operator gave up its lock's
+// wait; STEP_REFUSED when the engine refused a lock or a write (its box told
+// why); -1 when the save found the document wrong (its totals).
+constexpr int STEP_REFUSED = -2;
+int Outcome(int result) {
+  if (result == 0 || result == r4locked) return result;
+  return Z5SPRZ.table->engine->error_code < 0 ? STEP_REFUSED : -1;
+}
+
+// The save stopped at a lock's wait the operator gave up, or at a lock or a
+// write refused: the document stays as written so far, with its number,
+// lines and mark, and the operator goes back to its form holding `form`
+// (what was typed, as the save last wrote it), to save it again or leave
+// it. The cash entries its payments wrote go, as its next save writes them
+// again, and the header is then read back as they left it. False when the
+// save is not to be kept, or cannot be.
+bool KeepUnsavedDocument(int step, long record, bool paying, const std::string& form) {
+  if (step != r4locked && step != STEP_REFUSED) return false;
   DbTable* headers = Z5SPRZ.table;
-  const std::vector<char> form(d4record(headers), d4record(headers) + d4record_width(headers));
+  // What the refused write left in the buffers is not tried again; the
+  // refusal was told, and the next save is a step of its own.
+  e4set_code(headers->engine, 0);
+  d4changed(Z5SPRE.table, 0);
+  d4changed(headers, 0);
   if (d4go(headers, record) != 0) return false;
-  if (paying && (UsunZapisyKasy(SourceType(), WorkingYear(), f4long(H("REC")), 0) != 0 || d4go(headers, record) != 0))
-    return false;
-  std::memcpy(d4record(headers), form.data(), form.size());
+  if (paying) {
+    if (UsunZapisyKasy(SourceType(), WorkingYear(), f4long(H("REC")), 0) != 0 || d4go(headers, record) != 0)
+      return false;
+  } else {
+    std::memcpy(d4record(headers), form.data(), form.size());
+  }
   MessageWindow(MB_WARNING, Sys("Dokument nie został jeszcze zapisany."),
-                Sys("Zapisz go (F2), gdy inne stanowisko zwolni dane."));
+                Sys(step == r4locked ? "Zapisz go (F2), gdy inne stanowisko zwolni dane."
+                                     : "Zapisz go (F2), gdy przyczyna błędu zostanie usunięta."));
   return true;
 }
 
-// Takes back the new document at `record` after a failed write of its save.
-// The engine stops after a failure it has told, and what the refused write
-// left in the buffers is not tried again. Should the disk refuse the
-// take-back too, the mark stays and the next opening of the register
-// removes the document; the operator has read the failure once, and the
-// take-back's refusals are not told again.
+// Takes back the new document at `record` after a failed save. The engine
+// stops after a failure it has told, and what the refused write left in
+// the buffers is not tried again. Should the disk refuse the take-back too,
+// the mark stays and the next opening of the register removes the
+// document; the operator has read the failure once, and the take-back's
+// refusals are not told again.
 void TakeBackFailedSave(long record) {
   DbTable* headers = Z5SPRZ.table;
-  DbTable* lines = Z5SPRE.table;
   DbEngine* engine = headers->engine;
   const bool told = e4set_code(engine, 0) < 0;
-  d4changed(lines, 0);
+  d4changed(Z5SPRE.table, 0);
   d4changed(headers, 0);
   const int quiet = told ? e4quiet(engine, 1) : engine->errors_quiet;
   if (d4go(headers, record) == 0) anuluj_nowy_dokument();
   e4quiet(engine, quiet);
-  // A refused take-back leaves its deletions in the buffers: the register's
-  // next move would write them, and be refused, again.
-  if (told && e4set_code(engine, 0) < 0) {
-    d4changed(lines, 0);
-    d4changed(headers, 0);
-  }
 }
 
 }  // namespace
@@ -559,47 +587,55 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
   DbTable* headers = Z5SPRZ.table;
   DbTable* lines = Z5SPRE.table;
   long record = d4recno(headers);
+  // The save is a step of its own: an error an earlier step met was told
+  // then, and would stop this one before it starts.
+  e4set_code(headers->engine, 0);
   // The header is saved by its last write: until then it keeps the entry's
   // mark, so a save cut off (the disk full, the power gone) is taken back.
   DbField* stamp = H("INF");
   const std::string savedStamp(f4ptr(stamp), f4len(stamp));
   KeepHeaderEntryMark(stamp);
-  // Each step's result: 0 done, r4locked when the operator gave up its
-  // lock's wait, else failed.
-  int step = LockTable(headers);
+  // The form's header as the save last wrote it (before its first write, as typed).
+  std::string form(d4record(headers), d4record_width(headers));
+  auto write = [&] {
+    int written = Outcome(WriteCurrentHeader());
+    if (written == 0) form.assign(d4record(headers), d4record_width(headers));
+    return written;
+  };
+  int step = Outcome(LockTable(headers));
   bool linesLocked = false;
   if (step == 0) {
-    step = LockTable(lines);
+    step = Outcome(LockTable(lines));
     linesLocked = step == 0;
   }
-  if (step == 0) step = WriteCurrentHeader();
+  if (step == 0) step = write();
   // A save that went back to its form keeps the number it took.
   bool numbered = salesOptions.autoNumbering == 'T' && salesOptions.standardNumbering == 'T' && f4long(H("NRV")) == 0;
   if (step == 0 && numbered) {
     c.next.number = 0;
-    step = nastepny_numer_dokumentu(0) == 0 && d4go(headers, record) == 0 ? 0 : -1;
+    step = Outcome(nastepny_numer_dokumentu(0) == 0 && d4go(headers, record) == 0 ? 0 : -1);
     if (step == 0 && c.next.number > 0) {
       f4assign_long(H("NRV"), c.next.number);
-      step = WriteCurrentHeader();
+      step = write();
     }
   }
   if (step == 0) {
     bool summary = salesOptions.stored24 == 'T';
-    step = (summary ? zapisz_pozycje_z_podsumowania(kind) : sprawdz_pozycje_dokumentu(kind)) == 0 ? 0 : -1;
-    if (step == 0) step = WriteCurrentHeader();
+    step = Outcome((summary ? zapisz_pozycje_z_podsumowania(kind) : sprawdz_pozycje_dokumentu(kind)) == 0 ? 0 : -1);
+    if (step == 0) step = write();
   }
   if (linesLocked) d4unlock(lines);
   d4unlock(headers);
   // The cash entry and the settlement belong to the document: written
   // before its stamp, so that a save cut off among them is taken back whole.
   bool paying = step == 0 && PaidAfterSave(kind);
-  if (paying) step = platnosci_po_zapisaniu();
-  if (step == 0) step = WriteFinalStamp(record, savedStamp);
+  if (paying) step = Outcome(platnosci_po_zapisaniu());
+  if (step == 0) step = Outcome(WriteFinalStamp(record, savedStamp));
   if (step == 0) {
     EndHeaderEntry();
     return 0;
   }
-  if (step == r4locked && KeepUnsavedDocument(record, paying)) return BROWSE_BACK_TO_FORM;
+  if (KeepUnsavedDocument(step, record, paying, form)) return BROWSE_BACK_TO_FORM;
   TakeBackFailedSave(record);
   return -1;
 }
@@ -776,10 +812,12 @@ int przed_usunieciem_dokumentu() {
     int settlement = UsunRozliczenie(type, WorkingYear(), record);
     int cash = UsunZapisyKasy(type, WorkingYear(), record, takingBack ? 0 : 1);
     if (settlement != 0 || cash != 0) {
-      if (!Z5SPRZ.table->engine->errors_quiet)
+      // A take-back tells its end once, itself.
+      if (takingBack)
+        entriesLeft = true;
+      else if (!Z5SPRZ.table->engine->errors_quiet)
         MessageWindow(MB_WARNING, Sys("Nie usunięto rozliczenia lub zapisów kasy dokumentu."),
-                      Sys(takingBack ? "Dokument zostanie usunięty przy następnym otwarciu rejestru."
-                                     : "Dokument pozostaje: usuń go ponownie."));
+                      Sys("Dokument pozostaje: usuń go ponownie."));
       failed = true;
     }
   }

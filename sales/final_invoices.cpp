@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/option_sets.h"
+#include "db/db_errors.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/db_scan.h"
@@ -22,6 +23,7 @@
 #include "sales/document_conversions.h"
 #include "sales/document_header.h"
 #include "sales/document_totals.h"
+#include "sales/interrupted_entry.h"
 #include "sales/line_fields.h"
 #include "sales/numbering.h"
 #include "sales/payments.h"
@@ -54,12 +56,14 @@ DbField* F(DbTable* t, const char* name) { return d4field(t, name); }
 double V(DbTable* t, const char* name) { return f4double(F(t, name)); }
 std::string Sys(const char* utf8) { return Utf8ToMazText(utf8); }
 
-// The run: its menu choice, the paid amount of the document gathered last
-// and the first value of the step its field could not hold.
+// The run: its menu choice, the paid amount of the document gathered last,
+// the first value of the step its field could not hold, and the stamp the
+// invoice gets back when a step ends.
 struct Run {
   int choice;
   double gatheredPaid;
   const char* notHeld;
+  std::string stamp;
 } run;
 
 // A value goes into its field only when the field holds it; else the step
@@ -262,28 +266,107 @@ int TakeLinesBefore(long recFaktury, LinesBefore* before) {
 }
 
 // Takes a step's lines out again: those it appended are deleted, those it
-// merged into get their bytes back. 0, or -1 when one stayed.
-int PutLinesBack(const LinesBefore& before) {
+// merged into get their bytes back. The names of those that stayed into
+// `stayed`; true when none did.
+bool PutLinesBack(const LinesBefore& before, std::vector<std::string>* stayed) {
   DbTable* l = Z5SPRE.table;
-  int result = 0;
+  auto stays = [&] { stayed->push_back(Trimmed(FldQStr(F(l, "NA1"), 1))); };
   for (long record = d4reccount(l); record > before.count; record--) {
     if (d4go(l, record) != 0) {
-      result = -1;
+      stayed->push_back(PrintfQStr("%ld", record));
       continue;
     }
     d4delete(l);
-    if (d4write(l, record) != 0) result = -1;
+    if (d4write(l, record) != 0) stays();
   }
   for (const auto& [record, bytes] : before.records) {
     if (d4go(l, record) != 0) {
-      result = -1;
+      stayed->push_back(PrintfQStr("%ld", record));
       continue;
     }
     if (std::memcmp(d4record(l), bytes.data(), bytes.size()) == 0) continue;
     std::memcpy(d4record(l), bytes.data(), bytes.size());
-    if (d4write(l, record) != 0) result = -1;
+    if (d4write(l, record) != 0) stays();
   }
-  return d4flush(l) == 0 ? result : -1;
+  return d4flush(l) == 0 && stayed->empty();
+}
+
+// A record given back the bytes it had; true when written.
+bool PutRecordBack(DbTable* t, long record, const std::string& bytes) {
+  if (d4go(t, record) != 0) return false;
+  if (std::memcmp(d4record(t), bytes.data(), bytes.size()) == 0) return true;
+  std::memcpy(d4record(t), bytes.data(), bytes.size());
+  return d4write(t, record) == 0 && d4flush(t) == 0;
+}
+
+std::string RecordBytes(DbTable* t) { return std::string(d4record(t), d4record_width(t)); }
+
+// What a gathering step found, to be put back when it is refused: the
+// invoice's lines and header (none for the step that creates the invoice)
+// and the gathered document's header.
+struct StepBefore {
+  LinesBefore lines;
+  std::string invoice;
+  std::string source;
+};
+
+// The operator learns that a refused step stayed in part, and which of the
+// invoice's lines stayed.
+void TellNotTakenBack(long recZrodla, const std::vector<std::string>& stayed) {
+  DbTable* aux = Z5SPRZ_2.table;
+  std::string number = d4go(aux, recZrodla) == 0 ? NumberOf(aux, F(aux, "NUK")) : "";
+  std::string first = PrintfQStr(Sys("Nie cofnięto w całości dodania dokumentu %s.").c_str(), number.c_str());
+  std::string names;
+  for (const std::string& name : stayed) names += (names.empty() ? "" : ", ") + name;
+  std::string lines = names.empty() ? "" : PrintfQStr(Sys("Nie przywrócono pozycji: %s.").c_str(), names.c_str());
+  std::string removed = Sys("Faktura zostanie usunięta przy następnym otwarciu rejestru.");
+  const TextRef texts[] = {first.c_str(), removed.c_str(), lines.c_str(), TextRef()};
+  MessageWindowList(MB_WARNING, texts);
+}
+
+// Takes a refused step back: the gathered document's link and the invoice
+// as the step found it (the first step's invoice withdrawn whole), its
+// entry's mark with it; true when all went back. Otherwise the invoice
+// keeps the mark for the next opening of the register to take it back,
+// and the operator is told.
+bool TakeStepBack(bool first, long invoice, long recZrodla, const StepBefore& before) {
+  DbTable* h = Z5SPRZ.table;
+  DbTakeBack scope(h->engine);
+  std::vector<std::string> stayed;
+  bool back = first ? WithdrawDocument(invoice) == 0 : PutLinesBack(before.lines, &stayed);
+  if (!first && !PutRecordBack(h, invoice, before.invoice)) back = false;
+  if (!before.source.empty() && !PutRecordBack(Z5SPRZ_2.table, recZrodla, before.source)) back = false;
+  if (!scope.Refused() && back) {
+    EndHeaderEntry();
+    return true;
+  }
+  for (DbTable* t : {h, Z5SPRE.table, Z5SPRZ_2.table}) d4changed(t, 0);
+  KeepHeaderEntryUnfinished();
+  TellNotTakenBack(recZrodla, stayed);
+  return false;
+}
+
+// Before a further step's first write: the invoice's lines and header as
+// they are; then the header is stored with an entry's mark until the step
+// ends, so that a workstation cut off in the step leaves it for the next
+// opening of the register to take back. 0 or -1.
+int BeginStep(long invoice, StepBefore* before) {
+  DbTable* h = Z5SPRZ.table;
+  if (TakeLinesBefore(invoice, &before->lines) != 0 || d4go(h, invoice) != 0) return -1;
+  before->invoice = RecordBytes(h);
+  run.stamp.assign(f4ptr(F(h, "INF")), f4len(F(h, "INF")));
+  if (BeginHeaderEntry(F(h, "INF")) != 0) return -1;
+  return d4write(h, invoice) == 0 && d4flush(h) == 0 ? 0 : -1;
+}
+
+// The step's last write: the invoice's own stamp in place of the mark. 0 or -1.
+int EndStep(long invoice) {
+  DbTable* h = Z5SPRZ.table;
+  if (d4go(h, invoice) != 0) return -1;
+  std::memcpy(f4assign_ptr(F(h, "INF")), run.stamp.data(), run.stamp.size());
+  if (d4write(h, invoice) != 0 || d4flush(h) != 0) return -1;
+  EndHeaderEntry();
+  return 0;
 }
 
 // ---- locks of one gathering step
@@ -512,19 +595,25 @@ long utworz_fakture_koncowa(long recZrodla, int z_zaliczek, int z_zaliczek_do_pa
   // digit of KON; AKT holds the choice it follows from.
   if (!From2024()) f4assign_int(F(h, "TYM"), choice == 2 ? 6 : 9);
   f4assign_char(F(h, "SDR"), choice == 3 ? '3' : '1');
+  // The invoice is stored with an entry's mark until its first step ends:
+  // a workstation cut off meanwhile leaves it for the next opening to take
+  // back. Its own stamp waits for that end.
   set_pass_inf(0, F(h, "INF"));
-  if (d4append(h) != 0) return -1;
+  run.stamp.assign(f4ptr(F(h, "INF")), f4len(F(h, "INF")));
+  if (BeginHeaderEntry(F(h, "INF")) != 0) return -1;
+  if (d4append(h) != 0) {
+    EndHeaderEntry();
+    return -1;
+  }
   long invoice = d4recno(h);
   long invoiceRec = f4long(F(h, "REC"));
   int lines = dopisz_pozycje_do_faktury_koncowej(recZrodla, invoice, z_zaliczek, z_zaliczek_do_paragonow);
   if (lines == 0 && CopyRecipient(f4long(F(aux, "REC")), invoiceRec) != 0) lines = -1;
   if (lines != 0) {
     Uwaga(Sys("Błąd przepisania pozycji.").c_str());
-    WithdrawDocument(invoice);
+    TakeStepBack(true, invoice, recZrodla, StepBefore{});
     return -1;
   }
-  d4go(aux, recZrodla);
-  Informacja(PrintfQStr(Sys("Dodano fakturę nr: %s").c_str(), NumberOf(aux, F(aux, "NUK")).c_str()));
   return d4go(h, invoice) == 0 ? invoice : -1;
 }
 
@@ -533,11 +622,15 @@ long GatherDocument(int choice, long recZrodla, long recFaktury) {
   DbTable* h = Z5SPRZ.table;
   DbTable* aux = Z5SPRZ_2.table;
   run.choice = choice;
-  long invoice = recFaktury;
-  int result = 0;
   run.notHeld = nullptr;
-  LinesBefore before;
-  if (invoice == 0) {
+  long invoice = recFaktury;
+  StepBefore before;
+  int result = d4go(aux, recZrodla) == 0 ? 0 : -1;
+  if (result == 0) {
+    before.source = RecordBytes(aux);
+    run.gatheredPaid = V(aux, "KZA");
+  }
+  if (result == 0 && invoice == 0) {
     long record = d4recno(h);
     if (salesOptions.standardNumbering == 'T' && salesOptions.autoNumbering == 'T')
       result = nastepny_numer_dokumentu(0);
@@ -545,33 +638,30 @@ long GatherDocument(int choice, long recZrodla, long recFaktury) {
     if (record > 0 && record <= d4reccount(h)) d4go(h, record);
     invoice = result == 0 ? utworz_fakture_koncowa(recZrodla, Advances(choice), choice == 3) : -1;
     result = invoice > 0 ? 0 : -1;
-  } else {
-    result = TakeLinesBefore(invoice, &before);
+  } else if (result == 0) {
+    result = BeginStep(invoice, &before);
     if (result == 0) result = dopisz_pozycje_do_faktury_koncowej(recZrodla, invoice, Advances(choice), choice == 3);
     if (result == 1) Uwaga(Sys(" Brak pozycji !").c_str());
   }
-  // The totals before the link: a step refused takes its lines out again
-  // and leaves the document free.
-  if (result == 0) {
-    result = d4go(aux, recZrodla) == 0 ? 0 : -1;
-    run.gatheredPaid = V(aux, "KZA");
-    if (result == 0) result = sumy_faktury_koncowej(invoice);
-    if (result != 0 && recFaktury == 0) {
-      WithdrawDocument(invoice);
-      invoice = -1;
-    }
-  }
-  if (result < 0 && recFaktury != 0) {
-    PutLinesBack(before);
-    d4go(h, invoice);
+  // The link goes with the lines: a step refused at any write takes both
+  // back, and the invoice's own stamp, its last write, ends the step.
+  if (result == 0) result = LinkSource(recZrodla, invoice, choice);
+  if (result == 0) result = sumy_faktury_koncowej(invoice);
+  if (result == 0) result = EndStep(invoice);
+  if (result != 0 && invoice > 0) {
+    if (!TakeStepBack(recFaktury == 0, invoice, recZrodla, before)) result = GATHER_NOT_TAKEN_BACK;
+    if (recFaktury == 0) invoice = -1;
   }
   if (run.notHeld) TooLargeBox(run.notHeld);
-  if (result == 0 && recFaktury != 0 && d4go(aux, recZrodla) == 0)
+  if (result == 0) {
+    d4go(aux, recZrodla);
     Informacja(PrintfQStr(Sys("Dodano fakturę nr: %s").c_str(), NumberOf(aux, F(aux, "NUK")).c_str()));
-  if (result == 0) result = LinkSource(recZrodla, invoice, choice);
-  if (result == 0) zapisz_rozliczenie_dokumentu(0);
+    d4go(h, invoice);
+    zapisz_rozliczenie_dokumentu(0);
+  }
   UnlockStep(4);
   if (invoice > 0) d4go(h, invoice);
+  if (result == GATHER_NOT_TAKEN_BACK) return GATHER_NOT_TAKEN_BACK;
   return result == 0 ? invoice : -1;
 }
 
@@ -596,7 +686,11 @@ int dodaj_fakture_koncowa() {
   for (;;) {
     source = PickSource(choice, nip);
     if (source < 0) break;
-    GatherDocument(choice, source, invoice);
+    // A step left in part ends the run: the invoice is the next opening's to take back.
+    if (GatherDocument(choice, source, invoice) == GATHER_NOT_TAKEN_BACK) {
+      browse_call(0, invoice);
+      return 0;
+    }
   }
   aktualizuj_stan_faktury_koncowej(invoice);
   if (V(Z5SPRZ.table, "KZA") > 0 && salesOptions.paidToCash == 'T')

@@ -25,6 +25,11 @@ int aktualizuj_stan_faktury_koncowej(long recFaktury);
 
 // One gathered document without the windows: `choice` 1 advances, 2 pro
 // formas, 3 advances to receipts; `recFaktury` 0 creates the invoice. The
-// context holds the kind, number and new date. The source is linked and the
-// totals recomputed. The invoice's record number, or -1.
+// context holds the kind, number and new date. The source's lines are added,
+// the source linked and the totals recomputed, whole or not at all: a
+// refused write takes the step back, and a workstation cut off in it leaves
+// the invoice marked for the next opening of the register to take back.
+// The invoice's record number, -1, or GATHER_NOT_TAKEN_BACK when a refused
+// step could not be taken back (the invoice left for the next opening).
+constexpr long GATHER_NOT_TAKEN_BACK = -2;
 long GatherDocument(int choice, long recZrodla, long recFaktury);

@@ -96,6 +96,9 @@ void EndHeaderEntry() {
 }
 
 void KeepHeaderEntryUnfinished() {
+  // This workstation's own entry (not a dead one's, met at the opening)
+  // tells the next opening why it is left.
+  if (entrySlot >= 0) db_entry_leave(Z5SPRZ.table);
   entryLeft = true;
   entrySlot = -1;
 }
@@ -107,26 +110,32 @@ void RemoveInterruptedEntries() {
   int count = db_entry_take_dead(t, dead, MAX_DEAD);
   if (count == 0) return;
   long current = d4recno(t);
-  std::string removed;
+  // The numbers removed by why their entries ended: cut off with their
+  // workstation, or left by its take-back.
+  std::string removed[2];
   bool stayed = false;
   for (long record = d4reccount(t); record >= 1; record--) {
     if (d4go(t, record) != 0) {
       stayed = true;
       break;
     }
-    if (d4deleted(t) || !Among(MarkedSlot(), dead, count)) continue;
+    int slot = MarkedSlot();
+    if (d4deleted(t) || !Among(slot, dead, count)) continue;
     std::string number = RemoveWhenDead(record, dead, count);
     if (number.empty()) stayed = true;
-    removed += (removed.empty() || number.empty() ? "" : ", ") + number;
+    std::string& list = removed[db_entry_left(t, slot)];
+    list += (list.empty() || number.empty() ? "" : ", ") + number;
   }
   // A header that could not go keeps its slot's byte for the next opening.
   db_entry_release(t, dead, count, stayed ? 0 : 1);
   entryLeft = false;   // that byte is a dead slot's, not this workstation's
   if (current > 0 && current <= d4reccount(t)) d4go(t, current);
-  if (removed.empty()) return;
-  std::string text = Utf8ToMazText("Dokument ") + removed +
-                     Utf8ToMazText(" nie został zapisany:\n"
-                                   "praca stanowiska, na którym go wprowadzano, została przerwana.\n"
-                                   "Jego nagłówek i pozycje zostały usunięte.");
-  db_report_mended(text.c_str());
+  static const char* const kCause[2] = {"praca stanowiska, na którym go wprowadzano, została przerwana.",
+                                        "na stanowisku, na którym go wprowadzano, nie udało się go wycofać."};
+  for (int left = 0; left < 2; left++) {
+    if (removed[left].empty()) continue;
+    std::string text = Utf8ToMazText("Dokument ") + removed[left] + Utf8ToMazText(" nie został zapisany:\n") +
+                       Utf8ToMazText(kCause[left]) + Utf8ToMazText("\nJego nagłówek i pozycje zostały usunięte.");
+    db_report_mended(text.c_str());
+  }
 }

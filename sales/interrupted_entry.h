@@ -22,8 +22,11 @@ void KeepHeaderEntryMark(DbField* stamp);
 void EndHeaderEntry();
 // The entry's take-back could not finish: its header keeps the mark, and
 // the slot's entry byte stays set until the table is closed, whatever this
-// workstation enters meanwhile, so that the next opening removes it.
+// workstation enters meanwhile, so that the next opening removes it; the
+// byte says it was left so, not cut off.
 void KeepHeaderEntryUnfinished();
 // At the register's opening: removes the headers of dead workstations'
-// entries with their lines, and tells the operator and the error log.
+// entries with their lines, and tells the operator and the error log why
+// each was not saved: its workstation's work cut off, or its take-back there
+// refused.
 void RemoveInterruptedEntries();

@@ -393,6 +393,25 @@ int przelicz_zmiany_korekty(Get4* get) {
   return Step(get, [] { return 0; });
 }
 
+int RecomputeLineAtItsRate(bool gross) {
+  return Step(nullptr, [gross] {
+    // Each value goes through its 2-decimal field before the next one uses it.
+    double r = Get("VAS") / 100;
+    if (gross) {
+      Set("WAB", Get("ILO") * Get("CBR"));
+      Set("WAV", Get("WAB") * r / (1 + r));
+      Set("WNE", Get("WAB") - Get("WAV"));
+    } else {
+      Set("WNE", Get("ILO") * Get("CNR"));
+      Set("WAV", r * Get("WNE"));
+      Set("WAB", Get("WNE") + Get("WAV"));
+    }
+    return 0;
+  });
+}
+
+void TellValueTooLarge(const char* which) { TooLargeBox(which); }
+
 int przelicz_korekte_od_ceny_netto(Get4* get) { return Step(get, CorrectionNetChain); }
 int przelicz_korekte_od_ceny_brutto(Get4* get) { return Step(get, CorrectionGrossChain); }
 

@@ -45,6 +45,14 @@ void kopia_korekty_pozycji_zapisanej();
 // A correction line's changes (ILK, KRN, KRV) from its two sides, after its
 // values were set outside the handlers.
 int przelicz_zmiany_korekty(Get4* get);
+// The line's values worked out again at its rate (VAS) from its quantity and
+// price after discount, by the gross price when `gross`, else by the net
+// one, as one step: a value its field (or the document's total) cannot hold
+// refuses it, the box naming the value, and the line keeps what it had. 0 or -1.
+int RecomputeLineAtItsRate(bool gross);
+// The box of message 20160 naming `which` (a name as nazwa_wartosci_pozycji
+// gives) as too large.
+void TellValueTooLarge(const char* which);
 
 int waliduj_ilosc_korekty(Get4* get);
 int przelicz_korekte_od_ceny_netto(Get4* get);

@@ -437,6 +437,8 @@ void zmien_dostawe_pozycji() {
   int delivery = Digit(Line("STM"));
   int next = delivery == 1 ? 6 : delivery == 6 ? 1 : delivery == 2 ? 5 : delivery == 5 ? 2 : delivery;
   if (next == delivery) return;
+  DbTable* lines = Z5SPRE.table;
+  const std::string before(d4record(lines), d4record_width(lines));
   f4assign_char(Line("STM"), '0' + next);
   int code = 0;
   switch (next) {
@@ -448,16 +450,10 @@ void zmien_dostawe_pozycji() {
   }
   f4assign_int(Line("VAT"), code);
   ToFieldCopyDouble(Line("VAS"), wartosc_stawki_vat(Line("VAT")));
-  double rate = f4double(Line("VAS")) / 100;
-  if (GrossEntry()) {
-    ToFieldCopyDouble(Line("WAB"), f4double(Line("ILO")) * f4double(Line("CBR")));
-    ToFieldCopyDouble(Line("WAV"), f4double(Line("WAB")) * rate / (1 + rate));
-    ToFieldCopyDouble(Line("WNE"), f4double(Line("WAB")) - f4double(Line("WAV")));
-  } else {
-    ToFieldCopyDouble(Line("WNE"), f4double(Line("ILO")) * f4double(Line("CNR")));
-    ToFieldCopyDouble(Line("WAV"), f4double(Line("WNE")) * rate);
-    ToFieldCopyDouble(Line("WAB"), f4double(Line("WNE")) + f4double(Line("WAV")));
+  // A value the new rate makes too large for its field keeps the line's delivery.
+  if (RecomputeLineAtItsRate(GrossEntry()) != 0) {
+    std::memcpy(d4record(lines), before.data(), before.size());
+    return;
   }
-  if (c && c->korekta) przelicz_zmiany_korekty(nullptr);
   etykiety_tekstow_pozycji();
 }

@@ -17,6 +17,7 @@
 #include "env/messages.h"
 #include "env/numbers.h"
 #include "env/session/field_text.h"
+#include "env/temp_strings.h"
 #include "sales/document_header.h"
 #include "sales/document_totals.h"
 #include "sales/sales_context.h"
@@ -43,7 +44,6 @@ constexpr int NOTE_WIDTH = 60;
 constexpr const char* AMOUNT_PICTURE = "99999999.99";
 
 DbField* Header(const char* name) { return d4field(Z5SPRZ.table, name); }
-DbField* Cash(const char* name) { return d4field(Z5KASA.table, name); }
 double HeaderValue(const char* name) { return f4double(Header(name)); }
 int Kind() { return f4int(Header("TYV")); }
 int Register() { return salesContext ? salesContext->rejestr : 1; }
@@ -151,6 +151,21 @@ bool SpreadOverAdvanceLines() {
   return true;
 }
 
+// What the cash book holds for the current document, in PLN.
+double CashHeld() {
+  return Z5KASA.table ? SumaKasyDokumentu(SourceType(), WorkingYear(), d4recno(Z5SPRZ.table)) : 0;
+}
+
+// What is still due on the current document, in PLN: the amount due less
+// its paid amount, or less what the cash book holds for it when that goes
+// further (a payment cut off before it reached the header).
+double RemainingPln() {
+  double due = Pln(KwotaDoRozliczenia(nullptr));
+  double paid = Pln(HeaderValue("KZA"));
+  double cash = CashHeld();
+  return ROUND(due - (due < 0 ? std::min(paid, cash) : std::max(paid, cash)), 2);
+}
+
 bool AdvanceInvoice() {
   return WorkingYear() < FIRST_YEAR_2024 ? Register() == 2 && Kind() == 9 : Kind() == 11;
 }
@@ -196,19 +211,39 @@ bool FillRequest(PlatnoscKasowa& r, int zapisz, double kwota, int suma_zaliczek)
   return true;
 }
 
-}  // namespace
+// The operator learns that the current document's payment was not written
+// (`result` r4locked: another workstation held its data).
+void TellPaymentNotWritten(int result) {
+  std::string number = opis_numeru_dokumentu();
+  std::string text = PrintfQStr(Sys("Zapłata dokumentu %s nie została zapisana."), number.c_str());
+  if (result == r4locked)
+    MessageWindow(MB_WARNING, text.c_str(), Sys("Inne stanowisko używa danych dokumentu."));
+  else
+    Uwaga(text.c_str());
+}
 
-int platnosc_kasowa_dokumentu(int zapisz, double kwota, int suma_zaliczek) {
+// The cash entry of the current header written at once (the whole amount
+// due when `kwota` is 0; nothing when that is 0). 0, r4locked or -1.
+int WriteCashEntryNow(double kwota, int suma_zaliczek) {
   PlatnoscKasowa r{};
-  r.tylko_podglad = ReadOnlyInAuxiliary() ? 1 : 0;
-  if (!FillRequest(r, zapisz, kwota, suma_zaliczek)) return 0;
-  if (!zapisz) {
-    PrzegladajKase(&r, 0, r.tylko_podglad);
-    return 0;
-  }
+  FillRequest(r, 1, kwota, suma_zaliczek);
   if (r.kwota == 0) return 0;
   int rc = dopisz_platnosc_do_kasy(&r, 1);
   return rc == 0 || rc == r4locked ? rc : -1;
+}
+
+}  // namespace
+
+int platnosc_kasowa_dokumentu(int zapisz, double kwota, int suma_zaliczek) {
+  if (zapisz) {
+    int rc = WriteCashEntryNow(kwota, suma_zaliczek);
+    if (rc != 0) TellPaymentNotWritten(rc);
+    return rc;
+  }
+  PlatnoscKasowa r{};
+  r.tylko_podglad = ReadOnlyInAuxiliary() ? 1 : 0;
+  if (FillRequest(r, 0, kwota, suma_zaliczek)) PrzegladajKase(&r, 0, r.tylko_podglad);
+  return 0;
 }
 
 void platnosc_calej_kwoty(PlatnoscKasowa* request) {
@@ -217,24 +252,9 @@ void platnosc_calej_kwoty(PlatnoscKasowa* request) {
 }
 
 int dopisz_platnosc_do_kasy(PlatnoscKasowa* request, int komunikat) {
-  int rc = dopisz_wpis_kasy(request);
-  if (rc != 0) return rc;
-  std::string reference = ZrodloKasyQStr();
-
-  // The header is read again under its lock: another workstation's change
-  // is kept.
-  DbTable* headers = Z5SPRZ.table;
-  long record = d4recno(headers);
-  if (record <= 0) return -1;
-  rc = go_and_lock(headers, record);
-  if (rc != 0) return rc == r4locked ? rc : -1;
-  ToFieldCopyDouble(Header("KZA"), ROUND(f4double(Cash("KWO")) / Rate(), 2));
-  ToFieldCopyMaxString(Header("OZA"), reference.c_str());
-  bool written = d4write(headers, record) == 0 && d4flush(headers) == 0;
-  d4unlock(headers);
-  if (!written) return -1;
-  if (komunikat) Informacja(MSG_ADDED_TO_CASH);
-  return 0;
+  int rc = ZapiszPlatnoscDokumentu(request, PAYMENT_OWN_AMOUNT);
+  if (rc == 0 && komunikat) Informacja(MSG_ADDED_TO_CASH);
+  return rc;
 }
 
 int zapisz_rozliczenie_dokumentu(int wymus) {
@@ -265,7 +285,7 @@ int wprowadz_platnosc(int rejestr) {
     Refused(EnvFindString(MSG_HAS_FINAL_INVOICE));
     return 0;
   }
-  double remaining = ROUND((KwotaDoRozliczenia(nullptr) - HeaderValue("KZA")) * Rate(), 2);
+  double remaining = RemainingPln();
   double paid = remaining;
   char date[9];
   std::memcpy(date, WorkingDate(), 9);
@@ -320,7 +340,7 @@ int wprowadz_platnosc(int rejestr) {
 
 int wplata_kp_dokumentu() {
   if (EmptyRegister() || KpRefused()) return 0;
-  double due = ROUND((KwotaDoRozliczenia(nullptr) - HeaderValue("KZA")) * Rate(), 2);
+  double due = RemainingPln();
   double paid = due;
   char date[9];
   std::memcpy(date, WorkingDate(), 9);
@@ -346,7 +366,9 @@ int wplata_kp_dokumentu() {
 void platnosc_po_wydruku() {
   int kind = Kind();
   if (salesOptions.printKp == 'N' || !CashForm() || kind < 1 || kind > 9 || kind == 5 || kind == 6) return;
-  double amount = Pln(HeaderValue("KZA"));
+  // What the header says was paid and the cash book does not hold yet (a
+  // paid document's entry written by its save is not offered again).
+  double amount = ROUND(Pln(HeaderValue("KZA")) - CashHeld(), 2);
   if (amount <= 0) return;
   int key;
   {
@@ -373,20 +395,21 @@ int zapisz_wplate_gotowkowa(const char* data, double kwota) {
   FillDocument(r);
   std::memcpy(r.data, data, 8);
   r.data[8] = 0;
-  int result = -1;
-  if (dopisz_wpis_kasy(&r) == 0) {
-    std::string reference = ZrodloKasyQStr();
-    result = PrzeniesPlatnoscDoZrodla(0, reference.c_str(), TRANSFER_APPEND_NOTE);
+  int result = ZapiszPlatnoscDokumentu(&r, PAYMENT_PASS_ON);
+  if (result != 0) {
+    TellPaymentNotWritten(result);
+    return -1;
   }
   DrukujKPKW(0);
-  return result;
+  return 0;
 }
 
 int platnosci_po_zapisaniu() {
   if (f4char(Header("ZAP")) == 'T' && salesOptions.paidToCash == 'T') {
     int kind = Kind();
     bool ownAmount = Register() == 2 && (kind == 9 || kind == 10 || kind == 11);
-    int paid = platnosc_kasowa_dokumentu(1, ownAmount ? HeaderValue("KZA") : 0, 0);
+    // Not told here: the save tells what became of the document.
+    int paid = WriteCashEntryNow(ownAmount ? HeaderValue("KZA") : 0, 0);
     if (paid != 0) return paid;
   }
   int entry = zapisz_rozliczenie_dokumentu(0);   // 1: none needed

@@ -27,7 +27,10 @@ int zamien_rodzaj_zaliczkowej(int kind);
 // Gives every line of the current header the delivery type and its rate
 // (OSS rates by the header's country) and stores the summed lines in NET,
 // VAT and BRU; the header is written by the caller. 0, or -1 on a table error
-// (reported; the totals are then those of the lines as they stand).
+// (reported; the totals are then those of the lines as they stand), or
+// RERATE_REFUSED when no line was changed: a value of a line or a total
+// would not fit its field (the box names it), or the lines could not be read.
+constexpr int RERATE_REFUSED = 1;
 int przelicz_pozycje_dla_typu_dostawy(int type);
 // Ctrl+T: a new delivery type (and for a foreign type a country when the
 // document has "POLSKA" or none), the lines re-rated. 0.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db/db_engine.h"
+#include "db/db_errors.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -54,6 +55,13 @@ constexpr int FILTER_MARK_WIDTH = 9;
 constexpr unsigned char RULE_CHAR = 0xC4, RULE_JOIN = 0xC1;
 
 BrowseContext* Ctx() { return CurrentBrowse; }
+
+// An error the engine met was told in its box when it was met; left set, it
+// would stop every later step of the operator before it starts (the next
+// save's locks, the list shown again after a failed action).
+void DropToldError(BrowseContext* c) {
+  if (c->table) e4set_code(c->table->engine, 0);
+}
 
 // The browse blanks the record buffer to show or fill a record that is not
 // stored yet; the engine must never write that buffer back over the record
@@ -378,6 +386,7 @@ int BrowseKey() {
   int key = g4char();
   BrowseContext* c = Ctx();
   if (!c) return key;
+  DropToldError(c);   // each key starts a step of its own
   DbTable* table = c->table;
   DbTag* selected = d4tag_selected(table);
   if (selected != c->shown_tag)
@@ -725,6 +734,7 @@ int browse_dopisz(int once) {
       if (left != 0 || refused != 0) break;
       set_pass_inf(0, c->stamp_field);
       d4changed(table, 0);
+      DropToldError(c);   // the save is a step of its own
       saved = c->append_fn(table, c->before_write, c->after_write);
     } while (saved == BROWSE_BACK_TO_FORM);
     if (left != 0) {
@@ -758,7 +768,23 @@ int browse_dopisz(int once) {
   CloseWindow(&c->edit_window);
   c->edit_mode = 0;
   w4select(previous);
+  DropToldError(c);
   return Display(c, remembered) < 0 ? -1 : 0;
+}
+
+int AppendKeepingForm(DbTable* table, int (*before)(int), int (*after)(int)) {
+  int result = lock_and_append(table, before, after);
+  bool refused = result != 0 && result != r4locked && table->engine->error_code < 0;
+  if (result != r4locked && !refused) return result;
+  // What the refused append left in the buffer is not tried again; the
+  // refusal was told, and the next save is a step of its own.
+  e4set_code(table->engine, 0);
+  d4changed(table, 0);
+  MessageWindow(MB_WARNING, Utf8ToMazText("Pozycja nie została jeszcze zapisana.").c_str(),
+                Utf8ToMazText(refused ? "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."
+                                      : "Zapisz ją (F2), gdy inne stanowisko zwolni dane.")
+                    .c_str());
+  return BROWSE_BACK_TO_FORM;
 }
 
 long BrowseLocate(const char* fragment, DbLocateText text) {
@@ -854,6 +880,7 @@ int browse_modyfikuj(int) {
   if (d4unlock(table) != 0) failed = 1;
   c->modify_mode = wasModify;
   w4select(previous);
+  DropToldError(c);
   if (Display(c, record) < 0) failed = 1;
   return failed ? -1 : 0;
 }

@@ -129,6 +129,12 @@ void free_browse(BrowseContext** ctx);
 int zrob_browse(int recordLines, int editLines, long start);
 int browse_call(int unused, long record);
 int browse_dopisz(int once);
+// An append_fn for forms whose typed record must outlive a failed save:
+// lock_and_append, but when the operator gave up the lock's wait, or the
+// engine refused a lock or a write (its box told why), a box says the
+// record is not saved yet and the operator goes back to the form with what
+// was typed (BROWSE_BACK_TO_FORM).
+int AppendKeepingForm(DbTable* table, int (*before)(int), int (*after)(int));
 int browse_skasuj(int ask);
 // A pattern search of the top browse in the text of each record, shown as
 // it goes (Down and Up go on to the next or the previous match); the record

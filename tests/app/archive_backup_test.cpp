@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +15,11 @@
 #include "app/archive_backup.h"
 #include "env/paths.h"
 #include "interchange/archive.h"
+#include "env/code_pages.h"
+#include "platform/files.h"
 #include "platform/program_dir.h"
+#include "platform/screen_hook.h"
+#include "tests/app/box_recorder.h"
 #include "tests/interchange/archive_fixture.h"
 #include "tests/support/env_test.h"
 
@@ -265,6 +271,157 @@ TEST_F(ArchiveBackupTest, DamagedOrTruncatedArchiveChangesNothing) {
     bool asked = false;
     for (const auto& shown : screen.shown) asked = asked || shown.what == "question";
     EXPECT_TRUE(asked || !c.asks) << c.what << ": the CRC question is asked";
+  }
+}
+
+// A handle's hold on a table: a lock on a slot of the table's side file, as
+// every handle that has the table open with its index keeps one.
+class SlotHeld {
+ public:
+  explicit SlotHeld(const std::string& marks) {
+    EXPECT_EQ(PlatFileOpen(marks.c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &file), PLAT_OK) << marks;
+    EXPECT_EQ(PlatFileLock(file, 7, 1, true), PLAT_OK) << marks;
+  }
+  ~SlotHeld() { PlatFileClose(file); }
+
+ private:
+  PlatFile file = PLAT_NO_FILE;
+};
+
+// The boxes shown since the last call, their lines joined by "|".
+std::string Boxes(BoxRecorder& boxes) {
+  std::string text = boxes.Take();
+  std::replace(text.begin(), text.end(), '\n', '|');
+  return text;
+}
+
+// The firm's three files archived in this order: Z5KONT.DBF, FAKTURY.B26,
+// Z5SPRZ26.DBF; then changed on disk.
+class RestoreBesideOpenTablesTest : public ArchiveBackupTest {
+ protected:
+  void SetUp() override {
+    ArchiveBackupTest::SetUp();
+    if (HasFatalFailure()) return;
+    WriteFile(firm + "Z5KONT.DBF", "kontrahenci");
+    WriteFile(firm + "FAKTURY.B26", "wydruk");
+    WriteFile(firm + "Z5SPRZ26.DBF", "sprzedaz");
+    ASSERT_EQ(WriteArchive(table, firmArchive, ARCH_FIRM), 1);
+    for (const char* name : {"Z5KONT.DBF", "FAKTURY.B26", "Z5SPRZ26.DBF"}) WriteFile(firm + name, std::string("now ") + name);
+  }
+  BoxRecorder boxes;
+};
+
+// The restore looks at every table it would replace before it moves the
+// first file: the last table of the archive open elsewhere leaves even the
+// first one in place. A file that is no table is never taken for one.
+TEST_F(RestoreBesideOpenTablesTest, ATableOpenElsewhereStopsItBeforeAnythingMoves) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;   // the side files as they lie
+    std::vector<const char*> held;   // the side files whose slot a handle holds
+    int restored;
+    const char* boxes;
+  } cases[] = {
+      {"the archive's last table open elsewhere", [] {}, {"Z5SPRZ26.MRK"}, 0,
+       "Tabela Z5SPRZ26.DBF jest otwarta na innym stanowisku.|Niczego nie odczytano z archiwum.|"
+       "Zamknij ją tam i powtórz odczyt."},
+      {"a side file that cannot be read", [this] { fs::create_directory(firm + "Z5SPRZ26.MRK"); }, {}, 0,
+       "Nie można sprawdzić, czy tabela Z5SPRZ26.DBF jest otwarta na innym stanowisku.|"
+       "Niczego nie odczytano z archiwum."},
+      {"side files nobody holds", [this] { WriteFile(firm + "Z5KONT.MRK", std::string(3, '\0')); }, {}, 1, ""},
+      {"a print archive's namesake side file held", [] {}, {"FAKTURY.MRK"}, 1, ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(firm + "Bak001");
+    for (const char* name : {"Z5KONT.DBF", "FAKTURY.B26", "Z5SPRZ26.DBF"}) WriteFile(firm + name, std::string("now ") + name);
+    for (const char* marks : {"Z5KONT.MRK", "FAKTURY.MRK", "Z5SPRZ26.MRK"}) fs::remove_all(firm + marks);
+    c.make();
+    std::vector<std::unique_ptr<SlotHeld>> holds;
+    for (const char* marks : c.held) holds.push_back(std::make_unique<SlotHeld>(firm + marks));
+    const auto before = Tree();
+    boxes.Take();
+    char backup[8];
+    EXPECT_EQ(RestoreArchive(table, firmArchive, backup), c.restored) << c.what;
+    EXPECT_EQ(Boxes(boxes), c.boxes) << c.what;
+    if (c.restored) {
+      EXPECT_EQ(ReadFile(firm + "Z5SPRZ26.DBF"), "sprzedaz") << c.what;
+      EXPECT_EQ(ReadFile(firm + "FAKTURY.B26"), "wydruk") << c.what;
+      EXPECT_EQ(ReadFile(firm + "Bak001/Z5KONT.DBF"), "now Z5KONT.DBF") << c.what;
+    } else {
+      EXPECT_EQ(Tree(), before) << c.what;
+      EXPECT_FALSE(Exists(firm + "Bak001")) << c.what;
+    }
+  }
+}
+
+// Answers the restore's question about a damaged entry after `action`: a
+// workstation opens a table while the operator reads the question.
+struct OpenedAtTheQuestion {
+  explicit OpenedAtTheQuestion(std::function<void()> act) {
+    action = std::move(act);
+    recording = ScreenHookGet();
+    hook = *recording;
+    hook.question = [](const char* title, const char* text) {
+      if (action) action();
+      action = nullptr;
+      return recording->question(title, text);
+    };
+    ScreenHookSet(&hook);
+  }
+  ~OpenedAtTheQuestion() { ScreenHookSet(recording); }
+  static inline std::function<void()> action;
+  static inline const ScreenHook* recording = nullptr;
+  ScreenHook hook{};
+};
+
+// A table opened elsewhere after the look at the start: the restore does
+// not move it when it comes to it, and a run that stops does not put back a
+// restored table under its new holder.
+TEST_F(RestoreBesideOpenTablesTest, ATableOpenedWhileItRunsIsNeitherMovedNorPutBack) {
+  std::string archive = ReadFile(Path("floppy/KOPIA/ARC526.A01"));
+  const size_t second = archive.find("CP1", 1);
+  ASSERT_NE(second, std::string::npos);
+  archive[second + ARC_HEADER_SIZE + 2] ^= 0x40;   // FAKTURY.B26 damaged: the question after Z5KONT.DBF
+  WriteFile(Path("floppy/KOPIA/ARC526.A01"), archive);
+  const std::string opened = "Tabela Z5KONT.DBF jest otwarta na innym stanowisku.|Została w niej kopia z archiwum";
+  struct Case {
+    const char* what;
+    bool kontaNew;          // Z5KONT.DBF not on disk before the restore
+    const char* opened;     // the side file whose slot a handle takes at the question
+    int answer;
+    const char* konta;      // Z5KONT.DBF left
+    const char* kontaAside; // its copy in the backup directory, or NULL
+    std::string boxes;
+  } cases[] = {
+      {"the next table opened, the operator goes on", false, "Z5SPRZ26.MRK", 'T', "now Z5KONT.DBF", nullptr,
+       "Tabela Z5SPRZ26.DBF jest otwarta na innym stanowisku.|Niczego nie odczytano z archiwum.|"
+       "Zamknij ją tam i powtórz odczyt."},
+      {"the restored table opened, the operator stops", false, "Z5KONT.MRK", SCREEN_KEY_ESC, "kontrahenci",
+       "now Z5KONT.DBF", opened + ",|poprzednia leży w " + firm + "Bak001/Z5KONT.DBF."},
+      {"a table new to the firm opened, the operator stops", true, "Z5KONT.MRK", SCREEN_KEY_ESC, "kontrahenci",
+       nullptr, opened + "."},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(firm + "Bak001");
+    fs::remove(firm + "Z5KONT.MRK");
+    for (const char* name : {"Z5KONT.DBF", "FAKTURY.B26", "Z5SPRZ26.DBF"}) WriteFile(firm + name, std::string("now ") + name);
+    if (c.kontaNew) fs::remove(firm + "Z5KONT.DBF");
+    boxes.Take();
+    screen.answers = {c.answer};
+    std::unique_ptr<SlotHeld> held;
+    OpenedAtTheQuestion opening([&] { held = std::make_unique<SlotHeld>(firm + c.opened); });
+    char backup[8];
+    EXPECT_EQ(RestoreArchive(table, firmArchive, backup), 0) << c.what;
+    EXPECT_TRUE(held) << c.what << ": the question was asked";
+    EXPECT_EQ(Boxes(boxes), c.boxes) << c.what;
+    EXPECT_EQ(ReadFile(firm + "Z5KONT.DBF"), c.konta) << c.what;
+    if (c.kontaAside)
+      EXPECT_EQ(ReadFile(firm + "Bak001/Z5KONT.DBF"), c.kontaAside) << c.what;
+    else
+      EXPECT_FALSE(Exists(firm + "Bak001/Z5KONT.DBF")) << c.what;
+    EXPECT_EQ(ReadFile(firm + "FAKTURY.B26"), "now FAKTURY.B26") << c.what;
+    EXPECT_EQ(ReadFile(firm + "Z5SPRZ26.DBF"), "now Z5SPRZ26.DBF") << c.what;
+    EXPECT_FALSE(Exists(firm + "tempxxxx.$$$")) << c.what;
   }
 }
 

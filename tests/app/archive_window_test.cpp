@@ -8,6 +8,7 @@
 #include "app/archive_window.h"
 #include "app/option_sets.h"
 #include "app/param_store.h"
+#include "tables/masterdata_tables.h"
 #include "tests/app/screen_shots.h"
 #include "tests/tables/tables_fixture.h"
 #include "ui/keyboard.h"
@@ -145,6 +146,36 @@ TEST_F(ArchiveWindowTest, DamagedArchiveLeftWithEscRestoresNothingAndSaysSo) {
   EXPECT_EQ(seen.find("Odczyt danych zakończony"), std::string::npos) << seen;
   EXPECT_EQ(ReadFile(firm + "FAKTURY.B26"), "changed");
   EXPECT_EQ(ReadFile(firm + "Z5KONT.DBF"), "changed too");
+  EXPECT_FALSE(Exists(firm + "Bak001"));
+}
+
+// Both archives chosen while a table of the firm is open elsewhere (here by
+// another handle of this program): the common archive, read first, is not
+// restored either, or the firm's data would not match the common tables.
+TEST_F(ArchiveWindowTest, BothArchivesRestoreNothingWhileAFirmTableIsOpenElsewhere) {
+  ASSERT_EQ(OpenZ5KONT(0), 0);
+  ASSERT_EQ(d4close(Z5KONT.table), 0);
+  const std::string rates = dir + "wspolne/Z5KURS.DBF";
+  WriteFile(rates, "kursy");
+  HeadlessSetScript("KOPIA{ENTER}{ENTER}T{F2}{F9}{ENTER}");
+  EXPECT_EQ(ArchiwumAction(ARCHIVE_WRITE), 0);
+  ASSERT_NE(seen.find("Zapis danych zakończony pomyślnie."), std::string::npos) << seen;
+  ASSERT_TRUE(Exists(dir + "floppy/KOPIA/ARC5G26.A01"));
+  WriteFile(rates, "changed");
+  const std::string contractors = ReadFile(firm + "Z5KONT.DBF");
+
+  ASSERT_EQ(OpenZ5KONT(0), 0);
+  seen.clear();
+  // The common switch is the restore form's last field: "T" there starts the run.
+  HeadlessSetScript("{ENTER}{ENTER}T{F9}{ENTER}{F9}{ENTER}");
+  EXPECT_EQ(ArchiwumAction(ARCHIVE_RESTORE), 0);
+  EXPECT_EQ(HeadlessKeysLeft(), 0);
+  EXPECT_NE(seen.find("Tabela Z5KONT.DBF jest otwarta na innym stanowisku."), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Niczego nie odczytano z archiwum."), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Archiwizacja zakończona błędnie!"), std::string::npos) << seen;
+  EXPECT_EQ(ReadFile(rates), "changed");
+  EXPECT_EQ(ReadFile(firm + "Z5KONT.DBF"), contractors);
+  EXPECT_FALSE(Exists(dir + "wspolne/Bak001"));
   EXPECT_FALSE(Exists(firm + "Bak001"));
 }
 

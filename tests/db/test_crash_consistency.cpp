@@ -138,8 +138,8 @@ class CrashTest : public MdxTest {
       DbTable* t = d4open(engine, "CRASH");
       if (t == nullptr) _exit(3);
       DbIndex* index = (DbIndex*)l4first(&t->indexes);
-      writeShim.fd = target == MDX ? index->file.handle : t->file.handle;
-      writeShim.left = k;
+      shim_fd = target == MDX ? index->file.handle : t->file.handle;
+      shim_left = k;
       _exit(RunOp(t, op, n, salt) == 0 ? 0 : 4);
     }
     return child;
@@ -212,11 +212,11 @@ TEST_F(CrashTest, RecordWriteFailurePutsTheOldKeysBackAtOnce) {
   ASSERT_NE(t, nullptr);
   ASSERT_EQ(d4go(t, 7), 0);
   f4assign(d4field(t, "KEY"), "ZFAILED");
-  writeShim.fd = t->file.handle;
-  writeShim.fails = true;
+  shim_fd = t->file.handle;
+  shim_fails = true;
   EXPECT_NE(d4flush(t), 0);
-  writeShim.fd = -1;
-  writeShim.fails = false;
+  shim_fd = -1;
+  shim_fails = false;
   e4set_code(engine, 0);
   ExpectTagsAgree();
   d4close(t);
@@ -340,12 +340,12 @@ TEST_F(CrashTest, OldKeysThatCannotGoBackHaveTheIndexRebuiltAtTheNextLock) {
     screen.shown.clear();
     ASSERT_EQ(d4go(t, 7), 0);
     f4assign(d4field(t, "KEY"), "ZFAILED");
-    writeShim.fd = t->file.handle;
-    writeShim.fails = true;
+    shim_fd = t->file.handle;
+    shim_fails = true;
     PlatSetWriteFailure(ENOSPC, "/CRASH.MDX", passing);
     EXPECT_NE(d4flush(t), 0);
-    writeShim.fd = -1;
-    writeShim.fails = false;
+    shim_fd = -1;
+    shim_fails = false;
     PlatSetWriteFailure(0, nullptr);
     e4set_code(engine, 0);
     bool record_first = !screen.shown.empty() && screen.shown[0].text.find("CRASH.DBF") != std::string::npos;
@@ -494,9 +494,9 @@ TEST_F(CrashTest, TheFileEndsAtItsCountAfterADeadAppender) {
   ASSERT_NE(next, nullptr);
   Records before = ReadRecords();
   size_t counted_end = before.header + (size_t)kRecords * before.width;
-  writeShim.stops = true;
+  shim_stops = true;
   pid_t appender = Child(APPEND, DBF, 1, 0, 1);
-  writeShim.stops = false;
+  shim_stops = false;
   int status = 0;
   ASSERT_EQ(waitpid(appender, &status, WUNTRACED), appender);
   ASSERT_TRUE(WIFSTOPPED(status));
@@ -563,8 +563,8 @@ TEST_F(CrashTest, SurvivorsOfAKilledWorkstationFinishWithConsistentFiles) {
       DbTable* t = d4open(engine, "CRASH");
       if (t == nullptr) _exit(3);
       DbIndex* index = (DbIndex*)l4first(&t->indexes);
-      writeShim.fd = target == MDX ? index->file.handle : t->file.handle;
-      writeShim.left = k;
+      shim_fd = target == MDX ? index->file.handle : t->file.handle;
+      shim_left = k;
       for (;;) {
         long count = d4reccount(t);
         if (RunOp(t, (Op)(mine() % 3), 1 + (long)(mine() % (unsigned long)count), (long)(mine() % 100000)) != 0)
@@ -613,8 +613,8 @@ TEST_F(CrashTest, SplitsKeptByAnExclusiveAppenderKilledBeforeTheirWritesAreMende
       }
       // The records and their count reach the disk; the index's blocks stay in memory.
       if (k < 0 && (d4flush_data(t) != 0 || raise(SIGKILL) != 0)) _exit(6);
-      writeShim.fd = index->file.handle;
-      writeShim.left = k;
+      shim_fd = index->file.handle;
+      shim_left = k;
       _exit(d4close(t) == 0 ? 0 : 5);
     }
     int status = 0;

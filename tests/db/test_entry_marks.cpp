@@ -75,6 +75,34 @@ TEST_F(EntryMarkTest, AnEntryNotDealtWithStaysForTheNextFinder) {
   ASSERT_EQ(d4close(next), 0);
 }
 
+// An entry whose take-back could not finish is left so by its owner: the
+// finder tells it apart from one cut off with its owner, and an entry the
+// owner begins after it keeps the word for the next finder.
+TEST_F(EntryMarkTest, AnEntryLeftByItsTakeBackIsToldApartFromOneCutOff) {
+  DbTable* left = d4open(engine, "ENTRY");
+  DbTable* cut = d4open(engine, "ENTRY");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(cut, nullptr);
+  ASSERT_EQ(db_entry_begin(left), 0);
+  ASSERT_EQ(db_entry_begin(cut), 1);
+  db_entry_leave(left);
+  EXPECT_EQ(db_entry_begin(left), 0);   // the next document of the same workstation
+  EXPECT_EQ(EntryBytes(), std::string("\2\1", 2));
+  ASSERT_EQ(d4close(left), 0);
+  ASSERT_EQ(d4close(cut), 0);
+  DbTable* finder = d4open(engine, "ENTRY");
+  ASSERT_NE(finder, nullptr);
+  int dead[4];
+  ASSERT_EQ(db_entry_take_dead(finder, dead, 4), 2);
+  EXPECT_EQ(dead[0], 0);
+  EXPECT_EQ(dead[1], 1);
+  EXPECT_EQ(db_entry_left(finder, 0), 1);
+  EXPECT_EQ(db_entry_left(finder, 1), 0);
+  db_entry_release(finder, dead, 2, 1);
+  EXPECT_EQ(EntryBytes(), std::string("\0\0", 2));
+  ASSERT_EQ(d4close(finder), 0);
+}
+
 // The byte is on the disk when the entry begins, before the record it
 // guards is appended: the side file, and nothing else, is synced.
 TEST_F(EntryMarkTest, TheEntryByteIsSyncedBeforeTheEntryBegins) {

@@ -248,24 +248,15 @@ struct Trigger {
 };
 
 // The answer of the other workstation whose change starts at this one's
-// first write to an index named `changeAt`: a byte once the change waits for
-// its lock, or the pipe's end once it is done.
+// first write to the index: a byte once the change waits for its lock, or
+// the pipe's end once it is done.
 int changeAnswer = -1;
-const char* changeAt = nullptr;
 bool changeStarted = false, changeWaited = false;
 
-bool NamesFile(int fd, const char* suffix) {
-  char path[4096];
-  ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
-  if (n <= 0) return false;
-  std::string name(path, (size_t)n);
-  return name.size() >= std::strlen(suffix) && name.compare(name.size() - std::strlen(suffix), std::string::npos, suffix) == 0;
-}
-
-// Before a write: at the first one to the index, the other workstation is
-// let go (its go byte), and the write waits until that change has begun.
-void StartTheChangeAtTheFirstIndexWrite(int fd) {
-  if (changeStarted || !NamesFile(fd, changeAt)) return;
+// Before a write to the index: at the first, the other workstation is let
+// go (its go byte), and the write waits until that change has begun.
+void StartTheChangeAtTheFirstIndexWrite() {
+  if (changeStarted) return;
   changeStarted = true;
   SendLockWaitSignal();
   AwaitLockWait(changeAnswer);
@@ -276,7 +267,9 @@ void StartTheChangeAtTheFirstIndexWrite(int fd) {
 class SharedRebuildTriggerTest : public SharedRebuildTest, public ::testing::WithParamInterface<Trigger> {
  protected:
   void TearDown() override {
-    writeShim.before = nullptr;
+    shim_before = nullptr;
+    shim_path = nullptr;
+    shim_left = 0;
     SharedRebuildTest::TearDown();
   }
 };
@@ -312,11 +305,14 @@ TEST_P(SharedRebuildTriggerTest, TheOtherWorkstationsKeysReachEveryLaterOpener) 
   Define(true);
   screen.shown.clear();
   changeAnswer = answer[0];
-  changeAt = "/TOWARY.MDX";
   changeStarted = changeWaited = false;
-  if (!trigger.waits) writeShim.before = StartTheChangeAtTheFirstIndexWrite;
+  if (!trigger.waits) {
+    shim_path = "/TOWARY.MDX";
+    shim_before = StartTheChangeAtTheFirstIndexWrite;
+  }
   ASSERT_EQ(Open("TOWARY", trigger.flags), 0) << engine->error_code;
-  writeShim.before = nullptr;
+  shim_before = nullptr;
+  shim_path = nullptr;
   close(answer[0]);
   EXPECT_EQ(Shown("notice"), trigger.waits);
   EXPECT_EQ(changeStarted, !trigger.waits) << "the change began inside the rebuild";
@@ -365,8 +361,7 @@ TEST_F(SharedRebuildTest, AnInPlaceRebuildWaitsForAnotherWorkstationsTableLock) 
     engine->lock_tries = 1;
     ASSERT_EQ(Open(c.table, c.damaged ? 0 : OPEN_DBF_REINDEX), 0) << engine->error_code;
     EXPECT_TRUE(Shown("notice"));
-    // (A damaged index is told as it is found.)
-    EXPECT_EQ(Shown("critical"), c.damaged);
+    EXPECT_FALSE(Shown("critical"));
     d4close(table);
     EXPECT_TRUE(HoldingWorkstationDone(other));
     engine->lock_tries = -1;

@@ -1,13 +1,19 @@
-// Every positioned write of the engine suite's process passes one shim: a
-// test arms it to kill, stop or refuse the process at a write to one
-// descriptor, or looks at each write before it is made.
+// A shim on the system's positioned write, shared by the tests of this folder
+// that cut a writer short: once armed, the k-th write to the chosen file is
+// the last thing the process does (a kill, a crash, a power cut at that
+// moment), or the writes to it fail as on a full disk. A test may also step
+// in before each write to the chosen file.
 #pragma once
 
-struct WriteShim {
-  int fd = -1;                         // the descriptor armed
-  long left = 0;                       // its writes up to the one after which the process is killed
-  bool fails = false;                  // its writes fail (a full disk) instead
-  bool stops = false;                  // that write stops the process instead of killing it
-  void (*before)(int fd) = nullptr;    // called before every write while set
-};
-inline WriteShim writeShim;
+// The chosen file: the descriptor `shim_fd`, or any file whose path holds
+// `shim_path`.
+extern int shim_fd;
+extern const char* shim_path;
+// Writes to the chosen file left until the armed one; 0 disarms.
+extern long shim_left;
+// Every write to the chosen file fails (a full disk) instead.
+extern bool shim_fails;
+// The armed write stops the process (a live writer caught mid-change) instead of killing it.
+extern bool shim_stops;
+// Called before each write to the chosen file while set.
+extern void (*shim_before)();

@@ -6,32 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "env/paths.h"
-#include "tables/masterdata_tables.h"
-#include "tests/app/program_road.h"
-#include "tests/sales/sales_fixture.h"
+#include "tests/masterdata/catalogue_road.h"
 
 namespace {
 
-class CatalogueMustsRoadTest : public ProgramRoadTest {
- protected:
-  void MakeFirm() { RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}"); }
-  // The firm's records of a catalogue table, "code name nip" each.
-  std::vector<std::string> Records(TableHandles& handles, int (*open)(int), const char* code, const char* name,
-                                   const char* nip) {
-    TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
-    env->settlementYear = std::stoi(date.substr(0, 4));
-    std::vector<std::string> all;
-    if (ChangeDir(&env->dataPath, 0, 0) != 0 || open(0) != 0) return {"<no table>"};
-    for (long r = 1; r <= d4reccount(handles.table); r++) {
-      EXPECT_EQ(d4go(handles.table, r), 0);
-      all.push_back(FieldText(handles.table, code) + "|" + FieldText(handles.table, name) + "|" +
-                    (nip ? FieldText(handles.table, nip) : ""));
-    }
-    d4close_all(&env->engine);
-    return all;
-  }
-};
+using CatalogueMustsRoadTest = CatalogueRoadTest;
 
 // " Kartoteki " > " Kontrahenci ", " Dopisz ": the type chosen, F2 from the
 // VAT-payer mark passes the code never entered. The code must be filled;

@@ -2,11 +2,11 @@
 // lines as a whole, the settlements' append lock (an invoice paid by
 // transfer), the cash book (one paid in cash), or the new header itself once
 // its cash entry is written (the payment's note in the header, or the save's
-// last write, the stamp, waits); the operator gives up the wait with Esc. The invoice is not
-// lost: a box says it is not saved yet, the operator is back in its form,
-// and F2 saves it whole once the other workstation lets go, with its number
-// and one settlement or cash entry. No start after finds anything to take
-// back.
+// last write, the stamp, waits); the operator gives up the wait with Esc.
+// The invoice is not lost: a box says it is not saved yet, the operator is
+// back in its form, and F2 saves it whole once the other workstation lets
+// go, with its number and one settlement or cash entry. No start after finds
+// anything to take back.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,15 +23,18 @@
 #include "env/code_pages.h"
 #include "tables/cash_tables.h"
 #include "tables/sales_tables.h"
+#include "tests/app/program_partner.h"
 #include "tests/sales/sales_road.h"
 
 namespace {
 
-// What the other workstation holds: the headers or the lines as a whole
-// from just before the save, the new header from the box that tells the
-// cash entry written, or from the save's wait for the cash book on (the
-// book let go then).
-enum Held { HEADERS, LINES, SETTLEMENTS, CASH_BOOK, HEADER_AT_STAMP, HEADER_AT_PAYMENT };
+// What the second workstation holds: the settlements' append lock or the
+// whole cash book from the start; the headers or the lines as a whole, or
+// the new header (record 2), only once the program opens `start`: the
+// tables after the new header's append, the header at the box that tells
+// its cash entry written, or in the save's wait for the cash book (held
+// until then, and let go once the header is).
+enum Held { SETTLEMENTS_APPEND, CASH_BOOK, HEADERS, LINES, HEADER_AT_STAMP, HEADER_AT_PAYMENT };
 
 struct Road {
   const char* what;
@@ -40,7 +43,7 @@ struct Road {
   bool autoNumbering;   // the number taken by the save, no number window
 };
 
-class AbandonedWaitRoadTest : public SalesRoadTest, public ::testing::WithParamInterface<Road> {
+class AbandonedWaitRoadTest : public SalesRoadTest {
  protected:
   void TearDown() override {
     Release();
@@ -62,66 +65,45 @@ class AbandonedWaitRoadTest : public SalesRoadTest, public ::testing::WithParamI
     ASSERT_EQ(SaveEwidencjeOptions(), 0);
     d4close_all(&env->engine);
   }
-  // Takes the lock the road's other workstation holds first: the
-  // settlements' append lock or the whole cash book (none yet when it holds
-  // the headers, the lines or the header later).
-  bool TakeLock(Held held) {
-    if (held == SETTLEMENTS) return OpenZ5ROZL(0) == 0 && d4lock_append(Z5ROZL.table) == 0;
-    if (held == CASH_BOOK || held == HEADER_AT_PAYMENT) return OpenZ5KASA(0) == 0 && d4lock_all(Z5KASA.table) == 0;
-    return true;
+  // The locks the second workstation takes once the program opens `start`;
+  // false when one is refused.
+  static bool TakeLater(Held what) {
+    if (what == LINES) return OpenZ5SPRE(0, 0, SALES_MAIN) == 0 && d4lock_all(Z5SPRE.table) == 0;
+    if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0) return false;
+    if (what == HEADERS) return d4lock_all(Z5SPRZ.table) == 0;
+    if (go_and_lock(Z5SPRZ.table, 2) != 0) return false;
+    return what != HEADER_AT_PAYMENT || d4unlock(Z5KASA.table) == 0;
   }
-  static bool TakenLater(Held held) { return held == HEADERS || held == LINES || held == HEADER_AT_STAMP || held == HEADER_AT_PAYMENT; }
-  // Once the program has made `take`: the headers or the lines locked as a
-  // whole, or FV/2's header (record 2) and the cash book let go; then
-  // `taken` made.
-  bool TakeLater(Held held) {
-    for (int waited = 0; access(take.c_str(), F_OK) != 0; waited += 5) {
-      if (waited > 60000) return false;
-      usleep(5000);
-    }
-    env->settlementYear = std::stoi(date.substr(0, 4));
-    if (held == LINES) {
-      if (OpenZ5SPRE(0, 0, SALES_MAIN) != 0 || set_lock(Z5SPRE.table, -1) != 0) return false;
-    } else if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0 ||
-               (held == HEADERS ? set_lock(Z5SPRZ.table, -1) : go_and_lock(Z5SPRZ.table, 2)) != 0) {
-      return false;
-    }
-    if (Z5KASA.table != nullptr && d4unlock(Z5KASA.table) != 0) return false;
-    WriteFile(taken, "");
-    return true;
-  }
-  // A second workstation holds the road's lock until the program opens
+  // A second workstation holds what the road says until the program opens
   // `sign` (a pipe) for writing; it then copies the program's screen to
-  // `seen`, lets go and makes `released`.
-  void Hold(Held held) {
-    sign = dir + "sign";
+  // `seen`, lets go and makes `released`. What it takes later it takes once
+  // the program opens `start` (a pipe) for writing, and it then makes `held`.
+  void Hold(Held what) {
+    sign = partner.Pipe(dir + "sign");
+    start = partner.Pipe(dir + "start");
+    held = dir + "held";
     released = dir + "released";
     seen = dir + "seen.txt";
-    take = dir + "take";
-    taken = dir + "taken";
-    ASSERT_EQ(mkfifo(sign.c_str(), 0600), 0);
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    holder = fork();
-    ASSERT_GE(holder, 0);
-    if (holder == 0) {
-      close(ready[0]);
+    ASSERT_TRUE(partner.Start([this, what] {
       d4close_all(&env->engine);
       TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
-      char byte = 1;
-      if (ChangeDir(&env->dataPath, 0, 0) != 0 || !TakeLock(held) || write(ready[1], &byte, 1) != 1 ||
-          (TakenLater(held) && !TakeLater(held)))
-        _exit(1);
-      int in = open(sign.c_str(), O_RDONLY);
-      while (in >= 0 && read(in, &byte, 1) > 0) {}
+      env->settlementYear = std::stoi(date.substr(0, 4));
+      if (ChangeDir(&env->dataPath, 0, 0) != 0) return 1;
+      if (what == SETTLEMENTS_APPEND && (OpenZ5ROZL(0) != 0 || d4lock_append(Z5ROZL.table) != 0)) return 1;
+      if ((what == CASH_BOOK || what == HEADER_AT_PAYMENT) && (OpenZ5KASA(0) != 0 || d4lock_all(Z5KASA.table) != 0))
+        return 1;
+      partner.Ready();
+      if (what != SETTLEMENTS_APPEND && what != CASH_BOOK) {
+        ProgramPartner::Await(start);
+        if (!TakeLater(what)) return 1;
+        WriteFile(held, "");
+      }
+      ProgramPartner::Await(sign);
       WriteFile(seen, ReadFile(dir + "screen.txt"));
       d4close_all(&env->engine);
       WriteFile(released, "");
-      _exit(0);
-    }
-    close(ready[1]);
-    ASSERT_TRUE(AwaitWorkstationReady(holder, ready[0], "hold its lock"));
-    close(ready[0]);
+      return 0;
+    })) << "the second workstation holds the lock";
   }
   // FV/1 saved, then FV/2 saved with its wait given up and F2 again.
   void SavedAgain(const Road& road) {
@@ -138,7 +120,7 @@ class AbandonedWaitRoadTest : public SalesRoadTest, public ::testing::WithParamI
     // (the header taken, then the cash entry's box passed, or a key that
     // ends nothing in the wait for the cash book;) Esc in the network wait;
     // past the box once the holder let go; F2, yes again.
-    const std::string taking = "{TOUCH " + take + "}{AWAIT " + taken + "}";
+    const std::string taking = "{TOUCH " + start + "}{AWAIT " + held + "}";
     const std::string beforeSave = road.held == HEADERS || road.held == LINES ? taking : "";
     const std::string beforeEsc = road.held == HEADER_AT_STAMP     ? taking + "{ENTER}"
                                   : road.held == HEADER_AT_PAYMENT ? taking + "x"
@@ -170,34 +152,65 @@ class AbandonedWaitRoadTest : public SalesRoadTest, public ::testing::WithParamI
     EXPECT_EQ(Live(Z5KASA.table, "REK"), cash ? std::vector<std::string>({"1", "2"}) : std::vector<std::string>());
     EXPECT_EQ(Live(Z5KASA.table, "KWO"), cash ? std::vector<std::string>({"63.90", "63.90"}) : std::vector<std::string>());
     d4close_all(&env->engine);
-    EXPECT_EQ(ReadFile(home + "ER.Log").find("nie został zapisany"), std::string::npos);
+    // Nothing was taken back or mended (the log keeps its own code page).
+    EXPECT_EQ(ReadFile(home + "ER.Log").find("LGM(1087)"), std::string::npos);
   }
-  // Ends the holder should the program never have given its sign.
-  void Release() {
-    if (holder <= 0) return;
-    int out = open(sign.c_str(), O_WRONLY | O_NONBLOCK);
-    if (out >= 0) close(out);
-    WriteFile(take, "");
-    AwaitWorkstationEnd(holder, "once the program let it go");
-    holder = -1;
-  }
+  // Ends the holder should the program never have given its signs.
+  void Release() { EXPECT_EQ(partner.Stop(), 0) << "the second workstation"; }
 
-  pid_t holder = -1;
-  std::string sign, released, seen, take, taken;
+  ProgramPartner partner;
+  std::string sign, start, held, released, seen;
 };
 
-TEST_P(AbandonedWaitRoadTest, AnInvoiceWhoseWaitWasGivenUpIsSavedWholeByTheNextF2) { SavedAgain(GetParam()); }
+class AbandonedInvoiceWaitRoadTest : public AbandonedWaitRoadTest, public ::testing::WithParamInterface<Road> {};
+
+TEST_P(AbandonedInvoiceWaitRoadTest, AnInvoiceWhoseWaitWasGivenUpIsSavedWholeByTheNextF2) { SavedAgain(GetParam()); }
 
 // At the stamp the cash entry was written before the wait: it goes, and the
 // next F2 writes it again, once. Numbered automatically, the save took FV/2
 // before its wait: the next F2 keeps it, no FV/3.
-INSTANTIATE_TEST_SUITE_P(Waits, AbandonedWaitRoadTest,
+INSTANTIATE_TEST_SUITE_P(Waits, AbandonedInvoiceWaitRoadTest,
                          ::testing::Values(Road{"Headers", HEADERS, false, false}, Road{"Lines", LINES, false, false},
-                                           Road{"Settlements", SETTLEMENTS, false, false},
+                                           Road{"Settlements", SETTLEMENTS_APPEND, false, false},
                                            Road{"CashBook", CASH_BOOK, true, false},
                                            Road{"HeaderAtItsStamp", HEADER_AT_STAMP, true, false},
                                            Road{"HeaderAtItsPayment", HEADER_AT_PAYMENT, true, false},
-                                           Road{"SettlementsNumberedAutomatically", SETTLEMENTS, false, true}),
+                                           Road{"SettlementsNumberedAutomatically", SETTLEMENTS_APPEND, false, true}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// " Dopisz " of a sale without invoice (BR/1) named by hand, while another
+// workstation takes the headers once it is begun: its save waits at the
+// headers, the operator gives the wait up with Esc and is back in its
+// window with the name typed there; F2 saves it once the other one lets go.
+TEST_F(AbandonedWaitRoadTest, ASaleWithoutInvoiceWhoseWaitWasGivenUpIsSavedByTheNextF2) {
+  MakeFirmWithSales();
+  Hold(HEADERS);
+  if (HasFatalFailure()) return;
+  // The kind BR; the number accepted, the sub-kind, delivery and dates
+  // kept, the name typed; the headers taken; F2, yes; Esc in the network
+  // wait; past the box once the holder let go; past the sub-kind and
+  // delivery menus the window opens with; F2, yes again.
+  const std::vector<std::string> views = RunViewing(
+      std::string(LOGO) + INTO_SALES + "d{DOWN}{DOWN}{DOWN}{DOWN}{ENTER}{F2}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}" +
+      "Utarg z kasy 1{TOUCH " + start + "}{AWAIT " + held + "}{F2}t{ESC}{TOUCH " + sign + "}{AWAIT " + released +
+      "}{ENTER}{VIEW}{ENTER}{ENTER}{F2}t{ESC}{ESC}");
+  Release();
+  const std::string box = ReadFile(seen);
+  for (const char* text : {"Dokument nie został jeszcze zapisany.", "Zapisz go (F2), gdy inne stanowisko zwolni dane."})
+    EXPECT_NE(box.find(text), std::string::npos) << text << "\n" << box;
+  ASSERT_EQ(views.size(), 1u);
+  for (const char* text : {"╠nr BR/1 ", "╠nazwa..:Utarg z kasy 1 "})
+    EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
+  // A start after: nothing is left to take back.
+  Outcome after = Run(std::string(LOGO) + INTO_SALES + "{ESC}{ESC}{ESC}z");
+  EXPECT_EQ(after.screen.find("nie został zapisany"), std::string::npos) << after.screen;
+
+  OpenFirmRegister();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Live(Z5SPRZ.table, "TYV"), std::vector<std::string>({"5"}));
+  EXPECT_EQ(Live(Z5SPRZ.table, "NRV"), std::vector<std::string>({"1"}));
+  EXPECT_EQ(Live(Z5SPRZ.table, "NA1"), std::vector<std::string>({"Utarg z kasy 1"}));
+  d4close_all(&env->engine);
+}
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "db/dbf_records.h"
 #include "masterdata/stock_update.h"
 #include "sales/numbering.h"
+#include "sales/payments.h"
 #include "sales/work_copies.h"
 #include "tables/cash_tables.h"
 #include "tables/exchange_tables.h"
@@ -129,6 +130,48 @@ TEST_F(DocumentCopiesTest, CopyClaimsNoLinkAndGetsItsSettlementEntryAtOnce) {
   EXPECT_EQ(Text(2, "ZAP"), "N");
   EXPECT_EQ(Text(2, "DPL"), "20230620");
   EXPECT_EQ(Settlement(2), "123.00;");
+}
+
+// A copy of an advance invoice gets its cash entry at once. Another
+// workstation holds the copy's header and the wait is given up: nothing is
+// written and the operator is told; written again once the header is free,
+// the cash book holds the advance of 63.90 once, as the header and the
+// settlement say.
+TEST_F(DocumentCopiesTest, AnAdvanceCopysCashEntryIsWrittenWholeOrNotAtAll) {
+  ASSERT_EQ(OpenZ5KASA(0), 0);
+  std::strcpy(salesOptions.cashDeskCode, "K1");
+  context.rejestr = 2;   // advance invoices are the auxiliary register's
+  Source("9", {{"PLA", "GOTÓWKA"}});
+  ASSERT_EQ(MakeCopyOrCorrection(0, 63.90), 0);
+  const long copy = d4recno(H());
+  ASSERT_EQ(copy, 2);
+  {
+    HeldHeaderRecord other(env, copy);
+    ASSERT_TRUE(other.Held());
+    // One try at each lock, and Esc in the wait for the header.
+    env->engine.lock_tries = 1;
+    RecordingScreenHook screen;
+    screen.keys = {SCREEN_KEY_ESC};
+    ASSERT_EQ(d4go(H(), copy), 0);
+    EXPECT_EQ(platnosc_kasowa_dokumentu(1, f4double(d4field(H(), "KZA")), 0), r4locked);
+    EXPECT_EQ(Boxes(), "Zapłata dokumentu FV/5 nie została zapisana.\nInne stanowisko używa danych dokumentu.");
+    EXPECT_EQ(d4reccount(Z5KASA.table), 0);
+  }
+  ASSERT_EQ(d4go(H(), copy), 0);
+  EXPECT_EQ(platnosc_kasowa_dokumentu(1, f4double(d4field(H(), "KZA")), 0), 0);
+  EXPECT_EQ(Boxes(), "Dopisano do kasy.");
+  DbTable* cash = Z5KASA.table;
+  ASSERT_EQ(d4reccount(cash), 1);
+  ASSERT_EQ(d4go(cash, 1), 0);
+  EXPECT_EQ(FieldText(cash, "KWO"), "      63.90");
+  EXPECT_EQ(f4long(d4field(cash, "REK")), copy);
+  EXPECT_EQ(Text(copy, "KZA"), "      63.90");
+  EXPECT_EQ(Text(copy, "OZA"), "*KP 1 20-06-2023");
+  EXPECT_EQ(Settlement(copy), "123.00;");
+  ASSERT_EQ(OpenZ5ROZL(0), 0);
+  ASSERT_EQ(d4go(Z5ROZL.table, 1), 0);
+  EXPECT_EQ(FieldText(Z5ROZL.table, "ZAP"), "      63.90");
+  d4close(Z5ROZL.table);
 }
 
 // Nothing is made, and nothing said, for what may not be copied or corrected.

@@ -119,6 +119,18 @@ TEST_F(DocumentHeaderTest, TotalsOffByOneGroszAreNotSaved) {
   }
 }
 
+// A step before the save met a refused write, told in its box, which left
+// the engine's error code set: the save is a step of its own and goes through.
+TEST_F(DocumentHeaderTest, AnErrorAnEarlierStepMetStopsNotTheSave) {
+  Document("100.00", "23.00", "123.00");
+  e4set_code(&env->engine, e4write);
+  ASSERT_EQ(zapisz_dokument(Z5SPRZ.table, nullptr, nullptr), 0);
+  EXPECT_EQ(env->engine.error_code, 0);
+  EXPECT_FALSE(d4deleted(Z5SPRZ.table));
+  d4go(Z5SPRE.table, 1);
+  EXPECT_EQ(FieldText(Z5SPRE.table, "PRE"), "  FV") << "the line stamped";
+}
+
 TEST_F(DocumentHeaderTest, SplitPaymentIsAskedAboveFifteenThousandZloty) {
   struct Case {
     double gross;

@@ -80,4 +80,55 @@ TEST_F(FinalInvoiceRoadTest, ACollectiveInvoicePastItsTotalsIsRefusedAndLeftAsIt
   d4close_all(&env->engine);
 }
 
+#ifdef ZELSAL_TEST_FAULTS
+// PF/1 of one service at 100.00 net and PF/2 of two: PF/1 makes the
+// collective invoice; PF/2's link meets a full disk once. The operator sees
+// the disk's box and no "Dodano fakturę nr" for PF/2, whose step is taken
+// back whole: PF/2 is still offered, and gathered again into the line of the
+// same service the invoice holds 300.00 / 369.00.
+TEST_F(FinalInvoiceRoadTest, AStepWhoseLinkIsRefusedIsTakenBackAndGatheredAgain) {
+  date = "20261210";
+  MakeFirmWithSales();
+  OpenFirmHeaders();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
+  ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_AUX_SECOND), 0);
+  for (int rec : {1, 2}) {
+    const std::string quantity = std::to_string(rec), net = std::to_string(100 * rec), vat = std::to_string(23 * rec),
+                      gross = std::to_string(123 * rec);
+    AppendSalesDocument(Z5SPRZ_2, Z5SPRE_2, rec, 6, "PF", "20261201",
+                        {{"RE4", "T"}, {"NIP", "5210000000"}, {"NET", net}, {"VAT", vat}, {"BRU", gross}},
+                        {{{"NA1", "Usługa"}, {"ILO", quantity}, {"CNB", "100"}, {"CNR", "100"}, {"CBB", "123"},
+                          {"CBR", "123"}, {"VAT", "1"}, {"VAS", "23"}, {"WNE", net}, {"WAV", vat}, {"WAB", gross}}});
+  }
+  d4close_all(&env->engine);
+  // PF/1's link passes; PF/2's is refused once.
+  environment = "ZELSAL_FAIL_WRITES='ENOSPC:/firma1/Z5SPOM26.DBF:1:1'";
+  // PF/1 as in the road above; PF/2 picked, "Znaleziono podobną pozycję" T,
+  // the disk's box; PF/2 picked again, T, "Dodano fakturę nr"; Esc ends.
+  std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + INTO_SALES + "o{DOWN}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}T{VIEW}" +
+                 "{ENTER}{VIEW}{ENTER}T{VIEW}{ENTER}{ESC}{ESC}{ESC}{ESC}");
+  environment.clear();
+  ASSERT_EQ(views.size(), 3u);
+  for (const char* text : {"Z5SPOM26.DBF", "Brak miejsca na dysku."})
+    EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
+  EXPECT_EQ(views[0].find("Dodano fakturę nr: PF  /    2"), std::string::npos) << views[0];
+  EXPECT_NE(views[1].find("╠01-12/26│PF  │    2│"), std::string::npos) << views[1];
+  EXPECT_NE(views[2].find("Dodano fakturę nr: PF  /    2"), std::string::npos) << views[2];
+
+  OpenFirmRegister();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(d4reccount(Z5SPRZ.table), 1);
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  for (auto [name, value] : {std::pair{"NET", "300.00"}, {"VAT", "69.00"}, {"BRU", "369.00"}})
+    EXPECT_EQ(Trimmed(Z5SPRZ.table, name), value) << name;
+  EXPECT_EQ(Live(Z5SPRE.table, "ILO"), std::vector<std::string>({"3.0000"}));
+  EXPECT_EQ(Live(Z5SPRE.table, "WAB"), std::vector<std::string>({"369.00"}));
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
+  EXPECT_EQ(Live(Z5SPRZ_2.table, "REK"), std::vector<std::string>({"1", "1"}));
+  d4close_all(&env->engine);
+}
+#endif  // ZELSAL_TEST_FAULTS
+
 }  // namespace

@@ -4,13 +4,18 @@
 // advances of the same goods merged into one line.
 #include "sales/final_invoices.h"
 
+#include <cerrno>
 #include <string>
 
 #include "db/dbf_records.h"
 #include "sales/document_header.h"
+#include "sales/interrupted_entry.h"
 #include "sales/numbering.h"
+#include "platform/files.h"
+#include "sales/payments.h"
 #include "tables/cash_tables.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/sales/write_kill.h"
 #include "ui/display.h"
 
 namespace {
@@ -22,12 +27,7 @@ class FinalInvoiceTest : public SalesScreenTest {
     if (HasFatalFailure()) return;
     d4close_all(&env->engine);
     env->settlementYear = 2025;
-    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
-    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
-    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
-    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_AUX_SECOND), 0);
-    ASSERT_EQ(OpenZ5SPRO(0, 0, SALES_MAIN), 0);
-    ASSERT_EQ(OpenZ5KASA(0), 0);
+    ASSERT_TRUE(OpenTables());
     salesOptions.standardNumbering = 'T';
     std::memcpy(context.workingDate, "20250620", 8);
     std::memcpy(context.newIssueDate, "20250620", 9);
@@ -56,6 +56,65 @@ class FinalInvoiceTest : public SalesScreenTest {
                                   {"ILO", "1"}, {"CNB", net}, {"CBB", gross}, {"CNR", net}, {"CBR", gross},
                                   {"VAT", "1"}, {"VAS", "23"}, {"WNE", net}, {"WAV", vat}, {"WAB", gross},
                                   {"ZRP", "1"}});
+  }
+  // The tables the main register holds open for " Dodaj "; true when open.
+  static bool OpenTables() {
+    return OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && OpenZ5SPRE(0, 0, SALES_MAIN) == 0 &&
+           OpenZ5SPRZ(0, 0, SALES_AUX_SECOND) == 0 && OpenZ5SPRE(0, 0, SALES_AUX_SECOND) == 0 &&
+           OpenZ5SPRO(0, 0, SALES_MAIN) == 0 && OpenZ5KASA(0) == 0;
+  }
+  // PF/1 of one T1 at 100.00 net (123.00 gross) and PF/2 of two of them.
+  void TwoProFormas() {
+    ProForma("1", "T1", "100", "23", "123");
+    ProForma("2", "T1", "200", "46", "246");
+    SetFields(Z5SPRE_2.table, {{"ILO", "2"}, {"CNB", "100"}, {"CBB", "123"}, {"CNR", "100"}, {"CBR", "123"}});
+    ASSERT_EQ(d4write(Z5SPRE_2.table, 2), 0);
+  }
+  // PF/1 and PF/2, PF/1 gathered into FV/7 (record 1) and the firm kept
+  // aside; PF/2's step then run once with room on the disk: its writes.
+  long WritesOfTheSecondStep() {
+    TwoProFormas();
+    EXPECT_EQ(HeadlessSetScript("{ENTER}"), 0);
+    EXPECT_EQ(GatherDocument(2, 1, 0), 1);
+    EXPECT_TRUE(KeepFirmAside(env, dir, OpenTables));
+    EXPECT_EQ(HeadlessSetScript("T{ENTER}"), 0);
+    const long before = PositionedWrites();
+    EXPECT_EQ(GatherDocument(2, 2, 1), 1);
+    return PositionedWrites() - before;
+  }
+  // The register opened again, as the next workstation opens it: what a
+  // workstation cut off in an entry left is taken back (past its box).
+  void NextOpening() {
+    d4close_all(&env->engine);
+    env->engine.error_code = 0;
+    ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}"), 0);
+    ASSERT_TRUE(OpenTables());
+    Mend();
+    ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}"), 0);
+    RemoveInterruptedEntries();
+  }
+  // What cut off or refused writes left is mended by the first to lock each
+  // table, past the boxes that tell it.
+  void Mend() {
+    ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"), 0);
+    for (TableHandles* t : {&Z5SPRZ, &Z5SPRE, &Z5SPRZ_2, &Z5SPRE_2, &Z5SPRO, &Z5KASA}) {
+      EXPECT_EQ(d4lock_all(t->table), 0);
+      d4unlock(t->table);
+    }
+  }
+  // The invoice holds PF/1 and PF/2 in one line: 300.00 / 369.00.
+  void ExpectBothGathered(long invoice) {
+    DbTable* h = Z5SPRZ.table;
+    EXPECT_EQ(Text(h, invoice, "NET"), "     300.00");
+    EXPECT_EQ(Text(h, invoice, "VAT"), "      69.00");
+    EXPECT_EQ(Text(h, invoice, "BRU"), "     369.00");
+    DbTable* l = Z5SPRE.table;
+    std::string lines;
+    for (long r = 1; r <= d4reccount(l); r++)
+      if (d4go(l, r) == 0 && !d4deleted(l) && f4long(d4field(l, "REK")) == f4long(d4field(h, "REC")))
+        lines += FieldText(l, "ILO") + " " + FieldText(l, "WAB") + ";";
+    EXPECT_EQ(lines, "       3.0000      369.00;");
+    for (long source : {1L, 2L}) EXPECT_DOUBLE_EQ(Value(Z5SPRZ_2.table, source, "REK"), Value(h, invoice, "REC"));
   }
   double Value(DbTable* t, long record, const char* name) {
     EXPECT_EQ(d4go(t, record), 0);
@@ -118,6 +177,41 @@ TEST_F(FinalInvoiceTest, TwoAdvancesOfTheSameGoodsMergeIntoOneLine) {
   EXPECT_EQ(Text(Z5SPRZ_2.table, 2, "KON"), "1");
 }
 
+// The final invoice's sum of advances goes to the cash book at the end of
+// the run. Another workstation holds the invoice's header and the wait is
+// given up: nothing is written and the operator is told; written again once
+// the header is free, the cash book holds the 63.90 paid once, as the
+// header and the settlement say.
+TEST_F(FinalInvoiceTest, TheSumOfAdvancesIsWrittenWholeOrNotAtAll) {
+  Advance("1", "1", "123", "63.90", "51.95", "11.95");
+  ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);   // "Dodano fakturę nr: ..."
+  long invoice = GatherDocument(1, 1, 0);
+  ASSERT_EQ(invoice, 1);
+  DbTable* h = Z5SPRZ.table;
+  DbTable* cash = Z5KASA.table;
+  {
+    HeldHeaderRecord other(env, invoice);
+    ASSERT_TRUE(other.Held());
+    env->engine.lock_tries = 1;
+    // Esc in the network wait; the box.
+    ASSERT_EQ(HeadlessSetScript("{ESC}{F9}{ENTER}"), 0);
+    EXPECT_EQ(platnosc_kasowa_dokumentu(1, Value(h, invoice, "KZA"), 1), r4locked);
+    EXPECT_NE(seen.find("Zapłata dokumentu FV/7 nie została zapisana."), std::string::npos) << seen;
+    EXPECT_EQ(d4reccount(cash), 0);
+  }
+  ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);   // "Dopisano do kasy."
+  EXPECT_EQ(platnosc_kasowa_dokumentu(1, Value(h, invoice, "KZA"), 1), 0);
+  ASSERT_EQ(d4reccount(cash), 1);
+  EXPECT_EQ(Text(cash, 1, "TYP"), "4");
+  EXPECT_EQ(Text(cash, 1, "KWO"), "      63.90");
+  EXPECT_EQ(Value(cash, 1, "REK"), invoice);
+  EXPECT_EQ(Text(h, invoice, "KZA"), "      63.90");
+  ASSERT_EQ(OpenZ5ROZL(0), 0);
+  EXPECT_EQ(Text(Z5ROZL.table, 1, "KWO"), "     123.00");
+  EXPECT_EQ(Text(Z5ROZL.table, 1, "ZAP"), "      63.90");
+  d4close(Z5ROZL.table);
+}
+
 // A collective invoice of pro formas of 61 500 000.00 gross each: the second
 // one would make a net of 100 000 000.00 that the header (its line added) or
 // the invoice's line (merged into it) cannot hold. The step is refused with
@@ -170,4 +264,160 @@ TEST_F(FinalInvoiceTest, ProFormasWhoseTotalsDoNotFitAreRefusedAndLeftFree) {
   EXPECT_DOUBLE_EQ(Value(aux, 4, "REK"), 1);
 }
 
+#ifdef ZELSAL_TEST_FAULTS
+// PF/1 (1 x 100.00 net, 123.00 gross) makes the collective invoice; PF/2's
+// step, 2 of the same goods for 200.00 / 246.00, meets a full disk at its
+// link in the pro formas' headers. The step is refused whole: the invoice
+// keeps PF/1's line and totals, nothing says PF/2 was added, and PF/2 stays
+// free. Gathered again with room on the disk, into the line of the same
+// goods, the invoice holds 300.00 / 369.00.
+TEST_F(FinalInvoiceTest, AStepWhoseLinkIsRefusedIsTakenBackWhole) {
+  TwoProFormas();
+  DbTable* h = Z5SPRZ.table;
+  DbTable* l = Z5SPRE.table;
+  DbTable* aux = Z5SPRZ_2.table;
+  ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);   // "Dodano fakturę nr: PF/1"
+  long invoice = GatherDocument(2, 1, 0);
+  ASSERT_EQ(invoice, 1);
+  const std::string stamp = Text(h, 1, "INF");
+  PlatSetWriteFailure(ENOSPC, "Z5SPOM25.DBF");
+  // "Znaleziono podobną pozycję" T; the full disk's box.
+  ASSERT_EQ(HeadlessSetScript("T{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}"), 0);
+  seen.clear();
+  EXPECT_EQ(GatherDocument(2, 2, invoice), -1);
+  PlatSetWriteFailure(0, nullptr);
+  env->engine.error_code = 0;
+  EXPECT_EQ(seen.find("Dodano fakturę nr"), std::string::npos) << seen;
+  EXPECT_EQ(Text(h, 1, "INF"), stamp);   // no entry's mark is left for the next opening
+  EXPECT_EQ(Text(h, 1, "NET"), "     100.00");
+  EXPECT_EQ(Text(h, 1, "BRU"), "     123.00");
+  EXPECT_EQ(Text(l, 1, "ILO"), "       1.0000");
+  EXPECT_EQ(Text(l, 1, "WAB"), "     123.00");
+  EXPECT_DOUBLE_EQ(Value(aux, 2, "REK"), 0);
+  EXPECT_EQ(Value(aux, 2, "KON"), 0);
+
+  ASSERT_EQ(HeadlessSetScript("T{F9}{ENTER}"), 0);
+  seen.clear();
+  EXPECT_EQ(GatherDocument(2, 2, invoice), invoice);
+  EXPECT_NE(seen.find("Dodano fakturę nr: PF  /    2"), std::string::npos) << seen;
+  ExpectBothGathered(invoice);
+}
+
+// PF/2's step meets a full disk at each of its writes in turn, for that
+// write alone: the step is taken back whole at once (the invoice as PF/1
+// made it, PF/2 free) or, refused past its end, stands whole. Gathered
+// again, the invoice holds 300.00 / 369.00.
+TEST_F(FinalInvoiceTest, AStepRefusedAtEachWriteIsTakenBackWhole) {
+  const long writes = WritesOfTheSecondStep();
+  int refused = 0;
+  for (long passing = 0; passing < writes; passing++) {
+    SCOPED_TRACE(passing);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1);
+    // "Znaleziono podobną pozycję" T; the boxes.
+    ASSERT_EQ(HeadlessSetScript("T{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"), 0);
+    long result = GatherDocument(2, 2, 1);
+    PlatSetWriteFailure(0, nullptr);
+    env->engine.error_code = 0;
+    Mend();
+    if (result != 1) {
+      refused++;
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(Text(Z5SPRZ.table, 1, "BRU"), "     123.00");
+      EXPECT_EQ(Text(Z5SPRE.table, 1, "WAB"), "     123.00");
+      EXPECT_DOUBLE_EQ(Value(Z5SPRZ_2.table, 2, "REK"), 0);
+      ASSERT_EQ(HeadlessSetScript("T{ENTER}"), 0);
+      ASSERT_EQ(GatherDocument(2, 2, 1), 1);
+    }
+    ExpectBothGathered(1);
+  }
+  EXPECT_GT(refused, 5);
+}
+
+// The disk fills at each write of PF/2's step in turn and stays full: the
+// step is refused, and what it cannot take back (a merged line whose bytes
+// cannot go back, named to the operator) leaves the invoice marked for the
+// next opening, which takes it back whole. With room again, gathered again,
+// the invoice holds 300.00 / 369.00.
+TEST_F(FinalInvoiceTest, AStepOnADiskThatStaysFullIsTakenBackByTheNextOpening) {
+  const long writes = WritesOfTheSecondStep();
+  int named = 0;
+  for (long passing = 0; passing < writes; passing++) {
+    SCOPED_TRACE(passing);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    PlatSetWriteFailure(ENOSPC, "/firma/", passing);
+    ASSERT_EQ(HeadlessSetScript("T{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}"), 0);
+    seen.clear();
+    long result = GatherDocument(2, 2, 1);
+    PlatSetWriteFailure(0, nullptr);
+    if (result == GATHER_NOT_TAKEN_BACK) {
+      EXPECT_NE(seen.find("Nie cofnięto w całości dodania dokumentu PF  /    2."), std::string::npos) << seen;
+      EXPECT_NE(seen.find("Faktura zostanie usunięta przy następnym otwarciu rejestru."), std::string::npos);
+      if (seen.find("Nie przywrócono pozycji: towar.") != std::string::npos) named++;
+    }
+    NextOpening();
+    long invoice = 1;
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    if (d4deleted(Z5SPRZ.table)) {
+      EXPECT_EQ(result, GATHER_NOT_TAKEN_BACK);
+      ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);
+      invoice = GatherDocument(2, 1, 0);
+      ASSERT_GT(invoice, 1);
+    } else {
+      EXPECT_NE(result, GATHER_NOT_TAKEN_BACK);
+    }
+    if (Value(Z5SPRZ_2.table, 2, "REK") == 0) {
+      ASSERT_EQ(HeadlessSetScript("T{ENTER}"), 0);
+      ASSERT_EQ(GatherDocument(2, 2, invoice), invoice);
+    }
+    ExpectBothGathered(invoice);
+  }
+  EXPECT_GT(named, 0);
+}
+#endif  // ZELSAL_TEST_FAULTS
+
+// A workstation killed at each write of PF/2's step in turn. The invoice
+// bears an entry's mark from the step's first write to its last: the next
+// opening of the register takes it back whole, its pro formas free again,
+// unless the step had ended (or not begun). Gathered again, PF/1 and PF/2
+// make 300.00 / 369.00; nothing is doubled.
+TEST_F(FinalInvoiceTest, AStepKilledAtEachWriteIsTakenBackByTheNextOpening) {
+  WritesOfTheSecondStep();
+  int kills = 0, removed = 0;
+  for (long k = 1; k < 400; k++) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    bool killed = KilledAtWrite(env, k, [] { return OpenTables(); }, [] {
+      HeadlessSetScript("T{ENTER}");
+      GatherDocument(2, 2, 1);
+    });
+    NextOpening();
+    // Either the invoice as PF/1 made it, or it is gone with both pro formas
+    // free, or it holds both.
+    long invoice = 1;
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    if (d4deleted(Z5SPRZ.table)) {
+      removed++;
+      EXPECT_DOUBLE_EQ(Value(Z5SPRZ_2.table, 1, "REK"), 0);
+      ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);
+      invoice = GatherDocument(2, 1, 0);
+      ASSERT_GT(invoice, 1);
+    } else if (Value(Z5SPRZ_2.table, 2, "REK") == 0) {
+      EXPECT_EQ(Text(Z5SPRZ.table, 1, "BRU"), "     123.00");
+    }
+    if (Value(Z5SPRZ_2.table, 2, "REK") == 0) {
+      ASSERT_EQ(HeadlessSetScript("T{ENTER}"), 0);
+      ASSERT_EQ(GatherDocument(2, 2, invoice), invoice);
+    }
+    ExpectBothGathered(invoice);
+    if (!killed) break;
+    kills++;
+  }
+  EXPECT_GT(kills, 5);
+  EXPECT_GT(removed, 0);
+}
+
+
+
 }  // namespace
+

@@ -11,8 +11,10 @@
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "db/index_verify.h"
+#include "tables/cash_tables.h"
 #include "tables/sales_tables.h"
 #include "tests/sales/sales_road.h"
+#include "ui/record_stamp.h"
 
 namespace {
 
@@ -54,6 +56,14 @@ class FullDiskRoadTest : public SalesRoadTest {
     d4close_all(&env->engine);
   }
   std::string Log() const { return ReadFile(home + "ER.Log"); }
+  // The kind of the record stamp in the current record's INF: 'D' added,
+  // 'M' changed; an entry under way holds its mark instead.
+  static char StampKind(DbTable* t) {
+    DbField* field = d4field(t, "INF");
+    std::string stamp(f4ptr(field), f4len(field));
+    deconver_pass(stamp.data(), static_cast<int>(stamp.size()), 1);
+    return stamp.empty() ? 0 : stamp[0];
+  }
   // The firm's tables but the sales register's headers and lines, the
   // settlements and the menu-use history (each run adds to it), by name.
   std::map<std::string, std::string> OtherTables() const {
@@ -105,18 +115,39 @@ const FailedSave kFailedSaves[] = {
      {"-", "-"}},
 };
 
-// The disk has room again right after the refused write: the save is taken
-// back as Esc takes it back, in the same run, and FV/1 is entered again.
-TEST_F(FullDiskRoadTest, AnInvoiceWhoseSaveFailsIsTakenBackAndItsNumberStaysFree) {
+// The disk has room again right after the refused write: the document is
+// not saved, a box says so once the refusal's box is read, and the operator
+// is back in its form as typed; F2 there saves it whole, with its number,
+// its lines stamped, its settlement and its header's stamp of a saved
+// document.
+TEST_F(FullDiskRoadTest, AnInvoiceWhoseSaveIsRefusedStaysInItsFormAndTheNextF2SavesIt) {
   for (const FailedSave& c : kFailedSaves) {
     SCOPED_TRACE(c.what);
     FreshFirm();
     environment = std::string("ZELSAL_FAIL_WRITES='") + c.hook + ":1'";
-    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + "{ENTER}" + InvoiceKeys() + "{ESC}{ESC}{ESC}");
+    const std::vector<std::string> views =
+        RunViewing(std::string(LOGO) + INTO_SALES + InvoiceKeys() + "{ENTER}{VIEW}{ENTER}{F2}t{ESC}{ESC}{ESC}");
     environment.clear();
-    // FV/1 on the second header, its lines on the third and fourth.
-    ExpectRegister({"-", "1"}, {"-", "-", "2", "2"});
+    ASSERT_EQ(views.size(), 1u);
+    for (const char* row : {"Dokument nie został jeszcze zapisany.",
+                            "Zapisz go (F2), gdy przyczyna błędu zostanie usunięta.", "nazwa 1 Odb"})
+      EXPECT_NE(views[0].find(row), std::string::npos) << row << "\n" << views[0];
+    ExpectRegister({"1"}, {"1", "1"});
+    OpenFirmRegister();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(Live(Z5SPRZ.table, "NA1"), std::vector<std::string>({"Odbiorca Testowy"}));
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    EXPECT_EQ(StampKind(Z5SPRZ.table), 'D');
+    for (long r = 1; r <= 2; r++) {
+      ASSERT_EQ(d4go(Z5SPRE.table, r), 0);
+      EXPECT_EQ(f4long(d4field(Z5SPRE.table, "NRV")), 1) << "line " << r;
+    }
+    ASSERT_EQ(OpenZ5ROZL(0), 0);
+    EXPECT_EQ(Live(Z5ROZL.table, "REK"), std::vector<std::string>({"1"}));
+    EXPECT_EQ(Live(Z5ROZL.table, "KWO"), std::vector<std::string>({"63.90"}));
+    d4close_all(&env->engine);
     EXPECT_EQ(Log().find("ERRCODE"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("nie został zapisany"), std::string::npos) << Log();
   }
 }
 
@@ -144,12 +175,15 @@ TEST_F(FullDiskRoadTest, AnInvoiceWhoseSaveFailsTellsTheFileAndIsRemovedOnceTher
   }
 }
 
-// The disk stays full while the operator works on: the take-back of the
-// failed save meets the same refusal, and the operator reads one box, that
-// of the save, then the register with the document still in it. Leaving the
-// register, its closing write is refused once more. Nothing else in the
-// firm's tables changes; the next opening with room removes the document.
-TEST_F(FullDiskRoadTest, WhileTheDiskStaysFullTheFailedSaveIsToldInOneBox) {
+// The disk stays full while the operator works on: the save's refusal is
+// told in its box, then a box says the document is not saved yet, and the
+// operator is back in its form. Esc there takes the document back, which
+// meets the same refusal: told in its box, then a box says the document
+// stays until the register's next opening; the register shows it. Leaving
+// the register, its closing write is refused once more. Nothing else in the
+// firm's tables changes; the next opening with room removes the document
+// and names the take-back refused on this workstation as the cause.
+TEST_F(FullDiskRoadTest, WhileTheDiskStaysFullTheDocumentIsKeptAndItsTakeBackToldLeft) {
   for (const FailedSave& c : kFailedSaves) {
     SCOPED_TRACE(c.what);
     const std::vector<std::string> box = {
@@ -163,34 +197,37 @@ TEST_F(FullDiskRoadTest, WhileTheDiskStaysFullTheFailedSaveIsToldInOneBox) {
         "╠╚╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╩╝╣"};
     std::string boxRows = "╠                                     BŁĄD                                     ╣\n";
     for (const std::string& row : box) boxRows += row + "\n";
-    const std::string keys = std::string(LOGO) + INTO_SALES + InvoiceKeys();
+    FreshFirm();
+    const std::map<std::string, std::string> before = OtherTables();
     environment = std::string("ZELSAL_FAIL_WRITES='") + c.hook + "'";
-
-    FreshFirm();
-    Outcome saved = Run(keys);
-    EXPECT_EQ(Rows(saved, 10, 9), boxRows) << saved.screen;
-
-    // One Enter and the register is back, the document in it.
-    FreshFirm();
-    Outcome read = Run(keys + "{ENTER}");
-    EXPECT_EQ(Rows(read, 0, 6),
+    // The save's box; the box of the document kept; the form; Esc, yes; the
+    // take-back's box; the box of the document left; the register; Esc; the
+    // closing write's box.
+    const std::vector<std::string> views =
+        RunViewing(std::string(LOGO) + INTO_SALES + InvoiceKeys() + "{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{ESC}{VIEW}" +
+                   "{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{VIEW}{ENTER}{ESC}");
+    environment.clear();
+    ASSERT_EQ(views.size(), 7u);
+    auto rows = [](const std::string& screen, int first, int count) { return Rows(Outcome{0, screen}, first, count); };
+    EXPECT_EQ(rows(views[0], 10, 9), boxRows) << views[0];
+    EXPECT_NE(views[1].find("Dokument nie został jeszcze zapisany."), std::string::npos) << views[1];
+    EXPECT_NE(views[1].find("Zapisz go (F2), gdy przyczyna błędu zostanie usunięta."), std::string::npos) << views[1];
+    EXPECT_NE(views[2].find("[F2]-Zapisz"), std::string::npos) << views[2];
+    EXPECT_EQ(views[2].find("BŁĄD"), std::string::npos) << views[2];
+    EXPECT_EQ(rows(views[3], 10, 9), boxRows) << views[3];
+    EXPECT_NE(views[4].find("Nie wycofano dokumentu."), std::string::npos) << views[4];
+    EXPECT_NE(views[4].find("Dokument zostanie usunięty przy następnym otwarciu rejestru."), std::string::npos)
+        << views[4];
+    EXPECT_EQ(rows(views[5], 0, 6),
               " Dopisz  Dodaj  Drukuj  Modyfikuj  Szukaj  Filtry  Suma  Przelew  Opcje  Menu   \n"
               "                                                                                \n"
               "                            Dokumenty sprzedaży 2025                            \n"
               "TYP│                 numer                  │data wyst│data VAT│ozn             \n"
               "───┼────────────────────────────────────────┼─────────┼────────┼───             \n"
               " FV│  FV/    1                              │10-03/25 │10-03/25│                \n")
-        << read.screen;
-    EXPECT_EQ(read.screen.find("BŁĄD"), std::string::npos) << read.screen;
-
-    FreshFirm();
-    Outcome left = Run(keys + "{ENTER}{ESC}");
-    EXPECT_EQ(Rows(left, 10, 9), boxRows) << left.screen;
-
-    FreshFirm();
-    const std::map<std::string, std::string> before = OtherTables();
-    RunToEnd(keys + "{ENTER}{ESC}{ENTER}{ESC}");
-    environment.clear();
+        << views[5];
+    EXPECT_EQ(views[5].find("BŁĄD"), std::string::npos) << views[5];
+    EXPECT_EQ(rows(views[6], 10, 9), boxRows) << views[6];
     EXPECT_EQ(OtherTables(), before);
     // The settlements of the year are looked up by the take-back: made, empty.
     EXPECT_EQ(ReadFile(FirmFile("Z5ROZL.DBF")).substr(4, 4), std::string(4, '\0'));
@@ -202,6 +239,8 @@ TEST_F(FullDiskRoadTest, WhileTheDiskStaysFullTheFailedSaveIsToldInOneBox) {
 
     Outcome removed = Run(std::string(LOGO) + INTO_SALES);
     EXPECT_TRUE(Has(removed, "Dokument FV/1 nie został zapisany:")) << removed.screen;
+    EXPECT_TRUE(Has(removed, "na stanowisku, na którym go wprowadzano, nie udało się go wycofać.")) << removed.screen;
+    EXPECT_FALSE(Has(removed, "została przerwana")) << removed.screen;
     RunToEnd(std::string(LOGO) + INTO_SALES + "{ESC}{ESC}");
     ExpectRegister({"-"}, {"-", "-"});
   }

@@ -446,4 +446,46 @@ TEST_F(LineFieldsTest, DeliverySwitchWorksTheLineOutAgain) {
   EXPECT_EQ(f4int(d4field(Z5SPRE.table, "VAT")), 3);
 }
 
+// A line sold abroad at 0 % brought home at 23 %: the largest net value its
+// gross still holds, and the first grosz past it (pieces at 1.00 net); past it the
+// switch is refused with the box naming the value and the line keeps its
+// delivery, rate and values (no amount is stored as '*').
+TEST_F(LineFieldsTest, DeliverySwitchRefusesAValuePastItsField) {
+  env->settlementYear = 2025;
+  salesOptions.usualVatCode = 1;
+  lines.cena = 1;
+  lines.rodzaj = 1;
+  AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"STM", "1"}});
+  struct Case {
+    const char* net;
+    const char* box;   // "" when the line fits
+    double vat = 0, gross = 0;
+  } cases[] = {
+      {"81300813.00", "", 18699186.99, 99999999.99},
+      {"81300813.01", "Przekroczona maks. wartość brutto !"},
+      {"90000000.00", "Przekroczona maks. wartość brutto !"},
+  };
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  ASSERT_EQ(policz_sumy_dokumentu(&lines), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.net);
+    d4blank(Z5SPRE.table);
+    zapamietaj_udzial_pozycji();   // a new line of an empty document
+    SetFields(Z5SPRE.table, {{"STM", "6"}, {"VAT", "7"}, {"VAS", "0"}, {"ILO", c.net}, {"CNB", "1"}, {"CNR", "1"},
+                             {"WNE", c.net}, {"WAV", "0"}, {"WAB", c.net}});
+    zmien_dostawe_pozycji();
+    EXPECT_EQ(Boxes(), c.box);
+    bool fits = *c.box == 0;
+    EXPECT_EQ(FieldText(Z5SPRE.table, "STM"), fits ? "1" : "6");
+    EXPECT_EQ(f4int(d4field(Z5SPRE.table, "VAT")), fits ? 1 : 7);
+    EXPECT_DOUBLE_EQ(Value("VAS"), fits ? 23 : 0);
+    EXPECT_DOUBLE_EQ(Value("WNE"), std::stod(c.net));
+    EXPECT_DOUBLE_EQ(Value("WAV"), fits ? c.vat : 0);
+    EXPECT_DOUBLE_EQ(Value("WAB"), fits ? c.gross : std::stod(c.net));
+    std::string record(d4record(Z5SPRE.table), d4record_width(Z5SPRE.table));
+    EXPECT_EQ(record.find('*'), std::string::npos) << record;
+    d4changed(Z5SPRE.table, 0);
+  }
+}
+
 }  // namespace

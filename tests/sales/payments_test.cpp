@@ -6,15 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "env/temp_strings.h"
+#include "platform/files.h"
 #include "sales/document_header.h"
 #include "sales/payments.h"
 #include "sales/sales_register.h"
 #include "tables/cash_tables.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/sales/write_kill.h"
 
 namespace {
 
@@ -305,18 +309,31 @@ TEST_F(PaymentWindowTest, CashReceiptWindowAndThePaymentAfterThePrintout) {
   ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
   EXPECT_EQ(Text(Z5SPRZ.table, "KZA"), "60.00");   // the document's cash entries
   EXPECT_EQ(Settlements(), "N N 100.00 60.00;");
-  // After the printout: the paid amount offered, dated by the issue date.
+  // After the printout: what the header says was paid and the cash book
+  // does not hold yet is offered, dated by the issue date. The KP's 60.00
+  // is held already: no window, nothing written.
+  seen.clear();
   HeadlessSetScript("{F9}{F2}{ESC}");
   platnosc_po_wydruku();
-  EXPECT_NE(seen.find("╠ kwota wpłacana....       60.00                 ╣"), std::string::npos) << seen;
-  EXPECT_EQ(CashEntries(), "1 G 0 20261210 1 60.00 1;1 G 0 20261203 2 60.00 1;");
-  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-  EXPECT_EQ(Text(Z5SPRZ.table, "ZAP"), "T");
-  EXPECT_EQ(Settlements(), "N R 100.00 120.00;");
-  // Esc writes nothing; a transfer is not offered the window.
+  EXPECT_EQ(seen, "");
+  EXPECT_EQ(CashEntries(), "1 G 0 20261210 1 60.00 1;");
+  SetFields(Z5SPRZ.table, {{"KZA", "100"}});
+  ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
+  // Esc writes nothing.
   HeadlessSetScript("{ESC}");
   platnosc_po_wydruku();
-  SetFields(Z5SPRZ.table, {{"PLA", "PRZELEW"}});
+  EXPECT_EQ(d4reccount(Z5KASA.table), 1);
+  HeadlessSetScript("{F9}{F2}{ESC}");
+  platnosc_po_wydruku();
+  EXPECT_NE(seen.find("╠ kwota wpłacana....       40.00                 ╣"), std::string::npos) << seen;
+  EXPECT_EQ(CashEntries(), "1 G 0 20261210 1 60.00 1;1 G 0 20261203 2 40.00 1;");
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  EXPECT_EQ(Text(Z5SPRZ.table, "KZA"), "100.00");
+  EXPECT_EQ(Text(Z5SPRZ.table, "ZAP"), "T");
+  EXPECT_EQ(Settlements(), "N R 100.00 100.00;");
+  // A transfer is not offered the window.
+  SetFields(Z5SPRZ.table, {{"PLA", "PRZELEW"}, {"KZA", "150"}});
+  ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
   platnosc_po_wydruku();
   EXPECT_EQ(d4reccount(Z5KASA.table), 2);
 }
@@ -349,4 +366,123 @@ TEST_F(PaymentWindowTest, BankStatementWithoutBankIsRefusedInTheCashBook) {
   EXPECT_NE(seen.find("Brak kodu banku."), std::string::npos) << seen;
 }
 
+// FV/1 of 63.90 to be paid in cash, with its settlement entry, kept aside:
+// its cash receipt is taken at each of its writes in turn.
+class CashReceiptTest : public PaymentWindowTest {
+ protected:
+  void SetUp() override {
+    PaymentWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    std::strcpy(salesOptions.cashDeskCode, "K1");
+    AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"REC", "1"}, {"PRE", "FV"}, {"NRV", "1"}, {"PLA", "GOTÓWKA"},
+                                {"ZAP", "N"}, {"BRU", "63.90"}, {"KZA", "0"}, {"DAW", "20261210"}});
+    ASSERT_EQ(zapisz_rozliczenie_dokumentu(1), 0);
+    ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
+  }
+  static bool OpenTables() {
+    return OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && OpenZ5SPRE(0, 0, SALES_MAIN) == 0 && OpenZ5KASA(0) == 0;
+  }
+  // The tables opened again, as the next workstation opens them: what cut
+  // off or refused writes left is mended by the first to lock each (past
+  // the boxes that tell it).
+  void NextOpening() {
+    d4close_all(&env->engine);
+    env->engine.error_code = 0;
+    ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"), 0);
+    ASSERT_TRUE(OpenTables());
+    ASSERT_EQ(OpenZ5ROZL(0), 0);
+    for (DbTable* t : {Z5SPRZ.table, Z5KASA.table, Z5ROZL.table}) {
+      EXPECT_EQ(d4lock_all(t), 0);
+      d4unlock(t);
+    }
+    d4close(Z5ROZL.table);
+  }
+  // What FV/1's cash entries, header and settlement entry say it was paid.
+  std::string Paid() {
+    DbTable* cash = Z5KASA.table;
+    double sum = 0;
+    for (long n = 1; n <= d4reccount(cash); n++)
+      if (d4go(cash, n) == 0 && !d4deleted(cash) && f4long(d4field(cash, "REK")) == 1)
+        sum += f4double(d4field(cash, "KWO"));
+    EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    std::string settlement = Settlements();
+    return PrintfQStr("%.2f %s ", sum, Text(Z5SPRZ.table, "KZA").c_str()) + settlement;
+  }
+  // The next KP of FV/1: what it offers, taken with Enter.
+  void ReceiptAgain() {
+    ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ESC}"), 0);
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    wplata_kp_dokumentu();
+  }
+};
+
+// A workstation killed at each write of FV/1's cash receipt in turn. The
+// cash entry is written first, then the header, then the settlement: a kill
+// leaves none saying more than the one before it. The next KP offers only
+// what the cash book does not hold: it ends with 63.90 once, never 127.80.
+TEST_F(CashReceiptTest, AReceiptKilledAtEachWriteIsNeverWrittenTwice) {
+  const std::string none = "0.00 0.00 N N 63.90 0.00;";
+  const std::string inCash = "63.90 0.00 N N 63.90 0.00;";
+  const std::string inHeader = "63.90 63.90 N N 63.90 0.00;";
+  const std::string whole = "63.90 63.90 N R 63.90 63.90;";
+  int kills = 0;
+  for (long k = 1; k < 200; k++) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    bool killed = KilledAtWrite(env, k, [] { return OpenTables(); }, [] {
+      HeadlessSetScript("{ESC}");   // the voucher's print dialog
+      d4go(Z5SPRZ.table, 1);
+      zapisz_wplate_gotowkowa("20261210", 63.90);
+    });
+    NextOpening();
+    std::string left = Paid();
+    EXPECT_TRUE(left == none || left == inCash || left == inHeader || left == whole) << left;
+    ReceiptAgain();
+    std::string after = Paid();
+    EXPECT_EQ(after.substr(0, 6), "63.90 ") << after;
+    if (left == none) {
+      EXPECT_EQ(after, whole);
+    }
+    if (!killed) break;
+    kills++;
+  }
+  EXPECT_GT(kills, 5);
+}
+
+#ifdef ZELSAL_TEST_FAULTS
+// The disk refuses each write of FV/1's cash receipt in turn, that write
+// alone: the receipt is written whole, or what it wrote is taken back and
+// the operator told; the next KP makes it whole, 63.90 once.
+TEST_F(CashReceiptTest, AReceiptRefusedAtEachWriteIsWrittenWholeOrNotAtAll) {
+  const std::string none = "0.00 0.00 N N 63.90 0.00;";
+  const std::string whole = "63.90 63.90 N R 63.90 63.90;";
+  ASSERT_EQ(HeadlessSetScript("{ESC}"), 0);
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  const long before = PositionedWrites();
+  ASSERT_EQ(zapisz_wplate_gotowkowa("20261210", 63.90), 0);
+  const long writes = PositionedWrites() - before;
+  int refused = 0;
+  for (long passing = 0; passing < writes; passing++) {
+    SCOPED_TRACE(passing);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1);
+    ASSERT_EQ(HeadlessSetScript("{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}"), 0);
+    seen.clear();
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    int result = zapisz_wplate_gotowkowa("20261210", 63.90);
+    PlatSetWriteFailure(0, nullptr);
+    NextOpening();
+    if (result != 0) {
+      refused++;
+      EXPECT_NE(seen.find("Zapłata dokumentu FV/1 nie została zapisana."), std::string::npos) << seen;
+    }
+    EXPECT_EQ(Paid(), result == 0 ? whole : none);
+    ReceiptAgain();
+    EXPECT_EQ(Paid(), whole);
+  }
+  EXPECT_GT(refused, 5);
+}
+#endif  // ZELSAL_TEST_FAULTS
+
 }  // namespace
+

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/option_values.h"
 #include "sales/register_actions.h"
 #include "tables/masterdata_tables.h"
@@ -177,6 +181,49 @@ TEST_F(RerateTest, IntoOssRecodesToTheCountrysRateIndexAndBackToTheTypesCode) {
   d4go(Z5SPRZ.table, 1);
   EXPECT_DOUBLE_EQ(f4double(d4field(Z5SPRZ.table, "BRU")), 400);
   EXPECT_EQ(Boxes(), "");
+}
+
+// Domestic lines at 23 % moved into OSS to a country whose rate is 27 %, by
+// net prices (pieces at 1.00): one whose gross would not fit its field, or
+// two whose gross would each fit but not their document's total. The change
+// is refused with the box naming the value, and no line changes its
+// delivery, rate or values.
+TEST_F(RerateTest, AValuePastItsFieldRefusesTheWholeChange) {
+  OpenEmptyCatalogue(Z5KRAJ, OpenZ5KRAJ);
+  AppendRecord(Z5KRAJ.table, {{"KRA", "WEGRY"}, {"VPO", "27"}});
+  d4close(Z5KRAJ.table);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> lines;   // net, VAT at 23 %
+    const char* box;
+  } cases[] = {
+      {"a line", {{"100", "23"}, {"80000000", "18400000"}}, "Przekroczona maks. wartość brutto !"},
+      {"the document", {{"40000000", "9200000"}, {"40000000", "9200000"}},
+       "Przekroczona maks. wartość brutto dokumentu !"},
+  };
+  long header = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string rec = std::to_string(++header);
+    Header({{"TYV", "1"}, {"REC", rec.c_str()}, {"TRY", "1"}, {"STM", "4"}, {"KRA", "WEGRY"}, {"NET", "0"}});
+    long first = d4reccount(Z5SPRE.table) + 1;
+    for (const auto& [net, vat] : c.lines) {
+      const std::string gross = std::to_string(std::stol(net) + std::stol(vat));
+      Line({{"REK", rec.c_str()}, {"STM", "1"}, {"VAT", "1"}, {"VAS", "23"}, {"ILO", net}, {"CNR", "1"},
+            {"WNE", net}, {"WAV", vat}, {"WAB", gross.c_str()}});
+    }
+    d4go(Z5SPRZ.table, header);
+    EXPECT_EQ(przelicz_pozycje_dla_typu_dostawy(4), RERATE_REFUSED);
+    EXPECT_EQ(Boxes(), c.box);
+    for (size_t i = 0; i < c.lines.size(); i++) {
+      EXPECT_EQ(LineValue(first + static_cast<long>(i), "VAS"), 23);
+      EXPECT_EQ(FieldText(Z5SPRE.table, "STM"), "1");
+      EXPECT_EQ(f4int(d4field(Z5SPRE.table, "VAT")), 1);
+      EXPECT_DOUBLE_EQ(f4double(d4field(Z5SPRE.table, "WAV")), std::stod(c.lines[i].second));
+    }
+    d4go(Z5SPRZ.table, header);
+    EXPECT_DOUBLE_EQ(f4double(d4field(Z5SPRZ.table, "NET")), 0);
+  }
 }
 
 }  // namespace

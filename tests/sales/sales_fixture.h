@@ -89,6 +89,55 @@ pid_t StartSecondWorkstation(Environment* env, F change) {
       [&change] { return (change() || d4flush(Z5SPRZ.table) || d4unlock(Z5SPRZ.table)) == 0; });
 }
 
+// Another workstation holding record `record` of the main register's
+// headers, as its header form does, until Release(): a child process with
+// its own opens of the files, so that the lock is its own.
+class HeldHeaderRecord {
+ public:
+  HeldHeaderRecord(Environment* env, long record) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    if (pipe(release) != 0) {
+      close(ready[0]);
+      close(ready[1]);
+      return;
+    }
+    child = fork();
+    if (child == 0) {
+      close(ready[0]);
+      close(release[1]);
+      d4close_all(&env->engine);
+      if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0 || d4lock(Z5SPRZ.table, record) != 0) _exit(1);
+      char byte = 1;
+      if (write(ready[1], &byte, 1) != 1) _exit(1);
+      // Until the test lets go, or ends.
+      while (read(release[0], &byte, 1) < 0) {}
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char byte = 0;
+    held = child > 0 && read(ready[0], &byte, 1) == 1;
+    close(ready[0]);
+  }
+  ~HeldHeaderRecord() { Release(); }
+  HeldHeaderRecord(const HeldHeaderRecord&) = delete;
+  HeldHeaderRecord& operator=(const HeldHeaderRecord&) = delete;
+  bool Held() const { return held; }
+  // Lets go of the record and waits for the child's end.
+  void Release() {
+    if (child <= 0) return;
+    close(release[1]);
+    waitpid(child, nullptr, 0);
+    child = -1;
+  }
+
+ private:
+  pid_t child = -1;
+  int release[2] = {-1, -1};
+  bool held = false;
+};
+
 class SalesTest : public EnvTest {
  protected:
   void SetUp() override {

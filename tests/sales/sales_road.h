@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,17 +51,22 @@ class SalesRoadTest : public ProgramRoadTest {
     ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
   }
 
-  // Runs the program on `keys` to " Zakończ "; it stops at each "{VIEW}" of
-  // them until the screen there is taken. The screens, in order.
+  // Runs the program on `keys` (with `environment`) to " Zakończ "; it
+  // stops at each "{VIEW}" of them until the screen there is taken. The
+  // screens, in order.
   std::vector<std::string> RunViewing(std::string keys) {
     std::vector<std::string> views;
     int stops = 0;
-    for (size_t at; (at = keys.find("{VIEW}")) != std::string::npos; stops++)
+    for (size_t at; (at = keys.find("{VIEW}")) != std::string::npos; stops++) {
       keys.replace(at, 6, "{TOUCH " + ViewSign("view", stops) + "}{AWAIT " + ViewSign("seen", stops) + "}");
+      // A sign left by an earlier run would stop nothing.
+      std::remove(ViewSign("view", stops).c_str());
+      std::remove(ViewSign("seen", stops).c_str());
+    }
     const std::string dump = dir + "screen.txt";
-    std::string command = "cd '" + firm + "' && exec env ZELSAL_HOME='" + home + "' ZELKIT_DATE='" + date +
-                          "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "z' ZELKIT_DUMP='" + dump + "' '"
-                          ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
+    std::string command = "cd '" + firm + "' && exec env " + environment + " ZELSAL_HOME='" + home +
+                          "' ZELKIT_DATE='" + date + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys +
+                          "z' ZELKIT_DUMP='" + dump + "' '" ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
     pid_t child = fork();
     if (child == 0) {
       execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));

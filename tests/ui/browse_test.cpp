@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <regex>
 
+#include "db/db_errors.h"
 #include "env/env_state.h"
+#include "env/session/environment.h"
 #include "platform/resources.h"
 #include "tests/ui/browse_fixture.h"
 #include "tests/ui/browse_screens.h"
@@ -189,6 +191,30 @@ TEST_F(BrowseTest, AppendModifyAndTheirStamps) {
   d4close(h.table);
   EXPECT_EQ(rows, (std::vector<std::string>{" Towary|ADMIN|20261210", " Dopisz|ADMIN|20261210"}));
   EXPECT_EQ(ErrorLog().find("ERRCODE"), std::string::npos);
+}
+
+// A key the module handles meets a refused write, told in its box, which
+// leaves the engine's error code set: the operator's next keys still move
+// in the list and append, and the list is shown again after the append.
+TEST_F(BrowseTest, AnErrorAnEarlierStepMetStopsNoLaterStep) {
+  Seed(3);
+  configure = [](BrowseContext* ctx) {
+    ctx->key_hook = [](int key) {
+      if (key == 'x') e4set_code(&EnvCurrent()->engine, e4write);
+      return 0;
+    };
+  };
+  ExpectList("x{DOWN}", "K01", "K02", 1);
+  ClearShots();
+  Run("x{DOWN}dK99{ENTER}Nowy{F2}t{F10}");
+  ASSERT_EQ(d4reccount(goods.table), 4);
+  EXPECT_EQ(Field(4, goods.kod), "K99");
+  EXPECT_EQ(Field(4, goods.naz), "Nowy");
+  // Shown from the record that was current.
+  ASSERT_EQ(shots.size(), 1u);
+  const ListView list = ListOf(shots[0]);
+  EXPECT_EQ(std::vector<std::string>(list.codes.begin(), list.codes.begin() + 4),
+            (std::vector<std::string>{"K02", "K03", "K99", ""}));
 }
 
 TEST_F(BrowseTest, AppendLeftWithEscKeepsEveryRecord) {

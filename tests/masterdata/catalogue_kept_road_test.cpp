@@ -1,0 +1,130 @@
+// A catalogue record whose save is refused (the disk full at its write) or
+// whose lock's wait the operator gives up (another workstation holds the
+// table), on the real program: a box says it is not saved yet, the operator
+// is back in the form with what was typed, and F2 there saves it.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "db/db_lock.h"
+#include "tests/app/program_partner.h"
+#include "tests/masterdata/catalogue_road.h"
+
+namespace {
+
+struct Catalogue {
+  const char* name;
+  const char* form;     // from START to the new record typed in its form
+  const char* again;    // the form shown again, to where F2 saves (the type's menu)
+  const char* file;     // its table as the disk names it
+  TableHandles* handles;
+  int (*open)(int);
+  const char* code;     // its code and name fields
+  const char* title;
+  const char* record;   // as Records gives it
+  const char* typed;    // its name as the form shows it
+};
+
+const Catalogue kCatalogues[] = {
+    {"goods", "s{ENTER}mtdTOW1{ENTER}Towar Pierwszy", "", "/Z5TOWA25.DBF", &Z5TOWA, OpenZ5TOWA, "KOD", "NA1",
+     "TOW1|Towar Pierwszy|", "Towar Pierwszy"},
+    {"contractors", "s{ENTER}khd{ENTER}{ENTER}K1{ENTER}{ENTER}Kontrahent Pierwszy", "{ENTER}", "/Z5KHNT.DBF", &Z5KHNT,
+     OpenZ5KHNT, "KOD", "NA1", "K1|Kontrahent Pierwszy|", "Kontrahent Pierwszy"},
+    {"services", "s{ENTER}mudUSL1{ENTER}Usługa Pierwsza", "", "/Z5USLU.DBF", &Z5USLU, OpenZ5USLU, "KOD", "NA1",
+     "USL1|Usługa Pierwsza|", "Usługa Pierwsza"},
+    {"accounts", "s{ENTER}kn{ENTER}12{ENTER}Konto Pierwsze", "", "/Z5KONT.DBF", &Z5KONT, OpenZ5KONT, "NUM", "NAZ",
+     "12 -|Konto Pierwsze|", "Konto Pierwsze"},
+    {"descriptions", "s{ENTER}ko{ENTER}K1{ENTER}Opis pierwszy", "", "/Z5OPIS.DBF", &Z5OPIS, OpenZ5OPIS, "KOD", "OP1",
+     "K1|Opis pierwszy|", "Opis pierwszy"},
+};
+
+constexpr const char* LEAVE = "{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}";
+
+class CatalogueKeptRoadTest : public CatalogueRoadTest {
+ protected:
+  void TearDown() override {
+    Release();
+    CatalogueRoadTest::TearDown();
+  }
+  // The firm with each catalogue's table made, empty.
+  void FirmWithCatalogues() {
+    std::filesystem::current_path(dir);
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    MakeFirm();
+    RunToEnd(std::string(LOGO) + "s{ENTER}mt{ESC}khd{ESC}{ESC}mu{ESC}kn{ESC}ko{ESC}" + LEAVE);
+  }
+  // A second workstation holds the whole table until the program opens
+  // `sign` (a pipe) for writing; it then copies the program's screen to
+  // `seen`, lets go and makes `released`.
+  void Hold(const Catalogue& c) {
+    sign = partner.Pipe(dir + "sign");
+    released = dir + "released";
+    seen = dir + "seen.txt";
+    std::remove(released.c_str());
+    ASSERT_TRUE(partner.Start([this, &c] {
+      d4close_all(&env->engine);
+      EnterFirm();
+      if (c.open(0) != 0 || d4lock_all(c.handles->table) != 0) return 1;
+      partner.Ready();
+      ProgramPartner::Await(sign);
+      WriteFile(seen, ReadFile(dir + "screen.txt"));
+      d4unlock(c.handles->table);
+      WriteFile(released, "");
+      return 0;
+    })) << "the second workstation holds the table";
+  }
+  // Ends the holder should the program never have given its sign.
+  void Release() { EXPECT_EQ(partner.Stop(), 0) << "the second workstation"; }
+  std::vector<std::string> Saved(const Catalogue& c) {
+    return Records(*c.handles, c.open, c.code, c.title, nullptr);
+  }
+
+  ProgramPartner partner;
+  std::string sign, released, seen;
+};
+
+// The disk refuses the record's write once, then has room again.
+TEST_F(CatalogueKeptRoadTest, ARecordWhoseWriteIsRefusedIsKeptInTheFormAndSavedByF2) {
+  for (const Catalogue& c : kCatalogues) {
+    SCOPED_TRACE(c.name);
+    FirmWithCatalogues();
+    environment = std::string("ZELSAL_FAIL_WRITES='ENOSPC:") + c.file + ":0:1'";
+    const std::string saving = std::string(LOGO) + c.form + "{F2}t";
+    Outcome refused = Run(saving);
+    EXPECT_TRUE(Has(refused, "Zapis do zbioru")) << refused.screen;
+    EXPECT_TRUE(Has(refused, "Brak miejsca na dysku.")) << refused.screen;
+    Outcome kept = Run(saving + "{ENTER}");
+    for (const char* text : {"Pozycja nie została jeszcze zapisana.",
+                             "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."})
+      EXPECT_TRUE(Has(kept, text)) << text << "\n" << kept.screen;
+    Outcome form = Run(saving + "{ENTER}{ENTER}");
+    EXPECT_TRUE(Has(form, c.typed)) << form.screen;
+    RunToEnd(saving + "{ENTER}{ENTER}" + c.again + "{F2}t" + LEAVE);
+    environment.clear();
+    EXPECT_EQ(Saved(c), std::vector<std::string>({c.record}));
+  }
+}
+
+// Another workstation holds the table: the operator gives the wait up with
+// Esc, reads the box, and F2 saves the record once the other one let go.
+TEST_F(CatalogueKeptRoadTest, ARecordWhoseWaitIsGivenUpIsKeptInTheFormAndSavedByF2) {
+  for (const Catalogue& c : kCatalogues) {
+    SCOPED_TRACE(c.name);
+    FirmWithCatalogues();
+    Hold(c);
+    if (HasFatalFailure()) return;
+    RunToEnd(std::string(LOGO) + c.form + "{F2}t{ESC}{TOUCH " + sign + "}{AWAIT " + released + "}{ENTER}" + c.again +
+             "{F2}t" + LEAVE);
+    Release();
+    const std::string box = ReadFile(seen);
+    for (const char* text :
+         {"Pozycja nie została jeszcze zapisana.", "Zapisz ją (F2), gdy inne stanowisko zwolni dane.", c.typed})
+      EXPECT_NE(box.find(text), std::string::npos) << text << "\n" << box;
+    EXPECT_EQ(Saved(c), std::vector<std::string>({c.record}));
+  }
+}
+
+}  // namespace
