@@ -462,10 +462,9 @@ pid_t HoldUntilFileAppears(Hold hold, const std::string& until, Change change) {
 // document being written): the take-back waits for that lock with the
 // notice. Once the other workstation lets go, the header goes, and the
 // settlement, the cash entry or every line, the one stored meanwhile too,
-// with it. When the operator
-// gives the wait for the settlement or the cash book up, they stay, and so
-// does the header with its mark, told; the next opening of the register
-// takes them all back.
+// with it. When the operator gives the wait for the settlement or the cash
+// book up, they stay, and so does the header with its mark, told; the next
+// opening of the register takes them all back.
 TEST_F(DocumentHeaderTest, ATakeBackWaitsForWhatAnotherWorkstationHolds) {
   env->settlementYear = 2023;   // no delivery menu
   salesOptions.autoNumbering = 'T';   // no number asked
