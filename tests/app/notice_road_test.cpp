@@ -9,10 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
-#include <thread>
 
 #include "tables/sales_tables.h"
 #include "tests/app/screen_walk.h"
@@ -20,42 +17,7 @@
 
 namespace {
 
-// UTF-8 text split into characters, one string each.
-std::vector<std::string> CharsOf(const std::string& text) {
-  std::vector<std::string> cells;
-  for (size_t i = 0; i < text.size();) {
-    size_t n = 1;
-    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) n++;
-    cells.push_back(text.substr(i, n));
-    i += n;
-  }
-  return cells;
-}
-
-class NoticeRoadTest : public SalesRoadTest {
- protected:
-  // The program on `keys` in the background; its pid.
-  pid_t Start(const std::string& keys) {
-    std::remove((dir + "screen.txt").c_str());
-    std::string command = "cd '" + firm + "' && exec env ZELSAL_HOME='" + home + "' ZELKIT_DATE='" + date +
-                          "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "' ZELKIT_DUMP='" + dir +
-                          "screen.txt' '" ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
-    pid_t child = fork();
-    if (child == 0) {
-      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    return child;
-  }
-  // Waits (a bounded time) for the file the program makes; false when it never came.
-  static bool AwaitSign(const std::string& path) {
-    for (int i = 0; i < 1200; i++) {
-      if (access(path.c_str(), F_OK) == 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-};
+class NoticeRoadTest : public SalesRoadTest {};
 
 TEST_F(NoticeRoadTest, TheNetworkNoticeOverTheWaitBoxLeavesNothingOfIt) {
   MakeFirmWithSales();
@@ -113,11 +75,11 @@ TEST_F(NoticeRoadTest, TheNetworkNoticeOverTheWaitBoxLeavesNothingOfIt) {
   // The notice stands on rows 12 to 16, columns 22 to 57; every other cell
   // of those rows and the rows around them is what it was where " Serwis "
   // was chosen.
-  EXPECT_EQ(CharsOf(notice.text[14]).size(), 80u);
+  EXPECT_EQ(walk::Chars(notice.text[14]).size(), 80u);
   EXPECT_NE(notice.text[14].find("╠ Oczekiwanie na dostęp do danych. ╣"), std::string::npos) << walk::Text(notice);
   std::string report;
   for (int row = 11; row <= 17; row++) {
-    std::vector<std::string> shown = CharsOf(notice.text[row]), before = CharsOf(chosen.text[row]);
+    std::vector<std::string> shown = walk::Chars(notice.text[row]), before = walk::Chars(chosen.text[row]);
     for (int col = 0; col < 80; col++) {
       if (row >= 12 && row <= 16 && col >= 22 && col <= 57) continue;
       bool same = shown[col] == before[col] &&
