@@ -54,8 +54,8 @@ TEST_F(NoticeRoadTest, TheNetworkNoticeOverTheWaitBoxLeavesNothingOfIt) {
   // " Serwis ", yes; at the first key the wait asks for, the grid is taken.
   // Then the box that ends the pass is taken too.
   const std::string waiting = dir + "waiting", go = dir + "go", ended = dir + "ended", close = dir + "close";
-  pid_t program = Start(std::string(LOGO) + "s{ENTER}ast{TOUCH " + waiting + "}{AWAIT " + go + "}{WAIT 1}{TOUCH " +
-                        ended + "}{AWAIT " + close + "}{ENTER}");
+  pid_t program = StartOnKeys(std::string(LOGO) + "s{ENTER}ast{TOUCH " + waiting + "}{AWAIT " + go +
+                              "}{WAIT 1}{TOUCH " + ended + "}{AWAIT " + close + "}{ENTER}");
   bool waited = AwaitSign(waiting);
   walk::Shown notice = walk::Parse(ReadFile(dir + "screen.txt"));
   ::close(release[1]);

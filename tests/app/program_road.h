@@ -44,7 +44,7 @@ class ProgramRoadTest : public TablesTest {
   }
   // Starts the program on `keys` in the background, its grid dumped into
   // screen.txt; the child's pid.
-  pid_t Start(const std::string& keys) {
+  pid_t StartOnKeys(const std::string& keys) {
     std::string command = "cd '" + firm + "' && exec env ZELSAL_HOME='" + home + "' ZELKIT_DATE='" + date +
                           "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "' ZELKIT_DUMP='" + dir +
                           "screen.txt' '" ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";

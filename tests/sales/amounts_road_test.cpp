@@ -48,7 +48,7 @@ TEST_F(AmountsRoadTest, AGrossPastItsFieldIsRefusedAndNothingIsStoredAsStars) {
                            "{ESC}{F2}t{ESC}{ESC}{ESC}z";
   std::remove(boxed.c_str());
   std::remove(seen.c_str());
-  pid_t program = Start(keys);
+  pid_t program = StartOnKeys(keys);
   bool boxShown = AwaitSign(boxed);
   std::string screen = ReadFile(dir + "screen.txt");
   WriteFile(seen, "");

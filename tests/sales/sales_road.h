@@ -55,7 +55,7 @@ class SalesRoadTest : public ProgramRoadTest {
     int stops = 0;
     for (size_t at; (at = keys.find("{VIEW}")) != std::string::npos; stops++)
       keys.replace(at, 6, "{TOUCH " + ViewSign("view", stops) + "}{AWAIT " + ViewSign("seen", stops) + "}");
-    pid_t child = Start(keys + "z");
+    pid_t child = StartOnKeys(keys + "z");
     for (int i = 0; i < stops; i++) {
       bool stopped = AwaitSign(ViewSign("view", i));
       views.push_back(stopped ? ReadFile(dir + "screen.txt") : "(never stopped there)");
