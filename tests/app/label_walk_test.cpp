@@ -688,12 +688,17 @@ TEST_F(LabelWalkTest, ContractorFormListsAndMarkWindowsStandWhole) {
 }
 
 // F8 in the goods and in the services: the GTU list, the cursor on the
-// record's mark, none ("e. BRAK").
-TEST_F(LabelWalkTest, MarkKeyListsOfGoodsAndServicesStandWhole) {
+// record's mark, none ("e. BRAK"); the goods form's sales VAT rate, opened
+// with Enter on its field, the cursor on the new goods' basic rate.
+TEST_F(LabelWalkTest, MarkKeyListsOfGoodsAndServicesAndTheSalesRateStandWhole) {
   AddCatalogueRecords();
   AddService();
   if (HasFatalFailure()) return;
-  WalkLists({{"s{ENTER}mt{F8}", GTU_MARKS, "e. BRAK"}, {"s{ENTER}mu{F8}", GTU_MARKS, "e. BRAK"}});
+  std::vector<std::string> salesRates = SHORT_RATES;
+  salesRates.push_back("8. BEZ STAWKI");
+  WalkLists({{"s{ENTER}mt{F8}", GTU_MARKS, "e. BRAK"},
+             {"s{ENTER}mu{F8}", GTU_MARKS, "e. BRAK"},
+             {"s{ENTER}mtdT1" + Downs(12) + "{ENTER}", salesRates, "1. PODSTAWOWA"}});
 }
 
 // The lists of the sales lines the form walk does not open: F8 in the list
@@ -830,4 +835,36 @@ TEST_F(LabelWalk2021Test, MarkAndShortcutWindowsStandWhole) {
   d4close_all(&env->engine);
   WalkPanels({{"s{ENTER}s{ALT+P}", 177, 6, 3, {}}, {"s{ENTER}s{ALT+O}", 176, 6, 4, {}},
               {"s{ENTER}s{ALT+F1}", 62, 3, 1, {}}});
+}
+
+// A firm of working year 2019.
+class LabelWalk2019Test : public LabelWalkTest {
+ protected:
+  void SetUp() override {
+    date = "20190310";
+    LabelWalkTest::SetUp();
+  }
+};
+
+// In 2019 the line form of an invoice asks whether the buyer pays the VAT,
+// before and after a correction: the reverse charge list, opened as the
+// cursor reaches the field, the cursor on the line's "NIE".
+TEST_F(LabelWalk2019Test, ReverseChargeListOfTheLineStandsWhole) {
+  IntoFirm();
+  if (HasFatalFailure()) return;
+  RunToEnd(std::string(LOGO) + "s{ENTER}s{ESC}{ESC}");
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+  EXPECT_EQ(AppendFields(Z5SPRZ.table, {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "1"}, {"REC", "1"}, {"DAW", "20190305"},
+                                        {"DAS", "20190305"}, {"DAV", "20190305"}, {"STM", "1"}, {"TRY", "1"},
+                                        {"NA1", "Nabywca"}}),
+            nullptr);
+  EXPECT_EQ(AppendFields(Z5SPRE.table, {{"REK", "1"}, {"REC", "1"}, {"TYV", "1"}, {"STM", "1"}, {"NA1", "Towar"},
+                                        {"ILO", "1"}, {"CNB", "100"}, {"CNR", "100"}, {"WNE", "100"}, {"VAT", "1"},
+                                        {"VAS", "23"}, {"WAV", "23"}, {"WAB", "123"}, {"RE3", "N"}}),
+            nullptr);
+  d4close_all(&env->engine);
+  WalkLists({{"s{ENTER}smpm" + Downs(9) + "{ENTER}" + Downs(5),
+              {"1. NIE", "2. TAK art.17 ust.1 pkt 7", "3. TAK art.17 ust.1 pkt 8"},
+              "1. NIE"}});
 }
