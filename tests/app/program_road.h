@@ -45,9 +45,9 @@ class ProgramRoadTest : public TablesTest {
   // Starts the program on `keys` in the background, its grid dumped into
   // screen.txt; the child's pid.
   pid_t StartOnKeys(const std::string& keys) {
-    std::string command = "cd '" + firm + "' && exec env ZELSAL_HOME='" + home + "' ZELKIT_DATE='" + date +
-                          "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "' ZELKIT_DUMP='" + dir +
-                          "screen.txt' '" ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
+    std::string command = "cd '" + firm + "' && exec env " + environment + " ZELSAL_HOME='" + home +
+                          "' ZELKIT_DATE='" + date + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys +
+                          "' ZELKIT_DUMP='" + dir + "screen.txt' '" ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
     pid_t child = fork();
     if (child == 0) {
       execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));

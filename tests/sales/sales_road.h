@@ -6,7 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tables/sales_tables.h"
@@ -55,10 +57,20 @@ class SalesRoadTest : public ProgramRoadTest {
     int stops = 0;
     for (size_t at; (at = keys.find("{VIEW}")) != std::string::npos; stops++)
       keys.replace(at, 6, "{TOUCH " + ViewSign("view", stops) + "}{AWAIT " + ViewSign("seen", stops) + "}");
-    pid_t child = StartOnKeys(keys + "z");
+    const std::string dump = dir + "screen.txt";
+    std::string command = "cd '" + firm + "' && exec env ZELSAL_HOME='" + home + "' ZELKIT_DATE='" + date +
+                          "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "z' ZELKIT_DUMP='" + dump + "' '"
+                          ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
+    pid_t child = fork();
+    if (child == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
     for (int i = 0; i < stops; i++) {
-      bool stopped = AwaitSign(ViewSign("view", i));
-      views.push_back(stopped ? ReadFile(dir + "screen.txt") : "(never stopped there)");
+      bool stopped = false;
+      for (int tries = 0; tries < 1200 && !(stopped = access(ViewSign("view", i).c_str(), F_OK) == 0); tries++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      views.push_back(stopped ? ReadFile(dump) : "(never stopped there)");
       WriteFile(ViewSign("seen", i), "");
     }
     int status = 0;
