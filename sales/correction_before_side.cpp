@@ -12,6 +12,7 @@
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
 #include "env/session/field_text.h"
+#include "env/temp_strings.h"
 #include "sales/document_lines.h"
 #include "tables/sales_tables.h"
 #include "ui/message_box.h"
@@ -62,12 +63,14 @@ int ConfirmCorrectionBeforeSide() {
   bool changed = false;
   for (size_t i = 0; i < SIDE_FIELDS && !changed; i++) changed = Text(Line(BEFORE_SIDE[i])) != c->strona_przed[i];
   if (!changed) return 0;
-  std::string unit = FldQStr(Line("JED"), 1);
+  std::string unit = FldQStr(Line("JED"), QS_LTRIM | QS_RTRIM);
   std::string document = PrintedLinkNumber(Z5SPRZ.table, d4field(Z5SPRZ.table, "NUK"));
   std::string stored = Figures(Value(c->strona_przed[QUANTITY]), Value(c->strona_przed[NET]),
                                Value(c->strona_przed[VAT_VALUE]), unit);
   std::string typed = Figures(f4double(Line("ILO")), f4double(Line("WNE")), f4double(Line("WAV")), unit);
-  std::string first = Utf8ToMazText("Strona przed korektą różni się od pozycji dokumentu ") + document + ":";
+  std::string first = Utf8ToMazText(document.empty() ? "Strona przed korektą różni się od pozycji korygowanej:"
+                                                     : "Strona przed korektą różni się od pozycji dokumentu ") +
+                      (document.empty() ? "" : document + ":");
   std::string inDocument = Utf8ToMazText("w dokumencie:  ") + stored;
   std::string beforeSide = Utf8ToMazText("przed korektą: ") + typed;
   std::string question = Utf8ToMazText("Czy zapisać pozycję z tak zmienioną stroną przed korektą ?");
