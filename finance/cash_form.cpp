@@ -125,6 +125,10 @@ void Refresh() {
   g4display();
 }
 
+// A choice field's get edits a copy of its text and stores that copy when
+// it is left: the new text goes into the copy too.
+void TakeShown(char* buffer, const char* text) { std::memcpy(buffer, text, std::strlen(text)); }
+
 // The description with the entry's reference behind it, when both fit.
 void JoinNote(const char* base) {
   StoreState();
@@ -174,7 +178,7 @@ int DateValid(Get4*) {
   return 0;
 }
 
-int AccountKey(Get4*, char*, int32_t) {
+int AccountKey(Get4*, char* buffer, int32_t) {
   if (Kind() != '3') return PassOver();
   set_fun_help("F4", "Lista", HINT_ORDER);
   int key = g4char();
@@ -185,6 +189,7 @@ int AccountKey(Get4*, char*, int32_t) {
       Renumber();
       Refresh();
     }
+    TakeShown(buffer, f.accountText);
     key = chosen >= 1 ? KEY_ENTER : -1;
   }
   if (WigetCtrlKey(key)) remove_fun_help("F4");
@@ -327,7 +332,7 @@ void ChooseSettlement(int source) {
   d4close(Z5ROZL.table);
 }
 
-int SourceKey(Get4*, char*, int32_t) {
+int SourceKey(Get4*, char* buffer, int32_t) {
   if (f.sourceLocked) return PassOver();
   set_fun_help("F4", "Lista", HINT_ORDER);
   int key = g4char();
@@ -337,6 +342,7 @@ int SourceKey(Get4*, char*, int32_t) {
     f.source = 0;
     if (chosen >= 1 && RealSource(source)) ChooseSettlement(source);
     Refresh();
+    TakeShown(buffer, f.sourceText);
     key = chosen >= 1 ? KEY_ENTER : -1;
   }
   if (WigetCtrlKey(key)) remove_fun_help("F4");
