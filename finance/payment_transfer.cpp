@@ -4,6 +4,7 @@
 // expense book, and the document's settlement entry; each written together
 // with the change of the cash book that makes it, or taken back.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -196,6 +197,7 @@ struct HeldPayment {
   std::string settlementBefore;
   long entry = 0;                  // the record of the entry changed
   std::string entryBefore;         // the entry written over, as it was
+  double added = 0;                // what the change adds to the source's entries
   bool touched = false;            // the source and the settlement may be written already
   bool vatDateMoved = false;
 };
@@ -298,6 +300,30 @@ Source ChangedSource(const PaymentChange& c) {
   return Source{r.typ_zrodla, r.rok, r.rekord, std::string(r.data, strnlen(r.data, 8))};
 }
 
+bool SameSource(const Source& a, const Source& b) {
+  return a.type == b.type && a.year == b.year && a.record == b.record;
+}
+
+// The entry to be written over, read as it stands under the book's lock
+// with the edited one kept in the buffer; what the edit adds to the
+// source's entries. False when it cannot be read.
+bool ReadEntryBefore(HeldPayment& p, long record) {
+  DbTable* cash = p.cash;
+  std::string edited = RecordBytes(cash);
+  double amount = f4double(Cash("KWO"));
+  Source edit = EntrySource();
+  d4changed(cash, 0);
+  bool read = d4go(cash, record) == 0;
+  if (read) {
+    p.entryBefore = RecordBytes(cash);
+    bool counted = !d4deleted(cash) && SameSource(EntrySource(), edit);
+    p.added = amount - (counted ? f4double(Cash("KWO")) : 0);
+  }
+  std::memcpy(d4record(cash), edited.data(), edited.size());
+  d4changed(cash, 1);
+  return read;
+}
+
 // Locks what the change writes; 0, or r4locked when the operator gave up
 // a wait, or -1.
 int Reach(HeldPayment& p, const PaymentChange& c) {
@@ -306,11 +332,18 @@ int Reach(HeldPayment& p, const PaymentChange& c) {
     if (rc != 0) return Refusal(rc);
     p.book = true;
   }
-  // An entry to delete is read again under the book's lock.
-  if (c.entry == EntryChange::kDelete && d4go(p.cash, d4recno(p.cash)) != 0) return -1;
-  if (c.entry == EntryChange::kRewrite) {
-    p.entryBefore.resize(d4record_width(p.cash));
-    if (d4read(p.cash, c.record, p.entryBefore.data()) != 0) return -1;
+  switch (c.entry) {
+    case EntryChange::kAppendRequest: p.added = c.request->kwota; break;
+    case EntryChange::kAppendBuffer: p.added = f4double(Cash("KWO")); break;
+    case EntryChange::kRewrite:
+      if (!ReadEntryBefore(p, c.record)) return -1;
+      break;
+    case EntryChange::kDelete:
+      // An entry to delete is read again under the book's lock.
+      if (d4go(p.cash, d4recno(p.cash)) != 0) return -1;
+      p.added = d4deleted(p.cash) ? 0 : -f4double(Cash("KWO"));
+      break;
+    default: break;
   }
   p.s = ChangedSource(c);
   int rc = ReachDocument(p, c.flags);
@@ -420,19 +453,16 @@ void PayBookEntry(double sum) {
   f4assign_char(d4field(table, "ZAP"), KwotyRozliczone(balance, sum) ? 'T' : 'N');
 }
 
-// The cash entry, then the source's lines and record and the settlement
-// entry that take it; false at the first refused write. The records go to
-// the disk in that order and the indexes are flushed last: a workstation
-// cut off after the entry's record leaves indexes that its next opener
-// mends, and leaves the source and the settlement saying no more than the
-// cash book holds.
-bool Write(HeldPayment& p, const PaymentChange& c) {
-  if (!ChangeEntry(p, c)) return false;
-  std::string reference = ZrodloKasyQStr();
-  double sum = 0;
-  if (c.how == PAYMENT_PASS_ON) sum = SumaKasyDokumentu(p.s.type, p.s.year, p.s.record) + c.extra;
-  p.touched = true;
-  DbTable* document = DocumentOf(p);
+// The source's lines and record, and its settlement entry, take the change
+// in the order given; false at the first refused write.
+bool WriteSource(HeldPayment& p, const PaymentChange& c, double sum, const std::string& reference,
+                 bool settlementFirst) {
+  auto settlement = [&] {
+    if (p.settlement <= 0) return true;
+    SettlementPaid(p.s.type == SOURCE_PURCHASES ? -sum : sum);
+    return d4write(Z5ROZL.table, p.settlement) == 0 && d4flush(Z5ROZL.table) == 0;
+  };
+  if (settlementFirst && !settlement()) return false;
   if (p.reached) {
     const char* text = c.referenceNote ? reference.c_str() : c.text;
     bool paid = true;
@@ -442,14 +472,33 @@ bool Write(HeldPayment& p, const PaymentChange& c) {
       paid = PayPurchase(p, c, sum, text);
     else
       PayBookEntry(sum);
-    if (!paid || d4write(document, p.s.record) != 0) return false;
+    if (!paid || d4write(DocumentOf(p), p.s.record) != 0) return false;
   }
-  if (p.settlement > 0) {
-    SettlementPaid(p.s.type == SOURCE_PURCHASES ? -sum : sum);
-    if (d4write(Z5ROZL.table, p.settlement) != 0 || d4flush(Z5ROZL.table) != 0) return false;
+  return settlementFirst || settlement();
+}
+
+// The cash entry, the source's lines and record and the settlement entry;
+// false at the first refused write. A change that adds to what the cash
+// book holds for the source writes the entry first and the settlement
+// last, one that takes from it the other way round: a workstation cut off
+// between them leaves the source and the settlement saying no more than
+// the cash book holds. The records go to the disk first and the indexes
+// are flushed last, so that indexes cut off are mended by the next opener.
+bool Write(HeldPayment& p, const PaymentChange& c) {
+  double before = 0, sum = 0;
+  if (c.how == PAYMENT_PASS_ON) {
+    before = SumaKasyDokumentu(p.s.type, p.s.year, p.s.record);
+    sum = before + p.added + c.extra;
   }
+  bool takes = std::fabs(sum) < std::fabs(before);
+  if (!takes && !ChangeEntry(p, c)) return false;
+  std::string reference = ZrodloKasyQStr();
+  p.touched = true;
+  if (!WriteSource(p, c, sum, reference, takes)) return false;
   if (p.lines && d4flush(p.lines) != 0) return false;
-  return (!p.reached || d4flush(document) == 0) && d4flush(p.cash) == 0;
+  if (p.reached && d4flush(DocumentOf(p)) != 0) return false;
+  if (takes && !ChangeEntry(p, c)) return false;
+  return d4flush(p.cash) == 0;
 }
 
 // The refusal of a write came after the change had begun: the settlement
