@@ -482,6 +482,40 @@ TEST_F(CashReceiptTest, AReceiptRefusedAtEachWriteIsWrittenWholeOrNotAtAll) {
   }
   EXPECT_GT(refused, 5);
 }
+
+// Under the VAT cash method FV/1's receipt dates the header and its line
+// for VAT. Refused at each write in turn, a receipt taken back takes the
+// line's date back with the header's.
+TEST_F(CashReceiptTest, AReceiptRefusedUnderTheCashMethodTakesTheLinesVatDateBack) {
+  salesOptions.cashVat = 'T';
+  AppendRecord(Z5SPRE.table, {{"TYV", "1"}, {"REC", "1"}, {"REK", "1"}, {"WAB", "63.90"}});
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
+  auto dates = [] {
+    EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    EXPECT_EQ(d4go(Z5SPRE.table, 1), 0);
+    return Text(Z5SPRZ.table, "DAV") + " | " + Text(Z5SPRE.table, "DAV");
+  };
+  ASSERT_EQ(HeadlessSetScript("{ESC}{ESC}"), 0);
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  const long before = PositionedWrites();
+  ASSERT_EQ(zapisz_wplate_gotowkowa("20261210", 63.90), 0);
+  const long writes = PositionedWrites() - before;
+  EXPECT_EQ(dates(), "20261210 | 20261210");
+  int refused = 0;
+  for (long passing = 0; passing < writes; passing++) {
+    SCOPED_TRACE(passing);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1);
+    ASSERT_EQ(HeadlessSetScript("{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}"), 0);
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    int result = zapisz_wplate_gotowkowa("20261210", 63.90);
+    PlatSetWriteFailure(0, nullptr);
+    NextOpening();
+    if (result != 0) refused++;
+    EXPECT_EQ(dates(), result == 0 ? "20261210 | 20261210" : " | ");
+  }
+  EXPECT_GT(refused, 5);
+}
 #endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace
