@@ -242,11 +242,9 @@ int32_t Delete(int32_t) {
   }
   if (Pytanie(MSG_ASK_DELETE) == KEY_ESC) return 0;
   long record = d4recno(Z5KASA.table);
-  std::string number = FldQStr(Field("DOK"), 1);
   int result = DeleteCashEntry(K().request ? 0 : TRANSFER_OPEN_ALL);
   if (result == r4locked)
-    MessageWindow(MB_WARNING, Sys("Zapis kasy nie został usunięty."),
-                  PrintfQStr(Sys("Inne stanowisko używa danych dokumentu %s."), number.c_str()));
+    MessageWindow(MB_WARNING, Sys("Zapis kasy nie został usunięty."), Sys("Inne stanowisko używa danych dokumentu."));
   else if (result < 0)
     Uwaga(Sys("Zapis kasy nie został usunięty."));
   RecountRequest();

@@ -278,6 +278,8 @@ int ReachLines(HeldPayment& p, const PaymentChange& c) {
   return rc < 0 ? -1 : 0;
 }
 
+// The settlement entry of a sales document or a purchase, when it has
+// one, locked; 0, r4locked or -1.
 int ReachSettlement(HeldPayment& p) {
   if (!IsSales(p.s.type) && p.s.type != SOURCE_PURCHASES) return 0;
   if (OpenZ5ROZL(0) != 0) return -1;
@@ -391,7 +393,7 @@ bool ChangeEntry(HeldPayment& p, const PaymentChange& c) {
       p.entry = d4recno(cash);
       d4delete(cash);
       return d4write(cash, p.entry) == 0;
-    default:
+    default:   // the current entry, as it stands
       p.entry = d4recno(cash);
       return true;
   }

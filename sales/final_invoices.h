@@ -4,7 +4,9 @@
 // their lines, payments and recipient, each linked to it.
 #pragma once
 
-// " Dodaj ". 0.
+// " Dodaj ": the invoice bears an entry's mark from its creation to the end
+// of the run, so that a workstation cut off anywhere in it leaves the
+// invoice for the next opening of the register to take back whole. 0.
 int dodaj_fakture_koncowa();
 
 // Creates the final invoice of the run from the auxiliary header `recZrodla`

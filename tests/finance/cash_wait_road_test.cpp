@@ -94,7 +94,7 @@ TEST_F(CashWaitRoadTest, APaymentAndItsDeletionWhoseHeaderWaitWasGivenUpAreDoneO
   // unpaid again.
   views = RunWithHeaderHeldOnce(std::string(LOGO) + INTO_CASH + "{VIEW}ut{ESC}{VIEW}{ENTER}ut{VIEW}{ESC}{ESC}{ESC}");
   ASSERT_EQ(views.size(), 3u);
-  for (const char* text : {"Zapis kasy nie został usunięty.", "Inne stanowisko używa danych dokumentu FV/1."})
+  for (const char* text : {"Zapis kasy nie został usunięty.", "Inne stanowisko używa danych dokumentu."})
     EXPECT_NE(views[1].find(text), std::string::npos) << text << "\n" << views[1];
   EXPECT_NE(views[1].find("      63.90"), std::string::npos) << views[1];
   EXPECT_EQ(views[2].find("      63.90"), std::string::npos) << views[2];
