@@ -1,6 +1,7 @@
 // The SDL display: a real, resizable window showing the framebuffer scaled
 // 1:1, with the keyboard, text input and window events turned into ours.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +27,10 @@ struct Sdl {
   bool maximised = false;
   bool ownStateChange = false; // the next maximise or restore was asked by the program
   bool minimised = false;      // sizes reported meanwhile are no resize
+  bool showAsked = false;      // the program has shown the window
+  bool seenShown = false;      // and the window has been reported mapped since
+  int64_t askAgainMs = 0;      // when the map is asked for again while it is not
+  int pendingMaximised = -1;   // the state asked for before the window was seen shown
 };
 Sdl sdl;
 
@@ -124,8 +129,72 @@ void Close() {
   SDL_Quit();
 }
 
+// How long a map asked for of the window manager goes unanswered before it
+// is asked again.
+constexpr int64_t kAskAgainMs = 1000;
+
+// The window's X connection and window; false when it is not on X.
+bool XWindowOf(SDL_SysWMinfo* info) {
+  SDL_VERSION(&info->version);
+  return SDL_GetWindowWMInfo(sdl.window, info) && info->subsystem == SDL_SYSWM_X11;
+}
+
+// On X the window is asked to be mapped and the program goes on: SDL's own
+// show waits, without a limit, for the window manager to map it, and a
+// manager that missed the request (openbox does with one that comes while it
+// is still starting) maps it only at its next event. The map is asked for
+// again, so that such a manager is woken, until the window is reported
+// mapped (SDL_WINDOWEVENT_SHOWN).
+void AskToMap() {
+  SDL_SysWMinfo info;
+  if (!XWindowOf(&info)) {
+    SDL_ShowWindow(sdl.window);
+    return;
+  }
+  XMapRaised(info.info.x11.display, info.info.x11.window);
+  XFlush(info.info.x11.display);
+  sdl.askAgainMs = PlatMonotonicMs() + kAskAgainMs;
+}
+
 void Show() {
-  if (sdl.window) SDL_ShowWindow(sdl.window);
+  if (!sdl.window || sdl.showAsked) return;
+  sdl.showAsked = true;
+  AskToMap();
+}
+
+bool MapUnanswered() { return sdl.showAsked && !sdl.seenShown; }
+
+void AskAgainWhenDue() {
+  if (MapUnanswered() && PlatMonotonicMs() >= sdl.askAgainMs) AskToMap();
+}
+
+// Without a window manager nobody gives the window the keys (SDL's own show
+// did so then).
+void TakeFocusWithoutWindowManager() {
+  SDL_SysWMinfo info;
+  if (!XWindowOf(&info)) return;
+  Display* display = info.info.x11.display;
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* value = nullptr;
+  bool managed = check != None &&
+                 XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                    &format, &count, &after, &value) == Success &&
+                 count == 1;
+  if (value) XFree(value);
+  if (!managed) SDL_SetWindowInputFocus(sdl.window);
+}
+
+void SetMaximised(int maximised);
+
+// The window is mapped: what waited for it is done now.
+void WindowShown() {
+  sdl.seenShown = true;
+  TakeFocusWithoutWindowManager();
+  if (sdl.pendingMaximised >= 0) SetMaximised(sdl.pendingMaximised);
+  sdl.pendingMaximised = -1;
 }
 
 // Pixel rows [first, end) of the frame into the window's pixels, through the
@@ -268,6 +337,9 @@ int Translate(const SDL_Event& e, DisplayEvent* out) {
           out->width = maximised ? 1 : 0;
           return 1;
         }
+        case SDL_WINDOWEVENT_SHOWN:
+          if (!sdl.seenShown) WindowShown();
+          return 0;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           out->kind = DE_FOCUS_IN;
           return 1;
@@ -290,13 +362,14 @@ int Poll(DisplayEvent* event) {
   SDL_Event e;
   while (SDL_PollEvent(&e))
     if (Translate(e, event)) return 1;
+  AskAgainWhenDue();
   return 0;
 }
 
 void Wait(int64_t timerDue, int64_t waitEnd, int) {
   if (!sdl.window) return;
   int64_t target = -1;
-  for (int64_t t : {timerDue, waitEnd})
+  for (int64_t t : {timerDue, waitEnd, MapUnanswered() ? sdl.askAgainMs : -1})
     if (t >= 0 && (target < 0 || t < target)) target = t;
   int timeout = target < 0 ? 1000 : static_cast<int>(std::max<int64_t>(0, target - PlatMonotonicMs()));
   SDL_WaitEventTimeout(nullptr, timeout);
@@ -354,8 +427,15 @@ void Metrics(int* clientWidth, int* clientHeight, int* frameWidth, int* frameHei
   }
 }
 
+// The window manager is asked for a state only once it has mapped the
+// window: a state set on a window not yet mapped is taken at its map, and
+// reported as no change, and a restore would map the window and wait.
 void SetMaximised(int maximised) {
   if (!sdl.window) return;
+  if (!sdl.seenShown) {
+    sdl.pendingMaximised = maximised;
+    return;
+  }
   bool now = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED;
   if (static_cast<bool>(maximised) == now) return;
   sdl.ownStateChange = true;
