@@ -84,14 +84,18 @@ bool Set(const char* variable) {
   return value && *value;
 }
 
-// Without a display SDL falls back to a driver that shows nothing, and the
-// program would wait for keys nobody can type. A driver asked for by name
-// (SDL_VIDEODRIVER, as the tests do) is meant.
-bool NoDisplay(bool started) {
-  if (Set("SDL_VIDEODRIVER")) return false;
-  if (!started) return !Set("DISPLAY") && !Set("WAYLAND_DISPLAY");
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+// Without a display the program would wait for keys nobody can type. A
+// driver asked for by name (SDL_VIDEODRIVER, as the tests do) is meant.
+bool NoDisplay() { return !Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"); }
+
+// SDL's drivers of the displays the environment names, in SDL's own order.
+// Left to itself SDL tries the others too when these find no display: one
+// that shows nothing, after Wayland's, which says in English that
+// XDG_RUNTIME_DIR is missing before the program can say anything.
+std::string NamedDisplayDrivers() {
+  std::string drivers = Set("DISPLAY") ? "x11" : "";
+  if (Set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
 }
 
 int Open(int clientWidth, int clientHeight) {
@@ -102,14 +106,13 @@ int Open(int clientWidth, int clientHeight) {
   // to the screen; a texture behind them would send the whole window each time.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Told before SDL starts, whose drivers have words of their own about it.
-  if (NoDisplay(false)) ScreenFatalStop(1, kNoDisplay);
+  if (NoDisplay()) ScreenFatalStop(1, kNoDisplay);
+  const bool driverNamed = Set("SDL_VIDEODRIVER");
+  if (!driverNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, NamedDisplayDrivers().c_str());
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (!driverNamed) ScreenFatalStop(1, kNoDisplay);   // the display named cannot be opened
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     return -1;
-  }
-  if (NoDisplay(true)) {
-    SDL_Quit();
-    ScreenFatalStop(1, kNoDisplay);
   }
   sdl.window = SDL_CreateWindow("Zelmor WIN KORBEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
                                 clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
