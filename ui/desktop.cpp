@@ -666,6 +666,9 @@ void DesktopRefuseResize() {
         continue;
       }
       if (WindowAsLaidOut() || display->nowMs() >= end) break;
+      // Asked again: the new state may be reported only after the new size,
+      // and a state asked for before is taken as the one still reported.
+      display->setMaximised(video.maximised);
       display->wait(-1, end, 0);
     }
     MarkAllRowsChanged();

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include "platform/resources.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -393,6 +394,81 @@ TEST_F(Screen, ResizeInANestedMenuIsRefused) {
   EXPECT_EQ(Desktop.cols, 80);
   EXPECT_EQ(env->clientWidth, 640u);
   EXPECT_NE(std::string(HeadlessLastInfoBox()).find("menu g\x92\xA2wnego"), std::string::npos);
+}
+
+// A window whose new state is reported after the new size it brings, as SDL
+// reports it when the window manager's new state comes after its new size:
+// until then, a state asked for that is the one still reported is taken as
+// already there and nothing is asked of the window manager. Maximised it is
+// 800 x 576, else 640 x 480.
+struct LaggingStateWindow {
+  static inline bool maximised, reported;   // the window's state, and the one reported so far
+  static inline int width, height, boxes;
+  static inline int64_t now;
+  static inline std::deque<DisplayEvent> events;
+
+  // The window manager makes the window so: its new size is reported, then its state.
+  static void Become(bool max) {
+    maximised = max;
+    width = max ? 800 : 640;
+    height = max ? 576 : 480;
+    events.push_back(DisplayEvent{DE_RESIZE, 0, 0, {}, width, height});
+    events.push_back(DisplayEvent{DE_MAXIMISE, 0, 0, {}, max ? 1 : 0, 0});
+  }
+  static DisplayBackend Backend() {
+    maximised = reported = true;
+    width = 800;
+    height = 576;
+    boxes = 0;
+    now = 0;
+    events.clear();
+    DisplayBackend backend = *DisplayHeadless();
+    backend.poll = [](DisplayEvent* event) {
+      if (events.empty()) return 0;
+      *event = events.front();
+      events.pop_front();
+      if (event->kind == DE_MAXIMISE) reported = event->width != 0;
+      return 1;
+    };
+    backend.wait = [](int64_t, int64_t end, int) { now = std::max(now + 1, end); };
+    backend.nowMs = [] { return now; };
+    backend.metrics = [](int* cw, int* ch, int* fw, int* fh) {
+      *cw = width;
+      *ch = height;
+      *fw = *fh = 0;
+    };
+    backend.setMaximised = [](int max) {
+      if ((max != 0) != reported) Become(max != 0);
+    };
+    backend.maximised = [] { return reported ? 1 : 0; };
+    backend.infoBox = [](const char*, const char*) { boxes++; };
+    return backend;
+  }
+};
+
+// In a module the operator restores the maximised window (its grid laid out
+// for it): the new size is refused before the new state is reported, and the
+// window is still put back, with one box.
+TEST_F(Screen, ARestoreRefusedBeforeItsStateIsReportedIsPutBack) {
+  Grid(36, 100);
+  DisplayBackend window = LaggingStateWindow::Backend();
+  DisplaySelect(&window);
+  struct Restore {
+    ~Restore() {
+      DisplaySelect(DisplayHeadless());
+      Desktop.menuLevel = 0;
+    }
+  } restore;
+  DesktopOnSize(800, 576);
+  Desktop.menuLevel = 2;
+  LaggingStateWindow::Become(false);
+  DisplayEvent event{};
+  while (window.poll(&event)) DesktopHandleEvent(&event);
+  EXPECT_TRUE(LaggingStateWindow::maximised) << "the window is put back";
+  EXPECT_EQ(LaggingStateWindow::width, 800);
+  EXPECT_EQ(LaggingStateWindow::boxes, 1);
+  EXPECT_EQ(Desktop.cols, 100);
+  EXPECT_EQ(Desktop.rows, 36);
 }
 
 TEST_F(Screen, LargerClientOutsideTheMainMenuOnlyRecentres) {
