@@ -431,8 +431,8 @@ void Metrics(int* clientWidth, int* clientHeight, int* frameWidth, int* frameHei
 }
 
 // The window manager is asked for a state only once it has mapped the
-// window: a state set on a window not yet mapped is taken at its map, and
-// reported as no change, and a restore would map the window and wait.
+// window: before, SDL would set the state for the manager to take at the map,
+// with no report of it, and a restore would map the window and wait for it.
 void SetMaximised(int maximised) {
   if (!sdl.window) return;
   if (!sdl.seenShown) {
