@@ -171,23 +171,57 @@ void AskAgainWhenDue() {
   if (MapUnanswered() && PlatMonotonicMs() >= sdl.askAgainMs) AskToMap();
 }
 
+// The values of an X window's property of 32-bit items (atoms, windows);
+// none when it is not set.
+std::vector<unsigned long> XProperty(Display* display, Window window, const char* name, Atom type) {
+  std::vector<unsigned long> values;
+  Atom property = XInternAtom(display, name, True);
+  Atom typeGot = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* value = nullptr;
+  if (property != None && XGetWindowProperty(display, window, property, 0, 64, False, type, &typeGot, &format,
+                                             &count, &after, &value) == Success &&
+      format == 32 && value)
+    values.assign(reinterpret_cast<unsigned long*>(value), reinterpret_cast<unsigned long*>(value) + count);
+  if (value) XFree(value);
+  return values;
+}
+
 // Without a window manager nobody gives the window the keys (SDL's own show
 // did so then).
 void TakeFocusWithoutWindowManager() {
   SDL_SysWMinfo info;
   if (!XWindowOf(&info)) return;
   Display* display = info.info.x11.display;
-  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* value = nullptr;
-  bool managed = check != None &&
-                 XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                    &format, &count, &after, &value) == Success &&
-                 count == 1;
-  if (value) XFree(value);
-  if (!managed) SDL_SetWindowInputFocus(sdl.window);
+  if (XProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty())
+    SDL_SetWindowInputFocus(sdl.window);
+}
+
+// The window's client size and whether its window manager has it maximised,
+// on X as the server and the manager have them now: SDL takes a size or a
+// state as given as soon as it asks for it, and learns the manager's answer
+// only from the events it has taken so far.
+void ClientSize(int* width, int* height) {
+  SDL_SysWMinfo info;
+  XWindowAttributes attributes;
+  if (XWindowOf(&info) && XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+    *width = attributes.width;
+    *height = attributes.height;
+  } else {
+    SDL_GetWindowSize(sdl.window, width, height);
+  }
+}
+
+bool ManagerMaximised() {
+  SDL_SysWMinfo info;
+  if (!XWindowOf(&info)) return SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED;
+  Display* display = info.info.x11.display;
+  std::vector<unsigned long> state = XProperty(display, info.info.x11.window, "_NET_WM_STATE", XA_ATOM);
+  int both = 0;
+  for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"})
+    both += std::find(state.begin(), state.end(), XInternAtom(display, name, True)) != state.end();
+  return both == 2;
 }
 
 void SetMaximised(int maximised);
@@ -422,7 +456,7 @@ int ScreenArea(int* width, int* height) {
 void Metrics(int* clientWidth, int* clientHeight, int* frameWidth, int* frameHeight) {
   *clientWidth = *clientHeight = *frameWidth = *frameHeight = 0;
   if (!sdl.window) return;
-  SDL_GetWindowSize(sdl.window, clientWidth, clientHeight);
+  ClientSize(clientWidth, clientHeight);
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(sdl.window, &top, &left, &bottom, &right) == 0) {
     *frameWidth = left + right;
@@ -459,13 +493,14 @@ void InfoBox(const char* title, const char* text) {
   if (shown != 0 && !PlatEndRequested()) std::fprintf(stderr, "[%s] %s\n", t.c_str(), m.c_str());
 }
 
-// Without a window manager the maximised flag is set but nothing grows the
-// window: only a window that fills the screen counts.
+// Asked to maximise a window, SDL says so with no window manager to do it
+// (off X), and a manager may maximise a window it cannot grow: only a window
+// that fills the screen counts.
 int Maximised() {
   int areaWidth, areaHeight, width = 0, height = 0;
-  if (!sdl.window || !(SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED)) return 0;
+  if (!sdl.window || !ManagerMaximised()) return 0;
   if (!ScreenArea(&areaWidth, &areaHeight)) return 1;
-  SDL_GetWindowSize(sdl.window, &width, &height);
+  ClientSize(&width, &height);
   return width >= areaWidth && height >= areaHeight ? 1 : 0;
 }
 
