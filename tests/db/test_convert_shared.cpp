@@ -1,0 +1,271 @@
+// A table converted to a new layout (or made anew) while other workstations
+// have it open: the conversion waits until they have closed it, two
+// workstations converting at once keep every record, and the operator may
+// give the wait up, which refuses the open and leaves the table as it was.
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "db/db_index.h"
+#include "db/dbf_definition.h"
+#include "db/index_verify.h"
+#include "env/code_pages.h"
+#include "platform/files.h"
+#include "platform/screen_hook.h"
+#include "tests/db/db_test_support.h"
+#include "tests/db/kept_open.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kGoods = 20;
+
+class ConvertSharedTest : public DbTest {
+ protected:
+  void TearDown() override {
+    ReleaseDbfDefinition();
+    DbTest::TearDown();
+  }
+  // The goods table: CODE and NAME, tagged by CODE.
+  void Define() {
+    ReleaseDbfDefinition();
+    ASSERT_NE(AllocDbfDefinition(), nullptr);
+    DefineField_("CODE", 0x0802);
+    DefineField_("NAME", 0x0A02);
+    DefineTag("CODE");
+  }
+  int Open(const char* name, int flags = 0) {
+    return open_dbf(name, &table, GetFieldsInfo(), &index, GetTagsInfo(), flags);
+  }
+  // G0000 .. G0019.
+  void MakeGoods(const char* name) {
+    Define();
+    ASSERT_EQ(Open(name), 0);
+    for (int i = 0; i < kGoods; i++) ASSERT_TRUE(Append(table, Code("G", i)));
+    ASSERT_EQ(d4close(table), 0);
+  }
+  // The header of the table given the layout of an older program version
+  // in place: its NAME field is called NAZW there.
+  void GiveOlderLayout(const std::string& name) {
+    std::fstream file(Path(name), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(32 + 32);
+    file.write("NAZW\0\0\0\0\0\0\0", 11);
+    ASSERT_TRUE(file.good());
+  }
+  static std::string Code(const char* prefix, int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%s%04d", prefix, n);
+    return text;
+  }
+  static bool Append(DbTable* t, const std::string& code) {
+    d4append_start(t, 0);
+    d4blank(t);
+    f4assign(d4field(t, "CODE"), code.c_str());
+    return d4append(t) == 0 && d4unlock(t) == 0;
+  }
+  // Two goods added and one code changed, as an operator in Magazyn > Towary does.
+  static bool ChangeGoods(DbTable* t, const std::string& first, const std::string& second,
+                          const std::string& changed, const std::string& to) {
+    if (!Append(t, first) || !Append(t, second)) return false;
+    d4tag_select(t, d4tag(t, "1"));
+    if (d4seek(t, changed.c_str()) != 0 || set_lock(t, d4recno(t)) != 0) return false;
+    f4assign(d4field(t, "CODE"), to.c_str());
+    return d4flush(t) == 0 && d4unlock(t) == 0;
+  }
+  static std::vector<std::string> Goods(const std::vector<std::string>& added,
+                                        const std::vector<std::pair<std::string, std::string>>& changed) {
+    std::vector<std::string> codes;
+    for (int i = 0; i < kGoods; i++) codes.push_back(Code("G", i));
+    for (const auto& [from, to] : changed) std::replace(codes.begin(), codes.end(), from, to);
+    codes.insert(codes.end(), added.begin(), added.end());
+    std::sort(codes.begin(), codes.end());
+    return codes;
+  }
+  // A later opener: the table in the new layout, its tag agreeing with the
+  // records, every record and every key there, each once.
+  void ExpectEveryRecordAndKey(const char* name, const std::vector<std::string>& codes) {
+    Define();
+    ASSERT_EQ(Open(name), 0) << engine->error_code;
+    ASSERT_NE(d4field(table, "NAME"), nullptr);
+    char report[200] = "";
+    EXPECT_EQ(d4verify(table, report, sizeof report), 0) << report;
+    std::vector<std::string> records, keys;
+    for (long n = 1; n <= d4reccount(table); n++) {
+      d4tag_select(table, nullptr);
+      ASSERT_EQ(d4go(table, n), 0);
+      std::string code = FieldText(table, 1);
+      records.push_back(code.substr(0, code.find_last_not_of(' ') + 1));
+    }
+    d4tag_select(table, d4tag(table, "1"));
+    for (int r = d4top(table); r == 0; r = d4skip(table, 1)) {
+      std::string code = FieldText(table, 1);
+      keys.push_back(code.substr(0, code.find_last_not_of(' ') + 1));
+    }
+    std::sort(records.begin(), records.end());
+    EXPECT_EQ(records, codes);
+    EXPECT_EQ(keys, codes);
+    d4close(table);
+  }
+  bool Shown(const char* what) const {
+    for (const auto& s : screen.shown)
+      if (s.what == what) return true;
+    return false;
+  }
+
+  DbTable* table = nullptr;
+  DbIndex* index = nullptr;
+};
+
+// Another workstation stays in the goods list while this one opens the goods
+// in a layout of its own: the conversion waits (with the notice) until the
+// goods are closed there, so what that workstation added and changed
+// meanwhile is in the converted table and in its index.
+TEST_F(ConvertSharedTest, TheConversionWaitsUntilTheOtherWorkstationHasClosedTheTable) {
+  MakeGoods("TOWARY");
+  pid_t other = StartHoldingWorkstation(
+      [&] {
+        Define();
+        return Open("TOWARY") == 0;
+      },
+      [&] {
+        bool stored = ChangeGoods(table, "A0001", "A0003", "G0000", "KAWA999");
+        return d4close(table) == 0 && stored && !Shown("critical");
+      });
+  ASSERT_GT(other, 0);
+  GiveOlderLayout("TOWARY.DBF");
+  Define();
+  screen.shown.clear();
+  ASSERT_EQ(Open("TOWARY"), 0) << engine->error_code;
+  EXPECT_TRUE(Shown("notice"));
+  EXPECT_FALSE(Shown("critical"));
+  d4close(table);
+  EXPECT_TRUE(HoldingWorkstationDone(other));
+  EXPECT_TRUE(fs::exists(Path("TOWARY.BAK")));
+  ExpectEveryRecordAndKey("TOWARY", Goods({"A0001", "A0003"}, {{"G0000", "KAWA999"}}));
+}
+
+// Two workstations open the goods in the new layout at once on the first
+// morning after an upgrade: one converts, the other finds them converted;
+// each adds goods and changes a code of its own, and a later opener finds
+// every record and every key. Many rounds, half of them on one core.
+TEST_F(ConvertSharedTest, TwoWorkstationsConvertingAtOnceKeepEveryRecord) {
+#ifdef __SANITIZE_ADDRESS__
+  constexpr int kRounds = 10;
+#else
+  constexpr int kRounds = 40;
+#endif
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  int first_cpu = 0;
+  while (!CPU_ISSET(first_cpu, &all)) first_cpu++;
+  for (int round = 0; round < kRounds; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string name = "T" + std::to_string(round);
+    MakeGoods(name.c_str());
+    GiveOlderLayout(name + ".DBF");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int who = 1; who <= 2; who++) {
+      pid_t child = fork();
+      if (child == 0) {
+        close(go[1]);
+        char byte;
+        if (read(go[0], &byte, 1) != 0) _exit(9);
+        if (round % 2 == 1) {
+          cpu_set_t one;
+          CPU_ZERO(&one);
+          CPU_SET(first_cpu, &one);
+          sched_setaffinity(0, sizeof one, &one);
+        }
+        // A refused lock is tried again after a short pause, not in a spin
+        // that would starve the holder on one core.
+        static ScreenHook pausing = *ScreenHookGet();
+        pausing.waitMs = [](int) { usleep(200); };
+        ScreenHookSet(&pausing);
+        screen.shown.clear();
+        Define();
+        if (Open(name.c_str()) != 0) _exit(1);
+        const char* mine = who == 1 ? "A" : "B";
+        if (!ChangeGoods(table, Code(mine, 1), Code(mine, 3), Code("G", who), Code(mine, 999))) _exit(2);
+        if (d4close(table) != 0) _exit(3);
+        _exit(Shown("critical") || Shown("box") ? 4 : 0);
+      }
+      ASSERT_GT(child, 0);
+      children.push_back(child);
+    }
+    close(go[0]);
+    close(go[1]);
+    for (pid_t child : children) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ExpectEveryRecordAndKey(name.c_str(), Goods({"A0001", "A0003", "B0001", "B0003"},
+                                                {{"G0001", "A0999"}, {"G0002", "B0999"}}));
+    if (HasFailure()) break;
+  }
+}
+
+// The operator gives up the wait for the other workstation (Esc): the open
+// that would convert the table, or make it anew, is refused with the table
+// named, the table stays as it was, and the other workstation's changes made
+// afterwards are all kept.
+TEST_F(ConvertSharedTest, GivingUpTheWaitRefusesTheOpenAndLeavesTheTable) {
+  struct Case {
+    const char* what;
+    bool older_layout;
+    int flags;
+    const char* why;
+  } cases[] = {
+      {"conversion", true, 0, "Tabelę TOWARY.DBF trzeba przebudować do nowego układu pól,"},
+      {"made anew", false, OPEN_DBF_RECREATE, "Tabelę TOWARY.DBF trzeba założyć od nowa,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* ext : {".DBF", ".MDX", ".MRK", ".BAK"}) fs::remove(Path(std::string("TOWARY") + ext));
+    MakeGoods("TOWARY");
+    KeptOpen other = KeepOpenElsewhere(
+        [&] {
+          Define();
+          return Open("TOWARY") == 0;
+        },
+        [&] { return ChangeGoods(table, "A0001", "A0003", "G0000", "KAWA999") && d4close(table) == 0; });
+    ASSERT_GT(other.pid, 0);
+    if (c.older_layout) GiveOlderLayout("TOWARY.DBF");
+    const std::string before = ReadFile(Path("TOWARY.DBF")), index_before = ReadFile(Path("TOWARY.MDX"));
+    Define();
+    screen.keys = {SCREEN_KEY_ESC};
+    screen.shown.clear();
+    EXPECT_EQ(Open("TOWARY", c.flags), -1);
+    EXPECT_EQ(table, nullptr);
+    EXPECT_TRUE(Shown("notice"));
+    bool told = false;
+    for (const auto& s : screen.shown)
+      if (s.what == "box" && s.text == Utf8ToMazText((std::string(c.why) +
+                                                       "\na tabela jest otwarta na innym stanowisku.\n"
+                                                       "Zamknij ją tam i otwórz ponownie.")
+                                                          .c_str()))
+        told = true;
+    EXPECT_TRUE(told);
+    EXPECT_EQ(ReadFile(Path("TOWARY.DBF")), before);
+    EXPECT_EQ(ReadFile(Path("TOWARY.MDX")), index_before);
+    EXPECT_FALSE(fs::exists(Path("TOWARY.BAK")));
+    EXPECT_FALSE(fs::exists(Path("TOWARY.TDB")));
+    EXPECT_FALSE(fs::exists(Path("TOWARY.TMX")));
+    EXPECT_TRUE(LetGo(other));
+    // Nothing is held any more: the next open converts, or finds the table
+    // as the other workstation left it.
+    ExpectEveryRecordAndKey("TOWARY", Goods({"A0001", "A0003"}, {{"G0000", "KAWA999"}}));
+  }
+}
+
+}  // namespace
