@@ -2,7 +2,6 @@
 // have it open: the conversion waits until they have closed it, two
 // workstations converting at once keep every record, and the operator may
 // give the wait up, which refuses the open and leaves the table as it was.
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,13 +13,13 @@
 #include <vector>
 
 #include "db/db_index.h"
-#include "db/dbf_definition.h"
 #include "db/index_verify.h"
 #include "env/code_pages.h"
 #include "platform/files.h"
 #include "platform/screen_hook.h"
-#include "tests/db/db_test_support.h"
+#include "tests/db/goods_fixture.h"
 #include "tests/db/kept_open.h"
+#include "tests/db/workstations_at_once.h"
 
 namespace {
 
@@ -28,30 +27,9 @@ namespace fs = std::filesystem;
 
 constexpr int kGoods = 20;
 
-class ConvertSharedTest : public DbTest {
+class ConvertSharedTest : public GoodsTest {
  protected:
-  void TearDown() override {
-    ReleaseDbfDefinition();
-    DbTest::TearDown();
-  }
-  // The goods table: CODE and NAME, tagged by CODE.
-  void Define() {
-    ReleaseDbfDefinition();
-    ASSERT_NE(AllocDbfDefinition(), nullptr);
-    DefineField_("CODE", 0x0802);
-    DefineField_("NAME", 0x0A02);
-    DefineTag("CODE");
-  }
-  int Open(const char* name, int flags = 0) {
-    return open_dbf(name, &table, GetFieldsInfo(), &index, GetTagsInfo(), flags);
-  }
-  // G0000 .. G0019.
-  void MakeGoods(const char* name) {
-    Define();
-    ASSERT_EQ(Open(name), 0);
-    for (int i = 0; i < kGoods; i++) ASSERT_TRUE(Append(table, Code("G", i)));
-    ASSERT_EQ(d4close(table), 0);
-  }
+  void MakeGoods(const char* name) { GoodsTest::MakeGoods(name, kGoods); }
   // The header of the table given the layout of an older program version
   // in place: its NAME field is called NAZW there.
   void GiveOlderLayout(const std::string& name) {
@@ -59,17 +37,6 @@ class ConvertSharedTest : public DbTest {
     file.seekp(32 + 32);
     file.write("NAZW\0\0\0\0\0\0\0", 11);
     ASSERT_TRUE(file.good());
-  }
-  static std::string Code(const char* prefix, int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%s%04d", prefix, n);
-    return text;
-  }
-  static bool Append(DbTable* t, const std::string& code) {
-    d4append_start(t, 0);
-    d4blank(t);
-    f4assign(d4field(t, "CODE"), code.c_str());
-    return d4append(t) == 0 && d4unlock(t) == 0;
   }
   // Two goods added and one code changed, as an operator in Magazyn > Towary does.
   static bool ChangeGoods(DbTable* t, const std::string& first, const std::string& second,
@@ -119,9 +86,6 @@ class ConvertSharedTest : public DbTest {
       if (s.what == what) return true;
     return false;
   }
-
-  DbTable* table = nullptr;
-  DbIndex* index = nullptr;
 };
 
 // Another workstation stays in the goods list while this one opens the goods
@@ -162,53 +126,21 @@ TEST_F(ConvertSharedTest, TwoWorkstationsConvertingAtOnceKeepEveryRecord) {
 #else
   constexpr int kRounds = 40;
 #endif
-  cpu_set_t all;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  int first_cpu = 0;
-  while (!CPU_ISSET(first_cpu, &all)) first_cpu++;
   for (int round = 0; round < kRounds; round++) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::string name = "T" + std::to_string(round);
     MakeGoods(name.c_str());
     GiveOlderLayout(name + ".DBF");
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int who = 1; who <= 2; who++) {
-      pid_t child = fork();
-      if (child == 0) {
-        close(go[1]);
-        char byte;
-        if (read(go[0], &byte, 1) != 0) _exit(9);
-        if (round % 2 == 1) {
-          cpu_set_t one;
-          CPU_ZERO(&one);
-          CPU_SET(first_cpu, &one);
-          sched_setaffinity(0, sizeof one, &one);
-        }
-        // A refused lock is tried again after a short pause, not in a spin
-        // that would starve the holder on one core.
-        static ScreenHook pausing = *ScreenHookGet();
-        pausing.waitMs = [](int) { usleep(200); };
-        ScreenHookSet(&pausing);
-        screen.shown.clear();
-        Define();
-        if (Open(name.c_str()) != 0) _exit(1);
-        const char* mine = who == 1 ? "A" : "B";
-        if (!ChangeGoods(table, Code(mine, 1), Code(mine, 3), Code("G", who), Code(mine, 999))) _exit(2);
-        if (d4close(table) != 0) _exit(3);
-        _exit(Shown("critical") || Shown("box") ? 4 : 0);
-      }
-      ASSERT_GT(child, 0);
-      children.push_back(child);
-    }
-    close(go[0]);
-    close(go[1]);
-    for (pid_t child : children) {
-      int status = 0;
-      waitpid(child, &status, 0);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
+    std::vector<int> statuses = RunStationsAtOnce(2, round, [&](int who) {
+      screen.shown.clear();
+      Define();
+      if (Open(name.c_str()) != 0) return 1;
+      const char* mine = who == 1 ? "A" : "B";
+      if (!ChangeGoods(table, Code(mine, 1), Code(mine, 3), Code("G", who), Code(mine, 999))) return 2;
+      if (d4close(table) != 0) return 3;
+      return Shown("critical") || Shown("box") ? 4 : 0;
+    });
+    for (int status : statuses) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     ExpectEveryRecordAndKey(name.c_str(), Goods({"A0001", "A0003", "B0001", "B0003"},
                                                 {{"G0001", "A0999"}, {"G0002", "B0999"}}));
     if (HasFailure()) break;

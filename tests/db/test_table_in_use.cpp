@@ -10,11 +10,10 @@
 #include <vector>
 
 #include "db/db_index.h"
-#include "db/dbf_definition.h"
 #include "db/table_in_use.h"
 #include "env/code_pages.h"
 #include "platform/files.h"
-#include "tests/db/db_test_support.h"
+#include "tests/db/goods_fixture.h"
 #include "tests/db/kept_open.h"
 
 namespace {
@@ -23,34 +22,9 @@ namespace fs = std::filesystem;
 
 constexpr int kGoods = 5;
 
-class TableInUseTest : public DbTest {
+class TableInUseTest : public GoodsTest {
  protected:
-  void TearDown() override {
-    ReleaseDbfDefinition();
-    DbTest::TearDown();
-  }
-  void Define() {
-    ReleaseDbfDefinition();
-    ASSERT_NE(AllocDbfDefinition(), nullptr);
-    DefineField_("CODE", 0x0802);
-    DefineField_("NAME", 0x0A02);
-    DefineTag("CODE");
-  }
-  int Open(const char* name) { return open_dbf(name, &table, GetFieldsInfo(), &index, GetTagsInfo(), 0); }
-  static bool Append(DbTable* t, const std::string& code) {
-    d4append_start(t, 0);
-    d4blank(t);
-    f4assign(d4field(t, "CODE"), code.c_str());
-    f4assign(d4field(t, "NAME"), ("N" + code).c_str());
-    return d4append(t) == 0 && d4unlock(t) == 0;
-  }
-  // G0 .. G<count - 1>, closed.
-  void MakeGoods(const char* name, int count = kGoods) {
-    Define();
-    ASSERT_EQ(Open(name), 0);
-    for (int i = 0; i < count; i++) ASSERT_TRUE(Append(table, "G" + std::to_string(i)));
-    ASSERT_EQ(d4close(table), 0);
-  }
+  void MakeGoods(const char* name, int count = kGoods) { GoodsTest::MakeGoods(name, count); }
   bool BoxShown(const std::string& text) const {
     for (const auto& s : screen.shown)
       if (s.what == "box" && s.text == text) return true;
@@ -60,9 +34,6 @@ class TableInUseTest : public DbTest {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
   }
-
-  DbTable* table = nullptr;
-  DbIndex* index = nullptr;
 };
 
 // Whoever has the table open (another workstation with the index or
