@@ -300,6 +300,9 @@ int PutInPlace(RestoreRun* run, const std::string& dir, const std::string& name)
   }
   const PlatResult access = PlatFileAccess(target.c_str());
   std::string aside;
+  // Held until the restored file stands in its place: no workstation opens
+  // the table meanwhile.
+  DbTableHold hold;
   if (access == PLAT_ACCESS) {
     ErrLogMessage(EL_TEXT | EL_BLANK_BEFORE, LOG_NO_ACCESS, name.c_str());
     MessageWindow(MB_ERROR, NoAccessTitle().c_str(), name.c_str());
@@ -308,7 +311,7 @@ int PutInPlace(RestoreRun* run, const std::string& dir, const std::string& name)
   }
   if (access == PLAT_OK) {
     // Looked at before the run began; a workstation may have opened it since.
-    const int open = OpenElsewhere(target);
+    const int open = IsTable(target) ? hold.Take(EnvFromDiskPath(target).c_str()) : 0;
     if (open != 0) {
       TellNothingRestored(open, {target});
       PlatFileDelete(work.c_str());
