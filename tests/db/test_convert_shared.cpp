@@ -14,6 +14,7 @@
 
 #include "db/db_index.h"
 #include "db/index_verify.h"
+#include "db/table_in_use.h"
 #include "env/code_pages.h"
 #include "platform/files.h"
 #include "platform/screen_hook.h"
@@ -196,8 +197,30 @@ TEST_F(ConvertSharedTest, GivingUpTheWaitRefusesTheOpenAndLeavesTheTable) {
     EXPECT_TRUE(LetGo(other));
     // Nothing is held any more: the next open converts, or finds the table
     // as the other workstation left it.
+    ASSERT_EQ(db_table_open_elsewhere("TOWARY.DBF"), 0);
     ExpectEveryRecordAndKey("TOWARY", Goods({"A0001", "A0003"}, {{"G0000", "KAWA999"}}));
   }
+}
+
+// A conversion whose copy meets a full disk is told with its cause, leaves
+// the table as it was and holds nothing: no other workstation waits for it,
+// and once the disk has room the next open converts.
+TEST_F(ConvertSharedTest, AConversionRefusedByAFullDiskLeavesTheTableToEveryone) {
+  MakeGoods("TOWARY");
+  GiveOlderLayout("TOWARY.DBF");
+  const std::string before = ReadFile(Path("TOWARY.DBF"));
+  Define();
+  screen.shown.clear();
+  PlatSetWriteFailure(ENOSPC, "/TEMP");
+  EXPECT_EQ(Open("TOWARY"), -1);
+  PlatSetWriteFailure(0, nullptr);
+  EXPECT_TRUE(CriticalShown(Utf8ToMazText("Brak miejsca na dysku.")));
+  EXPECT_EQ(ReadFile(Path("TOWARY.DBF")), before);
+  for (const auto& entry : fs::directory_iterator(dir))
+    EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();
+  ASSERT_EQ(db_table_open_elsewhere("TOWARY.DBF"), 0);
+  engine->error_code = 0;
+  ExpectEveryRecordAndKey("TOWARY", Goods({}, {}));
 }
 
 }  // namespace
