@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/db_index.h"
+#include "db/index_verify.h"
 #include "db/table_in_use.h"
 #include "env/code_pages.h"
 #include "platform/files.h"
@@ -235,6 +236,38 @@ TEST_F(TableInUseTest, AnOpenWaitsWhileTheTableIsReplacedAndOpensTheNewFile) {
   EXPECT_EQ(d4reccount(opened), kGoods + 2);
   d4close(opened);
   EXPECT_TRUE(HoldingWorkstationDone(other));
+}
+
+// An open that waits for its turn to build the index anew (another
+// workstation's create under way) lets go of its claim meanwhile, so that
+// the other workstation may replace the table; once its turn comes it opens
+// the table that stands under the name, and builds the index of that one.
+TEST_F(TableInUseTest, AnOpenWaitingForItsTurnOpensTheTableReplacedMeanwhile) {
+  MakeGoods("GOODS");
+  MakeGoods("NEW", kGoods + 2);
+  fs::remove(Path("NEW.MDX"));
+  PlatFile turn = PLAT_NO_FILE;
+  pid_t other = StartHoldingWorkstation(
+      [&] {
+        return PlatFileOpen(Path("GOODS.MRK").c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &turn) == PLAT_OK &&
+               PlatFileLock(turn, 0x40000000u, 1, true) == PLAT_OK;
+      },
+      [&] {
+        DbTableHold hold;
+        return hold.Take("GOODS.DBF") == 0 &&
+               PlatFileRename(Path("NEW.DBF").c_str(), Path("GOODS.DBF").c_str()) == PLAT_OK;
+      });
+  ASSERT_GT(other, 0);
+  Define();
+  DefineTag("NAME");
+  ASSERT_EQ(Open("GOODS"), 0) << engine->error_code;
+  EXPECT_TRUE(HoldingWorkstationDone(other));
+  EXPECT_EQ(d4reccount(table), kGoods + 2);
+  char report[200] = "";
+  EXPECT_EQ(d4verify(table, report, sizeof report), 0) << report;
+  d4tag_select(table, d4tag(table, "1"));
+  EXPECT_EQ(d4seek(table, Code("G", kGoods + 1).c_str()), 0);
+  d4close(table);
 }
 
 }  // namespace
