@@ -1,10 +1,8 @@
 #include "db/table_in_use.h"
 
-#include <cstring>
 #include <string>
 #include <strings.h>
 
-#include "db/db_engine.h"
 #include "db/db_errors.h"
 #include "db/db_file.h"
 #include "db/db_lock.h"
