@@ -12,6 +12,7 @@
 #include "db/change_mark.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
+#include "db/db_file.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/db_names.h"
@@ -387,7 +388,8 @@ int ConvertDbfStructure(const char* fileName, const DbfFieldDef* fields, DbTable
   DbTableHold hold;
   std::string why = Utf8ToMazText("Tabelę ") + fileName + Utf8ToMazText(" trzeba przebudować do nowego układu pól,");
   if (hold.Await(engine, fileName, why.c_str(), &table->file) != 0) return -1;
-  if (set_lock(table, -1) != 0) return -1;
+  // A handle whose file was replaced meanwhile would copy the old records over the new table.
+  if (file4still_named(&table->file) != 1 || set_lock(table, -1) != 0) return -1;
 
   // Not started: the table stays open, unchanged and (once more) unlocked.
   auto not_done = [&](DbTable* copy, const char* temp) {

@@ -202,6 +202,25 @@ TEST_F(ConvertSharedTest, GivingUpTheWaitRefusesTheOpenAndLeavesTheTable) {
   }
 }
 
+// A handle whose table was replaced meanwhile (converted by another
+// workstation) converts nothing: its old records would take the new
+// table's place.
+TEST_F(ConvertSharedTest, AHandleOnAReplacedTableConvertsNothing) {
+  MakeGoods("TOWARY");
+  GiveOlderLayout("TOWARY.DBF");
+  DbTable* stale = d4open(engine, "TOWARY");
+  ASSERT_NE(stale, nullptr);
+  fs::copy_file(Path("TOWARY.DBF"), Path("NEW.DBF"));
+  fs::rename(Path("NEW.DBF"), Path("TOWARY.DBF"));
+  const std::string replaced = ReadFile(Path("TOWARY.DBF"));
+  Define();
+  EXPECT_EQ(ConvertDbfStructure("TOWARY.DBF", GetFieldsInfo(), stale, nullptr), -1);
+  EXPECT_EQ(ReadFile(Path("TOWARY.DBF")), replaced);
+  EXPECT_FALSE(fs::exists(Path("TOWARY.BAK")));
+  d4close(stale);
+  engine->error_code = 0;
+}
+
 // A conversion whose copy meets a full disk is told with its cause, leaves
 // the table as it was and holds nothing: no other workstation waits for it,
 // and once the disk has room the next open converts.
