@@ -425,13 +425,13 @@ bool MoveVatDate(const HeldPayment& p, const char* date) {
   return !p.lines || LinesTakeVatDate(p.s.type, p.lines, f4long(Header("REC")), date);
 }
 
-// The current sales header takes a payment entered by hand: the amount over
-// its rate added to its paid amount, the note in place of its own; an
+// The current sales header takes a payment entered by hand: the amount
+// added to its paid amount, the note (when given) in place of its own; an
 // advance invoice's lines and sums, or the paid flag and, in the main
 // register, the cash-method VAT date. False when the lines could not follow.
 bool PayEntered(HeldPayment& p, const EnteredPayment& e) {
-  ToFieldCopyDouble(Header("KZA"), f4double(Header("KZA")) + ROUND(e.amount / FldKurs(Header("KKS")), 2));
-  ToFieldCopyMaxString(Header("OZA"), e.note);
+  ToFieldCopyDouble(Header("KZA"), f4double(Header("KZA")) + e.amount);
+  if (e.note) ToFieldCopyMaxString(Header("OZA"), e.note);
   if (e.overLines) return e.overLines();
   ustaw_znacznik_zaplaty();
   if (p.s.type != SOURCE_SALES || !VatDateMoves(e.date)) return true;

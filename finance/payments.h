@@ -105,14 +105,14 @@ constexpr int PAYMENT_IN_FULL = 2;
 // (nothing written); -1.
 int ZapiszPlatnoscDokumentu(const PlatnoscKasowa* request, int how);
 // A payment entered by hand for the sales header at `record` of the open
-// headers table (Ctrl+P).
+// headers table (Ctrl+P, the payment of an exchange-rate difference).
 struct EnteredPayment {
   int source;                 // SOURCE_SALES or SOURCE_AUXILIARY_SALES
   int year;                   // the working year
   long record;
-  double amount;              // in PLN: its value over the header's rate is added to KZA
+  double amount;              // in the document's currency, added to KZA
   char date[9];               // of the payment: a main-register document's cash-method VAT date
-  const char* note;           // the header's new payment note
+  const char* note;           // the header's new payment note; NULL keeps it
   // An advance invoice: its new paid amount spread over its lines and their
   // sums moved into the header; false on an error. NULL for other documents,
   // whose paid flag follows the amount.

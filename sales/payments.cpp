@@ -211,8 +211,9 @@ bool FillRequest(PlatnoscKasowa& r, int zapisz, double kwota, int suma_zaliczek)
   return true;
 }
 
-// The settlement request of the current header; false when nothing is due.
-bool SettlementRequest(PlatnoscKasowa* r) {
+}  // namespace
+
+bool SettlementRequestOfDocument(PlatnoscKasowa* r) {
   double due = KwotaDoRozliczenia(nullptr);
   if (due == 0) return false;
   *r = PlatnoscKasowa{};
@@ -224,6 +225,8 @@ bool SettlementRequest(PlatnoscKasowa* r) {
   CopyDate(r->termin, "DPL");
   return true;
 }
+
+namespace {
 
 // The operator learns that the current document's payment was not written
 // (`result` r4locked: another workstation held its data).
@@ -269,7 +272,7 @@ int dopisz_platnosc_do_kasy(PlatnoscKasowa* request, int komunikat) {
 
 int zapisz_rozliczenie_dokumentu(int wymus) {
   PlatnoscKasowa r;
-  return SettlementRequest(&r) ? ZapiszRozliczenie(wymus, &r) : 1;
+  return SettlementRequestOfDocument(&r) ? ZapiszRozliczenie(wymus, &r) : 1;
 }
 
 int kasa_dokumentu() {
@@ -312,8 +315,8 @@ int wprowadz_platnosc(int rejestr) {
   }
   if (key != KEY_F2) return 0;
   DbTable* headers = Z5SPRZ.table;
-  EnteredPayment payment{SourceType(), WorkingYear(), d4recno(headers), paid, {}, note,
-                         advance ? SpreadOverAdvanceLines : nullptr, SettlementRequest};
+  EnteredPayment payment{SourceType(), WorkingYear(), d4recno(headers), ROUND(paid / Rate(), 2), {}, note,
+                         advance ? SpreadOverAdvanceLines : nullptr, SettlementRequestOfDocument};
   std::memcpy(payment.date, date, sizeof payment.date);
   // The header, its lines and its settlement entry (which follows the paid
   // state whether settled or not) together, under the whole headers' lock.
