@@ -12,7 +12,6 @@
 #include "app/option_sets.h"
 #include "app/settlement.h"
 #include "db/db_index.h"
-#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/dates.h"
