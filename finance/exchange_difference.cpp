@@ -12,7 +12,6 @@
 #include "app/option_sets.h"
 #include "app/settlement.h"
 #include "db/db_index.h"
-#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/dates.h"
@@ -148,20 +147,16 @@ bool Dialog() {
   return key == KEY_F2;
 }
 
-// KZA, the paid flag and the VAT date under the header's lock, then the
-// settlement entry; false when the lock was refused.
+// KZA, the paid flag, the VAT date of the header and its lines and the
+// settlement entry, whole or not at all; false, the operator told, when
+// they were not written.
 bool StorePayment() {
-  DbTable* headers = Z5SPRZ.table;
-  long record = d4recno(headers);
-  if (set_lock(headers, record) != 0) return false;
-  d4go(headers, record);
-  f4assign_double(H("KZA"), f4double(H("KZA")) + d.payment);
-  ustaw_znacznik_zaplaty();
-  KorygujDateVatPlatnosci(d.paidOn, 0);
-  bool written = d4write(headers, record) == 0 && d4flush(headers) == 0;
-  d4unlock(headers);
-  if (written) zapisz_rozliczenie_dokumentu(1);
-  return written;
+  EnteredPayment payment{SOURCE_SALES, WorkingYear(), d4recno(Z5SPRZ.table), d.payment, {}, nullptr, nullptr,
+                         SettlementRequestOfDocument};
+  std::memcpy(payment.date, d.paidOn, sizeof payment.date);
+  int result = SaveEnteredPayment(payment);
+  if (result != 0) ZaplataNieZapisana(result, opis_numeru_dokumentu());
+  return result == 0;
 }
 
 // The posting record of the difference; false when the totals fail.

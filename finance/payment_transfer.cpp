@@ -2,7 +2,9 @@
 // paid amount, flag, payment description, cash-method VAT date and, for an
 // advance invoice, its lines), a purchase, an entry of the income and
 // expense book, and the document's settlement entry; each written together
-// with the change of the cash book that makes it, or taken back.
+// with the change of the cash book that makes it, or taken back. A payment
+// entered by hand for a sales document goes the same way without the cash
+// book.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/document_kinds.h"
 #include "app/document_seeks.h"
 #include "app/document_text.h"
 #include "app/option_sets.h"
@@ -25,6 +28,7 @@
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "finance/payments.h"
+#include "finance/settlement_fields.h"
 #include "sales/document_totals.h"
 #include "tables/book_tables.h"
 #include "tables/cash_tables.h"
@@ -174,6 +178,7 @@ struct PaymentChange {
   bool referenceNote = false;                // the new entry's reference is the note passed on
   int flags = 0;
   double extra = 0;                          // added to the sum of the document's entries
+  const EnteredPayment* entered = nullptr;   // a payment entered by hand: no cash entry
 };
 
 // What a change being written holds, each taken before anything is
@@ -182,7 +187,7 @@ struct PaymentChange {
 // ask), the source's lines the change may write, whole, and its settlement
 // entry; then what it has written, and each record as it was read.
 struct HeldPayment {
-  DbTable* cash = Z5KASA.table;
+  DbTable* cash = Z5KASA.table;    // NULL for a payment entered by hand
   Source s;
   bool book = false;               // the cash book locked here
   bool documentOpened = false, documentLocked = false;
@@ -195,6 +200,8 @@ struct HeldPayment {
   bool settlements = false;        // the settlements opened here
   long settlement = 0;             // the settlement entry locked, 0 without one
   std::string settlementBefore;
+  bool settlementAppend = false;   // a settlement entry may be appended (the append lock held)
+  long settlementAdded = 0;        // the record of the settlement entry appended
   long entry = 0;                  // the record of the entry changed
   std::string entryBefore;         // the entry written over, as it was
   double added = 0;                // what the change adds to the source's entries
@@ -240,7 +247,9 @@ int ReachDocument(HeldPayment& p, int flags) {
 
 // Whether the change may write the lines of the reached source: an
 // advance invoice's spread over them, or a VAT date moved onto them.
-bool LinesMayChange(const HeldPayment& p, int how) {
+bool LinesMayChange(const HeldPayment& p, const PaymentChange& c) {
+  int how = c.how;
+  if (c.entered) return c.entered->overLines || (p.s.type == SOURCE_SALES && salesOptions.cashVat == 'T');
   if (IsSales(p.s.type)) {
     if (how == PAYMENT_OWN_AMOUNT) return false;
     if (how == PAYMENT_IN_FULL) return salesOptions.cashVat == 'T';
@@ -257,7 +266,7 @@ bool LinesMayChange(const HeldPayment& p, int how) {
 int ReachLines(HeldPayment& p, const PaymentChange& c) {
   TableHandles* t = LinesTable(p.s.type);
   if (!p.reached || !t) return 0;
-  bool write = LinesMayChange(p, c.how);
+  bool write = LinesMayChange(p, c);
   if (!write && p.s.type != SOURCE_PURCHASES) return 0;
   if (c.flags & OpenFlag(p.s.type)) {
     p.linesOpened = OpenOfYear(p.s, true) == 0;
@@ -279,12 +288,20 @@ int ReachLines(HeldPayment& p, const PaymentChange& c) {
 }
 
 // The settlement entry of a sales document or a purchase, when it has
-// one, locked; 0, r4locked or -1.
-int ReachSettlement(HeldPayment& p) {
+// one, locked; without one, the append of its entry when the change writes
+// it whole. 0, r4locked or -1.
+int ReachSettlement(HeldPayment& p, const PaymentChange& c) {
   if (!IsSales(p.s.type) && p.s.type != SOURCE_PURCHASES) return 0;
   if (OpenZ5ROZL(0) != 0) return -1;
   p.settlements = true;
   int found = SeekSettlement(p.s);
+  if (found > 0 && c.entered) {
+    int rc = set_lock(Z5ROZL.table, 0);
+    if (rc != 0) return Refusal(rc);
+    p.settlementAppend = true;
+    // Another workstation may have appended it meanwhile.
+    found = SeekSettlement(p.s);
+  }
   if (found != 0) return found < 0 ? -1 : 0;
   long record = d4recno(Z5ROZL.table);
   int rc = go_and_lock(Z5ROZL.table, record);
@@ -297,6 +314,7 @@ int ReachSettlement(HeldPayment& p) {
 // The source the change pays: the request's document, or the one the
 // entry in the buffer or the current entry names.
 Source ChangedSource(const PaymentChange& c) {
+  if (const EnteredPayment* e = c.entered) return Source{e->source, e->year, e->record, e->date};
   if (c.entry != EntryChange::kAppendRequest) return EntrySource();
   const PlatnoscKasowa& r = *c.request;
   return Source{r.typ_zrodla, r.rok, r.rekord, std::string(r.data, strnlen(r.data, 8))};
@@ -329,7 +347,7 @@ bool ReadEntryBefore(HeldPayment& p, long record) {
 // Locks what the change writes; 0, or r4locked when the operator gave up
 // a wait, or -1.
 int Reach(HeldPayment& p, const PaymentChange& c) {
-  if (!p.cash->file_locked) {
+  if (p.cash && !p.cash->file_locked) {
     int rc = set_lock(p.cash, -1);
     if (rc != 0) return Refusal(rc);
     p.book = true;
@@ -349,10 +367,11 @@ int Reach(HeldPayment& p, const PaymentChange& c) {
   }
   p.s = ChangedSource(c);
   int rc = ReachDocument(p, c.flags);
-  // A request comes from its open document: one not there writes nothing.
-  if (rc == 0 && p.unreached && c.entry == EntryChange::kAppendRequest) rc = -1;
+  // A request or a payment entered comes from its open document: one not
+  // there writes nothing.
+  if (rc == 0 && p.unreached && (c.entry == EntryChange::kAppendRequest || c.entered)) rc = -1;
   if (rc == 0) rc = ReachLines(p, c);
-  if (rc == 0 && c.how == PAYMENT_PASS_ON) rc = ReachSettlement(p);
+  if (rc == 0 && c.how == PAYMENT_PASS_ON) rc = ReachSettlement(p, c);
   return rc;
 }
 
@@ -394,9 +413,30 @@ bool ChangeEntry(HeldPayment& p, const PaymentChange& c) {
       d4delete(cash);
       return d4write(cash, p.entry) == 0;
     default:   // the current entry, as it stands
-      p.entry = d4recno(cash);
+      p.entry = cash ? d4recno(cash) : 0;
       return true;
   }
+}
+
+// The current sales header and its lines take the payment's date as their
+// VAT date; false when a line could not follow.
+bool MoveVatDate(const HeldPayment& p, const char* date) {
+  std::memcpy(f4assign_ptr(Header("DAV")), date, 8);
+  return !p.lines || LinesTakeVatDate(p.s.type, p.lines, f4long(Header("REC")), date);
+}
+
+// The current sales header takes a payment entered by hand: the amount
+// added to its paid amount, the note (when given) in place of its own; an
+// advance invoice's lines and sums, or the paid flag and, in the main
+// register, the cash-method VAT date. False when the lines could not follow.
+bool PayEntered(HeldPayment& p, const EnteredPayment& e) {
+  ToFieldCopyDouble(Header("KZA"), f4double(Header("KZA")) + e.amount);
+  if (e.note) ToFieldCopyMaxString(Header("OZA"), e.note);
+  if (e.overLines) return e.overLines();
+  ustaw_znacznik_zaplaty();
+  if (p.s.type != SOURCE_SALES || !VatDateMoves(e.date)) return true;
+  p.vatDateMoved = true;
+  return MoveVatDate(p, e.date);
 }
 
 // The current sales header takes the change: passed on, its paid amount
@@ -404,17 +444,16 @@ bool ChangeEntry(HeldPayment& p, const PaymentChange& c) {
 // cash-method VAT date and an advance invoice's lines; or the entry's own
 // amount. False when its lines could not follow.
 bool PaySales(HeldPayment& p, const PaymentChange& c, double sum, const char* text, const std::string& reference) {
+  if (c.entered) return PayEntered(p, *c.entered);
   double rate = FldKurs(Header("KKS"));
-  long header = f4long(Header("REC"));
   if (c.how == PAYMENT_PASS_ON) {
     ToFieldCopyDouble(Header("KZA"), ROUND(sum / rate, 2));
-    f4assign_char(Header("ZAP"), KwotyRozliczone(KwotaDoRozliczenia(nullptr), f4double(Header("KZA"))) ? 'T' : 'N');
+    ustaw_znacznik_zaplaty();
     if (text) StoreNote(Header("OZA"), text, c.flags & TRANSFER_APPEND_NOTE);
     const char* date = p.s.paymentDate.c_str();
     if (p.s.type == SOURCE_SALES && FieldIsEmpty(Header("DAV")) && VatDateMoves(date)) {
-      std::memcpy(f4assign_ptr(Header("DAV")), date, 8);
       p.vatDateMoved = true;
-      if (p.lines && !LinesTakeVatDate(p.s.type, p.lines, header, date)) return false;
+      if (!MoveVatDate(p, date)) return false;
     }
     return !IsAdvance() || !p.lines || SpreadAdvance() == 0;
   }
@@ -423,9 +462,7 @@ bool PaySales(HeldPayment& p, const PaymentChange& c, double sum, const char* te
   if (c.how != PAYMENT_IN_FULL) return true;
   f4assign_char(Header("ZAP"), 'T');
   if (salesOptions.cashVat != 'T') return true;
-  const char* date = f4ptr(Cash("DAT"));
-  std::memcpy(f4assign_ptr(Header("DAV")), date, 8);
-  return !p.lines || LinesTakeVatDate(p.s.type, p.lines, header, date);
+  return MoveVatDate(p, f4ptr(Cash("DAT")));
 }
 
 // The current purchase takes minus the sum: its paid amount and flag, the
@@ -455,11 +492,34 @@ void PayBookEntry(double sum) {
   f4assign_char(d4field(table, "ZAP"), KwotyRozliczone(balance, sum) ? 'T' : 'N');
 }
 
+// The settlement entry of a payment entered by hand, whole from the request
+// of the header as the payment left it: written over the entry held, or
+// appended; none when nothing is due. False when a write was refused.
+bool WriteEnteredSettlement(HeldPayment& p, const EnteredPayment& e) {
+  PlatnoscKasowa request{};
+  if (!e.settlement(&request)) return true;
+  DbTable* table = Z5ROZL.table;
+  if (p.settlement > 0) {
+    StoreSettlement(request);
+    return d4write(table, p.settlement) == 0 && d4flush(table) == 0;
+  }
+  if (!p.settlementAppend) return true;
+  // Under the append lock the entry takes the record after the last.
+  long count = d4reccount(table);
+  if (count < 0) return false;
+  p.settlementAdded = count + 1;
+  d4append_start(table, 0);
+  d4blank(table);
+  StoreSettlement(request);
+  return d4append(table) == 0 && d4flush(table) == 0;
+}
+
 // The source's lines and record, and its settlement entry, take the change
 // in the order given; false at the first refused write.
 bool WriteSource(HeldPayment& p, const PaymentChange& c, double sum, const std::string& reference,
                  bool settlementFirst) {
   auto settlement = [&] {
+    if (c.entered) return WriteEnteredSettlement(p, *c.entered);
     if (p.settlement <= 0) return true;
     SettlementPaid(p.s.type == SOURCE_PURCHASES ? -sum : sum);
     return d4write(Z5ROZL.table, p.settlement) == 0 && d4flush(Z5ROZL.table) == 0;
@@ -488,34 +548,64 @@ bool WriteSource(HeldPayment& p, const PaymentChange& c, double sum, const std::
 // are flushed last, so that indexes cut off are mended by the next opener.
 bool Write(HeldPayment& p, const PaymentChange& c) {
   double before = 0, sum = 0;
-  if (c.how == PAYMENT_PASS_ON) {
+  if (c.how == PAYMENT_PASS_ON && p.cash) {
     before = SumaKasyDokumentu(p.s.type, p.s.year, p.s.record);
     sum = before + p.added + c.extra;
   }
   bool takes = std::fabs(sum) < std::fabs(before);
   if (!takes && !ChangeEntry(p, c)) return false;
-  std::string reference = ZrodloKasyQStr();
+  std::string reference = p.cash ? ZrodloKasyQStr() : "";
   p.touched = true;
   if (!WriteSource(p, c, sum, reference, takes)) return false;
   if (p.lines && d4flush(p.lines) != 0) return false;
   if (p.reached && d4flush(DocumentOf(p)) != 0) return false;
   if (takes && !ChangeEntry(p, c)) return false;
-  return d4flush(p.cash) == 0;
+  return !p.cash || d4flush(p.cash) == 0;
+}
+
+// A record the change appended marked deleted again; one whose append was
+// refused before its count was written is not there (what it left past the
+// count is cut by the engine). False when the write was refused.
+bool Unappend(DbTable* table, long record) {
+  if (record <= 0 || d4reccount(table) < record) return true;
+  if (d4go(table, record) != 0) return false;
+  d4delete(table);
+  return d4write(table, record) == 0;
+}
+
+// The cash entry as it was (an appended one goes); false when a write was
+// refused. Its reference text into `entry`.
+bool TakeEntryBack(const HeldPayment& p, const PaymentChange& c, std::string* entry) {
+  bool there = p.entry > 0 && d4reccount(p.cash) >= p.entry;
+  *entry = there && d4go(p.cash, p.entry) == 0 ? ZrodloKasyQStr() : "";
+  bool back = true;
+  if (c.entry == EntryChange::kAppendRequest || c.entry == EntryChange::kAppendBuffer) {
+    back = Unappend(p.cash, p.entry);
+  } else if (there && c.entry == EntryChange::kRewrite) {
+    back = PutBack(p.cash, p.entry, p.entryBefore);
+  } else if (there && c.entry == EntryChange::kDelete) {
+    d4recall(p.cash);
+    back = d4write(p.cash, p.entry) == 0;
+  }
+  return d4flush(p.cash) == 0 && back;
 }
 
 // The refusal of a write came after the change had begun: the settlement
-// entry, the source's record and lines go back as they were read, and the
-// cash entry as it was (an appended one goes). A take-back refused in turn
-// is told with the entry.
+// entry, the source's record and lines go back as they were read (an
+// appended settlement entry goes), and the cash entry as it was. A
+// take-back refused in turn is told with the entry, or with the document
+// when there is none.
 void TakeBack(const HeldPayment& p, const PaymentChange& c) {
-  DbTakeBack scope(p.cash->engine);
-  std::string number = FldQStr(Cash("DOK"), 1);
   DbTable* document = DocumentOf(p);
+  DbTakeBack scope((p.cash ? p.cash : document)->engine);
+  std::string number = p.cash ? FldQStr(Cash("DOK"), 1) : opis_numeru_dokumentu();
   DbTable* settlements = p.settlements ? Z5ROZL.table : nullptr;
   for (DbTable* t : {p.cash, p.reached ? document : nullptr, p.lines, settlements})
     if (t) d4changed(t, 0);
   bool back = true;
   if (p.touched && p.settlement > 0 && !(PutBack(settlements, p.settlement, p.settlementBefore) && d4flush(settlements) == 0))
+    back = false;
+  if (p.touched && p.settlementAdded > 0 && !(Unappend(settlements, p.settlementAdded) && d4flush(settlements) == 0))
     back = false;
   if (p.touched && p.reached && !(PutBack(document, p.s.record, p.documentBefore) && d4flush(document) == 0))
     back = false;
@@ -524,26 +614,17 @@ void TakeBack(const HeldPayment& p, const PaymentChange& c) {
       if (!PutBack(p.lines, record, bytes)) back = false;
     if (d4flush(p.lines) != 0) back = false;
   }
-  // An entry whose append was refused before its count was written is not
-  // there to take back (what it left past the count is cut by the engine).
-  bool appended = c.entry == EntryChange::kAppendRequest || c.entry == EntryChange::kAppendBuffer;
-  bool there = p.entry > 0 && d4reccount(p.cash) >= p.entry;
-  std::string entry = there && d4go(p.cash, p.entry) == 0 ? ZrodloKasyQStr() : "";
-  if (there && appended) {
-    d4delete(p.cash);
-    if (d4write(p.cash, p.entry) != 0) back = false;
-  } else if (there && c.entry == EntryChange::kRewrite) {
-    if (!PutBack(p.cash, p.entry, p.entryBefore)) back = false;
-  } else if (there && c.entry == EntryChange::kDelete) {
-    d4recall(p.cash);
-    if (d4write(p.cash, p.entry) != 0) back = false;
-  }
-  if (d4flush(p.cash) != 0) back = false;
+  std::string entry;
+  if (p.cash && !TakeEntryBack(p, c, &entry)) back = false;
   if (!scope.Refused() && back) return;
   for (DbTable* t : {p.cash, document, p.lines, settlements})
     if (t) d4changed(t, 0);
   static const std::string format = Utf8ToMazText("Nie cofnięto zapisu kasy %s dokumentu %s.");
-  Uwaga(PrintfQStr(format.c_str(), entry.c_str(), number.c_str()));
+  static const std::string paymentFormat = Utf8ToMazText("Nie cofnięto zapłaty dokumentu %s.");
+  if (p.cash)
+    Uwaga(PrintfQStr(format.c_str(), entry.c_str(), number.c_str()));
+  else
+    Uwaga(PrintfQStr(paymentFormat.c_str(), number.c_str()));
 }
 
 // The operator learns whose paid amount was left behind.
@@ -557,18 +638,18 @@ void ReportNotUpdated(const std::string& number) {
 // (nothing written); -1 with what was written taken back.
 int WriteWhole(const PaymentChange& c) {
   HeldPayment p;
+  if (c.entered) p.cash = nullptr;
   int result = Reach(p, c);
   if (result == 0 && !Write(p, c)) {
     TakeBack(p, c);
     result = -1;
   }
-  std::string number = FldQStr(Cash("DOK"), 1);
   Release(p);
   if (result != 0) return result;
   if (p.entry > 0) d4go(p.cash, p.entry);
   if (p.vatDateMoved) Uwaga(MSG_VAT_DATE_CORRECTED);
   if (!p.unreached) return 0;
-  ReportNotUpdated(number);
+  ReportNotUpdated(FldQStr(Cash("DOK"), 1));
   return 1;
 }
 
@@ -600,6 +681,12 @@ int DeleteCashEntry(int flags) {
   PaymentChange c;
   c.entry = EntryChange::kDelete;
   c.flags = flags;
+  return WriteWhole(c);
+}
+
+int SaveEnteredPayment(const EnteredPayment& payment) {
+  PaymentChange c;
+  c.entered = &payment;
   return WriteWhole(c);
 }
 

@@ -1,9 +1,9 @@
 // The cash book and the settlements as the sales documents use them: the
 // payment request a document hands over, the settlement entry of a document,
 // the cash entries of a document, the transfer of the cash sums back into the
-// paid document, a document's cash payment written whole, its cash-method
-// VAT date, the numbering and reference text of cash entries, and the guard
-// on changing final invoices.
+// paid document, a document's cash payment and a payment entered by hand
+// written whole, its cash-method VAT date, the numbering and reference text
+// of cash entries, and the guard on changing final invoices.
 #pragma once
 #include <cstdint>
 
@@ -104,6 +104,30 @@ constexpr int PAYMENT_IN_FULL = 2;
 // it. The new entry current. 0; r4locked when the operator gave up a wait
 // (nothing written); -1.
 int ZapiszPlatnoscDokumentu(const PlatnoscKasowa* request, int how);
+// A payment entered by hand for the sales header at `record` of the open
+// headers table (Ctrl+P, the payment of an exchange-rate difference).
+struct EnteredPayment {
+  int source;                 // SOURCE_SALES or SOURCE_AUXILIARY_SALES
+  int year;                   // the working year
+  long record;
+  double amount;              // in the document's currency, added to KZA
+  char date[9];               // of the payment: a main-register document's cash-method VAT date
+  const char* note;           // the header's new payment note; NULL keeps it
+  // An advance invoice: its new paid amount spread over its lines and their
+  // sums moved into the header; false on an error. NULL for other documents,
+  // whose paid flag follows the amount.
+  bool (*overLines)();
+  // The header's settlement request as the payment leaves it; false when
+  // nothing is due (no entry is written).
+  bool (*settlement)(PlatnoscKasowa* request);
+};
+// The payment written whole or not at all: the header (read again under the
+// lock its caller holds, or under its record lock), the lines it may change
+// and its settlement entry (or the append of a new one) are locked first;
+// then the lines, the header and the settlement entry (added or written
+// over) are written, and a refused write takes back what went before it.
+// 0; r4locked when the operator gave up a wait (nothing written); -1.
+int SaveEnteredPayment(const EnteredPayment& payment);
 // The operator learns that the payment of document `number` was not written
 // (`result` r4locked: another workstation held its data).
 void ZaplataNieZapisana(int result, const char* number);

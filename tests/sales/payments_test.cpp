@@ -409,6 +409,15 @@ class CashReceiptTest : public PaymentWindowTest {
     std::string settlement = Settlements();
     return PrintfQStr("%.2f %s ", sum, Text(Z5SPRZ.table, "KZA").c_str()) + settlement;
   }
+  // "NUM DAT KWO;" of each live cash entry.
+  std::string LiveEntries() {
+    std::string all;
+    DbTable* cash = Z5KASA.table;
+    for (long n = 1; n <= d4reccount(cash); n++)
+      if (d4go(cash, n) == 0 && !d4deleted(cash))
+        all += Text(cash, "NUM") + " " + Text(cash, "DAT") + " " + Text(cash, "KWO") + ";";
+    return all;
+  }
   // The VAT dates of FV/1's header and line.
   std::string VatDates() {
     EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
@@ -459,9 +468,10 @@ TEST_F(CashReceiptTest, AReceiptKilledAtEachWriteIsNeverWrittenTwice) {
 #ifdef ZELSAL_TEST_FAULTS
 // The disk refuses each write of FV/1's cash receipt in turn, that write
 // alone: the receipt is written whole, or what it wrote is taken back and
-// the operator told; the next KP makes it whole, 63.90 once. Under the VAT
-// cash method the receipt dates FV/1 and its line for VAT, and a receipt
-// taken back takes the line's date back with the header's.
+// the operator told; the next KP makes it whole, 63.90 once, and takes the
+// number the one taken back had: the numbers run on without a gap. Under
+// the VAT cash method the receipt dates FV/1 and its line for VAT, and a
+// receipt taken back takes the line's date back with the header's.
 TEST_F(CashReceiptTest, AReceiptRefusedAtEachWriteIsWrittenWholeOrNotAtAll) {
   struct Case {
     const char* name;
@@ -498,6 +508,7 @@ TEST_F(CashReceiptTest, AReceiptRefusedAtEachWriteIsWrittenWholeOrNotAtAll) {
       EXPECT_EQ(VatDates(), result == 0 ? c.dates : " | ");
       ReceiptAgain();
       EXPECT_EQ(Paid(), whole);
+      EXPECT_EQ(LiveEntries(), "1 20261210 63.90;");
       EXPECT_EQ(VatDates(), c.dates);
     }
     EXPECT_GT(refused, 5);

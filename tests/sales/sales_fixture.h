@@ -3,6 +3,7 @@
 // the routines showed (no screen is open, so messages become system boxes).
 #pragma once
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,8 +112,10 @@ class HeldElsewhere {
       if (!hold()) _exit(1);
       char byte = 1;
       if (write(ready[1], &byte, 1) != 1) _exit(1);
-      // Until the test lets go, or ends.
-      while (read(release[0], &byte, 1) < 0) {}
+      // Until the test lets go, or ends, or 30 s have passed: a wait that is
+      // never given up then ends, and its test fails instead of hanging.
+      pollfd released{release[0], POLLIN, 0};
+      poll(&released, 1, 30 * 1000);
       _exit(0);
     }
     close(ready[1]);
