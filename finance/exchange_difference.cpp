@@ -12,7 +12,6 @@
 #include "app/option_sets.h"
 #include "app/settlement.h"
 #include "db/db_index.h"
-#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/dates.h"
@@ -34,12 +33,14 @@
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/opened_window.h"
+#include "ui/screen_text.h"
 #include "ui/std_windows.h"
 #include "ui/window4.h"
 
 namespace {
 
 constexpr int16_t RES_FORM = 63;
+constexpr int FORM_ROW = 1;
 constexpr int MSG_TOO_MUCH = 113;         // "Za duża kwota !"
 constexpr int MSG_POST_DIFFERENCE = 114;  // "Czy zaksięgować różnicę kursową?"
 constexpr int MSG_NOT_POSTED = 115;       // "Dokument nie był zaksięgowany!"
@@ -114,10 +115,13 @@ int ValidRate(Get4*) {
 
 // The dialog; true when accepted with F2.
 bool Dialog() {
-  OpenedWindow window(
-      [] { return DefineWprowadzWindow(9, 1, 11, 78, Sys("RÓŻNICA KURSOWA"), nullptr, nullptr); });
+  // The form from row 1, its last row the difference, inside the frame.
+  OpenedWindow window([] {
+    return DefineWprowadzWindow(9, 1, FORM_ROW + ScreenTextSize(RES_FORM).rows + 2, 78, Sys("RÓŻNICA KURSOWA"),
+                                nullptr, nullptr);
+  });
   if (window.handle < 0) return false;
-  pokaz_tlo(RES_FORM, 1, 0);
+  pokaz_tlo(RES_FORM, FORM_ROW, 0);
   w4(2, 26, d.currency);
   char earlier[9] = {0};
   std::memcpy(earlier, std::min(std::string(f4ptr(H("DAS")), 8), std::string(f4ptr(H("DAW")), 8)).c_str(), 8);
@@ -143,20 +147,16 @@ bool Dialog() {
   return key == KEY_F2;
 }
 
-// KZA, the paid flag and the VAT date under the header's lock, then the
-// settlement entry; false when the lock was refused.
+// KZA, the paid flag, the VAT date of the header and its lines and the
+// settlement entry, whole or not at all; false, the operator told, when
+// they were not written.
 bool StorePayment() {
-  DbTable* headers = Z5SPRZ.table;
-  long record = d4recno(headers);
-  if (set_lock(headers, record) != 0) return false;
-  d4go(headers, record);
-  f4assign_double(H("KZA"), f4double(H("KZA")) + d.payment);
-  ustaw_znacznik_zaplaty();
-  KorygujDateVatPlatnosci(d.paidOn, 0);
-  bool written = d4write(headers, record) == 0 && d4flush(headers) == 0;
-  d4unlock(headers);
-  if (written) zapisz_rozliczenie_dokumentu(1);
-  return written;
+  EnteredPayment payment{SOURCE_SALES, WorkingYear(), d4recno(Z5SPRZ.table), d.payment, {}, nullptr, nullptr,
+                         SettlementRequestOfDocument};
+  std::memcpy(payment.date, d.paidOn, sizeof payment.date);
+  int result = SaveEnteredPayment(payment);
+  if (result != 0) ZaplataNieZapisana(result, opis_numeru_dokumentu());
+  return result == 0;
 }
 
 // The posting record of the difference; false when the totals fail.

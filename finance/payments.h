@@ -1,9 +1,9 @@
 // The cash book and the settlements as the sales documents use them: the
 // payment request a document hands over, the settlement entry of a document,
 // the cash entries of a document, the transfer of the cash sums back into the
-// paid document, a document's cash payment written whole, its cash-method
-// VAT date, the numbering and reference text of cash entries, and the guard
-// on changing final invoices.
+// paid document, a document's cash payment and a payment entered by hand
+// written whole, its cash-method VAT date, the numbering and reference text
+// of cash entries, and the guard on changing final invoices.
 #pragma once
 #include <cstdint>
 
@@ -68,24 +68,69 @@ constexpr int TRANSFER_OPEN_ALL = TRANSFER_OPEN_SALES | TRANSFER_OPEN_PURCHASES 
 // For the current cash entry: the sum of its document's entries plus
 // `amount` becomes the paid amount of its source: a sales document (KZA,
 // ZAP, the note, the cash-method VAT date, an advance invoice's lines), a
-// purchase, a book entry, and the settlement entry. A deleted current entry
-// is already out of the sum, so the amount standing for it is not added.
-// 0, or -1 with a box naming the document when it could not be reached.
+// purchase, a book entry, and the settlement entry, written together or
+// taken back. A deleted current entry is already out of the sum, so the
+// amount standing for it is not added. 0; r4locked when the operator gave
+// up a wait (nothing written); -1 with a box naming the document when it
+// could not be reached (the settlement still follows the cash), or when a
+// write was refused.
 int PrzeniesPlatnoscDoZrodla(double amount, const char* text, int flags);
+// The cash entry in the cash book's record buffer, appended (`record` 0) or
+// written over `record`, and passed on to its source as the transfer does
+// (`text` and `flags` as there), whole or not at all: the source's header,
+// the lines it may change and its settlement entry are locked before the
+// entry is written, and a refused write takes back what went before it.
+// The entry current. 0; 1 written, its document not reached (the operator
+// told); r4locked when the operator gave up a wait (nothing written); -1.
+int SaveCashEntry(long record, const char* text, int flags);
+// The current cash entry deleted and its amount taken back from its source,
+// whole or not at all, as SaveCashEntry. The same results.
+int DeleteCashEntry(int flags);
 // How a sales header takes a cash entry written by ZapiszPlatnoscDokumentu:
 // passed on as the transfer does (its paid amount and flag from the sum of
 // the document's entries, the entry's reference added to the note, the
-// settlement's paid amount), or with the entry's own amount and reference
-// in place of its paid amount and note.
+// settlement's paid amount); with the entry's own amount and reference in
+// place of its paid amount and note; or paid in full by the entry's own
+// amount, its reference added to the note and, under the cash method, its
+// VAT date and its lines' the entry's date.
 constexpr int PAYMENT_PASS_ON = 0;
 constexpr int PAYMENT_OWN_AMOUNT = 1;
+constexpr int PAYMENT_IN_FULL = 2;
 // A cash payment of the sales document at the request's record in the open
-// headers table, written whole or not at all: the cash book, the header and
-// its settlement entry are locked before anything is written; then the
-// cash entry, the header and the settlement's paid amount are written, and
-// a refused write takes back what went before it. The new entry current.
-// 0; r4locked when the operator gave up a wait (nothing written); -1.
+// headers table, written whole or not at all: the cash book, the header,
+// the lines it may change and its settlement entry are locked before
+// anything is written; then the cash entry, the header and the settlement's
+// paid amount are written, and a refused write takes back what went before
+// it. The new entry current. 0; r4locked when the operator gave up a wait
+// (nothing written); -1.
 int ZapiszPlatnoscDokumentu(const PlatnoscKasowa* request, int how);
+// A payment entered by hand for the sales header at `record` of the open
+// headers table (Ctrl+P, the payment of an exchange-rate difference).
+struct EnteredPayment {
+  int source;                 // SOURCE_SALES or SOURCE_AUXILIARY_SALES
+  int year;                   // the working year
+  long record;
+  double amount;              // in the document's currency, added to KZA
+  char date[9];               // of the payment: a main-register document's cash-method VAT date
+  const char* note;           // the header's new payment note; NULL keeps it
+  // An advance invoice: its new paid amount spread over its lines and their
+  // sums moved into the header; false on an error. NULL for other documents,
+  // whose paid flag follows the amount.
+  bool (*overLines)();
+  // The header's settlement request as the payment leaves it; false when
+  // nothing is due (no entry is written).
+  bool (*settlement)(PlatnoscKasowa* request);
+};
+// The payment written whole or not at all: the header (read again under the
+// lock its caller holds, or under its record lock), the lines it may change
+// and its settlement entry (or the append of a new one) are locked first;
+// then the lines, the header and the settlement entry (added or written
+// over) are written, and a refused write takes back what went before it.
+// 0; r4locked when the operator gave up a wait (nothing written); -1.
+int SaveEnteredPayment(const EnteredPayment& payment);
+// The operator learns that the payment of document `number` was not written
+// (`result` r4locked: another workstation held its data).
+void ZaplataNieZapisana(int result, const char* number);
 // The payment description of the current cash entry's source (OZA of the
 // sales or purchase header); empty for other sources or any failure.
 char* OpisPlatnosciZrodla();

@@ -9,6 +9,7 @@
 #include "env/error_codes.h"
 #include "env/session/field_text.h"
 #include "finance/payments.h"
+#include "finance/settlement_fields.h"
 #include "tables/cash_tables.h"
 
 namespace {
@@ -23,7 +24,42 @@ int SeekEntry(int typ, int rok, long rekord) {
   return d4seek_n(Z5ROZL.table, KluczTypRokRek(typ, rok, rekord), KEY_LENGTH);
 }
 
-void Store(const PlatnoscKasowa& r, bool settled) {
+// The found entry brought up to date under its record lock.
+int Rewrite(const PlatnoscKasowa& r) {
+  DbTable* table = Z5ROZL.table;
+  long record = d4recno(table);
+  int rc = go_and_lock(table, record);
+  if (rc != 0) return rc;
+  StoreSettlement(r);
+  rc = d4write(table, record) == 0 && d4flush(table) == 0 ? 0 : -1;
+  d4unlock(table);
+  return rc;
+}
+
+// A new entry through the append lock; one another workstation appended
+// meanwhile is brought up to date instead.
+int Append(const PlatnoscKasowa& r) {
+  DbTable* table = Z5ROZL.table;
+  d4changed(table, 0);
+  int locked = set_lock(table, 0);
+  if (locked != 0) return locked;
+  int found = SeekEntry(r.typ_zrodla, r.rok, r.rekord);
+  int rc = found;
+  if (found > 0) {
+    d4append_start(table, 0);
+    d4blank(table);
+    StoreSettlement(r);
+    // An append whose flush failed may not be on the disk.
+    rc = d4append(table) == 0 && d4flush(table) == 0 ? 0 : -1;
+  }
+  d4unlock(table);
+  return found == 0 ? Rewrite(r) : rc;
+}
+
+}  // namespace
+
+void StoreSettlement(const PlatnoscKasowa& r) {
+  bool settled = KwotyRozliczone(r.kwota, r.kwota_zaplacona) != 0;
   ToFieldCopyMaxString(Field("DOK"), r.numer_dokumentu);
   ToFieldCopyMaxString(Field("DAW"), r.data);
   ToFieldCopyMaxString(Field("DAP"), r.termin);
@@ -43,40 +79,6 @@ void Store(const PlatnoscKasowa& r, bool settled) {
   f4assign_char(Field("ROL"), settled ? 'R' : 'N');
 }
 
-// The found entry brought up to date under its record lock.
-int Rewrite(const PlatnoscKasowa& r, bool settled) {
-  DbTable* table = Z5ROZL.table;
-  long record = d4recno(table);
-  int rc = go_and_lock(table, record);
-  if (rc != 0) return rc;
-  Store(r, settled);
-  rc = d4write(table, record) == 0 && d4flush(table) == 0 ? 0 : -1;
-  d4unlock(table);
-  return rc;
-}
-
-// A new entry through the append lock; one another workstation appended
-// meanwhile is brought up to date instead.
-int Append(const PlatnoscKasowa& r, bool settled) {
-  DbTable* table = Z5ROZL.table;
-  d4changed(table, 0);
-  int locked = set_lock(table, 0);
-  if (locked != 0) return locked;
-  int found = SeekEntry(r.typ_zrodla, r.rok, r.rekord);
-  int rc = found;
-  if (found > 0) {
-    d4append_start(table, 0);
-    d4blank(table);
-    Store(r, settled);
-    // An append whose flush failed may not be on the disk.
-    rc = d4append(table) == 0 && d4flush(table) == 0 ? 0 : -1;
-  }
-  d4unlock(table);
-  return found == 0 ? Rewrite(r, settled) : rc;
-}
-
-}  // namespace
-
 int ZapiszRozliczenie(int wymus, PlatnoscKasowa* request) {
   bool settled = KwotyRozliczone(request->kwota, request->kwota_zaplacona) != 0;
   int rc = OpenZ5ROZL(0);
@@ -90,9 +92,9 @@ int ZapiszRozliczenie(int wymus, PlatnoscKasowa* request) {
     return rc < 0 ? rc : 1;
   }
   if (rc == 0)
-    rc = Rewrite(*request, settled);
+    rc = Rewrite(*request);
   else if (rc > 0)
-    rc = Append(*request, settled);
+    rc = Append(*request);
   int closed = d4close(table);
   return rc < 0 || rc == r4locked ? rc : closed;
 }

@@ -143,7 +143,7 @@ const char* WorkingDate() {
 }
 
 // Ctrl+P on an advance invoice: the paid amount goes over its lines and the
-// lines' sums into the header.
+// lines' sums into the header; false on an error.
 bool SpreadOverAdvanceLines() {
   if (rozloz_zaliczke(HeaderValue("KZA")) != 0) return false;
   if (sumuj_pozycje_dokumentu(0, Register()) != 0) return false;
@@ -211,15 +211,28 @@ bool FillRequest(PlatnoscKasowa& r, int zapisz, double kwota, int suma_zaliczek)
   return true;
 }
 
+}  // namespace
+
+bool SettlementRequestOfDocument(PlatnoscKasowa* r) {
+  double due = KwotaDoRozliczenia(nullptr);
+  if (due == 0) return false;
+  *r = PlatnoscKasowa{};
+  r->kwota = Pln(due);
+  r->kwota_zaplacona = Pln(HeaderValue("KZA"));
+  r->rodzaj = r->kwota > 0 ? 'N' : 'Z';
+  FillDocument(*r);
+  CopyDate(r->data, "DAW");
+  CopyDate(r->termin, "DPL");
+  return true;
+}
+
+namespace {
+
 // The operator learns that the current document's payment was not written
 // (`result` r4locked: another workstation held its data).
 void TellPaymentNotWritten(int result) {
   std::string number = opis_numeru_dokumentu();
-  std::string text = PrintfQStr(Sys("Zapłata dokumentu %s nie została zapisana."), number.c_str());
-  if (result == r4locked)
-    MessageWindow(MB_WARNING, text.c_str(), Sys("Inne stanowisko używa danych dokumentu."));
-  else
-    Uwaga(text.c_str());
+  ZaplataNieZapisana(result, number.c_str());
 }
 
 // The cash entry of the current header written at once (the whole amount
@@ -258,16 +271,8 @@ int dopisz_platnosc_do_kasy(PlatnoscKasowa* request, int komunikat) {
 }
 
 int zapisz_rozliczenie_dokumentu(int wymus) {
-  double due = KwotaDoRozliczenia(nullptr);
-  if (due == 0) return 1;
-  PlatnoscKasowa r{};
-  r.kwota = Pln(due);
-  r.kwota_zaplacona = Pln(HeaderValue("KZA"));
-  r.rodzaj = r.kwota > 0 ? 'N' : 'Z';
-  FillDocument(r);
-  CopyDate(r.data, "DAW");
-  CopyDate(r.termin, "DPL");
-  return ZapiszRozliczenie(wymus, &r);
+  PlatnoscKasowa r;
+  return SettlementRequestOfDocument(&r) ? ZapiszRozliczenie(wymus, &r) : 1;
 }
 
 int kasa_dokumentu() {
@@ -310,30 +315,17 @@ int wprowadz_platnosc(int rejestr) {
   }
   if (key != KEY_F2) return 0;
   DbTable* headers = Z5SPRZ.table;
-  long record = d4recno(headers);
-  if (set_lock(headers, -1) != 0) return 0;
-  if (d4go(headers, record) == 0) {
-    ToFieldCopyDouble(Header("KZA"), HeaderValue("KZA") + ROUND(paid / Rate(), 2));
-    ToFieldCopyMaxString(Header("OZA"), note);
-    bool ok = true;
-    if (!advance) {
-      ustaw_znacznik_zaplaty();
-      if (Register() == 1) KorygujDateVatPlatnosci(date, 0);
-    } else {
-      ok = SpreadOverAdvanceLines();
-    }
-    if (ok) {
-      d4write(headers, record);
-      d4flush(headers);
-    } else {
-      // The payment is dropped: the header as stored comes back.
-      d4changed(headers, 0);
-      d4go(headers, record);
-    }
+  EnteredPayment payment{SourceType(), WorkingYear(), d4recno(headers), ROUND(paid / Rate(), 2), {}, note,
+                         advance ? SpreadOverAdvanceLines : nullptr, SettlementRequestOfDocument};
+  std::memcpy(payment.date, date, sizeof payment.date);
+  // The header, its lines and its settlement entry (which follows the paid
+  // state whether settled or not) together, under the whole headers' lock.
+  int result = set_lock(headers, -1);
+  if (result == 0) {
+    result = SaveEnteredPayment(payment);
+    d4unlock(headers);
   }
-  d4unlock(headers);
-  // The settlement follows the paid state whether settled or not.
-  zapisz_rozliczenie_dokumentu(1);
+  if (result != 0) TellPaymentNotWritten(result);
   Redisplay();
   return 0;
 }

@@ -23,6 +23,9 @@ void platnosc_calej_kwoty(PlatnoscKasowa* request);
 // "Dopisano do kasy.". 0; r4locked when the operator gave up a lock's wait
 // (nothing written); -1 when a lock was refused or a write failed.
 int dopisz_platnosc_do_kasy(PlatnoscKasowa* request, int komunikat);
+// The settlement request of the current header (the amount due and paid in
+// PLN, the document and its buyer); false when nothing is due.
+bool SettlementRequestOfDocument(PlatnoscKasowa* request);
 // Writes the settlement entry of the current header: always with `wymus`,
 // or while it is not settled, or when the entry already exists; nothing for
 // a document with nothing due. The result of the write, or 1 when skipped.

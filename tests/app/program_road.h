@@ -3,11 +3,14 @@
 // last waited for a key. The test program defines ZELSAL_BINARY.
 #pragma once
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "env/paths.h"
@@ -38,6 +41,28 @@ class ProgramRoadTest : public TablesTest {
                           "out.txt' 2>&1";
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dump)};
+  }
+  // Starts the program on `keys` in the background, its grid dumped into
+  // screen.txt; the child's pid.
+  pid_t StartOnKeys(const std::string& keys) {
+    std::string command = "cd '" + firm + "' && exec env " + environment + " ZELSAL_HOME='" + home +
+                          "' ZELKIT_DATE='" + date + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys +
+                          "' ZELKIT_DUMP='" + dir + "screen.txt' '" ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
+    pid_t child = fork();
+    if (child == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return child;
+  }
+  // Waits (a bounded while) for the file a running program makes with
+  // {TOUCH path}; false when it never came.
+  static bool AwaitSign(const std::string& path) {
+    for (int i = 0; i < 1200; i++) {
+      if (access(path.c_str(), F_OK) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
   }
   // A run the operator ends with " Zakończ ".
   void RunToEnd(const std::string& keys, const std::string& arguments = "") {

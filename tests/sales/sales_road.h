@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,16 +53,16 @@ class SalesRoadTest : public ProgramRoadTest {
   }
 
   // Runs the program on `keys` (with `environment`) to " Zakończ "; it
-  // stops at each "{VIEW}" of them until the screen there is taken. The
-  // screens, in order.
-  std::vector<std::string> RunViewing(std::string keys) {
+  // stops at each "{VIEW}" of them until the screen there is taken and
+  // `atStop`, when given, has run with the stop's number. The screens, in
+  // order.
+  std::vector<std::string> RunViewing(std::string keys, const std::function<void(int)>& atStop = {}) {
     std::vector<std::string> views;
     int stops = 0;
     for (size_t at; (at = keys.find("{VIEW}")) != std::string::npos; stops++) {
       keys.replace(at, 6, "{TOUCH " + ViewSign("view", stops) + "}{AWAIT " + ViewSign("seen", stops) + "}");
-      // A sign left by an earlier run would stop nothing.
-      std::remove(ViewSign("view", stops).c_str());
-      std::remove(ViewSign("seen", stops).c_str());
+      // The signs of an earlier run are not this one's.
+      for (const char* name : {"view", "seen"}) std::remove(ViewSign(name, stops).c_str());
     }
     const std::string dump = dir + "screen.txt";
     std::string command = "cd '" + firm + "' && exec env " + environment + " ZELSAL_HOME='" + home +
@@ -77,6 +78,7 @@ class SalesRoadTest : public ProgramRoadTest {
       for (int tries = 0; tries < 1200 && !(stopped = access(ViewSign("view", i).c_str(), F_OK) == 0); tries++)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       views.push_back(stopped ? ReadFile(dump) : "(never stopped there)");
+      if (atStop) atStop(i);
       WriteFile(ViewSign("seen", i), "");
     }
     int status = 0;
