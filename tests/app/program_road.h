@@ -1,14 +1,20 @@
 // Runs the real program headless in a fresh program directory, started in
 // the firm directory of the tables fixture, and keeps the screen where it
-// last waited for a key. The test program defines ZELSAL_BINARY.
+// last waited for a key, or the screens where it stopped to have them
+// taken. The test program defines ZELSAL_BINARY.
 #pragma once
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "env/paths.h"
 #include "print/printer.h"
@@ -45,6 +51,51 @@ class ProgramRoadTest : public TablesTest {
     EXPECT_EQ(o.exit, 0) << keys << "\n" << ReadFile(dir + "out.txt");
   }
   static bool Has(const Outcome& o, const std::string& text) { return o.screen.find(text) != std::string::npos; }
+  // Runs the program on `keys` (with `environment`) to " Zakończ "; it
+  // stops at each "{VIEW}" of them until the screen there is taken. The
+  // screens, in order.
+  std::vector<std::string> RunViewing(std::string keys) {
+    std::vector<std::string> views;
+    int stops = 0;
+    for (size_t at; (at = keys.find("{VIEW}")) != std::string::npos; stops++) {
+      keys.replace(at, 6, "{TOUCH " + ViewSign("view", stops) + "}{AWAIT " + ViewSign("seen", stops) + "}");
+      // A sign left by an earlier run would stop nothing.
+      std::remove(ViewSign("view", stops).c_str());
+      std::remove(ViewSign("seen", stops).c_str());
+    }
+    const std::string dump = dir + "screen.txt";
+    std::string command = "cd '" + firm + "' && exec env " + environment + " ZELSAL_HOME='" + home +
+                          "' ZELKIT_DATE='" + date + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys +
+                          "z' ZELKIT_DUMP='" + dump + "' '" ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
+    pid_t child = fork();
+    if (child == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Once a stop is missed the later ones are not waited for.
+    bool missed = false;
+    for (int i = 0; i < stops; i++) {
+      bool stopped = false;
+      for (int tries = 0; !missed && tries < 1200 && !(stopped = access(ViewSign("view", i).c_str(), F_OK) == 0);
+           tries++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      missed = !stopped;
+      views.push_back(stopped ? ReadFile(dump) : "(never stopped there)");
+      WriteFile(ViewSign("seen", i), "");
+    }
+    int status = 0;
+    bool ended = false;
+    for (int tries = 0; !missed && tries < 1200 && !(ended = waitpid(child, &status, WNOHANG) == child); tries++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!ended) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (ended ? "" : "the program never ended (killed)\n") << ReadFile(dir + "out.txt");
+    return views;
+  }
+  std::string ViewSign(const char* name, int i) { return dir + name + std::to_string(i); }
   // Character printing on an EPSON for each report (the table its settings
   // live in and its code), kept in the program directory's print settings,
   // where the program looks for them.
