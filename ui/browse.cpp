@@ -798,13 +798,17 @@ int browse_dopisz(int once) {
   return Display(c, remembered) < 0 ? -1 : 0;
 }
 
-int AppendKeepingForm(DbTable* table, int (*before)(int), int (*after)(int)) {
-  int result = lock_and_append(table, before, after);
+int KeepUnsaved(DbTable* table, int result, BrowseHook takeBack) {
   Unsaved unsaved = UnsavedBy(table, result);
   if (unsaved == Unsaved::NO) return result;
   DropRefusal(table);
+  if (RunHook(takeBack) != 0) return -1;
   TellNotSavedYet(unsaved);
   return BROWSE_BACK_TO_FORM;
+}
+
+int AppendKeepingForm(DbTable* table, int (*before)(int), int (*after)(int)) {
+  return KeepUnsaved(table, lock_and_append(table, before, after), nullptr);
 }
 
 void KeepRefusedForms(BrowseContext* ctx) {
@@ -849,12 +853,8 @@ int WriteModified(BrowseContext* c, long record) {
   DbTable* table = c->table;
   if (!c->keep_refused_modify) return d4write(table, record) == 0 && d4flush(table) == 0 ? 0 : MODIFY_FAILED;
   int written = db_wait_for_other([table, record] { return d4write(table, record); }, 0);
-  Unsaved unsaved = UnsavedBy(table, written);
-  if (unsaved == Unsaved::NO) return written == 0 && d4flush(table) == 0 ? 0 : MODIFY_FAILED;
-  DropRefusal(table);
-  if (RunHook(c->modify_refused) != 0) return MODIFY_FAILED;
-  TellNotSavedYet(unsaved);
-  return BROWSE_BACK_TO_FORM;
+  if (written == 0) return d4flush(table) == 0 ? 0 : MODIFY_FAILED;
+  return KeepUnsaved(table, written, c->modify_refused) == BROWSE_BACK_TO_FORM ? BROWSE_BACK_TO_FORM : MODIFY_FAILED;
 }
 
 // The modify's form until its record is written or the form ends otherwise.

@@ -141,6 +141,14 @@ void free_browse(BrowseContext** ctx);
 int zrob_browse(int recordLines, int editLines, long start);
 int browse_call(int unused, long record);
 int browse_dopisz(int once);
+// After a save's lock or write (`result`): when the engine refused it (its
+// box told why) or the operator gave up the wait for another workstation,
+// the told error and what the buffer held for writing are dropped,
+// `takeBack` (when given) takes back what the save did before it (non-zero:
+// it could not, -1), and a box says the record is not saved yet:
+// BROWSE_BACK_TO_FORM, for the operator to go back to the form with what
+// was typed. Any other result as it came.
+int KeepUnsaved(DbTable* table, int result, BrowseHook takeBack);
 // An append_fn for forms whose typed record must outlive a failed save:
 // lock_and_append, but when the operator gave up the lock's wait, or the
 // engine refused a lock or a write (its box told why), a box says the
