@@ -17,15 +17,12 @@
 #include "ui/rights.h"
 #include "ui/std_windows.h"
 #include "ui/wiget.h"
-#include "ui/wiget_edit.h"
-#include "ui/window4.h"
 
 namespace {
 
 constexpr int SAVED = 0x3C00;
 constexpr int KEY_F4 = 0x3E00;
 constexpr int ROWS = 25;
-constexpr int COLS = 78;
 constexpr int FORM_ELEMENTS = 48;
 constexpr int VALUE_COL = 20;
 constexpr int ACCOUNT_COL = 16;
@@ -140,17 +137,7 @@ int CompanyDataWindow() {
   Wiget list[FORM_ELEMENTS]{};
   ResetWigetsDefinition(list, FORM_ELEMENTS * WIGET_BYTES, 0);
   BuildForm();
-  int key = KEY_ESC;
-  int window = DefineOpcjeWindow(2, 0, ROWS + 2, COLS + 2, "SPRZEDAWCA", list, nullptr, 0);
-  if (window >= 0) {
-    ShowFirstOptionsPage(window, list);
-    add_help_line();
-    set_fun_help("F2", "Zapisz", 1);
-    key = ActivateWindow(window, nullptr, nullptr, 0);
-    remove_help_line();
-    w4deactivate(window);
-    w4close(window);
-  }
+  int key = RunOptionsWindow(2, ROWS, "SPRZEDAWCA", list, nullptr);
   FreeWigets(list);
   long record = d4recno(table);
   if (key == SAVED && pass_tab_test_and_inform(RIGHT_SAVE)) {

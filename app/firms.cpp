@@ -234,9 +234,9 @@ std::string ShownDir(const std::string& windowsPath) { return EnvShownPath(EnvTo
 
 }  // namespace
 
-bool FirmDirWritable() {
+bool FirmDirWritableOrTell() {
   std::string dir = PlatGetCwd();
-  if (PlatDirWritable(dir) == PLAT_OK) return true;
+  if (PlatEnsureDirWritable(dir) == PLAT_OK) return true;
   const std::string cause = FailureCauseText();
   if (dir.size() > 1) dir.pop_back();
   MessageWindow(MB_ERROR, Utf8ToMazText("Nie można zapisywać w katalogu firmy").c_str(), EnvShownPath(dir).c_str(),
@@ -281,7 +281,7 @@ int WybierzFirme() {
     SetDataPath(env, kat);
   }
   d4close(table);
-  if (ChangeDir(&env->dataPath, LOG_ENTER_FIRM, 0) == 0 && FirmDirWritable()) {
+  if (ChangeDir(&env->dataPath, LOG_ENTER_FIRM, 0) == 0 && FirmDirWritableOrTell()) {
     ErrLogMessage(EL_FORMAT, LOG_FIRM_DIR, "%s",
                   ShownDir(std::string(env->dataPath.drive) + env->dataPath.dir).c_str());
     return 1;

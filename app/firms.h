@@ -17,7 +17,7 @@ int WybierzFirme();
 // Whether files can be made in the current directory, a firm's: when not,
 // the directory is named with the reason in a box, before any of the firm's
 // tables fails under an engine error.
-bool FirmDirWritable();
+bool FirmDirWritableOrTell();
 
 // 1 when operator `operatorNumber` is paired with firm record `firmRecord`;
 // else 0, also when the pairs do not open.

@@ -263,7 +263,7 @@ int StartMenu(int remote) {
   if (!remote) {
     int chosen = WybierzFirme();
     if (chosen <= 0) return chosen;
-  } else if (!FirmDirWritable()) {
+  } else if (!FirmDirWritableOrTell()) {
     ChangeDir(&env->startPath, LOG_BACK_TO_START, 0);
     return -1;
   }

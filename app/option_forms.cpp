@@ -1,8 +1,11 @@
 #include "app/option_forms.h"
 
 #include "env/code_pages.h"
+#include "ui/keyboard.h"
 #include "ui/selection.h"
+#include "ui/std_windows.h"
 #include "ui/wiget.h"
+#include "ui/wiget_edit.h"
 #include "ui/window4.h"
 
 void FillOptionList(Selection* list, int bytes, int width, const char* const* texts, const int* codes) {
@@ -14,6 +17,8 @@ const char* const OPTION_PRINT_PRICES[] = {"OD CEN NETTO", "OD CEN BRUTTO", "PYT
 const char* const OPTION_PICK_PRICES[] = {"OBIE CENY", "TYLKO NETTO", "TYLKO BRUTTO", nullptr};
 
 namespace {
+
+constexpr int OPTIONS_COLS = 78;
 
 const char* const kGtu2022[] = {
     "napoje alkoholowe pow. 1,2%, mieszanki piwa pow. 0,5%",
@@ -57,4 +62,17 @@ void ShowFirstOptionsPage(int window, Wiget* list) {
   Window4* record = w4record(window);
   record->page = 0;
   DisplayPageWigets(record, list, 0, 0, WD_ALL);
+}
+
+int RunOptionsWindow(int row, int rows, const char* title, Wiget* list, void* data, int options) {
+  int window = DefineOpcjeWindow(row, 0, rows + 2, OPTIONS_COLS + 2, title, list, data, 0);
+  if (window < 0) return KEY_ESC;
+  ShowFirstOptionsPage(window, list);
+  add_help_line();
+  set_fun_help("F2", "Zapisz", 1);
+  int key = ActivateWindow(window, nullptr, nullptr, options);
+  remove_help_line();
+  w4deactivate(window);
+  w4close(window);
+  return key;
 }

@@ -21,7 +21,6 @@
 #include "ui/std_windows.h"
 #include "ui/wiget.h"
 #include "ui/wiget_edit.h"
-#include "ui/window4.h"
 
 namespace {
 
@@ -383,20 +382,11 @@ int SalesOptionsWindow(SalesOptionsWork* work) {
   if (!f) return -1;
   EnableMarks(work);
   int result = -1;
-  int window = DefineOpcjeWindow(1, 0, PAGE_ROWS + 2, PAGE_COLS + 2, "OPCJE", f->wigets, work, 0);
-  if (window >= 0) {
-    ShowFirstOptionsPage(window, f->wigets);
-    add_help_line();
-    set_fun_help("F2", "Zapisz", 1);
-    // Enter past the last field stays on the last page; only F2 ends with saving
-    int key = ActivateWindow(window, nullptr, nullptr, AW_NO_QUESTIONS | AW_ENTER_NO_SAVE);
-    remove_help_line();
-    w4deactivate(window);
-    w4close(window);
-    if (key == SAVED && Pytanie(MSG_SAVE_CHANGES) != KEY_ESC) {
-      Apply(*work);
-      result = 0;
-    }
+  // Enter past the last field stays on the last page; only F2 ends with saving
+  int key = RunOptionsWindow(1, PAGE_ROWS, "OPCJE", f->wigets, work, AW_NO_QUESTIONS | AW_ENTER_NO_SAVE);
+  if (key == SAVED && Pytanie(MSG_SAVE_CHANGES) != KEY_ESC) {
+    Apply(*work);
+    result = 0;
   }
   FreeWigets(f->wigets);
   FreeLists(f);

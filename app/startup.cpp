@@ -174,10 +174,10 @@ void ShowFrontInfo(int window) {
 // program works in that folder, as its shortcut starts it, wherever it was
 // started from: one it cannot change into ends it the same way, so that no
 // table lands untold in the folder it was started from.
-static bool ProgramDirUsable() {
+static bool PrepareProgramDirOrTell() {
   std::string dir = PlatProgramDir();
   const char* failed = nullptr;
-  if (PlatDirWritable(dir) != PLAT_OK)
+  if (PlatEnsureDirWritable(dir) != PLAT_OK)
     failed = "Nie można zapisywać w katalogu programu\n";
   else if (PlatRunsInstalled() && PlatChDir(dir.c_str()) != PLAT_OK)
     failed = "Nie można przejść do katalogu programu\n";
@@ -192,7 +192,7 @@ int WinMain(int argc, char** argv) {
   PlatWatchEndSignals();
   // Messages before the window reach the terminal and the system's box.
   UiInstallScreenHook();
-  if (!ProgramDirUsable()) return 1;
+  if (!PrepareProgramDirOrTell()) return 1;
   OpenErrLog(argc, argv);
   ErrLogMessage(EL_FORMAT | EL_NEW_HEADER, LOG_START, " %s ver. %s kom. %s <%i>", "KORBEL", "2025.00.00", "0", 0);
   Environment* env = CreateEnvironment(argc, argv);

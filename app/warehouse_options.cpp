@@ -7,10 +7,7 @@
 #include "env/session/environment.h"
 #include "ui/message_box.h"
 #include "ui/selection.h"
-#include "ui/std_windows.h"
 #include "ui/wiget.h"
-#include "ui/wiget_edit.h"
-#include "ui/window4.h"
 
 namespace {
 
@@ -120,19 +117,9 @@ int WarehouseOptionsWindow() {
   Text(24, TEXT_COL, o.collectorDir, 50);
 
   int result = 0;
-  int window = DefineOpcjeWindow(2, 0, ROWS + 2, COLS + 2, "OPCJE", list, &o, 0);
-  if (window >= 0) {
-    ShowFirstOptionsPage(window, list);
-    add_help_line();
-    set_fun_help("F2", "Zapisz", 1);
-    int key = ActivateWindow(window, nullptr, nullptr, 0);
-    remove_help_line();
-    w4deactivate(window);
-    w4close(window);
-    if (key == SAVED) {
-      warehouseOptions = o;
-      result = SaveMagazynOptions();
-    }
+  if (RunOptionsWindow(2, ROWS, "OPCJE", list, &o) == SAVED) {
+    warehouseOptions = o;
+    result = SaveMagazynOptions();
   }
   FreeWigets(list);
   for (Selection* items : {printPrices, issuePrices, pickPrices, goodsMarks, servicesMarks, registers})

@@ -50,6 +50,7 @@ constexpr int16_t RES_DETAIL = 1;
 constexpr int KIND_COLUMN_WIDTH = 18;
 constexpr int FIRST_CASH_METHOD_YEAR = 2025;
 constexpr int MENU_QUIT = 6;
+constexpr int MSG_ASK_DELETE = 50005;
 
 KontekstKasy& K() { return *kontekstKasy; }
 DbField* Field(const char* name) { return d4field(Z5KASA.table, name); }
@@ -239,14 +240,15 @@ int32_t Delete(int32_t) {
                   PrintfQStr(Sys("Trzeba najpierw usunąć pozycję z %s"), book));
     return 0;
   }
-  browse_skasuj(1);
+  if (Pytanie(MSG_ASK_DELETE) == KEY_ESC) return 0;
+  long record = d4recno(Z5KASA.table);
+  int result = DeleteCashEntry(K().request ? 0 : TRANSFER_OPEN_ALL);
+  if (result == r4locked)
+    MessageWindow(MB_WARNING, Sys("Zapis kasy nie został usunięty."), Sys("Inne stanowisko używa danych dokumentu."));
+  else if (result < 0)
+    Uwaga(Sys("Zapis kasy nie został usunięty."));
   RecountRequest();
-  Redisplay(d4recno(Z5KASA.table));
-  return 0;
-}
-
-int AfterDelete() {
-  PrzeniesPlatnoscDoZrodla(-f4double(Field("KWO")), nullptr, K().request ? 0 : TRANSFER_OPEN_ALL);
+  Redisplay(record);
   return 0;
 }
 
@@ -361,7 +363,6 @@ int RunBrowse(KontekstKasy& k, int viewOnly) {
     browse->after_show_record = AfterShowRecord;
     browse->stamp_field = Field("INF");
     browse->key_hook = Keys;
-    browse->after_delete = AfterDelete;
     if (k.request) {
       browse->filter_fn = RowFilter;
     } else {

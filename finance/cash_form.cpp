@@ -125,6 +125,10 @@ void Refresh() {
   g4display();
 }
 
+// A choice field's get edits a copy of its text and stores that copy when
+// it is left: the new text goes into the copy too.
+void TakeShown(char* buffer, const char* text) { std::memcpy(buffer, text, std::strlen(text)); }
+
 // The description with the entry's reference behind it, when both fit.
 void JoinNote(const char* base) {
   StoreState();
@@ -174,7 +178,7 @@ int DateValid(Get4*) {
   return 0;
 }
 
-int AccountKey(Get4*, char*, int32_t) {
+int AccountKey(Get4*, char* buffer, int32_t) {
   if (Kind() != '3') return PassOver();
   set_fun_help("F4", "Lista", HINT_ORDER);
   int key = g4char();
@@ -185,6 +189,7 @@ int AccountKey(Get4*, char*, int32_t) {
       Renumber();
       Refresh();
     }
+    TakeShown(buffer, f.accountText);
     key = chosen >= 1 ? KEY_ENTER : -1;
   }
   if (WigetCtrlKey(key)) remove_fun_help("F4");
@@ -279,7 +284,18 @@ int NoteKey(Get4*, char*, int32_t) {
 
 int SettlementSource = 0;
 
-double Remaining() { return ROUND(f4double(Settlement("KWO")) - f4double(Settlement("ZAP")), 6); }
+// What remains to be paid on the current settlement: its amount less what
+// it says was paid, or less what the cash book holds for its document when
+// that goes further (a payment cut off before it reached the settlement).
+double Remaining() {
+  double due = f4double(Settlement("KWO"));
+  double paid = f4double(Settlement("ZAP"));
+  int type = f4int(Settlement("TYZ"));
+  double cash = SumaKasyDokumentu(type, f4int(Settlement("ROK")), f4long(Settlement("REK")));
+  // A purchase's payments are KW, its paid amount their sum turned.
+  if (type == SOURCE_PURCHASES) cash = -cash;
+  return ROUND(due - (due < 0 ? std::min(paid, cash) : std::max(paid, cash)), 6);
+}
 
 int SettlementRows(intptr_t) {
   if (f4char(Settlement("ROL")) != 'N' || f4int(Settlement("TYZ")) != SettlementSource) return X4_REJECT;
@@ -327,7 +343,7 @@ void ChooseSettlement(int source) {
   d4close(Z5ROZL.table);
 }
 
-int SourceKey(Get4*, char*, int32_t) {
+int SourceKey(Get4*, char* buffer, int32_t) {
   if (f.sourceLocked) return PassOver();
   set_fun_help("F4", "Lista", HINT_ORDER);
   int key = g4char();
@@ -337,6 +353,7 @@ int SourceKey(Get4*, char*, int32_t) {
     f.source = 0;
     if (chosen >= 1 && RealSource(source)) ChooseSettlement(source);
     Refresh();
+    TakeShown(buffer, f.sourceText);
     key = chosen >= 1 ? KEY_ENTER : -1;
   }
   if (WigetCtrlKey(key)) remove_fun_help("F4");
@@ -457,26 +474,30 @@ int RunForm() {
   }
 }
 
+// F2: the entry written and passed on to its source, whole or not at all;
+// told when it was not. True when written.
 bool Save(long record) {
   KontekstKasy& k = K();
-  DbTable* t = Z5KASA.table;
   StoreState();
   set_pass_inf(k.mode, Field("INF"));
-  bool saved = k.mode == 1 ? d4write(t, record) == 0 : d4append(t) == 0;
-  d4flush(t);
-  return saved;
+  std::string number = FldQStr(Field("DOK"), 1);
+  int result = SaveCashEntry(k.mode == 1 ? record : 0, k.note, k.request ? 0 : TRANSFER_OPEN_ALL);
+  if (result == 0 || result == 1) return true;
+  if (f4long(Field("REK")) > 0)
+    ZaplataNieZapisana(result, number.c_str());
+  else
+    Uwaga(Sys("Zapis kasy nie został zapisany."));
+  return false;
 }
 
-void PassOn() {
+// What the request learns of a saved entry: its sum and the new description.
+void NoteInRequest() {
   KontekstKasy& k = K();
-  if (k.request) k.requestSum += f4double(Field("KWO"));
-  if (f4long(Field("REK")) <= 0) return;
-  PrzeniesPlatnoscDoZrodla(0, k.note, k.request ? 0 : TRANSFER_OPEN_ALL);
-  if (k.request) {
-    std::string text(k.note);
-    text.erase(text.find_last_not_of(' ') + 1);
-    std::snprintf(k.request->opis_platnosci, sizeof k.request->opis_platnosci, "%s", text.c_str());
-  }
+  if (!k.request) return;
+  k.requestSum += f4double(Field("KWO"));
+  std::string text(k.note);
+  text.erase(text.find_last_not_of(' ') + 1);
+  std::snprintf(k.request->opis_platnosci, sizeof k.request->opis_platnosci, "%s", text.c_str());
 }
 
 }  // namespace
@@ -523,7 +544,7 @@ int formularz_kasy(int mode, char kind) {
           break;
         }
         record = d4recno(t);
-        PassOn();
+        NoteInRequest();
         k.savedInRun++;
         k.lastDate = date4long(f.date);
         k.lastAccount = f.account;

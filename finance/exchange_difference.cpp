@@ -34,12 +34,14 @@
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/opened_window.h"
+#include "ui/screen_text.h"
 #include "ui/std_windows.h"
 #include "ui/window4.h"
 
 namespace {
 
 constexpr int16_t RES_FORM = 63;
+constexpr int FORM_ROW = 1;
 constexpr int MSG_TOO_MUCH = 113;         // "Za duża kwota !"
 constexpr int MSG_POST_DIFFERENCE = 114;  // "Czy zaksięgować różnicę kursową?"
 constexpr int MSG_NOT_POSTED = 115;       // "Dokument nie był zaksięgowany!"
@@ -114,10 +116,13 @@ int ValidRate(Get4*) {
 
 // The dialog; true when accepted with F2.
 bool Dialog() {
-  OpenedWindow window(
-      [] { return DefineWprowadzWindow(9, 1, 11, 78, Sys("RÓŻNICA KURSOWA"), nullptr, nullptr); });
+  // The form from row 1, its last row the difference, inside the frame.
+  OpenedWindow window([] {
+    return DefineWprowadzWindow(9, 1, FORM_ROW + ScreenTextSize(RES_FORM).rows + 2, 78, Sys("RÓŻNICA KURSOWA"),
+                                nullptr, nullptr);
+  });
   if (window.handle < 0) return false;
-  pokaz_tlo(RES_FORM, 1, 0);
+  pokaz_tlo(RES_FORM, FORM_ROW, 0);
   w4(2, 26, d.currency);
   char earlier[9] = {0};
   std::memcpy(earlier, std::min(std::string(f4ptr(H("DAS")), 8), std::string(f4ptr(H("DAW")), 8)).c_str(), 8);

@@ -1,11 +1,14 @@
 // The cash sums carried back into the paid document: a sales document (its
 // paid amount, flag, payment description, cash-method VAT date and, for an
 // advance invoice, its lines), a purchase, an entry of the income and
-// expense book, and the document's settlement entry; and a sales document's
-// cash payment written with them whole, or taken back.
+// expense book, and the document's settlement entry; each written together
+// with the change of the cash book that makes it, or taken back.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/document_seeks.h"
 #include "app/document_text.h"
@@ -33,7 +36,7 @@ namespace {
 
 constexpr int KEY_LENGTH = 12;
 constexpr int NOTE_WIDTH = 60;
-constexpr int KIND_ADVANCE = 9, KIND_ADVANCE_2024 = 11, KIND_PURCHASE_IMPORT = 6;
+constexpr int KIND_ADVANCE = 9, KIND_ADVANCE_2024 = 11, KIND_PURCHASE_IMPORT = 6, KIND_RECEIPT_INVOICE = 7;
 constexpr int MSG_VAT_DATE_CORRECTED = 20166;   // "Skorygowano datę rozliczenia VAT !"
 
 DbField* Cash(const char* name) { return d4field(Z5KASA.table, name); }
@@ -41,8 +44,8 @@ DbField* Header(const char* name) { return d4field(Z5SPRZ.table, name); }
 DbField* Purchase(const char* name) { return d4field(Z5ZAKU.table, name); }
 
 struct Source {
-  int type, year;
-  long record;
+  int type = 0, year = 0;
+  long record = 0;
   std::string paymentDate;
 };
 
@@ -59,27 +62,60 @@ void StoreNote(DbField* note, const char* text, bool append) {
   ToFieldCopyMaxString(note, value.c_str());
 }
 
-// The table opened for the update when the flag asks, closed again.
-struct OpenedFor {
-  TableHandles& handles;
-  bool opened = false;
-  bool ok = true;
-  OpenedFor(TableHandles& h, bool open, int (*opener)()) : handles(h) {
-    if (!open) return;
-    ok = opener() == 0;
-    opened = ok;
-  }
-  ~OpenedFor() {
-    if (opened) d4close(handles.table);
-  }
-};
+// ---- the tables of a source
 
-int SourceYear = 0, SourceMode = 0;
-int OpenSalesHeaders() { return OpenZ5SPRZ(SourceYear, 0, SourceMode); }
-int OpenSalesLines() { return OpenZ5SPRE(SourceYear, 0, SourceMode); }
-int OpenPurchases() { return OpenZ5ZAKU(SourceYear, 0); }
-int OpenPurchaseLines() { return OpenZ5ZAKE(SourceYear, 0); }
-int OpenBook() { return OpenZ5DANE(SourceYear, 0); }
+TableHandles* DocumentTable(int type) {
+  if (IsSales(type)) return &Z5SPRZ;
+  if (type == SOURCE_PURCHASES) return &Z5ZAKU;
+  return type == SOURCE_BOOK ? &Z5DANE : nullptr;
+}
+TableHandles* LinesTable(int type) {
+  if (IsSales(type)) return &Z5SPRE;
+  return type == SOURCE_PURCHASES ? &Z5ZAKE : nullptr;
+}
+int OpenFlag(int type) {
+  if (IsSales(type)) return TRANSFER_OPEN_SALES;
+  return type == SOURCE_PURCHASES ? TRANSFER_OPEN_PURCHASES : TRANSFER_OPEN_BOOK;
+}
+// Opens the source's table, or its lines' table, of the source's year; 0 or the error.
+int OpenOfYear(const Source& s, bool lines) {
+  if (IsSales(s.type))
+    return lines ? OpenZ5SPRE(s.year, 0, SalesMode(s.type)) : OpenZ5SPRZ(s.year, 0, SalesMode(s.type));
+  if (s.type == SOURCE_PURCHASES) return lines ? OpenZ5ZAKE(s.year, 0) : OpenZ5ZAKU(s.year, 0);
+  return OpenZ5DANE(s.year, 0);
+}
+int SeekLines(int type, long header) {
+  return IsSales(type) ? SeekSalesLinesByRek(header) : SeekZakupLinesByRek(header);
+}
+
+// ---- what the sources take
+
+// Whether the VAT date of the current sales header moves to the payment
+// `date` under the cash method: the document paid, the date not before its
+// issue and before its VAT date when it has one.
+bool VatDateMoves(const char* date) {
+  if (salesOptions.cashVat != 'T') return false;
+  bool paid = f4int(Header("TYV")) == KIND_RECEIPT_INVOICE ? f4double(Header("KZA")) > 0
+                                                            : f4char(Header("ZAP")) == 'T';
+  int32_t day = date4long(date), vatDay = date4long(f4ptr(Header("DAV")));
+  return paid && day > 0 && day >= date4long(f4ptr(Header("DAW"))) && (vatDay <= 0 || day < vatDay);
+}
+
+// Every line of the header whose REC is `header` takes `date` (8
+// characters) as its VAT date; false at a refused write.
+bool LinesTakeVatDate(int type, DbTable* lines, long header, const char* date) {
+  int rc = SeekLines(type, header);
+  for (; rc == 0 && !d4eof(lines) && f4long(d4field(lines, "REK")) == header; rc = d4skip(lines, 1)) {
+    std::memcpy(f4assign_ptr(d4field(lines, "DAV")), date, 8);
+    if (d4write(lines, d4recno(lines)) != 0) return false;
+  }
+  return rc >= 0;
+}
+
+bool IsAdvance() {
+  int kind = f4int(Header("TYV"));
+  return kind == KIND_ADVANCE || kind == KIND_ADVANCE_2024;
+}
 
 // The header's NET and VAT from its lines' WNE and WAV.
 int SumAdvanceLines() {
@@ -97,116 +133,11 @@ int SumAdvanceLines() {
   return 0;
 }
 
-// The paid amount spread over an advance invoice's lines; -1 on an error.
-int RecomputeAdvance(int flags) {
+// The paid amount of the current advance invoice spread over its lines; -1 on an error.
+int SpreadAdvance() {
   double paid = f4double(Header("KZA"));
   if (paid < 0) return 0;
-  long record = d4recno(Z5SPRZ.table);
-  OpenedFor lines(Z5SPRE, flags & TRANSFER_OPEN_SALES, OpenSalesLines);
-  if (!lines.ok) return 0;
-  int rc = rozloz_zaliczke(paid) == 0 && SumAdvanceLines() == 0 ? 0 : -1;
-  d4go(Z5SPRZ.table, record);
-  return rc;
-}
-
-bool IsAdvance() {
-  int kind = f4int(Header("TYV"));
-  return kind == KIND_ADVANCE || kind == KIND_ADVANCE_2024;
-}
-
-// The locked current sales header takes the sum of its document's cash
-// entries: its paid amount and flag, the note, the cash-method VAT date and
-// an advance invoice's lines. -1 when the lines could not follow; nothing of
-// the header is to be written then.
-int PaySalesHeader(const Source& s, double sum, const char* text, int flags) {
-  ToFieldCopyDouble(Header("KZA"), ROUND(sum / FldKurs(Header("KKS")), 2));
-  f4assign_char(Header("ZAP"), KwotyRozliczone(KwotaDoRozliczenia(nullptr), f4double(Header("KZA"))) ? 'T' : 'N');
-  if (text) StoreNote(Header("OZA"), text, flags & TRANSFER_APPEND_NOTE);
-  if (s.type == SOURCE_SALES && FieldIsEmpty(Header("DAV"))) KorygujDateVatPlatnosci(s.paymentDate.c_str(), flags);
-  return IsAdvance() ? RecomputeAdvance(flags) : 0;
-}
-
-int UpdateSalesDocument(const Source& s, double sum, const char* text, int flags) {
-  SourceYear = s.year;
-  SourceMode = SalesMode(s.type);
-  OpenedFor headers(Z5SPRZ, flags & TRANSFER_OPEN_SALES, OpenSalesHeaders);
-  if (!headers.ok || !Z5SPRZ.table) return -1;
-  DbTable* table = Z5SPRZ.table;
-  if (go_and_lock(table, s.record) != 0) return -1;
-  if (PaySalesHeader(s, sum, text, flags) != 0) {
-    d4changed(table, 0);
-    d4unlock(table);
-    return -1;
-  }
-  int result = d4write(table, s.record) == 0 ? 0 : -1;
-  d4flush(table);
-  d4unlock(table);
-  return result;
-}
-
-// Every line of the current purchase gets the header's DAV, the lines locked as a whole.
-void PurchaseLinesVatDate() {
-  DbTable* lines = Z5ZAKE.table;
-  if (!lines || set_lock(lines, -1) != 0) return;
-  long header = f4long(Purchase("REC"));
-  int rc = SeekZakupLinesByRek(header);
-  for (; rc == 0 && !d4eof(lines) && f4long(d4field(lines, "REK")) == header; rc = d4skip(lines, 1)) {
-    ToFieldCopyField(d4field(lines, "DAV"), Purchase("DAV"));
-    if (d4write(lines, d4recno(lines)) != 0) break;
-  }
-  d4flush(lines);
-  d4unlock(lines);
-}
-
-int UpdatePurchase(const Source& s, double sum, const char* text, int flags) {
-  SourceYear = s.year;
-  bool open = flags & TRANSFER_OPEN_PURCHASES;
-  OpenedFor headers(Z5ZAKU, open, OpenPurchases);
-  if (!headers.ok || !Z5ZAKU.table) return -1;
-  OpenedFor lines(Z5ZAKE, open, OpenPurchaseLines);
-  DbTable* table = Z5ZAKU.table;
-  if (go_and_lock(table, s.record) != 0) return -1;
-  ToFieldCopyDouble(Purchase("KZA"), ROUND(-sum / FldKurs(Purchase("KKS")), 2));
-  if (Z5ZAKE.table) {
-    double due = KwotaZakupuDoRozliczenia(nullptr);
-    d4go(table, s.record);
-    f4assign_char(Purchase("ZAP"), KwotyRozliczone(due, f4double(Purchase("KZA"))) ? 'T' : 'N');
-  }
-  if (text) StoreNote(Purchase("OZA"), text, flags & TRANSFER_APPEND_NOTE);
-  bool cashVat = salesOptions.cashVat == 'T' || f4int(Purchase("TYV")) == KIND_PURCHASE_IMPORT;
-  if (cashVat && f4char(Purchase("ZAP")) == 'T' && FieldIsEmpty(Purchase("DAV"))) {
-    std::string received(f4ptr(Purchase("DZK")), 8);
-    const std::string& later = std::max(s.paymentDate, received);
-    ToFieldCopyMaxString(Purchase("DAV"), later.c_str());
-    PurchaseLinesVatDate();
-    Uwaga(MSG_VAT_DATE_CORRECTED);
-  }
-  int result = d4write(table, s.record) == 0 ? 0 : -1;
-  d4flush(table);
-  d4unlock(table);
-  return result;
-}
-
-int UpdateBookEntry(const Source& s, double sum, int flags) {
-  SourceYear = s.year;
-  OpenedFor book(Z5DANE, flags & TRANSFER_OPEN_BOOK, OpenBook);
-  if (!book.ok || !Z5DANE.table) return -1;
-  DbTable* table = Z5DANE.table;
-  if (go_and_lock(table, s.record) != 0) return -1;
-  auto value = [&](const char* name) { return f4double(d4field(table, name)); };
-  double balance = value("PSP") + value("POP") - (value("ZAK") + value("UBO") + value("WYN") + value("INN"));
-  f4assign_char(d4field(table, "ZAP"), KwotyRozliczone(balance, sum) ? 'T' : 'N');
-  int result = d4write(table, s.record) == 0 ? 0 : -1;
-  d4flush(table);
-  d4unlock(table);
-  return result;
-}
-
-// Seeks the source's entry in the open settlements; the seek's result.
-int SeekSettlement(const Source& s) {
-  DbTable* table = Z5ROZL.table;
-  d4tag_select(table, Z5ROZL.tag[SETTLEMENT_TAG_SOURCE]);
-  return d4seek_n(table, KluczTypRokRek(s.type, s.year, s.record), KEY_LENGTH);
+  return rozloz_zaliczke(paid) == 0 && SumAdvanceLines() == 0 ? 0 : -1;
 }
 
 // The current settlement entry takes the amount paid and the status it makes.
@@ -217,30 +148,11 @@ void SettlementPaid(double paid) {
   f4assign_char(d4field(table, "ROL"), settled ? 'R' : 'N');
 }
 
-int UpdateSettlement(const Source& s, double paid) {
-  if (OpenZ5ROZL(0) != 0) return -1;
+// Seeks the source's entry in the open settlements; the seek's result.
+int SeekSettlement(const Source& s) {
   DbTable* table = Z5ROZL.table;
-  int result = 0;
-  if (SeekSettlement(s) == 0) {
-    long record = d4recno(table);
-    result = -1;
-    if (go_and_lock(table, record) == 0) {
-      SettlementPaid(paid);
-      result = d4write(table, record) == 0 ? 0 : -1;
-      d4flush(table);
-      d4unlock(table);
-    }
-  }
-  d4close(table);
-  return result;
-}
-
-// The operator learns whose paid amount was left behind; the next save of
-// a payment recomputes it.
-void ReportNotUpdated() {
-  std::string number = FldQStr(Cash("DOK"), 1);
-  static const std::string format = Utf8ToMazText("Nie zaktualizowano zapłaty dokumentu %s.");
-  Uwaga(PrintfQStr(format.c_str(), number.c_str()));
+  d4tag_select(table, Z5ROZL.tag[SETTLEMENT_TAG_SOURCE]);
+  return d4seek_n(table, KluczTypRokRek(s.type, s.year, s.record), KEY_LENGTH);
 }
 
 // The source of the current cash entry.
@@ -248,134 +160,416 @@ Source EntrySource() {
   return Source{f4int(Cash("TYZ")), f4int(Cash("ROK")), f4long(Cash("REK")), std::string(f4ptr(Cash("DAT")), 8)};
 }
 
-// ---- a payment of a sales document written whole
+// ---- a change of the cash book with what it pays, written whole
 
-// What a payment being written holds, each taken before anything is
+enum class EntryChange { kNone, kAppendRequest, kAppendBuffer, kRewrite, kDelete };
+
+// One change of the cash book and how its source takes it.
+struct PaymentChange {
+  EntryChange entry = EntryChange::kNone;
+  const PlatnoscKasowa* request = nullptr;   // the entry appended from it
+  long record = 0;                           // the entry written over
+  int how = PAYMENT_PASS_ON;
+  const char* text = nullptr;                // the note passed on
+  bool referenceNote = false;                // the new entry's reference is the note passed on
+  int flags = 0;
+  double extra = 0;                          // added to the sum of the document's entries
+};
+
+// What a change being written holds, each taken before anything is
 // written: the cash book whole (unless its caller holds it so), the
-// document's header and its settlement entry, when it has one, under their
-// record locks; then what it has written, and the header as it was read.
+// source's record (its table opened for the source's year when the flags
+// ask), the source's lines the change may write, whole, and its settlement
+// entry; then what it has written, and each record as it was read.
 struct HeldPayment {
   DbTable* cash = Z5KASA.table;
-  DbTable* headers = Z5SPRZ.table;
-  long document = 0;
-  bool book = false;          // the cash book locked here
-  bool header = false;        // the header locked here
-  bool settlements = false;   // the settlements opened here
-  long settlement = 0;        // the settlement entry locked, 0 without one
-  long entry = 0;             // the record the cash entry takes
-  bool touched = false;       // the header and the settlement may be written already
-  std::string before, settlementBefore;
+  Source s;
+  bool book = false;               // the cash book locked here
+  bool documentOpened = false, documentLocked = false;
+  bool reached = false;            // the source's record is held
+  bool unreached = false;          // the source's document is not there
+  std::string documentBefore;
+  bool linesOpened = false, linesLocked = false;
+  DbTable* lines = nullptr;        // the lines the change may write
+  std::vector<std::pair<long, std::string>> linesBefore;
+  bool settlements = false;        // the settlements opened here
+  long settlement = 0;             // the settlement entry locked, 0 without one
+  std::string settlementBefore;
+  long entry = 0;                  // the record of the entry changed
+  std::string entryBefore;         // the entry written over, as it was
+  double added = 0;                // what the change adds to the source's entries
+  bool touched = false;            // the source and the settlement may be written already
+  bool vatDateMoved = false;
 };
 
 int Refusal(int rc) { return rc == r4locked ? r4locked : -1; }
 
-// Locks what the payment writes; 0, or r4locked when the operator gave up
-// a wait, or -1.
-int Reach(HeldPayment& p, const PlatnoscKasowa& r, bool settlement) {
-  if (!p.cash->file_locked) {
-    int rc = set_lock(p.cash, -1);
-    if (rc != 0) return Refusal(rc);
-    p.book = true;
+std::string RecordBytes(DbTable* t) { return std::string(d4record(t), d4record_width(t)); }
+
+DbTable* DocumentOf(const HeldPayment& p) {
+  TableHandles* t = DocumentTable(p.s.type);
+  return t ? t->table : nullptr;
+}
+
+// The source's record locked (read under its table's whole lock when the
+// caller holds that). A document that is not there is left out. 0,
+// r4locked or -1.
+int ReachDocument(HeldPayment& p, int flags) {
+  if (!DocumentTable(p.s.type) || p.s.record <= 0) return 0;
+  if (flags & OpenFlag(p.s.type)) {
+    p.documentOpened = OpenOfYear(p.s, false) == 0;
+    p.unreached = !p.documentOpened;
+    if (p.unreached) return 0;
   }
-  p.document = r.rekord;
-  if (p.headers->file_locked) {
-    if (d4go(p.headers, p.document) != 0) return -1;
+  DbTable* table = DocumentOf(p);
+  if (!table || p.s.record > d4reccount(table)) {
+    p.unreached = true;
+    return 0;
+  }
+  if (table->file_locked) {
+    if (d4go(table, p.s.record) != 0) return -1;
   } else {
-    int rc = go_and_lock(p.headers, p.document);
+    int rc = go_and_lock(table, p.s.record);
     if (rc != 0) return Refusal(rc);
-    p.header = true;
+    p.documentLocked = true;
   }
-  p.before.assign(d4record(p.headers), d4record_width(p.headers));
-  if (!settlement) return 0;
+  p.reached = true;
+  p.documentBefore = RecordBytes(table);
+  return 0;
+}
+
+// Whether the change may write the lines of the reached source: an
+// advance invoice's spread over them, or a VAT date moved onto them.
+bool LinesMayChange(const HeldPayment& p, int how) {
+  if (IsSales(p.s.type)) {
+    if (how == PAYMENT_OWN_AMOUNT) return false;
+    if (how == PAYMENT_IN_FULL) return salesOptions.cashVat == 'T';
+    bool vatDate = p.s.type == SOURCE_SALES && salesOptions.cashVat == 'T' && FieldIsEmpty(Header("DAV"));
+    return IsAdvance() || vatDate;
+  }
+  bool cashVat = salesOptions.cashVat == 'T' || f4int(Purchase("TYV")) == KIND_PURCHASE_IMPORT;
+  return p.s.type == SOURCE_PURCHASES && cashVat && FieldIsEmpty(Purchase("DAV"));
+}
+
+// The source's lines, opened when the flags ask (a purchase's always: its
+// amount due is summed over them), locked whole and kept when the change
+// may write them. Lines that cannot be opened are left out.
+int ReachLines(HeldPayment& p, const PaymentChange& c) {
+  TableHandles* t = LinesTable(p.s.type);
+  if (!p.reached || !t) return 0;
+  bool write = LinesMayChange(p, c.how);
+  if (!write && p.s.type != SOURCE_PURCHASES) return 0;
+  if (c.flags & OpenFlag(p.s.type)) {
+    p.linesOpened = OpenOfYear(p.s, true) == 0;
+    if (!p.linesOpened) return 0;
+  }
+  DbTable* lines = t->table;
+  if (!lines || !write) return 0;
+  if (!lines->file_locked) {
+    int rc = set_lock(lines, -1);
+    if (rc != 0) return Refusal(rc);
+    p.linesLocked = true;
+  }
+  p.lines = lines;
+  long header = f4long(d4field(DocumentOf(p), "REC"));
+  int rc = SeekLines(p.s.type, header);
+  for (; rc == 0 && !d4eof(lines) && f4long(d4field(lines, "REK")) == header; rc = d4skip(lines, 1))
+    p.linesBefore.emplace_back(d4recno(lines), RecordBytes(lines));
+  return rc < 0 ? -1 : 0;
+}
+
+// The settlement entry of a sales document or a purchase, when it has
+// one, locked; 0, r4locked or -1.
+int ReachSettlement(HeldPayment& p) {
+  if (!IsSales(p.s.type) && p.s.type != SOURCE_PURCHASES) return 0;
   if (OpenZ5ROZL(0) != 0) return -1;
   p.settlements = true;
-  int found = SeekSettlement(Source{r.typ_zrodla, r.rok, r.rekord, ""});
+  int found = SeekSettlement(p.s);
   if (found != 0) return found < 0 ? -1 : 0;
   long record = d4recno(Z5ROZL.table);
   int rc = go_and_lock(Z5ROZL.table, record);
   if (rc != 0) return Refusal(rc);
   p.settlement = record;
-  p.settlementBefore.assign(d4record(Z5ROZL.table), d4record_width(Z5ROZL.table));
+  p.settlementBefore = RecordBytes(Z5ROZL.table);
   return 0;
 }
 
-// A record given back the bytes it had; false when the write was refused.
+// The source the change pays: the request's document, or the one the
+// entry in the buffer or the current entry names.
+Source ChangedSource(const PaymentChange& c) {
+  if (c.entry != EntryChange::kAppendRequest) return EntrySource();
+  const PlatnoscKasowa& r = *c.request;
+  return Source{r.typ_zrodla, r.rok, r.rekord, std::string(r.data, strnlen(r.data, 8))};
+}
+
+bool SameSource(const Source& a, const Source& b) {
+  return a.type == b.type && a.year == b.year && a.record == b.record;
+}
+
+// The entry to be written over, read as it stands under the book's lock
+// with the edited one kept in the buffer; what the edit adds to the
+// source's entries. False when it cannot be read.
+bool ReadEntryBefore(HeldPayment& p, long record) {
+  DbTable* cash = p.cash;
+  std::string edited = RecordBytes(cash);
+  double amount = f4double(Cash("KWO"));
+  Source edit = EntrySource();
+  d4changed(cash, 0);
+  bool read = d4go(cash, record) == 0;
+  if (read) {
+    p.entryBefore = RecordBytes(cash);
+    bool counted = !d4deleted(cash) && SameSource(EntrySource(), edit);
+    p.added = amount - (counted ? f4double(Cash("KWO")) : 0);
+  }
+  std::memcpy(d4record(cash), edited.data(), edited.size());
+  d4changed(cash, 1);
+  return read;
+}
+
+// Locks what the change writes; 0, or r4locked when the operator gave up
+// a wait, or -1.
+int Reach(HeldPayment& p, const PaymentChange& c) {
+  if (!p.cash->file_locked) {
+    int rc = set_lock(p.cash, -1);
+    if (rc != 0) return Refusal(rc);
+    p.book = true;
+  }
+  switch (c.entry) {
+    case EntryChange::kAppendRequest: p.added = c.request->kwota; break;
+    case EntryChange::kAppendBuffer: p.added = f4double(Cash("KWO")); break;
+    case EntryChange::kRewrite:
+      if (!ReadEntryBefore(p, c.record)) return -1;
+      break;
+    case EntryChange::kDelete:
+      // An entry to delete is read again under the book's lock.
+      if (d4go(p.cash, d4recno(p.cash)) != 0) return -1;
+      p.added = d4deleted(p.cash) ? 0 : -f4double(Cash("KWO"));
+      break;
+    default: break;
+  }
+  p.s = ChangedSource(c);
+  int rc = ReachDocument(p, c.flags);
+  // A request comes from its open document: one not there writes nothing.
+  if (rc == 0 && p.unreached && c.entry == EntryChange::kAppendRequest) rc = -1;
+  if (rc == 0) rc = ReachLines(p, c);
+  if (rc == 0 && c.how == PAYMENT_PASS_ON) rc = ReachSettlement(p);
+  return rc;
+}
+
+// A record given back the bytes it had, unflushed; false when the write was refused.
 bool PutBack(DbTable* table, long record, const std::string& bytes) {
   if (d4go(table, record) != 0) return false;
+  if (std::memcmp(d4record(table), bytes.data(), bytes.size()) == 0) return true;
   std::memcpy(d4record(table), bytes.data(), bytes.size());
-  return d4write(table, record) == 0 && d4flush(table) == 0;
+  return d4write(table, record) == 0;
 }
 
 void Release(const HeldPayment& p) {
   if (p.settlements) d4close(Z5ROZL.table);
-  if (p.header) d4unlock(p.headers);
+  TableHandles* lines = LinesTable(p.s.type);
+  if (p.linesLocked) d4unlock(lines->table);
+  if (p.linesOpened) d4close(lines->table);
+  if (p.documentLocked) d4unlock(DocumentOf(p));
+  if (p.documentOpened) d4close(DocumentOf(p));
   if (p.book) d4unlock(p.cash);
 }
 
-// The refusal of a write came after the payment had begun: the settlement
-// entry and the header go back as they were read (an advance invoice's
-// lines spread again from it) and the cash entry goes. A take-back refused
-// in turn is told with the entry.
-void TakeBack(const HeldPayment& p, const PlatnoscKasowa& r) {
-  DbTakeBack scope(p.headers->engine);
-  // An entry whose append was refused before its count was written is not
-  // there to take back (what it left past the count is cut by the engine).
-  bool appended = p.entry > 0 && d4reccount(p.cash) >= p.entry;
-  std::string entry = appended && d4go(p.cash, p.entry) == 0 ? ZrodloKasyQStr() : "";
-  bool back = true;
-  d4changed(p.headers, 0);
-  if (p.touched && p.settlement > 0) {
-    d4changed(Z5ROZL.table, 0);
-    back = PutBack(Z5ROZL.table, p.settlement, p.settlementBefore);
-  }
-  if (p.touched) {
-    if (d4go(p.headers, p.document) != 0) back = false;
-    std::memcpy(d4record(p.headers), p.before.data(), p.before.size());
-    if (IsAdvance() && RecomputeAdvance(0) != 0) back = false;
-    if (d4write(p.headers, p.document) != 0 || d4flush(p.headers) != 0) back = false;
-  }
-  if (appended) {
-    if (d4go(p.cash, p.entry) == 0) {
-      d4delete(p.cash);
-      if (d4write(p.cash, p.entry) != 0 || d4flush(p.cash) != 0) back = false;
-    } else {
-      back = false;
+// The change of the cash entry itself; false when it was refused.
+bool ChangeEntry(HeldPayment& p, const PaymentChange& c) {
+  DbTable* cash = p.cash;
+  switch (c.entry) {
+    case EntryChange::kAppendRequest:
+    case EntryChange::kAppendBuffer: {
+      // Under the book's lock the entry takes the record after the last.
+      long count = d4reccount(cash);
+      if (count < 0) return false;
+      p.entry = count + 1;
+      return c.entry == EntryChange::kAppendRequest ? AppendCashEntry(c.request) == 0 : d4append(cash) == 0;
     }
+    case EntryChange::kRewrite:
+      p.entry = c.record;
+      return d4write(cash, c.record) == 0;
+    case EntryChange::kDelete:
+      p.entry = d4recno(cash);
+      d4delete(cash);
+      return d4write(cash, p.entry) == 0;
+    default:   // the current entry, as it stands
+      p.entry = d4recno(cash);
+      return true;
   }
-  if (!scope.Refused() && back) return;
-  for (DbTable* t : {p.headers, p.cash, Z5ROZL.table})
-    if (t) d4changed(t, 0);
-  static const std::string format = Utf8ToMazText("Nie cofnięto zapisu kasy %s dokumentu %s.");
-  Uwaga(PrintfQStr(format.c_str(), entry.c_str(), r.numer_dokumentu));
 }
 
-// The cash entry, then the header and the settlement entry that take it;
-// false at the first refused write. The records go to the disk in that
-// order and the indexes are flushed last: a workstation cut off after the
-// entry's record leaves indexes that its next opener mends, and leaves the
-// header and the settlement saying no more than the cash book holds.
-bool Write(HeldPayment& p, const PlatnoscKasowa& r, int how) {
-  // Under the book's lock the entry takes the record after the last.
-  long count = d4reccount(p.cash);
-  if (count < 0) return false;
-  p.entry = count + 1;
-  if (AppendCashEntry(&r) != 0) return false;
+// The current sales header takes the change: passed on, its paid amount
+// and flag from the sum of its document's entries, the note, the
+// cash-method VAT date and an advance invoice's lines; or the entry's own
+// amount. False when its lines could not follow.
+bool PaySales(HeldPayment& p, const PaymentChange& c, double sum, const char* text, const std::string& reference) {
+  double rate = FldKurs(Header("KKS"));
+  long header = f4long(Header("REC"));
+  if (c.how == PAYMENT_PASS_ON) {
+    ToFieldCopyDouble(Header("KZA"), ROUND(sum / rate, 2));
+    f4assign_char(Header("ZAP"), KwotyRozliczone(KwotaDoRozliczenia(nullptr), f4double(Header("KZA"))) ? 'T' : 'N');
+    if (text) StoreNote(Header("OZA"), text, c.flags & TRANSFER_APPEND_NOTE);
+    const char* date = p.s.paymentDate.c_str();
+    if (p.s.type == SOURCE_SALES && FieldIsEmpty(Header("DAV")) && VatDateMoves(date)) {
+      std::memcpy(f4assign_ptr(Header("DAV")), date, 8);
+      p.vatDateMoved = true;
+      if (p.lines && !LinesTakeVatDate(p.s.type, p.lines, header, date)) return false;
+    }
+    return !IsAdvance() || !p.lines || SpreadAdvance() == 0;
+  }
+  ToFieldCopyDouble(Header("KZA"), ROUND(f4double(Cash("KWO")) / rate, 2));
+  StoreNote(Header("OZA"), reference.c_str(), c.how == PAYMENT_IN_FULL);
+  if (c.how != PAYMENT_IN_FULL) return true;
+  f4assign_char(Header("ZAP"), 'T');
+  if (salesOptions.cashVat != 'T') return true;
+  const char* date = f4ptr(Cash("DAT"));
+  std::memcpy(f4assign_ptr(Header("DAV")), date, 8);
+  return !p.lines || LinesTakeVatDate(p.s.type, p.lines, header, date);
+}
+
+// The current purchase takes minus the sum: its paid amount and flag, the
+// note and, under the cash method or for an import, the VAT date of its
+// lines. False when a line could not follow.
+bool PayPurchase(HeldPayment& p, const PaymentChange& c, double sum, const char* text) {
+  DbTable* table = Z5ZAKU.table;
+  // The amount due is summed over the lines before the header changes.
+  double due = Z5ZAKE.table ? KwotaZakupuDoRozliczenia(nullptr) : 0;
+  if (d4go(table, p.s.record) != 0) return false;
+  ToFieldCopyDouble(Purchase("KZA"), ROUND(-sum / FldKurs(Purchase("KKS")), 2));
+  if (Z5ZAKE.table) f4assign_char(Purchase("ZAP"), KwotyRozliczone(due, f4double(Purchase("KZA"))) ? 'T' : 'N');
+  if (text) StoreNote(Purchase("OZA"), text, c.flags & TRANSFER_APPEND_NOTE);
+  bool cashVat = salesOptions.cashVat == 'T' || f4int(Purchase("TYV")) == KIND_PURCHASE_IMPORT;
+  if (!cashVat || f4char(Purchase("ZAP")) != 'T' || !FieldIsEmpty(Purchase("DAV"))) return true;
+  std::string received(f4ptr(Purchase("DZK")), 8);
+  const std::string& later = std::max(p.s.paymentDate, received);
+  ToFieldCopyMaxString(Purchase("DAV"), later.c_str());
+  p.vatDateMoved = true;
+  return !p.lines || LinesTakeVatDate(p.s.type, p.lines, f4long(Purchase("REC")), later.c_str());
+}
+
+void PayBookEntry(double sum) {
+  DbTable* table = Z5DANE.table;
+  auto value = [&](const char* name) { return f4double(d4field(table, name)); };
+  double balance = value("PSP") + value("POP") - (value("ZAK") + value("UBO") + value("WYN") + value("INN"));
+  f4assign_char(d4field(table, "ZAP"), KwotyRozliczone(balance, sum) ? 'T' : 'N');
+}
+
+// The source's lines and record, and its settlement entry, take the change
+// in the order given; false at the first refused write.
+bool WriteSource(HeldPayment& p, const PaymentChange& c, double sum, const std::string& reference,
+                 bool settlementFirst) {
+  auto settlement = [&] {
+    if (p.settlement <= 0) return true;
+    SettlementPaid(p.s.type == SOURCE_PURCHASES ? -sum : sum);
+    return d4write(Z5ROZL.table, p.settlement) == 0 && d4flush(Z5ROZL.table) == 0;
+  };
+  if (settlementFirst && !settlement()) return false;
+  if (p.reached) {
+    const char* text = c.referenceNote ? reference.c_str() : c.text;
+    bool paid = true;
+    if (IsSales(p.s.type))
+      paid = PaySales(p, c, sum, text, reference);
+    else if (p.s.type == SOURCE_PURCHASES)
+      paid = PayPurchase(p, c, sum, text);
+    else
+      PayBookEntry(sum);
+    if (!paid || d4write(DocumentOf(p), p.s.record) != 0) return false;
+  }
+  return settlementFirst || settlement();
+}
+
+// The cash entry, the source's lines and record and the settlement entry;
+// false at the first refused write. A change that adds to what the cash
+// book holds for the source writes the entry first and the settlement
+// last, one that takes from it the other way round: a workstation cut off
+// between them leaves the source and the settlement saying no more than
+// the cash book holds. The records go to the disk first and the indexes
+// are flushed last, so that indexes cut off are mended by the next opener.
+bool Write(HeldPayment& p, const PaymentChange& c) {
+  double before = 0, sum = 0;
+  if (c.how == PAYMENT_PASS_ON) {
+    before = SumaKasyDokumentu(p.s.type, p.s.year, p.s.record);
+    sum = before + p.added + c.extra;
+  }
+  bool takes = std::fabs(sum) < std::fabs(before);
+  if (!takes && !ChangeEntry(p, c)) return false;
   std::string reference = ZrodloKasyQStr();
-  Source s = EntrySource();
-  double sum = how == PAYMENT_PASS_ON ? SumaKasyDokumentu(s.type, s.year, s.record) : 0;
   p.touched = true;
-  if (how == PAYMENT_PASS_ON) {
-    if (PaySalesHeader(s, sum, reference.c_str(), TRANSFER_APPEND_NOTE) != 0) return false;
-  } else {
-    ToFieldCopyDouble(Header("KZA"), ROUND(f4double(Cash("KWO")) / FldKurs(Header("KKS")), 2));
-    ToFieldCopyMaxString(Header("OZA"), reference.c_str());
+  if (!WriteSource(p, c, sum, reference, takes)) return false;
+  if (p.lines && d4flush(p.lines) != 0) return false;
+  if (p.reached && d4flush(DocumentOf(p)) != 0) return false;
+  if (takes && !ChangeEntry(p, c)) return false;
+  return d4flush(p.cash) == 0;
+}
+
+// The refusal of a write came after the change had begun: the settlement
+// entry, the source's record and lines go back as they were read, and the
+// cash entry as it was (an appended one goes). A take-back refused in turn
+// is told with the entry.
+void TakeBack(const HeldPayment& p, const PaymentChange& c) {
+  DbTakeBack scope(p.cash->engine);
+  std::string number = FldQStr(Cash("DOK"), 1);
+  DbTable* document = DocumentOf(p);
+  DbTable* settlements = p.settlements ? Z5ROZL.table : nullptr;
+  for (DbTable* t : {p.cash, p.reached ? document : nullptr, p.lines, settlements})
+    if (t) d4changed(t, 0);
+  bool back = true;
+  if (p.touched && p.settlement > 0 && !(PutBack(settlements, p.settlement, p.settlementBefore) && d4flush(settlements) == 0))
+    back = false;
+  if (p.touched && p.reached && !(PutBack(document, p.s.record, p.documentBefore) && d4flush(document) == 0))
+    back = false;
+  if (p.touched && p.lines) {
+    for (const auto& [record, bytes] : p.linesBefore)
+      if (!PutBack(p.lines, record, bytes)) back = false;
+    if (d4flush(p.lines) != 0) back = false;
   }
-  if (d4write(p.headers, p.document) != 0) return false;
-  if (p.settlement > 0) {
-    SettlementPaid(sum);
-    if (d4write(Z5ROZL.table, p.settlement) != 0 || d4flush(Z5ROZL.table) != 0) return false;
+  // An entry whose append was refused before its count was written is not
+  // there to take back (what it left past the count is cut by the engine).
+  bool appended = c.entry == EntryChange::kAppendRequest || c.entry == EntryChange::kAppendBuffer;
+  bool there = p.entry > 0 && d4reccount(p.cash) >= p.entry;
+  std::string entry = there && d4go(p.cash, p.entry) == 0 ? ZrodloKasyQStr() : "";
+  if (there && appended) {
+    d4delete(p.cash);
+    if (d4write(p.cash, p.entry) != 0) back = false;
+  } else if (there && c.entry == EntryChange::kRewrite) {
+    if (!PutBack(p.cash, p.entry, p.entryBefore)) back = false;
+  } else if (there && c.entry == EntryChange::kDelete) {
+    d4recall(p.cash);
+    if (d4write(p.cash, p.entry) != 0) back = false;
   }
-  return d4flush(p.headers) == 0 && d4flush(p.cash) == 0;
+  if (d4flush(p.cash) != 0) back = false;
+  if (!scope.Refused() && back) return;
+  for (DbTable* t : {p.cash, document, p.lines, settlements})
+    if (t) d4changed(t, 0);
+  static const std::string format = Utf8ToMazText("Nie cofnięto zapisu kasy %s dokumentu %s.");
+  Uwaga(PrintfQStr(format.c_str(), entry.c_str(), number.c_str()));
+}
+
+// The operator learns whose paid amount was left behind.
+void ReportNotUpdated(const std::string& number) {
+  static const std::string format = Utf8ToMazText("Nie zaktualizowano zapłaty dokumentu %s.");
+  Uwaga(PrintfQStr(format.c_str(), number.c_str()));
+}
+
+// The change written whole: 0; 1 written without its document, which was
+// not there (the operator told); r4locked when the operator gave up a wait
+// (nothing written); -1 with what was written taken back.
+int WriteWhole(const PaymentChange& c) {
+  HeldPayment p;
+  int result = Reach(p, c);
+  if (result == 0 && !Write(p, c)) {
+    TakeBack(p, c);
+    result = -1;
+  }
+  std::string number = FldQStr(Cash("DOK"), 1);
+  Release(p);
+  if (result != 0) return result;
+  if (p.entry > 0) d4go(p.cash, p.entry);
+  if (p.vatDateMoved) Uwaga(MSG_VAT_DATE_CORRECTED);
+  if (!p.unreached) return 0;
+  ReportNotUpdated(number);
+  return 1;
 }
 
 }  // namespace
@@ -383,53 +577,59 @@ bool Write(HeldPayment& p, const PlatnoscKasowa& r, int how) {
 int PrzeniesPlatnoscDoZrodla(double amount, const char* text, int flags) {
   Source s = EntrySource();
   if (!IsSales(s.type) && s.type != SOURCE_PURCHASES && s.type != SOURCE_BOOK) return 0;
+  PaymentChange c;
+  c.text = text;
+  c.flags = flags;
   // A deleted entry is out of the sum already: its amount is not taken off twice.
   long current = d4recno(Z5KASA.table);
-  bool deleted = current > 0 && d4deleted(Z5KASA.table);
-  double sum = SumaKasyDokumentu(s.type, s.year, s.record) + (deleted ? 0 : amount);
-  if (current > 0) d4go(Z5KASA.table, current);
-  int result = 0;
-  if (IsSales(s.type)) {
-    result = UpdateSalesDocument(s, sum, text, flags);
-    if (UpdateSettlement(s, sum) != 0) result = -1;
-  } else if (s.type == SOURCE_PURCHASES) {
-    result = UpdatePurchase(s, sum, text, flags);
-    if (UpdateSettlement(s, -sum) != 0) result = -1;
-  } else {
-    result = UpdateBookEntry(s, sum, flags);
-  }
-  if (result != 0) ReportNotUpdated();
-  return result;
+  c.extra = current > 0 && d4deleted(Z5KASA.table) ? 0 : amount;
+  int result = WriteWhole(c);
+  return result == 0 || result == r4locked ? result : -1;
+}
+
+int SaveCashEntry(long record, const char* text, int flags) {
+  PaymentChange c;
+  c.entry = record > 0 ? EntryChange::kRewrite : EntryChange::kAppendBuffer;
+  c.record = record;
+  c.text = text;
+  c.flags = flags;
+  return WriteWhole(c);
+}
+
+int DeleteCashEntry(int flags) {
+  PaymentChange c;
+  c.entry = EntryChange::kDelete;
+  c.flags = flags;
+  return WriteWhole(c);
 }
 
 int ZapiszPlatnoscDokumentu(const PlatnoscKasowa* request, int how) {
-  HeldPayment p;
-  int result = Reach(p, *request, how == PAYMENT_PASS_ON);
-  if (result == 0 && !Write(p, *request, how)) {
-    TakeBack(p, *request);
-    result = -1;
-  }
-  Release(p);
-  if (result == 0) d4go(p.cash, p.entry);
-  return result;
+  PaymentChange c;
+  c.entry = EntryChange::kAppendRequest;
+  c.request = request;
+  c.how = how;
+  c.referenceNote = how == PAYMENT_PASS_ON;
+  c.flags = TRANSFER_APPEND_NOTE;
+  int result = WriteWhole(c);
+  return result == 1 ? -1 : result;
+}
+
+void ZaplataNieZapisana(int result, const char* number) {
+  std::string text = PrintfQStr(Utf8ToMazText("Zapłata dokumentu %s nie została zapisana.").c_str(), number);
+  if (result == r4locked)
+    MessageWindow(MB_WARNING, text.c_str(), Utf8ToMazText("Inne stanowisko używa danych dokumentu.").c_str());
+  else
+    Uwaga(text.c_str());
 }
 
 void KorygujDateVatPlatnosci(const char* date, int flags) {
-  if (salesOptions.cashVat != 'T') return;
-  bool paid = f4int(Header("TYV")) == 7 ? f4double(Header("KZA")) > 0 : f4char(Header("ZAP")) == 'T';
-  int32_t day = date4long(date), vatDay = date4long(f4ptr(Header("DAV")));
-  if (!paid || day <= 0 || day < date4long(f4ptr(Header("DAW"))) || (vatDay > 0 && day >= vatDay)) return;
+  if (!VatDateMoves(date)) return;
   std::memcpy(f4assign_ptr(Header("DAV")), date, 8);
   bool open = flags & TRANSFER_OPEN_SALES;
   if (!open || OpenZ5SPRE(0, 0, SALES_MAIN) == 0) {
     DbTable* lines = Z5SPRE.table;
-    long header = f4long(Header("REC"));
     if (set_lock(lines, -1) == 0) {
-      int rc = SeekSalesLinesByRek(header);
-      for (; rc == 0 && !d4eof(lines) && f4long(d4field(lines, "REK")) == header; rc = d4skip(lines, 1)) {
-        std::memcpy(f4assign_ptr(d4field(lines, "DAV")), date, 8);
-        if (d4write(lines, d4recno(lines)) != 0) break;
-      }
+      LinesTakeVatDate(SOURCE_SALES, lines, f4long(Header("REC")), date);
       d4flush(lines);
       d4unlock(lines);
     }

@@ -68,24 +68,45 @@ constexpr int TRANSFER_OPEN_ALL = TRANSFER_OPEN_SALES | TRANSFER_OPEN_PURCHASES 
 // For the current cash entry: the sum of its document's entries plus
 // `amount` becomes the paid amount of its source: a sales document (KZA,
 // ZAP, the note, the cash-method VAT date, an advance invoice's lines), a
-// purchase, a book entry, and the settlement entry. A deleted current entry
-// is already out of the sum, so the amount standing for it is not added.
-// 0, or -1 with a box naming the document when it could not be reached.
+// purchase, a book entry, and the settlement entry, written together or
+// taken back. A deleted current entry is already out of the sum, so the
+// amount standing for it is not added. 0; r4locked when the operator gave
+// up a wait (nothing written); -1 with a box naming the document when it
+// could not be reached (the settlement still follows the cash), or when a
+// write was refused.
 int PrzeniesPlatnoscDoZrodla(double amount, const char* text, int flags);
+// The cash entry in the cash book's record buffer, appended (`record` 0) or
+// written over `record`, and passed on to its source as the transfer does
+// (`text` and `flags` as there), whole or not at all: the source's header,
+// the lines it may change and its settlement entry are locked before the
+// entry is written, and a refused write takes back what went before it.
+// The entry current. 0; 1 written, its document not reached (the operator
+// told); r4locked when the operator gave up a wait (nothing written); -1.
+int SaveCashEntry(long record, const char* text, int flags);
+// The current cash entry deleted and its amount taken back from its source,
+// whole or not at all, as SaveCashEntry. The same results.
+int DeleteCashEntry(int flags);
 // How a sales header takes a cash entry written by ZapiszPlatnoscDokumentu:
 // passed on as the transfer does (its paid amount and flag from the sum of
 // the document's entries, the entry's reference added to the note, the
-// settlement's paid amount), or with the entry's own amount and reference
-// in place of its paid amount and note.
+// settlement's paid amount); with the entry's own amount and reference in
+// place of its paid amount and note; or paid in full by the entry's own
+// amount, its reference added to the note and, under the cash method, its
+// VAT date and its lines' the entry's date.
 constexpr int PAYMENT_PASS_ON = 0;
 constexpr int PAYMENT_OWN_AMOUNT = 1;
+constexpr int PAYMENT_IN_FULL = 2;
 // A cash payment of the sales document at the request's record in the open
-// headers table, written whole or not at all: the cash book, the header and
-// its settlement entry are locked before anything is written; then the
-// cash entry, the header and the settlement's paid amount are written, and
-// a refused write takes back what went before it. The new entry current.
-// 0; r4locked when the operator gave up a wait (nothing written); -1.
+// headers table, written whole or not at all: the cash book, the header,
+// the lines it may change and its settlement entry are locked before
+// anything is written; then the cash entry, the header and the settlement's
+// paid amount are written, and a refused write takes back what went before
+// it. The new entry current. 0; r4locked when the operator gave up a wait
+// (nothing written); -1.
 int ZapiszPlatnoscDokumentu(const PlatnoscKasowa* request, int how);
+// The operator learns that the payment of document `number` was not written
+// (`result` r4locked: another workstation held its data).
+void ZaplataNieZapisana(int result, const char* number);
 // The payment description of the current cash entry's source (OZA of the
 // sales or purchase header); empty for other sources or any failure.
 char* OpisPlatnosciZrodla();

@@ -15,14 +15,12 @@
 #include "ui/selection.h"
 #include "ui/std_windows.h"
 #include "ui/wiget.h"
-#include "ui/wiget_edit.h"
 #include "ui/window4.h"
 
 namespace {
 
 constexpr int SAVED = 0x3C00;   // F2
 constexpr int KEY_F4 = 0x3E00;
-constexpr int COLS = 78;
 constexpr int ELEMENTS = 48;
 constexpr int LAST_YEAR_OF_OLD_RATES = 2010;
 
@@ -77,18 +75,7 @@ void StartForm(Wiget* list, int16_t (*screen)()) {
 int RunOptions(const char* titleUtf8, int rows, Wiget* list, void* data, int (*save)()) {
   int previous = w4select(-1);
   int result = 0;
-  std::string title = Utf8ToMazText(titleUtf8);
-  int window = DefineOpcjeWindow(2, 0, rows + 2, COLS + 2, title.c_str(), list, data, 0);
-  if (window >= 0) {
-    ShowFirstOptionsPage(window, list);
-    add_help_line();
-    set_fun_help("F2", "Zapisz", 1);
-    int key = ActivateWindow(window, nullptr, nullptr, 0);
-    remove_help_line();
-    w4deactivate(window);
-    w4close(window);
-    if (key == SAVED) result = save();
-  }
+  if (RunOptionsWindow(2, rows, Utf8ToMazText(titleUtf8).c_str(), list, data) == SAVED) result = save();
   FreeWigets(list);
   w4select(previous);
   return result;

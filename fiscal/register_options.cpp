@@ -10,18 +10,16 @@
 #include "fiscal/cash_register_layer.h"
 #include "fiscal/register_params.h"
 #include "ui/message_box.h"
-#include "ui/std_windows.h"
 #include "ui/wiget.h"
-#include "ui/wiget_edit.h"
 #include "ui/window4.h"
 
 namespace {
 
 constexpr int SAVED = 0x3C00;   // F2
 constexpr int ELEMENTS = 18;
-// The inside of the window: the switches at column 75 show "TAK"/"NIE" up to
-// its last column, the frame goes round it.
-constexpr int WINDOW_ROWS = 24, WINDOW_COLS = 78;
+// The inside of the window; its 78 columns end with the switches' "TAK"/"NIE"
+// at column 75.
+constexpr int WINDOW_ROWS = 24;
 
 // The characters the letter fields of the family take.
 const char* accepted = "";
@@ -140,21 +138,11 @@ int KasaOpcje() {
   Letter(5, 46, letters[KFL_ZERO]);
   Letter(6, 46, letters[KFL_EXEMPT]);
   TypeEntries(KasaTyp(), edited);
-  int window = DefineOpcjeWindow(2, 0, WINDOW_ROWS + 2, WINDOW_COLS + 2, "OPCJE", list, &edited, 0);
-  if (window >= 0) {
-    ShowFirstOptionsPage(window, list);
-    add_help_line();
-    set_fun_help("F2", "Zapisz", 1);
-    int key = ActivateWindow(window, nullptr, nullptr, 0);
-    remove_help_line();
-    if (key == SAVED) {
-      for (int i = 0; i < KFL_COUNT; i++)
-        if (letters[i][0] != '\0' && letters[i][0] != ' ') family.letters[i] = letters[i][0];
-      parametryKF = edited;
-      ZapiszParametryKF();
-    }
-    w4deactivate(window);
-    w4close(window);
+  if (RunOptionsWindow(2, WINDOW_ROWS, "OPCJE", list, &edited) == SAVED) {
+    for (int i = 0; i < KFL_COUNT; i++)
+      if (letters[i][0] != '\0' && letters[i][0] != ' ') family.letters[i] = letters[i][0];
+    parametryKF = edited;
+    ZapiszParametryKF();
   }
   FreeWigets(list);
   w4select(previous);

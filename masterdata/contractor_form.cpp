@@ -11,7 +11,6 @@
 #include "db/db_scan.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
-#include "env/messages.h"
 #include "env/text_buffers.h"
 #include "masterdata/catalogue_browse.h"
 #include "masterdata/choice_menus.h"
@@ -25,6 +24,7 @@
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
+#include "ui/screen_text.h"
 #include "ui/std_windows.h"
 #include "ui/validators.h"
 #include "ui/window4.h"
@@ -42,7 +42,7 @@ constexpr int RE1_PROCEDURES = 0;   // RE1 positions 1 to 13
 constexpr int RE1_GTU = 15;         // RE1 positions 16 to 28
 constexpr int GTU_MARKS = 13;
 constexpr int DISPLAY_ONLY_PROCEDURE = 3;   // the fourth mark
-constexpr int SCREEN_LINE = 78;   // a line of a screen resource
+constexpr int MARK_COL = 2;   // inside the "[ ]" of its screen line
 constexpr int MARKS_ATTR = 0x1F, CURRENT_MARK_ATTR = 0x70;
 constexpr int16_t RES_PROCEDURES_2022 = 192, RES_PROCEDURES = 177, RES_GTU_2022 = 191, RES_GTU = 176;
 
@@ -279,25 +279,22 @@ void EditJpkMarks(bool gtu) {
   int first = gtu ? RE1_GTU : RE1_PROCEDURES;
   int16_t resource = gtu ? (from2022 ? RES_GTU_2022 : RES_GTU) : (from2022 ? RES_PROCEDURES_2022 : RES_PROCEDURES);
   static const std::string gtuTitle = Utf8ToMazText("OZNACZENIA TOWARÓW I USŁUG (GTU)");
-  int lines = count + 2;
+  std::vector<std::string> lines = ScreenLines(resource);
+  ScreenSize text = ScreenTextSize(resource);
   int previous = w4select(-1);
-  int window = DefineDialogWindow(3, 2, lines, 76, gtu ? gtuTitle.c_str() : "PROCEDURY");
+  int window = DefineDialogWindow(3, 2, text.rows + 2, text.cols + 2, gtu ? gtuTitle.c_str() : "PROCEDURY");
   if (window < 0) return;
   w4activate(window);
   w4select(window);
-  static int16_t shown;
-  shown = resource;
-  std::string text(static_cast<size_t>(lines) * SCREEN_LINE, ' ');
-  uint16_t size = 0;
-  if (const unsigned char* data = EnvFindRcData(RC_ACTIVE_INSTANCE, []() -> int16_t { return shown; }, &size))
-    std::memcpy(text.data(), data, std::min<size_t>(strnlen(reinterpret_cast<const char*>(data), size), text.size()));
-  write_to_screen(text.c_str(), 0, SCREEN_LINE, 0, lines, MARKS_ATTR);
+  w4attribute(MARKS_ATTR);
+  w4clear(0);
+  for (size_t row = 0; row < lines.size(); row++) w4(static_cast<int>(row), 0, lines[row].c_str());
   char* marks = f4assign_ptr(Khnt(KHNT_RE1));
   int at = 0;
   for (;;) {
     for (int i = 0; i < count; i++) {
       char mark[2] = {marks[first + i] == 'T' ? 'T' : 'N', '\0'};
-      w4num_att(i, 2, mark, 1, i == at ? CURRENT_MARK_ATTR : MARKS_ATTR);
+      w4num_att(i, MARK_COL, mark, 1, i == at ? CURRENT_MARK_ATTR : MARKS_ATTR);
     }
     int key = g4char();
     if (key == KEY_UP && at > 0) at--;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <vector>
 #include <string>
@@ -47,7 +48,7 @@ namespace {
 constexpr int MSG_RECEIPT_LINES = 163, MSG_ISSUE_LINES = 165;
 constexpr int MSG_ONLY_WITH_DOCUMENT = 20178, MSG_SUM_CHECKED = 20052;
 constexpr int FIRST_YEAR_2024 = 2024;
-constexpr int CODE_WIDTH = 18, CONTRACTOR_WIDTH = 20, NAME_WIDTH = 40;
+constexpr int CODE_WIDTH = 18, CONTRACTOR_WIDTH = 20, NAME_WIDTH = 40, CONTRACTOR_NAME_WIDTH = 70;
 
 DbTable* Lines() { return stronaMagazynu->lines->table; }
 DbTable* Headers() { return stronaMagazynu->headers->table; }
@@ -72,7 +73,7 @@ struct Filter {
   char code[CODE_WIDTH + 1];   // pattern with '*' and '?'
   char codeName[NAME_WIDTH + 1];
   char contractor[CONTRACTOR_WIDTH + 1];
-  char contractorName[71];
+  char contractorName[CONTRACTOR_NAME_WIDTH + 1];
   int vat;                     // 0 off
   char vatText[21];
 };
@@ -125,7 +126,7 @@ void ClearFilter(Filter* f) {
   Blanked(f->code, CODE_WIDTH);
   Blanked(f->codeName, NAME_WIDTH);
   Blanked(f->contractor, CONTRACTOR_WIDTH);
-  Blanked(f->contractorName, 70);
+  Blanked(f->contractorName, CONTRACTOR_NAME_WIDTH);
   Blanked(f->vatText, 20);
   f->vat = 0;
 }
@@ -199,7 +200,7 @@ int GoodsValid(Get4* get) {
 int ContractorValid(Get4* get) {
   if (Blank(static_cast<const char*>(get->data))) return 0;
   nazwa_z_walidacji = reg->edited.contractorName;
-  szerokosc_nazwy_z_walidacji = 70;
+  szerokosc_nazwy_z_walidacji = CONTRACTOR_NAME_WIDTH;
   int r = valid_kontrahent_magazynu(get);
   nazwa_z_walidacji = nullptr;
   OdswiezGety();
@@ -207,36 +208,40 @@ int ContractorValid(Get4* get) {
 }
 
 // "FILTRY": F2 ("Zapamiętaj") makes the edited values the filter; 1 then.
+constexpr int LABEL_COL = 1, VALUE_COL = 17, SCREEN_COLS = 80;
 int FilterDialog() {
   LineRegister& r = *reg;
   r.edited = r.active;
+  const char* const labels[] = {"od dnia........", "do dnia........", "kod towaru.....", "", "kod kontrahenta", "",
+                                "stawka VAT.....",  "Zapamiętaj: F2"};
+  const int rows = static_cast<int>(std::size(labels));
+  // The goods name under the code, the contractor's whole name under its code
+  // from the labels' column, a blank at the right edge.
+  const int width = std::max(VALUE_COL + NAME_WIDTH, LABEL_COL + CONTRACTOR_NAME_WIDTH) + 1 + 2;
   int previous = w4select(-1);
-  int window = DefineDialogWindow(16, 10, 9, 60, "FILTRY");
+  int window = DefineDialogWindow(16, (SCREEN_COLS - width) / 2, rows + 2, width, "FILTRY");
   if (window < 0) return 0;
   w4activate(window);
   w4select(window);
-  const char* labels[] = {"od dnia........", "do dnia........", "kod towaru.....", "", "kod kontrahenta", "",
-                          "stawka VAT....."};
-  for (int i = 0; i < 7; i++) w4(i, 1, Sys(labels[i]));
-  w4(7, 1, Sys("Zapamiętaj: F2"));
+  for (int i = 0; i < rows; i++) w4(i, LABEL_COL, Sys(labels[i]));
   Filter& f = r.edited;
-  g4date(0, 17, f.from);
+  g4date(0, VALUE_COL, f.from);
   g4picture("DD-MM/YY");
-  g4date(1, 17, f.to);
+  g4date(1, VALUE_COL, f.to);
   g4picture("DD-MM/YY");
-  g4(2, 17, f.code);
+  g4(2, VALUE_COL, f.code);
   g4upper();
   g4call(GoodsKey, 5);
   g4valid(GoodsValid);
-  g4(3, 17, f.codeName);
+  g4(3, VALUE_COL, f.codeName);
   g4disabled();
-  g4(4, 17, f.contractor);
+  g4(4, VALUE_COL, f.contractor);
   g4upper();
   g4call(ContractorKey, 7);
   g4valid(ContractorValid);
-  g4(5, 17, f.contractorName);
+  g4(5, LABEL_COL, f.contractorName);
   g4disabled();
-  g4(6, 17, f.vatText);
+  g4(6, VALUE_COL, f.vatText);
   g4call(VatKey, 0);
   int key = g4read();
   w4deactivate(window);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/document_seeks.h"
+#include "app/option_forms.h"
 #include "app/option_sets.h"
 #include "app/prompts.h"
 #include "app/vat_services.h"
@@ -163,7 +164,7 @@ int towar_f4_lista(Get4* get, char* codeBuffer, int32_t mode) {
     ResetPoleKodowaneDefinition(list, sizeof list);
     bool byName = warehouseOptions.searchByName == 'T';
     int prices = warehouseOptions.pricesShown;
-    int nameWidth = prices == 1 ? GOODS_NAME_WITH_BOTH : GOODS_NAME_COLUMN;
+    int nameWidth = prices == PICK_BOTH_PRICES ? GOODS_NAME_WITH_BOTH : GOODS_NAME_COLUMN;
     auto code = [&] { DefinePoleKodowane(0, "kod", &Z5TOWA.field[TOWA_KOD], &Z5TOWA.tag[TOWA_TAG_KOD], !byName, -1); };
     auto name = [&] {
       DefinePoleKodowane(0, "nazwa", &Z5TOWA.field[TOWA_NA1], &Z5TOWA.tag[TOWA_TAG_NA1], byName, nameWidth);
@@ -175,8 +176,9 @@ int towar_f4_lista(Get4* get, char* codeBuffer, int32_t mode) {
       code();
       name();
     }
-    if (prices == 1 || prices == 2) DefinePoleKodowane(CODED_THOUSANDS, "c.netto", &Z5TOWA.field[TOWA_CZN], nullptr, 0, -1);
-    if (prices == 1 || prices == 3)
+    if (prices == PICK_BOTH_PRICES || prices == PICK_NET_PRICE)
+      DefinePoleKodowane(CODED_THOUSANDS, "c.netto", &Z5TOWA.field[TOWA_CZN], nullptr, 0, -1);
+    if (prices == PICK_BOTH_PRICES || prices == PICK_GROSS_PRICE)
       DefinePoleKodowane(CODED_THOUSANDS, "c.brutto", &Z5TOWA.field[TOWA_CZB], nullptr, 0, -1);
     int picked = pole_kodowane_fun(kartoteka_towarow_z_dokumentu, MSG_GOODS, list, GoodsRows, LIST_ROW, 0,
                                    Z5TOWA.table);

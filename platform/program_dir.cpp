@@ -88,7 +88,7 @@ std::string PlatDataHome() {
   return data.empty() ? PlatHomeDir() + "/.local/share" : data;
 }
 
-PlatResult PlatDirWritable(const std::string& dir) {
+PlatResult PlatEnsureDirWritable(const std::string& dir) {
   // A folder that could not be made is told by why it could not.
   PlatResult made = PlatMkDirs(dir.c_str());
   if (made != PLAT_OK) return made;

@@ -22,6 +22,6 @@ std::string PlatDataHome();               // $XDG_DATA_HOME or ~/.local/share, n
 // Whether files can be made in the directory `dir` (the program's, a firm's),
 // made with its parents when missing: PLAT_OK, or the failure (PlatLastCause,
 // PlatLastErrorText) of its making or of a trial file made and removed.
-PlatResult PlatDirWritable(const std::string& dir);
+PlatResult PlatEnsureDirWritable(const std::string& dir);
 // Full path of a read-only program file, found case-insensitively; empty when missing.
 std::string PlatFindProgramFile(const char* name);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/document_seeks.h"
+#include "app/option_forms.h"
 #include "app/option_sets.h"
 #include "app/prompts.h"
 #include "app/vat_services.h"
@@ -14,20 +15,17 @@
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
-#include "env/messages.h"
 #include "env/numbers.h"
 #include "env/session/environment.h"
 #include "env/session/field_text.h"
 #include "fiscal/printer_params.h"
 #include "masterdata/catalogue_lists.h"
+#include "masterdata/catalogue_pickers.h"
 #include "masterdata/goods_catalogue.h"
-#include "masterdata/services_catalogue.h"
 #include "retail/receipt_positions.h"
-#include "sales/line_code.h"
 #include "tables/masterdata_tables.h"
 #include "tables/receipt_tables.h"
 #include "ui/browse.h"
-#include "ui/coded_field.h"
 #include "ui/get4.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
@@ -44,8 +42,8 @@ namespace {
 constexpr int KEY_F4 = 0x3E00, KEY_F5 = 0x3F00;
 constexpr int KEY_SCANNER_END = 3;
 constexpr int MSG_NO_STOCK = 40, MSG_UNKNOWN_ITEM = 46, MSG_UNKNOWN_GOODS = 20127, MSG_ENTER_CODE = 20185;
-constexpr int MSG_GOODS_LIST = 20168, MSG_SERVICES_LIST = 20169;
 constexpr int LIST_ROW = 5;
+constexpr int GOODS_NAME_BESIDE_BOTH = 18, GOODS_NAME = 30, SERVICE_NAME = 32;
 constexpr int NOT_TAXED = 7, MARGIN_CODE = 14, USUAL_ZERO_CODE = 5, EXEMPT_CODE = 4;
 
 DbField* P(const char* name) { return d4field(Z5PARE.table, name); }
@@ -66,66 +64,12 @@ void Remember(char (&buffer)[19], const std::string& code) {
   std::memcpy(buffer, code.data(), std::min(code.size(), sizeof buffer - 1));
 }
 
-struct Level {
-  const char* net;
-  const char* gross;
-  int goodsNet, goodsGross, serviceNet, serviceGross;
-};
-const Level LEVELS[] = {
-    {"c.netto A", "c.brutto A", TOWA_CSN, TOWA_CSB, USLU_CSN, USLU_CSB},
-    {"c.netto B", "c.brutto B", TOWA_CBN, TOWA_CBB, USLU_CBN, USLU_CBB},
-    {"c.netto C", "c.brutto C", TOWA_CCN, TOWA_CCB, USLU_CCN, USLU_CCB},
-};
-int Price(const Level& l, bool goods, bool gross) {
-  return gross ? (goods ? l.goodsGross : l.serviceGross) : (goods ? l.goodsNet : l.serviceNet);
-}
-const Level& LevelOf(char letter) { return LEVELS[letter >= 'A' && letter <= 'C' ? letter - 'A' : 0]; }
-
-// Which price columns the goods picker shows (receipt option 20).
-constexpr int BOTH_PRICES = 1, NET_ONLY = 2, GROSS_ONLY = 3;
-
-// A picker over an open catalogue; F7 steps the level and opens it again.
-// Enter copies the code into `code`.
-int Pick(char* code, TableHandles& set, bool goods) {
-  int shown = goods ? parametryDetal.pricesShown : BOTH_PRICES;
-  bool byName = parametryDetal.searchByName == 'T';
-  int nameWidth = goods ? (shown == BOTH_PRICES ? 18 : 30) : 32;
-  int codeField = goods ? int(TOWA_KOD) : int(USLU_KOD);
-  int nameField = goods ? int(TOWA_NA1) : int(USLU_NA1);
-  std::string title = RcQStr(goods ? MSG_GOODS_LIST : MSG_SERVICES_LIST);
-  Environment* env = EnvCurrent();
-  char remember = env->codedFieldRemember;
-  env->codedFieldRemember = goods ? 2 : 1;
-  env->codedFieldMemory = 0;
-  for (;;) {
-    static PoleKodowane list[8];
-    ResetPoleKodowaneDefinition(list, sizeof list);
-    const Level& l = LevelOf(stanKoduPozycji.poziomCeny);
-    if (byName) DefinePoleKodowane(0, "nazwa", &set.field[nameField], &set.tag[1], 1, nameWidth);
-    DefinePoleKodowane(0, "kod", &set.field[codeField], &set.tag[0], byName ? 0 : 1, -1);
-    if (!byName) DefinePoleKodowane(0, "nazwa", &set.field[nameField], &set.tag[1], 0, nameWidth);
-    if (goods) {
-      static const std::string stock = Utf8ToMazText("ilość");
-      DefinePoleKodowane(CODED_THOUSANDS, stock.c_str(), &set.field[TOWA_ILO], nullptr, 0, -1);
-      DefinePoleKodowane(CODED_BELOW | CODED_NO_COLUMN, " ", &set.field[TOWA_NA2], nullptr, 0, -1);
-    }
-    if (shown != GROSS_ONLY)
-      DefinePoleKodowane(CODED_THOUSANDS, l.net, &set.field[Price(l, goods, false)], nullptr, 0, -1);
-    if (shown != NET_ONLY)
-      DefinePoleKodowane(CODED_THOUSANDS, l.gross, &set.field[Price(l, goods, true)], nullptr, 0,
-                         -1);
-    int key = pole_kodowane_fun(goods ? kartoteka_towarow_z_dokumentu : kartoteka_uslug_z_dokumentu,
-                                TextRef(title.c_str()), list, goods ? filtr_aktywnych_towarow : filtr_aktywnych_uslug,
-                                LIST_ROW, 0, set.table);
-    if (key == KEY_CODED_PRICE) {
-      stanKoduPozycji.poziomCeny = nastepny_poziom_ceny(stanKoduPozycji.poziomCeny);
-      continue;
-    }
-    env->codedFieldRemember = remember;
-    if (key != KEY_ENTER) return KEY_ESC;
-    std::memcpy(code, f4ptr(set.field[codeField]), f4len(set.field[codeField]));
-    return KEY_ENTER;
-  }
+// The receipt's pickers at the selling prices: the goods with their stock
+// and second name line, the name narrower when both prices are shown.
+CataloguePicker ReceiptPicker(bool goods) {
+  int shown = goods ? parametryDetal.pricesShown : PICK_BOTH_PRICES;
+  int nameWidth = goods ? (shown == PICK_BOTH_PRICES ? GOODS_NAME_BESIDE_BOTH : GOODS_NAME) : SERVICE_NAME;
+  return {goods, LIST_ROW, parametryDetal.searchByName == 'T', nameWidth, shown, goods, goods, false};
 }
 
 void Redisplay() {
@@ -149,9 +93,9 @@ void Load(TableHandles& set, bool goods, char level) {
     f4assign_int(P("VAT"), EXEMPT_CODE);
     ToFieldCopyDouble(P("VAS"), 0);
   }
-  const Level& l = LevelOf(level);
-  double net = f4double(set.field[Price(l, goods, false)]);
-  double gross = f4double(set.field[Price(l, goods, true)]);
+  const PriceLevel& l = CataloguePriceLevel(goods, level);
+  double net = f4double(set.field[l.netField]);
+  double gross = f4double(set.field[l.grossField]);
   if (salesOptions.roundPrices == 'T') {
     net = ROUND(net, 2);
     gross = ROUND(gross, 2);
@@ -167,29 +111,18 @@ void Load(TableHandles& set, bool goods, char level) {
 
 }  // namespace
 
-char nastepny_poziom_ceny(char level) { return level == 'A' ? 'B' : level == 'B' ? 'C' : 'A'; }
-
-char poziom_ceny_z_opcji() {
-  int option = parametryDetal.sellingPrice;
-  return option >= 1 && option <= 3 ? static_cast<char>('A' + option - 1) : 'A';
-}
-
 int wybierz_towar(char* code) {
-  if (OpenZ5TOWA(0) != 0) return -1;
-  int key = Pick(code, Z5TOWA, true);
+  int key = PickCatalogueCode(ReceiptPicker(true), code, &stanKoduPozycji.poziomCeny);
   if (key == KEY_ENTER) {
     stanKoduPozycji.kartoteka = 1;
     stanKoduPozycji.zPickeraTowarow = 1;
   }
-  d4close(Z5TOWA.table);
   return key;
 }
 
 int wybierz_usluge(char* code) {
-  if (OpenZ5USLU(0) != 0) return KEY_ESC;
-  int key = Pick(code, Z5USLU, false);
+  int key = PickCatalogueCode(ReceiptPicker(false), code, &stanKoduPozycji.poziomCeny);
   if (key == KEY_ENTER) stanKoduPozycji.kartoteka = 2;
-  d4close(Z5USLU.table);
   return key;
 }
 
@@ -205,7 +138,7 @@ int klawisz_kodu_pozycji(Get4*, char* code, int32_t mode) {
   env->noPauseKey = pause;
   s.zPickeraTowarow = 0;
   s.kartoteka = 0;
-  s.poziomCeny = poziom_ceny_z_opcji();
+  s.poziomCeny = PriceLevelOfOption(parametryDetal.sellingPrice, 'A');
   if (key == KEY_F4) {
     key = wybierz_towar(code) == KEY_ENTER ? KEY_ENTER : -1;
   } else if (key == KEY_F5) {

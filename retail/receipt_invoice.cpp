@@ -422,7 +422,7 @@ int klawisz_formy_platnosci(Get4* get, char* buffer, int32_t) {
   return key;
 }
 
-int klawisz_konta_zaplaty(Get4*, char*, int32_t) {
+int klawisz_konta_zaplaty(Get4*, char* buffer, int32_t) {
   std::vector<std::string> texts;
   for (const char* const* p = ACCOUNTS; *p; ++p) texts.push_back(Utf8ToMazText(*p));
   std::vector<const char*> items;
@@ -433,6 +433,8 @@ int klawisz_konta_zaplaty(Get4*, char*, int32_t) {
   if (chosen <= 0) return KEY_UP;
   f4assign_int(Buyer("TYB"), chosen);
   AccountText();
+  // the get stores its edited copy when it is left
+  std::memcpy(buffer, form.account, std::strlen(form.account));
   OdswiezGety();
   return KEY_ENTER;
 }

@@ -87,12 +87,8 @@ extern char* ostatniKodFiltru;
 int klawisz_kodu_pozycji(Get4* get, char* code, int32_t mode);
 // The services picker: Enter with the code copied, Esc otherwise.
 int wybierz_usluge(char* code);
-// The goods picker, the same way (-1 when the catalogue does not open).
+// The goods picker, the same way.
 int wybierz_towar(char* code);
-// The next price level after `level`: A, B, C, A.
-char nastepny_poziom_ceny(char level);
-// The starting level of receipt option 19.
-char poziom_ceny_z_opcji();
 // Validators: 0 accept, -1 refuse.
 int sprawdz_kod_pozycji(Get4* get);
 int sprawdz_kod_filtru(Get4* get);

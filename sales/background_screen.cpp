@@ -1,32 +1,18 @@
 #include "sales/background_screen.h"
 
 #include <algorithm>
+#include <vector>
 
-#include "env/messages.h"
 #include "ui/desktop.h"
+#include "ui/screen_text.h"
 #include "ui/window4.h"
 
-namespace {
-
-constexpr size_t SCREEN_LINE = 78;
-
-int16_t shownResource;
-int16_t ShownResource() { return shownResource; }
-
-}  // namespace
-
 std::string tekst_tla(int16_t resource, int width, int rows) {
-  shownResource = resource;
-  uint16_t size = 0;
-  const unsigned char* data = EnvFindRcData(RC_ACTIVE_INSTANCE, ShownResource, &size);
-  if (!data) return "";
-  std::string screen(reinterpret_cast<const char*>(data), size);
-  screen = screen.c_str();   // up to an embedded NUL
+  std::vector<std::string> lines = ScreenLines(resource);
   size_t room = static_cast<size_t>(std::max(width, 0));
   std::string text;
-  int line = 0;
-  for (size_t at = 0; at < screen.size() && (rows == 0 || line < rows); at += SCREEN_LINE, line++) {
-    std::string shown = screen.substr(at, std::min(SCREEN_LINE, room));
+  for (size_t line = 0; line < lines.size() && (rows == 0 || line < static_cast<size_t>(rows)); line++) {
+    std::string shown = lines[line].substr(0, room);
     shown.erase(shown.find_last_not_of(' ') + 1);
     if (line > 0) text += '\n';
     text += shown;

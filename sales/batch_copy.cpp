@@ -1,5 +1,6 @@
 #include "sales/batch_copy.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -45,6 +46,9 @@ constexpr int MSG_START = 20050;          // "Czy rozpocząć operację?"
 constexpr int MSG_NUMBER_EXISTS = 20155;  // "Podany numer już istnieje!"
 constexpr int TAG_ISSUE_DATE = 1;         // DTOS(DAW)+STR(TYV,2,0)+...
 constexpr int PREFIX_WIDTH = 4, SUFFIX_WIDTH = 9, FREE_WIDTH = 40;
+// The window's rows and columns, inside its frame.
+constexpr int LABEL_COL = 1, ENTRY_COL = 26, KINDS_COL = 28, NUMBER_COL = 31, SUFFIX_COL = 37, NUMBER_ROW = 6;
+constexpr int SCREEN_COLS = 80;   // of the layouts
 constexpr int DAYS_AFTER_RANGE = 30;
 
 KopiowanieDokumentow& Run() { return kopiowanieDokumentow; }
@@ -279,41 +283,47 @@ int PrefixLeft(Get4*) {
 }
 
 int ShowWindow() {
+  const std::string kinds = Sys("1. FAKTURA  2. RACHUNEK  3. MP");
+  // Rows 2 to 6 and each row's entries whole inside the frame, a blank before its right edge.
+  int widest = std::max(KINDS_COL + static_cast<int>(kinds.size()),
+                        Standard() ? SUFFIX_COL + SUFFIX_WIDTH : ENTRY_COL + FREE_WIDTH);
+  int width = widest + 1 + 2;
   int previous = w4select(-1);
-  int handle = DefineWprowadzWindow(11, 15, 8, 55, Sys("KOPIOWANIE DOKUMENTÓW SPRZEDAŻY"), nullptr, nullptr);
+  int handle = DefineWprowadzWindow(11, std::min(15, SCREEN_COLS - width), NUMBER_ROW + 1 + 2, width,
+                                    Sys("KOPIOWANIE DOKUMENTÓW SPRZEDAŻY"), nullptr, nullptr);
   if (handle < 0) return KEY_ESC;
   w4activate(handle);
-  w4(2, 1, "Typ dokumentu:");
-  w4(3, 1, "Data wystawienia od:");
-  w4(4, 1, "Data wystawienia do:");
-  w4(5, 1, "Nowa data:");
-  w4(2, 28, Sys("1. FAKTURA  2. RACHUNEK  3. MP"));
-  g4int(2, 26, &window.choice);
+  w4(2, LABEL_COL, "Typ dokumentu:");
+  w4(3, LABEL_COL, "Data wystawienia od:");
+  w4(4, LABEL_COL, "Data wystawienia do:");
+  w4(5, LABEL_COL, "Nowa data:");
+  w4(2, KINDS_COL, kinds.c_str());
+  g4int(2, ENTRY_COL, &window.choice);
   g4picture("9");
   g4valid(ChoiceLeft);
-  g4date(3, 26, Run().from);
+  g4date(3, ENTRY_COL, Run().from);
   g4picture("DD-MM/YY");
-  g4date(4, 26, Run().to);
+  g4date(4, ENTRY_COL, Run().to);
   g4picture("DD-MM/YY");
   g4valid(po_dacie_do_kopii);
-  g4date(5, 26, Run().newDate);
+  g4date(5, ENTRY_COL, Run().newDate);
   g4picture("DD-MM/YY");
   g4valid(po_nowej_dacie_kopii);
   if (Standard()) {
-    w4(6, 1, "Nr pierwszego dokumentu:     /     /");
-    g4(6, 26, window.prefix);
+    w4(NUMBER_ROW, LABEL_COL, "Nr pierwszego dokumentu:     /     /");
+    g4(NUMBER_ROW, ENTRY_COL, window.prefix);
     g4width(PREFIX_WIDTH, PREFIX_WIDTH);
     g4upper();
     g4valid(PrefixLeft);
-    g4long(6, 31, &window.number);
+    g4long(NUMBER_ROW, NUMBER_COL, &window.number);
     g4picture("99999");
-    g4(6, 37, window.suffix);
+    g4(NUMBER_ROW, SUFFIX_COL, window.suffix);
     g4width(SUFFIX_WIDTH, SUFFIX_WIDTH);
     g4upper();
     g4valid(sprawdz_pierwszy_numer_kopii);
   } else {
-    w4(6, 1, "Nr pierwszego dokumentu:");
-    g4(6, 26, window.freeNumber);
+    w4(NUMBER_ROW, LABEL_COL, "Nr pierwszego dokumentu:");
+    g4(NUMBER_ROW, ENTRY_COL, window.freeNumber);
     g4width(FREE_WIDTH, FREE_WIDTH);
   }
   int key = g4read();

@@ -12,8 +12,6 @@
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
 #include "env/messages.h"
-#include "env/numbers.h"
-#include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "sales/payments.h"
 #include "sales/sales_context.h"
@@ -34,7 +32,6 @@ constexpr int MSG_ADDING_CASH_DOCUMENTS = 95;
 constexpr int PROGRESS_ROWS = 5, PROGRESS_WIDTH = 40;
 
 DbField* Header(const char* name) { return d4field(Z5SPRZ.table, name); }
-DbField* Line(const char* name) { return d4field(Z5SPRE.table, name); }
 int Register() { return salesContext ? salesContext->rejestr : 1; }
 int SourceType() { return Register() == 2 ? SOURCE_AUXILIARY_SALES : SOURCE_SALES; }
 std::string Sys(const char* utf8) { return Utf8ToMazText(utf8); }
@@ -60,34 +57,12 @@ bool Wanted(bool paidOnly) {
   return !HasCashEntry(d4recno(Z5SPRZ.table));
 }
 
-// Under the cash method the VAT date becomes the payment date, in the lines too.
-bool MoveVatDate(const char* date) {
-  ToFieldCopyMaxString(Header("DAV"), date);
-  DbTable* lines = Z5SPRE.table;
-  if (set_lock(lines, -1) != 0) return false;
-  long header = f4long(Header("REC"));
-  int rc = SeekSalesLinesByRek(header);
-  bool ok = rc >= 0;
-  for (; ok && rc == 0 && !d4eof(lines) && f4long(Line("REK")) == header; rc = d4skip(lines, 1)) {
-    ToFieldCopyMaxString(Line("DAV"), date);
-    ok = d4write(lines, d4recno(lines)) == 0;
-  }
-  d4flush(lines);
-  d4unlock(lines);
-  return ok && rc >= 0;
-}
-
-// One document's entry and its header; false when either failed.
+// One document's entry, with its header paid in full by it (under the cash
+// method dated for VAT by it, in the lines too), whole or not at all.
 bool AddCashDocument() {
   PlatnoscKasowa request;
   platnosc_calej_kwoty(&request);
-  if (dopisz_wpis_kasy(&request) != 0) return false;
-  std::string note = std::string(FldQStr(Header("OZA"), 1)) + ZrodloKasyQStr();
-  ToFieldCopyDouble(Header("KZA"), ROUND(request.kwota / FldKurs(Header("KKS")), 2));
-  ToFieldCopyMaxString(Header("OZA"), note.c_str());
-  f4assign_char(Header("ZAP"), 'T');
-  if (salesOptions.cashVat == 'T' && !MoveVatDate(request.data)) return false;
-  return d4write(Z5SPRZ.table, d4recno(Z5SPRZ.table)) == 0;
+  return ZapiszPlatnoscDokumentu(&request, PAYMENT_IN_FULL) == 0;
 }
 
 struct Progress {

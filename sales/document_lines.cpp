@@ -299,6 +299,7 @@ int pozycje_dokumentu(int takeDiscount, int kind, int priceEntry, int viewOnly, 
     browse->filter_fn = [](intptr_t) { return Z5KONT.table ? szukaj_konta_pozycji() : X4_ACCEPT; };
     browse->before_new = przed_dopisaniem_pozycji;
     browse->before_write = nadaj_numer_pozycji;
+    if (c->korekta) browse->form_accepted = ConfirmCorrectionBeforeSide;
     browse->on_validate = waliduj_pozycje;
     browse->after_append = po_dopisaniu_pozycji;
     browse->modify_hooks[MODIFY_BEFORE] = przed_modyfikacja_pozycji;

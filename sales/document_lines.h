@@ -45,6 +45,10 @@ struct kontekst_pozycji {
   char tekst_gtu[71];
   int zapamietany_stm;          // the line's delivery type when the form opened
   int zapamietany_kod_vat_stm;  // and its VAT code
+  // A correction line's before side as stored when the form opened (the
+  // texts of its fields), for the question before it is stored otherwise.
+  int strona_przed_zapamietana;
+  char strona_przed[11][16];
   // The document totals of the stored lines, and the part of them the line in
   // the form made when the form opened (none for a new line): the header's
   // totals the lines will be summed into must hold what a line makes of them.
@@ -131,6 +135,13 @@ void po_usunieciu_pozycji();
 // Gives the stock of the current line back when it had been taken (STA 'T'),
 // by the quantity of the kind; 1 when the stock update refused it.
 int oddaj_ilosc_pozycji(int kind);
+// The before side of a correction line: noted as the line is opened in the
+// form (none for a new line), and, once the form is saved, a changed one is
+// asked about, naming the line before and after the change. 0 stores the
+// line, 1 takes the operator back to the form (the browse's form_accepted).
+void RememberCorrectionBeforeSide();
+void ForgetCorrectionBeforeSide();
+int ConfirmCorrectionBeforeSide();
 // The F8 key of the list: the GTU mark of the current line.
 int klawisz_gtu_pozycji(int key);
 // " Rabat ": raises the discount of every line of the document.

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/document_text.h"
 #include "app/option_sets.h"
 #include "db/db_errors.h"
 #include "db/db_index.h"
@@ -31,6 +32,7 @@
 #include "sales/sales_context.h"
 #include "sales/sales_register.h"
 #include "sales/work_copies.h"
+#include "tables/cash_tables.h"
 #include "tables/catalogue.h"
 #include "tables/exchange_tables.h"
 #include "tables/sales_tables.h"
@@ -57,13 +59,17 @@ double V(DbTable* t, const char* name) { return f4double(F(t, name)); }
 std::string Sys(const char* utf8) { return Utf8ToMazText(utf8); }
 
 // The run: its menu choice, the paid amount of the document gathered last,
-// the first value of the step its field could not hold, and the stamp the
-// invoice gets back when a step ends.
+// the first value of the step its field could not hold, the stamp the
+// invoice gets back when its entry's mark ends, whether it bears the mark,
+// and whether the mark lasts from its creation to the run's end (the
+// operator's " Dodaj ") rather than for each step.
 struct Run {
   int choice;
   double gatheredPaid;
   const char* notHeld;
   std::string stamp;
+  bool marked;
+  bool wholeRun;
 } run;
 
 // A value goes into its field only when the field holds it; else the step
@@ -337,37 +343,56 @@ bool TakeStepBack(bool first, long invoice, long recZrodla, const StepBefore& be
   if (!first && !PutRecordBack(h, invoice, before.invoice)) back = false;
   if (!before.source.empty() && !PutRecordBack(Z5SPRZ_2.table, recZrodla, before.source)) back = false;
   if (!scope.Refused() && back) {
-    EndHeaderEntry();
+    // A step of the whole run leaves the invoice marked as it found it.
+    if (first || !run.wholeRun) {
+      EndHeaderEntry();
+      run.marked = false;
+    }
     return true;
   }
   for (DbTable* t : {h, Z5SPRE.table, Z5SPRZ_2.table}) d4changed(t, 0);
   KeepHeaderEntryUnfinished();
+  run.marked = false;
   TellNotTakenBack(recZrodla, stayed);
   return false;
 }
 
+// The invoice stored with an entry's mark until its end, so that a
+// workstation cut off meanwhile leaves it for the next opening of the
+// register to take back; its own stamp kept for that end. An invoice that
+// bears the mark already keeps it. 0 or -1.
+int MarkInvoice(long invoice) {
+  DbTable* h = Z5SPRZ.table;
+  if (d4go(h, invoice) != 0) return -1;
+  if (run.marked) return 0;
+  run.stamp.assign(f4ptr(F(h, "INF")), f4len(F(h, "INF")));
+  if (BeginHeaderEntry(F(h, "INF")) != 0) return -1;
+  run.marked = true;
+  return d4write(h, invoice) == 0 && d4flush(h) == 0 ? 0 : -1;
+}
+
 // Before a further step's first write: the invoice's lines and header as
-// they are; then the header is stored with an entry's mark until the step
-// ends, so that a workstation cut off in the step leaves it for the next
-// opening of the register to take back. 0 or -1.
+// they are; then the invoice is marked until the step ends. 0 or -1.
 int BeginStep(long invoice, StepBefore* before) {
   DbTable* h = Z5SPRZ.table;
   if (TakeLinesBefore(invoice, &before->lines) != 0 || d4go(h, invoice) != 0) return -1;
   before->invoice = RecordBytes(h);
-  run.stamp.assign(f4ptr(F(h, "INF")), f4len(F(h, "INF")));
-  if (BeginHeaderEntry(F(h, "INF")) != 0) return -1;
-  return d4write(h, invoice) == 0 && d4flush(h) == 0 ? 0 : -1;
+  return MarkInvoice(invoice);
 }
 
-// The step's last write: the invoice's own stamp in place of the mark. 0 or -1.
-int EndStep(long invoice) {
+// The mark's end, the invoice's last write: its own stamp in place of the mark. 0 or -1.
+int EndMark(long invoice) {
   DbTable* h = Z5SPRZ.table;
   if (d4go(h, invoice) != 0) return -1;
   std::memcpy(f4assign_ptr(F(h, "INF")), run.stamp.data(), run.stamp.size());
   if (d4write(h, invoice) != 0 || d4flush(h) != 0) return -1;
   EndHeaderEntry();
+  run.marked = false;
   return 0;
 }
+
+// A step's end; in the whole run the invoice stays marked until the run's end.
+int EndStep(long invoice) { return run.wholeRun ? 0 : EndMark(invoice); }
 
 // ---- locks of one gathering step
 
@@ -548,21 +573,34 @@ int aktualizuj_stan_faktury_koncowej(long recFaktury) {
   if (salesOptions.stockOnEntry != 'T' || salesOptions.stockRulesForAuxiliary == 'T') return 0;
   DbTable* l = Z5SPRE.table;
   std::vector<long> lines;
-  if (InvoiceLines(recFaktury, &lines) != 0) return 0;
+  int result = InvoiceLines(recFaktury, &lines);
   for (long record : lines) {
-    if (d4go(l, record) != 0 || c4atoi(f4ptr(F(l, "ZRP")), static_cast<int>(f4len(F(l, "ZRP")))) != 1) continue;
+    if (result != 0) break;
+    if (d4go(l, record) != 0) {
+      result = -1;
+      break;
+    }
+    if (c4atoi(f4ptr(F(l, "ZRP")), static_cast<int>(f4len(F(l, "ZRP")))) != 1) continue;
     std::string code = FldQStr(F(l, "KOT"), 1);
     std::string name = FldQStr(F(l, "NA1"), 1);
+    double quantity = V(l, "ILO");
     int written = 0;
-    if (aktualizuj_ilosc(code.c_str(), name.c_str(), V(l, "ILO"), 1, &written) == 0 && written) {
-      f4assign_char(F(l, "STA"), 'T');
-      d4write(l, record);
+    // -1: the operator stopped at a failure.
+    result = aktualizuj_ilosc(code.c_str(), name.c_str(), quantity, 1, &written);
+    if (result != 0 || !written) continue;
+    f4assign_char(F(l, "STA"), 'T');
+    if (d4write(l, record) != 0) {
+      // The line cannot say it holds the stock: the stock goes back.
+      DbTakeBack scope(l->engine);
+      d4changed(l, 0);
+      aktualizuj_ilosc(code.c_str(), name.c_str(), -quantity, 1);
+      result = -1;
     }
   }
-  d4flush(l);
+  if (result == 0 && d4flush(l) != 0) result = -1;
   zamknij_okno_raportu(1);
   d4go(Z5SPRZ.table, recFaktury);
-  return 0;
+  return result;
 }
 
 long utworz_fakture_koncowa(long recZrodla, int z_zaliczek, int z_zaliczek_do_paragonow) {
@@ -595,14 +633,16 @@ long utworz_fakture_koncowa(long recZrodla, int z_zaliczek, int z_zaliczek_do_pa
   // digit of KON; AKT holds the choice it follows from.
   if (!From2024()) f4assign_int(F(h, "TYM"), choice == 2 ? 6 : 9);
   f4assign_char(F(h, "SDR"), choice == 3 ? '3' : '1');
-  // The invoice is stored with an entry's mark until its first step ends:
-  // a workstation cut off meanwhile leaves it for the next opening to take
-  // back. Its own stamp waits for that end.
+  // The invoice is stored with an entry's mark until its first step ends
+  // (the whole run's end): a workstation cut off meanwhile leaves it for
+  // the next opening to take back. Its own stamp waits for that end.
   set_pass_inf(0, F(h, "INF"));
   run.stamp.assign(f4ptr(F(h, "INF")), f4len(F(h, "INF")));
   if (BeginHeaderEntry(F(h, "INF")) != 0) return -1;
+  run.marked = true;
   if (d4append(h) != 0) {
     EndHeaderEntry();
+    run.marked = false;
     return -1;
   }
   long invoice = d4recno(h);
@@ -665,6 +705,103 @@ long GatherDocument(int choice, long recZrodla, long recFaktury) {
   return result == 0 ? invoice : -1;
 }
 
+namespace {
+
+// The number of the current invoice `h` as it prints ("FV/7").
+std::string InvoiceNumber(DbTable* h) {
+  if (f4char(F(h, "RE4")) == 'N') return Trimmed(std::string(f4ptr(F(h, "OSM")), f4len(F(h, "OSM"))));
+  return NrDokumentuFldQStr(F(h, "PRE"), F(h, "NRV"), F(h, "POS"));
+}
+
+// The operator learns that the invoice was not written, and whether its
+// gathered documents are free again or wait for the next opening.
+void TellInvoiceNotWritten(const std::string& number, bool takenBack) {
+  std::string first = PrintfQStr(Sys("Faktura %s nie została zapisana.").c_str(), number.c_str());
+  MessageWindow(MB_WARNING, first.c_str(),
+                Sys(takenBack ? "Dodane do niej dokumenty są znowu wolne."
+                              : "Faktura zostanie usunięta przy następnym otwarciu rejestru.")
+                    .c_str());
+}
+
+// The invoice withdrawn whole after its end was refused, as the next
+// opening of the register removes an interrupted entry: its gathered
+// documents free, its stock back, its settlement and cash entries gone.
+// A take-back that cannot finish keeps its mark for that opening.
+void TakeInvoiceBack(long invoice) {
+  DbTable* h = Z5SPRZ.table;
+  if (d4go(h, invoice) != 0) return;
+  std::string number = InvoiceNumber(h);
+  bool back;
+  {
+    DbTakeBack scope(h->engine);
+    for (DbTable* t : {h, Z5SPRE.table, Z5SPRZ_2.table, Z5KASA.table})
+      if (t) d4changed(t, 0);
+    anuluj_nowy_dokument();
+    run.marked = false;
+    back = d4go(h, invoice) == 0 && d4deleted(h) && !scope.Refused();
+  }
+  TellInvoiceNotWritten(number, back);
+}
+
+}  // namespace
+
+int FinishFinalInvoice(long recFaktury) {
+  DbTable* h = Z5SPRZ.table;
+  if (LockStep() != 0) {
+    if (d4go(h, recFaktury) != 0) return -1;
+    std::string number = InvoiceNumber(h);
+    if (run.marked) {
+      // It cannot be finished now: the next opening takes it back.
+      KeepHeaderEntryUnfinished();
+      run.marked = false;
+      TellInvoiceNotWritten(number, false);
+    } else {
+      std::string first = PrintfQStr(Sys("Faktura %s nie została zakończona.").c_str(), number.c_str());
+      MessageWindow(MB_WARNING, first.c_str(),
+                    Sys("Nie zaktualizowano ilości towarów ani sumy zaliczek w kasie.").c_str());
+    }
+    return -1;
+  }
+  int result = MarkInvoice(recFaktury);
+  if (result == 0) result = aktualizuj_stan_faktury_koncowej(recFaktury);
+  if (result == 0 && d4go(h, recFaktury) != 0) result = -1;
+  if (result == 0 && V(h, "KZA") > 0 && salesOptions.paidToCash == 'T')
+    result = platnosc_kasowa_dokumentu(1, V(h, "KZA"), 1);
+  if (result == 0) result = EndMark(recFaktury);
+  if (result != 0) TakeInvoiceBack(recFaktury);
+  UnlockStep(4);
+  d4go(h, recFaktury);
+  return result == 0 ? 0 : -1;
+}
+
+namespace {
+
+// The run of " Dodaj " after its first pick: the invoice made of the
+// source and of those picked after it, then ended. The invoice stays
+// marked from its creation to its end.
+void GatherRun(int choice, long source) {
+  long invoice = GatherDocument(choice, source, 0);
+  d4unlock(Z5SPRZ.table);
+  if (invoice < 0) {
+    browse_call(0, d4recno(Z5SPRZ.table));
+    return;
+  }
+  std::string nip = PlainNip(F(Z5SPRZ.table, "NIP"));
+  for (;;) {
+    source = PickSource(choice, nip);
+    if (source < 0) break;
+    // A step left in part ends the run: the invoice is the next opening's to take back.
+    if (GatherDocument(choice, source, invoice) == GATHER_NOT_TAKEN_BACK) {
+      browse_call(0, invoice);
+      return;
+    }
+  }
+  FinishFinalInvoice(invoice);
+  browse_call(0, invoice);
+}
+
+}  // namespace
+
 int dodaj_fakture_koncowa() {
   if (!salesContext || salesContext->rejestr != 1 || !Z5SPRZ_2.table) return 0;
   int choice = ChooseFinalKind();
@@ -676,25 +813,8 @@ int dodaj_fakture_koncowa() {
   std::memcpy(c.newIssueDate, c.workingDate, 8);
   c.newIssueDate[8] = '\0';
   if (podaj_numer_dokumentu(salesOptions.standardNumbering == 'T', 0, 0) != 0) return 0;
-  long invoice = GatherDocument(choice, source, 0);
-  d4unlock(Z5SPRZ.table);
-  if (invoice < 0) {
-    browse_call(0, d4recno(Z5SPRZ.table));
-    return 0;
-  }
-  std::string nip = PlainNip(F(Z5SPRZ.table, "NIP"));
-  for (;;) {
-    source = PickSource(choice, nip);
-    if (source < 0) break;
-    // A step left in part ends the run: the invoice is the next opening's to take back.
-    if (GatherDocument(choice, source, invoice) == GATHER_NOT_TAKEN_BACK) {
-      browse_call(0, invoice);
-      return 0;
-    }
-  }
-  aktualizuj_stan_faktury_koncowej(invoice);
-  if (V(Z5SPRZ.table, "KZA") > 0 && salesOptions.paidToCash == 'T')
-    platnosc_kasowa_dokumentu(1, V(Z5SPRZ.table, "KZA"), 1);
-  browse_call(0, invoice);
+  run.wholeRun = true;
+  GatherRun(choice, source);
+  run.wholeRun = false;
   return 0;
 }

@@ -4,7 +4,9 @@
 // their lines, payments and recipient, each linked to it.
 #pragma once
 
-// " Dodaj ". 0.
+// " Dodaj ": the invoice bears an entry's mark from its creation to the end
+// of the run, so that a workstation cut off anywhere in it leaves the
+// invoice for the next opening of the register to take back whole. 0.
 int dodaj_fakture_koncowa();
 
 // Creates the final invoice of the run from the auxiliary header `recZrodla`
@@ -20,8 +22,16 @@ int szukaj_podobnej_pozycji(long recFaktury);
 // The invoice's totals from its lines and its paid amount grown by the
 // gathered document's; the header written. 0 or -1.
 int sumy_faktury_koncowej(long recFaktury);
-// Takes the goods lines of the invoice out of stock. 0.
+// Takes the goods lines of the invoice out of stock. 0; -1 when a line's
+// write was refused (its stock given back) or the operator stopped at a
+// failure.
 int aktualizuj_stan_faktury_koncowej(long recFaktury);
+// The end of the run: the invoice's goods out of stock and the sum of its
+// advances into the cash book, the invoice marked meanwhile so that a
+// workstation cut off there leaves it for the next opening of the register
+// to take back. A refused write or a given-up wait takes the invoice back
+// whole, its gathered documents free again. 0, or -1 (the operator told).
+int FinishFinalInvoice(long recFaktury);
 
 // One gathered document without the windows: `choice` 1 advances, 2 pro
 // formas, 3 advances to receipts; `recFaktury` 0 creates the invoice. The

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/document_seeks.h"
+#include "app/option_forms.h"
 #include "app/option_sets.h"
 #include "app/prompts.h"
 #include "app/vat_services.h"
@@ -13,20 +14,18 @@
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
 #include "env/numbers.h"
-#include "env/session/environment.h"
 #include "env/session/field_text.h"
 #include "env/text_buffers.h"
 #include "masterdata/accounts.h"
 #include "masterdata/catalogue_lists.h"
+#include "masterdata/catalogue_pickers.h"
 #include "masterdata/goods_catalogue.h"
-#include "masterdata/services_catalogue.h"
 #include "sales/document_lines.h"
 #include "sales/line_form.h"
 #include "tables/catalogue.h"
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
 #include "ui/browse.h"
-#include "ui/coded_field.h"
 #include "ui/get4.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
@@ -106,33 +105,6 @@ struct CatalogueFields {
   int names, vatCode, lumpSumOld, lumpSumNew, lumpSumRate, account, income, gtu;
 };
 
-struct PriceLevel {
-  char letter;
-  const char* net;
-  const char* gross;
-  int netField, grossField;
-};
-
-const PriceLevel GOODS_LEVELS[] = {
-    {'A', "c.netto A", "c.brutto A", TOWA_CSN, TOWA_CSB},
-    {'B', "c.netto B", "c.brutto B", TOWA_CBN, TOWA_CBB},
-    {'C', "c.netto C", "c.brutto C", TOWA_CCN, TOWA_CCB},
-    {'D', "c.netto zak", "c.brutto zak", TOWA_CZN, TOWA_CZB},
-};
-const PriceLevel SERVICE_LEVELS[] = {
-    {'A', "c.netto A", "c.brutto A", USLU_CSN, USLU_CSB},
-    {'B', "c.netto B", "c.brutto B", USLU_CBN, USLU_CBB},
-    {'C', "c.netto C", "c.brutto C", USLU_CCN, USLU_CCB},
-};
-
-// The level of the letter, level A for any other.
-template <size_t N>
-size_t LevelOf(const PriceLevel (&levels)[N], char letter) {
-  for (size_t i = 0; i < N; i++)
-    if (levels[i].letter == letter) return i;
-  return 0;
-}
-
 void FillPrices(DbField* net, DbField* gross) {
   double rate = FldKurs(Header("KVA"));
   double cnb = f4double(net) / rate, cbb = f4double(gross) / rate;
@@ -207,7 +179,7 @@ int wypelnij_z_towaru(const char* code, int refill, int kind, char level) {
       return -1;
     }
     FillCommon({Z5TOWA, TOWA_NA1, TOWA_VST, TOWA_RYT, TOWA_RTY, TOWA_RYS, TOWA_KOS, TOWA_TYP, TOWA_RE2}, true, 1);
-    const PriceLevel& l = GOODS_LEVELS[LevelOf(GOODS_LEVELS, level)];
+    const PriceLevel& l = CataloguePriceLevel(true, level);
     FillPrices(Z5TOWA.field[l.netField], Z5TOWA.field[l.grossField]);
   } else if (kind == POLE_FILTRA_KODU) {
     ToMemCopyField(filtrKoduPozycji.nazwa, Z5TOWA.field[TOWA_NA1], sizeof filtrKoduPozycji.nazwa - 1);
@@ -238,7 +210,7 @@ int wypelnij_z_uslugi(Get4* get) {
   }
   if (LineKind(kind) && Refill(code.c_str())) {
     FillCommon({Z5USLU, USLU_NA1, USLU_VTS, USLU_RYT, USLU_RTY, USLU_RYS, USLU_KOS, USLU_TYP, USLU_RE2}, false, 2);
-    const PriceLevel& l = SERVICE_LEVELS[LevelOf(SERVICE_LEVELS, wartosciPozycji.poziomCeny)];
+    const PriceLevel& l = CataloguePriceLevel(false, wartosciPozycji.poziomCeny);
     FillPrices(Z5USLU.field[l.netField], Z5USLU.field[l.grossField]);
   } else if (kind == POLE_FILTRA_KODU) {
     ToMemCopyField(filtrKoduPozycji.nazwa, Z5USLU.field[USLU_NA1], sizeof filtrKoduPozycji.nazwa - 1);
@@ -276,71 +248,26 @@ int waliduj_kod_pozycji(Get4* get) {
   return 0;
 }
 
-int filtr_aktywnych_towarow(intptr_t) { return f4char(Z5TOWA.field[TOWA_STA]) == 'N' ? X4_REJECT : X4_ACCEPT; }
-int filtr_aktywnych_uslug(intptr_t) { return f4char(Z5USLU.field[USLU_STA]) == 'N' ? X4_REJECT : X4_ACCEPT; }
-
 namespace {
 
-// A picker over an open catalogue: the code and name columns, the second
-// name line and the prices of the level; F7 steps the level. Enter copies
-// the code into `code`.
-template <size_t N>
-int Pick(char* code, TableHandles& set, int codeField, int nameField, const PriceLevel (&levels)[N],
-         bool goods, int (*catalogue)(), DbScanFilter filter, const char* title) {
-  size_t level = LevelOf(levels, wartosciPozycji.poziomCeny);
-  int shown = goods ? salesOptions.list61 : 1;
-  bool byName = salesOptions.listsByName == 'T';
-  std::string caption = Utf8ToMazText(title);
-  // F7 gives the list back for the next level, on the record it stood on
-  Environment* env = EnvCurrent();
-  char remember = env->codedFieldRemember;
-  env->codedFieldRemember = goods ? 2 : 1;
-  env->codedFieldMemory = 0;
-  for (;;) {
-    static PoleKodowane list[7];
-    ResetPoleKodowaneDefinition(list, sizeof list);
-    const PriceLevel& l = levels[level];
-    DbField** codeVar = &set.field[codeField];
-    DbField** nameVar = &set.field[nameField];
-    DbTag** codeTag = &set.tag[0];
-    DbTag** nameTag = &set.tag[1];
-    if (byName) DefinePoleKodowane(0, "nazwa", nameVar, nameTag, 1, NAME_COLUMN);
-    DefinePoleKodowane(0, "kod", codeVar, codeTag, byName ? 0 : 1, -1);
-    if (!byName) DefinePoleKodowane(0, "nazwa", nameVar, nameTag, 0, NAME_COLUMN);
-    DefinePoleKodowane(CODED_BELOW | CODED_NO_COLUMN, " ", &set.field[nameField + 1], nullptr, 0, -1);
-    if (shown != 3) DefinePoleKodowane(CODED_THOUSANDS, l.net, &set.field[l.netField], nullptr, 0, -1);
-    if (shown != 2) DefinePoleKodowane(CODED_THOUSANDS, l.gross, &set.field[l.grossField], nullptr, 0, -1);
-    int key = pole_kodowane_fun(catalogue, TextRef(caption.c_str()), list, filter, LIST_ROW, 0, set.table);
-    if (key == KEY_CODED_PRICE) {
-      level = (level + 1) % N;
-      continue;
-    }
-    env->codedFieldRemember = remember;
-    if (key != KEY_ENTER) return KEY_ESC;
-    wartosciPozycji.poziomCeny = l.letter;
-    size_t width = f4len(set.field[codeField]);
-    std::memcpy(code, f4ptr(set.field[codeField]), width);
-    return KEY_ENTER;
-  }
+// The sales line's pickers: the second name line below the list; the goods
+// go on to their purchase prices.
+CataloguePicker LinePicker(bool goods) {
+  return {goods, LIST_ROW, salesOptions.listsByName == 'T', NAME_COLUMN,
+          goods ? salesOptions.list61 : PICK_BOTH_PRICES, false, true, goods};
 }
 
 }  // namespace
 
 int wybierz_towar(char* code) {
-  if (OpenZ5TOWA(0) != 0) return KEY_ESC;
-  int key = Pick(code, Z5TOWA, TOWA_KOD, TOWA_NA1, GOODS_LEVELS, true, kartoteka_towarow_z_dokumentu,
-                 filtr_aktywnych_towarow, "Spis towarów");
+  int key = PickCatalogueCode(LinePicker(true), code, &wartosciPozycji.poziomCeny);
   if (key == KEY_ENTER) wartosciPozycji.rodzajKartoteki = 1;
-  d4close(Z5TOWA.table);
   return key;
 }
 
 int wybierz_usluge(char* code) {
-  if (OpenZ5USLU(0) != 0) return KEY_ESC;
-  int key = Pick(code, Z5USLU, USLU_KOD, USLU_NA1, SERVICE_LEVELS, false, kartoteka_uslug_z_dokumentu, filtr_aktywnych_uslug,
-                 "Spis usług");
+  int key = PickCatalogueCode(LinePicker(false), code, &wartosciPozycji.poziomCeny);
   if (key == KEY_ENTER) wartosciPozycji.rodzajKartoteki = 2;
-  d4close(Z5USLU.table);
   return key;
 }
 
@@ -357,8 +284,7 @@ int pole_towar_usluga(Get4*, char* code, int32_t kind) {
     wartosciPozycji.rodzajKartoteki = 0;
   else if (Z5SPRE.table)
     wartosciPozycji.rodzajKartoteki = Digit(Line("ZRP"));
-  int level = salesOptions.list60;
-  wartosciPozycji.poziomCeny = level >= 1 && level <= 3 ? static_cast<char>('A' + level - 1) : poziomCenKontrahenta;
+  wartosciPozycji.poziomCeny = PriceLevelOfOption(salesOptions.list60, poziomCenKontrahenta);
   if (key == KEY_F4 && goodsOffered)
     key = wybierz_towar(code) == KEY_ENTER ? KEY_ENTER : -1;
   else if (key == KEY_F5 && servicesOffered)

@@ -47,6 +47,3 @@ int wypelnij_z_towaru(const char* code, int refill, int kind, char priceLevel);
 // the table does not open.
 int wybierz_towar(char* code);
 int wybierz_usluge(char* code);
-// The pickers' record filters: records with STA 'N' are left out.
-int filtr_aktywnych_towarow(intptr_t data);
-int filtr_aktywnych_uslug(intptr_t data);

@@ -227,6 +227,7 @@ int przed_dopisaniem_pozycji() {
   }
   f4assign_int(Line("TYP"), 1);
   kopia_korekty_nowej_pozycji();
+  ForgetCorrectionBeforeSide();
   if (c) {
     c->kod_przy_otwarciu[0] = '\0';
     c->zapamietany_stm = Digit(Line("STM"));
@@ -292,6 +293,7 @@ int przed_modyfikacja_pozycji() {
     c->zapamietany_kod_vat_stm = f4int(Line("VAT"));
   }
   kopia_korekty_pozycji_zapisanej();
+  RememberCorrectionBeforeSide();
   zapamietaj_udzial_pozycji();
   wartosciPozycji.dostepnaIlosc = 0;
   wartosciPozycji.pustyKod = 0;

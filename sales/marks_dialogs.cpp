@@ -15,6 +15,7 @@
 #include "ui/browse.h"
 #include "ui/keyboard.h"
 #include "ui/record_stamp.h"
+#include "ui/screen_text.h"
 #include "ui/std_windows.h"
 #include "ui/wiget.h"
 #include "ui/wiget_edit.h"
@@ -28,12 +29,13 @@ constexpr int16_t RES_KEYS = 62, RES_KEYS_AUXILIARY = 198, RES_KEYS_MAIN = 199;
 constexpr int MARKS = 13;
 constexpr int TT_WNT = 3;          // procedure position 4, 0-based
 constexpr int FIRST_MARK_ROW = 2;
+constexpr int SCREEN_COLS = 80;   // of the layouts
 // The screens' marks stand at column 2 of their lines.
 constexpr int SCREEN_MARK_COL = 2;
 
 struct Dialog {
   const char* title;
-  int row, col, height, width;
+  int row, col, width;
   DbField* field;
   int first;            // the field's position of the first mark, from 0
   int16_t resource;
@@ -63,7 +65,9 @@ int RunDialog(const Dialog& d, bool displayOnly) {
   }
   int previous = w4select(-1);
   std::string title = Utf8ToMazText(d.title);
-  int window = DefineWprowadzWindow(d.row, d.col, d.height, d.width, title.c_str(), list, nullptr);
+  // The frame, a blank row, the marks' screen and the frame again.
+  int height = FIRST_MARK_ROW + ScreenTextSize(d.resource).rows + 1;
+  int window = DefineWprowadzWindow(d.row, d.col, height, d.width, title.c_str(), list, nullptr);
   int key = KEY_ESC;
   if (window >= 0) {
     w4activate(window);
@@ -88,7 +92,7 @@ bool From2022() { return WorkingYear() >= FIRST_YEAR_2022; }
 }  // namespace
 
 int okno_gtu_pola(DbField* field, int first, int tylko_podglad) {
-  Dialog d{"OZNACZENIA TOWARÓW I USŁUG (GTU)", 4, 1, 18, 78, field, first,
+  Dialog d{"OZNACZENIA TOWARÓW I USŁUG (GTU)", 4, 1, 78, field, first,
            From2022() ? RES_GTU_2022 : RES_GTU, 5, MARKS, -1};
   return RunDialog(d, tylko_podglad != 0);
 }
@@ -96,7 +100,7 @@ int okno_gtu_pola(DbField* field, int first, int tylko_podglad) {
 int okno_procedur_pola(DbField* field, int first, int tylko_podglad) {
   bool from2022 = From2022();
   // From 2022 the split-payment mark is set in the header itself.
-  Dialog d{"PROCEDURY", 4, 0, 17, 80, field, first, from2022 ? RES_PROCEDURES_2022 : RES_PROCEDURES,
+  Dialog d{"PROCEDURY", 4, 0, 80, field, first, from2022 ? RES_PROCEDURES_2022 : RES_PROCEDURES,
            from2022 ? 11 : 5, from2022 ? MARKS - 1 : MARKS, first + TT_WNT};
   return RunDialog(d, tylko_podglad != 0);
 }
@@ -108,13 +112,15 @@ int procedury(int tylko_podglad) { return okno_procedur_pola(d4field(Z5SPRZ.tabl
 void skroty_klawiszowe(int rejestr) {
   bool from2024 = WorkingYear() >= FIRST_YEAR_2024;
   int16_t resource = !from2024 ? RES_KEYS : rejestr == 2 ? RES_KEYS_AUXILIARY : RES_KEYS_MAIN;
-  int rows = from2024 ? 26 : 25;
+  ScreenSize text = ScreenTextSize(resource);
+  int width = text.cols + 2;
   int previous = w4select(-1);
-  int window = DefineDialogWindow(2, 1, rows, 78, Utf8ToMazText("Skróty klawiszowe").c_str());
+  int window = DefineDialogWindow(2, (SCREEN_COLS - width) / 2, text.rows + 2, width,
+                                  Utf8ToMazText("Skróty klawiszowe").c_str());
   if (window < 0) return;
   w4activate(window);
   w4select(window);
-  pokaz_tlo(resource, 0, 0, rows);
+  pokaz_tlo(resource, 0, 0);
   g4char();
   w4deactivate(window);
   w4close(window);

@@ -215,11 +215,7 @@ bool FillRequest(PlatnoscKasowa& r, int zapisz, double kwota, int suma_zaliczek)
 // (`result` r4locked: another workstation held its data).
 void TellPaymentNotWritten(int result) {
   std::string number = opis_numeru_dokumentu();
-  std::string text = PrintfQStr(Sys("Zapłata dokumentu %s nie została zapisana."), number.c_str());
-  if (result == r4locked)
-    MessageWindow(MB_WARNING, text.c_str(), Sys("Inne stanowisko używa danych dokumentu."));
-  else
-    Uwaga(text.c_str());
+  ZaplataNieZapisana(result, number.c_str());
 }
 
 // The cash entry of the current header written at once (the whole amount

@@ -510,7 +510,7 @@ int allocate_browse(BrowseContext** ctx, DbTable* table, DbTag* tag, ScrollColum
   c->list_window = c->rel_window = c->record_window = c->edit_window = -1;
   c->blank_window = c->footer_window = -1;
   c->append_fn = lock_and_append;
-  c->before_new = c->on_cancel = c->on_validate = c->after_append = browse_empty_function;
+  c->before_new = c->on_cancel = c->form_accepted = c->on_validate = c->after_append = browse_empty_function;
   c->before_write = c->after_write = EmptyStep;
   for (int i = 0; i < MODIFY_HOOKS; i++)
     if (i != MODIFY_PREPARE) c->modify_hooks[i] = browse_empty_function;
@@ -756,6 +756,10 @@ int browse_dopisz(int once) {
       c->form_start = 1;
       w4select(c->edit_window);
       left = c->append_edits ? build_get_struct(BGS_NEW_ITEM, c->append_edits, 0x70) : 0;
+      if (left == 0 && c->form_accepted() != 0) {
+        saved = BROWSE_BACK_TO_FORM;
+        continue;
+      }
       refused = left == 0 ? c->on_validate() : 0;
       if (left != 0 || refused != 0) break;
       set_pass_inf(0, c->stamp_field);
@@ -862,7 +866,10 @@ int RunModifyForm(BrowseContext* c, long record) {
   for (;;) {
     c->form_start = 1;
     w4select(c->edit_window);
-    int left = c->append_edits ? build_get_struct(BGS_ASK, c->append_edits, 0x70) : -1;
+    int left = -1;
+    do {
+      left = c->append_edits ? build_get_struct(BGS_ASK, c->append_edits, 0x70) : -1;
+    } while (left == 0 && c->form_accepted() != 0);
     if (left != 0) {
       RunModifyHook(c, MODIFY_CANCEL);
       return MODIFY_NOT_WRITTEN;

@@ -49,6 +49,10 @@ struct BrowseContext {
   int (*before_write)(int);
   int (*after_write)(int appended);
   BrowseHook on_cancel;
+  // The form was saved (F2 and the save question), nothing stored yet, in an
+  // append and a modify alike; non-zero sends the operator back to the form
+  // with the record as typed.
+  BrowseHook form_accepted;
   BrowseHook on_validate;
   BrowseHook after_append;
   BrowseHook modify_hooks[MODIFY_HOOKS];

@@ -632,8 +632,10 @@ int DesktopKeepsGrid(int clientWidth, int clientHeight) {
 
 namespace {
 
-// How long a refusal waits for the window manager to put the window back.
+// How long a refusal waits for the window manager to put the window back,
+// and how long the window manager is to say nothing more once it has.
 constexpr int kPutBackMs = 3000;
+constexpr int kQuietMs = 200;
 
 bool WindowAsLaidOut() {
   Environment* env = Env();
@@ -658,14 +660,27 @@ void DesktopRefuseResize() {
     display->setMaximised(video.maximised);
     if (!video.maximised)
       display->setClientSize(static_cast<int>(env->clientWidth), static_cast<int>(env->clientHeight));
-    int64_t end = display->nowMs() + kPutBackMs;
+    int64_t end = display->nowMs() + kPutBackMs, quietSince = display->nowMs();
     for (;;) {
       DisplayEvent event{};
       if (display->poll(&event)) {
         if (event.kind != DE_RESIZE && event.kind != DE_MAXIMISE) DesktopHandleEvent(&event);
+        quietSince = display->nowMs();
         continue;
       }
-      if (WindowAsLaidOut() || display->nowMs() >= end) break;
+      int64_t now = display->nowMs();
+      if (now >= end) break;
+      // Back, and nothing more reported for a while: a window manager moves
+      // a window in steps, and a step after the paint would leave the window
+      // unpainted under the box.
+      if (WindowAsLaidOut()) {
+        if (now - quietSince >= kQuietMs) break;
+        display->wait(-1, quietSince + kQuietMs, 0);
+        continue;
+      }
+      // Asked again: the new state may be reported only after the new size,
+      // and a state asked for before is taken as the one still reported.
+      display->setMaximised(video.maximised);
       display->wait(-1, end, 0);
     }
     MarkAllRowsChanged();

@@ -1,6 +1,7 @@
 // The SDL display: a real, resizable window showing the framebuffer scaled
 // 1:1, with the keyboard, text input and window events turned into ours.
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,6 +27,10 @@ struct Sdl {
   bool maximised = false;
   bool ownStateChange = false; // the next maximise or restore was asked by the program
   bool minimised = false;      // sizes reported meanwhile are no resize
+  bool showAsked = false;      // the program has shown the window
+  bool seenShown = false;      // and the window has been reported mapped since
+  int64_t askAgainMs = 0;      // when the map is asked for again while it is not
+  int pendingMaximised = -1;   // the state asked for before the window was seen shown
 };
 Sdl sdl;
 
@@ -79,14 +84,18 @@ bool Set(const char* variable) {
   return value && *value;
 }
 
-// Without a display SDL falls back to a driver that shows nothing, and the
-// program would wait for keys nobody can type. A driver asked for by name
-// (SDL_VIDEODRIVER, as the tests do) is meant.
-bool NoDisplay(bool started) {
-  if (Set("SDL_VIDEODRIVER")) return false;
-  if (!started) return !Set("DISPLAY") && !Set("WAYLAND_DISPLAY");
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+// Without a display the program would wait for keys nobody can type. A
+// driver asked for by name (SDL_VIDEODRIVER, as the tests do) is meant.
+bool NoDisplay() { return !Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"); }
+
+// SDL's drivers of the displays the environment names, in SDL's own order.
+// Left to itself SDL tries the others too when these find no display: one
+// that shows nothing, after Wayland's, which says in English that
+// XDG_RUNTIME_DIR is missing before the program can say anything.
+std::string NamedDisplayDrivers() {
+  std::string drivers = Set("DISPLAY") ? "x11" : "";
+  if (Set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
 }
 
 int Open(int clientWidth, int clientHeight) {
@@ -97,14 +106,13 @@ int Open(int clientWidth, int clientHeight) {
   // to the screen; a texture behind them would send the whole window each time.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Told before SDL starts, whose drivers have words of their own about it.
-  if (NoDisplay(false)) ScreenFatalStop(1, kNoDisplay);
+  if (NoDisplay()) ScreenFatalStop(1, kNoDisplay);
+  const bool driverNamed = Set("SDL_VIDEODRIVER");
+  if (!driverNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, NamedDisplayDrivers().c_str());
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (!driverNamed) ScreenFatalStop(1, kNoDisplay);   // the display named cannot be opened
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     return -1;
-  }
-  if (NoDisplay(true)) {
-    SDL_Quit();
-    ScreenFatalStop(1, kNoDisplay);
   }
   sdl.window = SDL_CreateWindow("Zelmor WIN KORBEL", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, clientWidth,
                                 clientHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
@@ -124,8 +132,106 @@ void Close() {
   SDL_Quit();
 }
 
+// How long a map asked for of the window manager goes unanswered before it
+// is asked again.
+constexpr int64_t kAskAgainMs = 1000;
+
+// The window's X connection and window; false when it is not on X.
+bool XWindowOf(SDL_SysWMinfo* info) {
+  SDL_VERSION(&info->version);
+  return SDL_GetWindowWMInfo(sdl.window, info) && info->subsystem == SDL_SYSWM_X11;
+}
+
+// On X the window is asked to be mapped and the program goes on: SDL's own
+// show waits, without a limit, for the window manager to map it, and a
+// manager that missed the request (openbox does with one that comes while it
+// is still starting) maps it only at its next event. The map is asked for
+// again, so that such a manager is woken, until the window is reported
+// mapped (SDL_WINDOWEVENT_SHOWN).
+void AskToMap() {
+  SDL_SysWMinfo info;
+  if (!XWindowOf(&info)) {
+    SDL_ShowWindow(sdl.window);
+    return;
+  }
+  XMapRaised(info.info.x11.display, info.info.x11.window);
+  XFlush(info.info.x11.display);
+  sdl.askAgainMs = PlatMonotonicMs() + kAskAgainMs;
+}
+
 void Show() {
-  if (sdl.window) SDL_ShowWindow(sdl.window);
+  if (!sdl.window || sdl.showAsked) return;
+  sdl.showAsked = true;
+  AskToMap();
+}
+
+bool MapUnanswered() { return sdl.showAsked && !sdl.seenShown; }
+
+void AskAgainWhenDue() {
+  if (MapUnanswered() && PlatMonotonicMs() >= sdl.askAgainMs) AskToMap();
+}
+
+// The values of an X window's property of 32-bit items (atoms, windows);
+// none when it is not set.
+std::vector<unsigned long> XProperty(Display* display, Window window, const char* name, Atom type) {
+  std::vector<unsigned long> values;
+  Atom property = XInternAtom(display, name, True);
+  Atom typeGot = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* value = nullptr;
+  if (property != None && XGetWindowProperty(display, window, property, 0, 64, False, type, &typeGot, &format,
+                                             &count, &after, &value) == Success &&
+      format == 32 && value)
+    values.assign(reinterpret_cast<unsigned long*>(value), reinterpret_cast<unsigned long*>(value) + count);
+  if (value) XFree(value);
+  return values;
+}
+
+// Without a window manager nobody gives the window the keys (SDL's own show
+// did so then).
+void TakeFocusWithoutWindowManager() {
+  SDL_SysWMinfo info;
+  if (!XWindowOf(&info)) return;
+  Display* display = info.info.x11.display;
+  if (XProperty(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty())
+    SDL_SetWindowInputFocus(sdl.window);
+}
+
+// The window's client size and whether its window manager has it maximised,
+// on X as the server and the manager have them now: SDL takes a size or a
+// state as given as soon as it asks for it, and learns the manager's answer
+// only from the events it has taken so far.
+void ClientSize(int* width, int* height) {
+  SDL_SysWMinfo info;
+  XWindowAttributes attributes;
+  if (XWindowOf(&info) && XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) {
+    *width = attributes.width;
+    *height = attributes.height;
+  } else {
+    SDL_GetWindowSize(sdl.window, width, height);
+  }
+}
+
+bool ManagerMaximised() {
+  SDL_SysWMinfo info;
+  if (!XWindowOf(&info)) return SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED;
+  Display* display = info.info.x11.display;
+  std::vector<unsigned long> state = XProperty(display, info.info.x11.window, "_NET_WM_STATE", XA_ATOM);
+  int both = 0;
+  for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"})
+    both += std::find(state.begin(), state.end(), XInternAtom(display, name, True)) != state.end();
+  return both == 2;
+}
+
+void SetMaximised(int maximised);
+
+// The window is mapped: what waited for it is done now.
+void WindowShown() {
+  sdl.seenShown = true;
+  TakeFocusWithoutWindowManager();
+  if (sdl.pendingMaximised >= 0) SetMaximised(sdl.pendingMaximised);
+  sdl.pendingMaximised = -1;
 }
 
 // Pixel rows [first, end) of the frame into the window's pixels, through the
@@ -268,6 +374,9 @@ int Translate(const SDL_Event& e, DisplayEvent* out) {
           out->width = maximised ? 1 : 0;
           return 1;
         }
+        case SDL_WINDOWEVENT_SHOWN:
+          if (!sdl.seenShown) WindowShown();
+          return 0;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
           out->kind = DE_FOCUS_IN;
           return 1;
@@ -290,13 +399,14 @@ int Poll(DisplayEvent* event) {
   SDL_Event e;
   while (SDL_PollEvent(&e))
     if (Translate(e, event)) return 1;
+  AskAgainWhenDue();
   return 0;
 }
 
 void Wait(int64_t timerDue, int64_t waitEnd, int) {
   if (!sdl.window) return;
   int64_t target = -1;
-  for (int64_t t : {timerDue, waitEnd})
+  for (int64_t t : {timerDue, waitEnd, MapUnanswered() ? sdl.askAgainMs : -1})
     if (t >= 0 && (target < 0 || t < target)) target = t;
   int timeout = target < 0 ? 1000 : static_cast<int>(std::max<int64_t>(0, target - PlatMonotonicMs()));
   SDL_WaitEventTimeout(nullptr, timeout);
@@ -346,7 +456,7 @@ int ScreenArea(int* width, int* height) {
 void Metrics(int* clientWidth, int* clientHeight, int* frameWidth, int* frameHeight) {
   *clientWidth = *clientHeight = *frameWidth = *frameHeight = 0;
   if (!sdl.window) return;
-  SDL_GetWindowSize(sdl.window, clientWidth, clientHeight);
+  ClientSize(clientWidth, clientHeight);
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(sdl.window, &top, &left, &bottom, &right) == 0) {
     *frameWidth = left + right;
@@ -354,8 +464,15 @@ void Metrics(int* clientWidth, int* clientHeight, int* frameWidth, int* frameHei
   }
 }
 
+// The window manager is asked for a state only once it has mapped the
+// window: before, SDL would set the state for the manager to take at the map,
+// with no report of it, and a restore would map the window and wait for it.
 void SetMaximised(int maximised) {
   if (!sdl.window) return;
+  if (!sdl.seenShown) {
+    sdl.pendingMaximised = maximised;
+    return;
+  }
   bool now = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED;
   if (static_cast<bool>(maximised) == now) return;
   sdl.ownStateChange = true;
@@ -376,13 +493,14 @@ void InfoBox(const char* title, const char* text) {
   if (shown != 0 && !PlatEndRequested()) std::fprintf(stderr, "[%s] %s\n", t.c_str(), m.c_str());
 }
 
-// Without a window manager the maximised flag is set but nothing grows the
-// window: only a window that fills the screen counts.
+// Asked to maximise a window, SDL says so with no window manager to do it
+// (off X), and a manager may maximise a window it cannot grow: only a window
+// that fills the screen counts.
 int Maximised() {
   int areaWidth, areaHeight, width = 0, height = 0;
-  if (!sdl.window || !(SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED)) return 0;
+  if (!sdl.window || !ManagerMaximised()) return 0;
   if (!ScreenArea(&areaWidth, &areaHeight)) return 1;
-  SDL_GetWindowSize(sdl.window, &width, &height);
+  ClientSize(&width, &height);
   return width >= areaWidth && height >= areaHeight ? 1 : 0;
 }
 

@@ -81,7 +81,7 @@ int PictureDecimals(const char* picture, bool digitsOnly) {
   return n;
 }
 
-void SetWidths(Get4* g) {
+void SetWidths(Get4* g, const Window4* w) {
   int pictureLength = PictureLength(g);
   switch (g->type) {
     case GET_DOUBLE:
@@ -144,6 +144,10 @@ void SetWidths(Get4* g) {
   if (g->type == GET_DOUBLE || g->type == GET_INT || g->type == GET_LONG || g->type == GET_NUMBER)
     g->displayWidth = std::clamp<int32_t>(g->displayWidth, 1, 128);
   if (g->type == GET_DOUBLE || g->type == GET_INT || g->type == GET_LONG) g->dataWidth = g->displayWidth;
+  // A text wider than the room right of it in its window scrolls there: shown
+  // whole it would run onto the next row, over what stands there.
+  int room = w ? w->width - g->col : 0;
+  if (g->type == GET_TEXT && room > 0) g->displayWidth = std::min<int32_t>(g->displayWidth, room);
 }
 
 bool IsInputChar(char c) { return c != '\0' && std::strchr(kInputChars, c) != nullptr; }
@@ -603,7 +607,7 @@ void g4display() {
   if (!w || !Desktop.getPool) return;
   for (int h = w->firstGet; h >= 0;) {
     Get4* g = GetRecord(h);
-    SetWidths(g);
+    SetWidths(g, w);
     DrawGet(g, w->attr);
     h = g->next;
   }

@@ -50,7 +50,9 @@ const BoxKind kKinds[4] = {
     {"PYTANIE", 47, 242},
     {"INFORMACJA", 142, 232},
 };
-const int kPromptMessages[4] = {MSG_PROMPT_ANY_KEY, MSG_PROMPT_YES_ESC, MSG_PROMPT_F2, MSG_PROMPT_ESC_NO};
+const TextRef kPromptMessages[5] = {MSG_PROMPT_ANY_KEY, MSG_PROMPT_YES_ESC, MSG_PROMPT_F2, MSG_PROMPT_ESC_NO,
+                                    " [T]: Tak     [N]: Nie "};
+constexpr int kPromptYesNo = 4;
 
 constexpr int kBoxBottomRow = 13;   // of a 30-row grid
 
@@ -102,6 +104,11 @@ int WaitForPrompt(int prompt) {
     }
     if (prompt == 2 && key == KEY_F2) break;
     if (prompt == 3 && (key == 'N' || key == 'n' || key == KEY_ESC)) {
+      result = key;
+      break;
+    }
+    if (prompt == kPromptYesNo && (key == 'T' || key == 't' || key == 'N' || key == 'n' || key == KEY_ESC ||
+                                   key == KEY_ENTER)) {
       result = key;
       break;
     }
@@ -161,7 +168,7 @@ int FixedAnswer(char* buffer, const char* blankValue, int yesLetter, const char*
 
 int MessageWindowList(int flags, const TextRef* texts) {
   const BoxKind& kind = kKinds[(flags >> 2) & 3];
-  int prompt = (flags >> 4) & 3;
+  int prompt = flags & MB_YES_NO ? kPromptYesNo : (flags >> 4) & 3;
   bool showPrompt = !(flags & MB_NO_PROMPT);
   std::string title = kind.title;
   const TextRef* next = texts;
@@ -202,7 +209,7 @@ int MessageWindowList(int flags, const TextRef* texts) {
     for (const std::string& line : lines) all += (all.empty() ? "" : "\n") + line;
     DisplayEarlyMessage(title.c_str(), all.c_str());
     DesktopShowCaret();
-    return prompt == 1 || prompt == 3 ? KEY_ESC : 0;
+    return prompt == 1 || prompt == 3 || prompt == kPromptYesNo ? KEY_ESC : 0;
   }
   w4attribute(kind.attr);
   w4border(kStdFrame, kind.attr);

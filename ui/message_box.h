@@ -23,6 +23,9 @@ constexpr int MB_ANY_KEY = 0x00;   // any key, returns 0
 constexpr int MB_YES_ESC = 0x10;   // 'T', 't' or Esc, returns the key
 constexpr int MB_F2 = 0x20;        // F2, returns 0
 constexpr int MB_ESC_NO = 0x30;    // Esc, 'N' or 'n', returns the key
+// In place of the prompts above: " [T]: Tak     [N]: Nie ", 'T' or 't' for yes
+// and 'N', 'n', Esc or Enter for no (the safe answer), returns the key.
+constexpr int MB_YES_NO = 0x40;
 // Further flags.
 constexpr int MB_OWN_TITLE = 0x01;  // the first text is the title
 constexpr int MB_NO_PROMPT = 0x02;  // the prompt line is not shown; the box still waits as its prompt says

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "env/code_pages.h"
+#include "env/session/environment.h"
 #include "platform/screen_hook.h"
 #include "ui/desktop.h"
 #include "ui/display.h"
@@ -41,6 +42,66 @@ std::vector<std::string> Lines(const char* text) {
   return lines;
 }
 
+// The library's own notice windows: "KOMUNIKAT" (the waits of long table
+// work) and "SIEĆ" (the lock wait).
+bool NoticeWindow(int handle) {
+  Environment* env = EnvCurrent();
+  return handle >= 0 && (handle == StdNetWindow() || (env && handle == env->messageWindow));
+}
+
+// A window's rectangle with its frame.
+struct Outer {
+  int top, left, bottom, right;
+};
+Outer OuterOf(const Window4* w) {
+  int frame = w->border ? 1 : 0;
+  return {w->row - frame, w->col - frame, w->row + w->height - 1 + frame, w->col + w->width - 1 + frame};
+}
+bool Overlap(const Outer& a, const Outer& b) {
+  return a.top <= b.bottom && b.top <= a.bottom && a.left <= b.right && b.left <= a.right;
+}
+bool Inside(const Outer& inner, const Outer& outer) {
+  return inner.top >= outer.top && inner.bottom <= outer.bottom && inner.left >= outer.left &&
+         inner.right <= outer.right;
+}
+
+// Notice windows a notice took down while it stands, last taken first, with
+// the keep-contents flag each had.
+struct TakenDown {
+  int handle;
+  uint8_t keptContents;
+};
+std::vector<TakenDown> takenDown;
+
+// A notice over a notice window it does not cover whole would leave the rest
+// of that one standing beside it: before the notice shows, such windows on
+// top of the screen go, their cells kept for their return.
+void TakeDownNoticesUnder(int notice) {
+  Window4* n = w4record(notice);
+  if (!n) return;
+  for (;;) {
+    int top = Desktop.topWindow;
+    Window4* w = w4record(top);
+    if (top == notice || !w || !w->shown || !NoticeWindow(top)) return;
+    Outer over = OuterOf(n), under = OuterOf(w);
+    if (!Overlap(over, under) || Inside(under, over)) return;
+    takenDown.push_back({top, w->keepContents});
+    w->keepContents = 1;
+    w4deactivate(top);
+    if (Desktop.topWindow == top) return;
+  }
+}
+
+// After the notice went: the windows it took down stand again as they were.
+void PutBackNotices() {
+  while (!takenDown.empty()) {
+    TakenDown t = takenDown.back();
+    takenDown.pop_back();
+    w4activate(t.handle);
+    if (Window4* w = w4record(t.handle)) w->keepContents = t.keptContents;
+  }
+}
+
 // A framed box centred on the grid holding the text, shown and current; -1 when none can be made.
 int OpenBox(const char* title, const char* text, int attr) {
   std::vector<std::string> lines = Lines(text);
@@ -55,16 +116,11 @@ int OpenBox(const char* title, const char* text, int attr) {
   w4attribute(attr);
   w4border(kStdFrame, attr);
   if (title) w4title(0, -1, title, attr);
+  TakeDownNoticesUnder(h);
   w4activate(h);
   for (size_t i = 0; i < lines.size() && static_cast<int>(i) + 1 < height; i++)
     w4centre(static_cast<int>(i) + 1, lines[i].substr(0, static_cast<size_t>(width)).c_str());
   return h;
-}
-
-void CloseBox(int handle, int previous) {
-  w4deactivate(handle);
-  w4close(handle);
-  w4select(previous);
 }
 
 void ToStderr(const char* title, const char* text) {
@@ -103,12 +159,10 @@ int StandardNoticeWindow(const char* title) {
 
 void NoticeOff() {
   if (noticeWindow < 0) return;
-  if (noticeOwnBox) {
-    CloseBox(noticeWindow, noticePrevious);
-  } else {
-    w4deactivate(noticeWindow);
-    w4select(noticePrevious);
-  }
+  w4deactivate(noticeWindow);
+  if (noticeOwnBox) w4close(noticeWindow);
+  PutBackNotices();
+  w4select(noticePrevious);
   noticeWindow = -1;
 }
 
@@ -124,6 +178,7 @@ void NoticeOn(const char* title, const char* text) {
   if (noticeOwnBox) {
     noticeWindow = OpenBox(title ? title : "KOMUNIKAT", text, 143);
   } else {
+    TakeDownNoticesUnder(noticeWindow);
     w4activate(noticeWindow);
     w4clear(0);
     w4centre(1, text ? text : "");

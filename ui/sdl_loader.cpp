@@ -13,6 +13,7 @@
 #include "platform/plat_result.h"
 #include "platform/screen_hook.h"
 #include "ui/display.h"
+#include "ui/message_box.h"
 #include "ui/sdl_module.h"
 
 namespace {
@@ -41,15 +42,31 @@ void SystemBox(const std::string& title, const std::string& text) {
   PlatForkedBoxEnd();
 }
 
+// The longest line of the reason: SDL's box is as wide as its longest line
+// and must stand whole on a small screen.
+constexpr int kBoxRoom = 60;
+
+// Why the window cannot open, in the system's set: a thought a line, as the
+// other boxes of the start have it, and a long reason wrapped.
+std::string MissingText() {
+  const std::string module = SDL_MODULE_FILE;
+  const std::string lines[] = {"Okno programu nie może zostać otwarte:",
+                               moduleFound ? "moduł " + module + " nie daje się załadować" : "brak modułu " + module,
+                               "(" + missingWhy + ").",
+                               "Bez okna program można uruchomić z ZELKIT_DISPLAY=headless."};
+  std::string text;
+  for (const std::string& line : lines)
+    for (const std::string& part : WrapBoxLine(Utf8ToMazText(line.c_str()), kBoxRoom))
+      text += (text.empty() ? "" : "\n") + part;
+  return text;
+}
+
 // Nothing is open yet when the window is asked for, so the reason goes to
 // standard error and to SDL's box before the program ends.
 int MissingOpen(int, int) {
-  const std::string module = SDL_MODULE_FILE;
-  std::string text = "Okno programu nie może zostać otwarte: " +
-                     (moduleFound ? "moduł " + module + " nie daje się załadować (" : "brak modułu " + module + " (") +
-                     missingWhy + "). Bez okna program można uruchomić z ZELKIT_DISPLAY=headless.";
-  std::fprintf(stderr, "%s\n", MazToTerminalText(Utf8ToMazText(text.c_str()).c_str()).c_str());
-  SystemBox("BŁĄD", text);
+  const std::string text = MissingText();
+  std::fprintf(stderr, "%s\n", MazToTerminalText(text.c_str()).c_str());
+  SystemBox("BŁĄD", MazToUtf8Text(text.c_str()));
   std::exit(1);
 }
 void MissingClose() {}

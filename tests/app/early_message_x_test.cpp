@@ -2,8 +2,12 @@
 // the reason shows in the system's box, as a start from the desktop menu has
 // no terminal, and goes to standard error as well. Skipped where Xvfb,
 // xdotool or xwininfo is missing.
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "tests/app/virtual_screen.h"
 
@@ -48,17 +52,37 @@ TEST_F(EarlyMessageXTest, AProgramFolderThatCannotBeWrittenIsToldInTheSystemBox)
 #endif
 
 // The program without its window module (only the module missing; SDL is
-// there): the reason shows in SDL's box as well as on standard error.
-TEST_F(EarlyMessageXTest, WithoutItsWindowModuleTheReasonIsToldInTheSystemBox) {
+// there), on a small screen and on a wide one: the reason shows in SDL's box
+// as well as on standard error, a thought a line, and the box, as wide as its
+// longest line, stands whole on the screen. (A UTF-8 locale every system
+// has: in one it lacks, SDL's box draws nothing past the first Polish letter.)
+class WindowModuleMissingXTest : public EarlyMessageXTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+ protected:
+  void SetUp() override {
+    std::tie(screenW, screenH) = GetParam();
+    EarlyMessageXTest::SetUp();
+  }
+  // A number that xwininfo gives the window after `label`.
+  int Field(const std::string& window, const std::string& label) {
+    std::string info = X("xwininfo -id " + window);
+    size_t at = info.find(label);
+    return at == std::string::npos ? INT_MIN : std::atoi(info.c_str() + at + label.size());
+  }
+};
+
+TEST_P(WindowModuleMissingXTest, TheReasonIsToldInTheSystemBox) {
   const std::string bin = dir + "bare/";
   std::filesystem::create_directories(bin);
   const std::filesystem::path built = std::filesystem::path(ZELSAL_BINARY).parent_path();
   std::filesystem::copy_file(ZELSAL_BINARY, bin + "Zelsal");
   std::filesystem::copy_file(built / "libZelkit5.so", bin + "libZelkit5.so");
   program = Start("cd '" + firm + "' && exec env -u LD_LIBRARY_PATH -u ZELKIT_DISPLAY DISPLAY=" + display +
-                  " LC_ALL=pl_PL.UTF-8 ZELSAL_HOME='" + home + "' '" + bin + "Zelsal' >'" + dir + "out.txt' 2>&1");
+                  " LC_ALL=C.UTF-8 ZELSAL_HOME='" + home + "' '" + bin + "Zelsal' >'" + dir + "out.txt' 2>&1");
   std::string box = WaitForWindow("BŁĄD");
   ASSERT_FALSE(box.empty()) << X("xwininfo -root -tree") << ReadFile(dir + "out.txt");
+  const int left = Field(box, "Absolute upper-left X:"), width = Field(box, "Width:");
+  EXPECT_GE(left, 0) << "the box's left end is off the screen";
+  EXPECT_LE(left + width, screenW) << "the box's right end is off the screen";
   X("xdotool windowfocus --sync " + box + " key Return");
   int status = 0;
   waitpid(program, &status, 0);
@@ -66,10 +90,18 @@ TEST_F(EarlyMessageXTest, WithoutItsWindowModuleTheReasonIsToldInTheSystemBox) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(ReadFile(dir + "out.txt")
-                .find("Okno programu nie może zostać otwarte: brak modułu libZelkit5_sdl.so (libZelkit5_sdl.so: "
-                      "nie znaleziono pliku biblioteki). Bez okna program można uruchomić z ZELKIT_DISPLAY=headless.\n"),
+                .find("Okno programu nie może zostać otwarte:\n"
+                      "brak modułu libZelkit5_sdl.so\n"
+                      "(libZelkit5_sdl.so: nie znaleziono pliku biblioteki).\n"
+                      "Bez okna program można uruchomić z ZELKIT_DISPLAY=headless.\n"),
             std::string::npos)
       << ReadFile(dir + "out.txt");
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, WindowModuleMissingXTest,
+                         ::testing::Values(std::make_pair(800, 600), std::make_pair(1280, 1024)),
+                         [](const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace

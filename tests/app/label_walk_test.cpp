@@ -16,23 +16,14 @@
 #include <vector>
 
 #include "app/option_sets.h"
+#include "tables/cash_tables.h"
 #include "tables/sales_tables.h"
 #include "tests/app/screen_walk.h"
 #include "tests/sales/sales_seed.h"
 
 namespace {
 
-// UTF-8 text split into characters, one string each.
-std::vector<std::string> Chars(const std::string& text) {
-  std::vector<std::string> cells;
-  for (size_t i = 0; i < text.size();) {
-    size_t n = 1;
-    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) n++;
-    cells.push_back(text.substr(i, n));
-    i += n;
-  }
-  return cells;
-}
+using walk::Chars;
 
 // The lines of the screen resource with the number, from the program's sources.
 std::vector<std::string> ResourceRows(int number) {
@@ -152,11 +143,13 @@ const std::vector<std::string> SERVICES_MARKS = {
     "2. usługi niematerialne: doradcze, księgowe, prawne i in.",
     "3. usługi transportowe i gospodarki magazynowej", "4. BRAK"};
 
-// A pick list opened over a form: the keys from the main menu, its items as
-// the list numbers them.
+// A pick list or a marks window opened over a form: the keys from the main
+// menu, its entries as it shows them, and the entry the cursor stands on when
+// it opens (empty: not looked at).
 struct PickList {
   std::string keys;
   std::vector<std::string> items;
+  std::string cursor = {};
 };
 
 // The item stands in a row between the list's frame edges, followed by
@@ -171,13 +164,67 @@ bool ItemWhole(const std::string& grid, const std::string& item) {
   return false;
 }
 
+// The cursor (attribute 70) stands on the item, between the frame edges of
+// the row where the item stands whole.
+bool CursorOn(const walk::Shown& shown, const std::string& item) {
+  const std::string start = "╠ " + item;
+  for (size_t r = 0; r < shown.text.size() && r < shown.attributes.size(); r++) {
+    const std::string& row = shown.text[r];
+    if (!ItemWhole(row, item)) continue;
+    std::vector<std::string> cells = Chars(row);
+    for (size_t at = row.find(start); at != std::string::npos; at = row.find(start, at + 1)) {
+      for (size_t c = Chars(row.substr(0, at)).size() + 1; c < cells.size() && cells[c] != "╣"; c++)
+        if (shown.attributes[r].compare(2 * c, 2, "70") == 0) return true;
+    }
+  }
+  return false;
+}
+
+// The entries of a marks window as it opens over a new record: the lines of
+// its screen, every mark unset, each after the frame's "╠" and the blank the
+// line begins with; blank lines left out.
+std::vector<std::string> MarkEntries(int resource) {
+  std::vector<std::string> entries;
+  for (std::string line : ResourceRows(resource)) {
+    line.erase(0, std::min<size_t>(1, line.size()));
+    size_t mark = line.find("[ ]");
+    if (mark != std::string::npos) line[mark + 1] = 'N';
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty()) entries.push_back(line);
+  }
+  return entries;
+}
+
 class LabelWalkTest : public walk::ScreenWalkTest {
  protected:
-  // FV/1 of the firm's main register marked as entered in gross prices.
-  void EnterInGrossPrices() {
+  // The firm's directory current on the test's side, its year the run's.
+  void IntoFirm() {
     TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
     ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
     env->settlementYear = std::stoi(date.substr(0, 4));
+  }
+  // An OSS invoice of March to Germany, FV/1 of the firm's main register, with
+  // one line of 100.00 at 19 %.
+  void SeedOssInvoice() {
+    IntoFirm();
+    if (HasFatalFailure()) return;
+    RunToEnd(std::string(LOGO) + "s{ENTER}s{ESC}{ESC}");
+    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+    EXPECT_EQ(AppendFields(Z5SPRZ.table, {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "1"}, {"REC", "1"},
+                                          {"DAW", "20250305"}, {"DAS", "20250305"}, {"DAV", "20250305"}, {"STM", "4"},
+                                          {"KRA", "NIEMCY"}, {"NA1", "Kunde GmbH"}}),
+              nullptr);
+    EXPECT_EQ(AppendFields(Z5SPRE.table, {{"REK", "1"}, {"REC", "1"}, {"TYV", "1"}, {"STM", "4"}, {"NA1", "Towar"},
+                                          {"AKC", "1"}, {"WNE", "100"}, {"WAV", "19"}, {"VAS", "19"}, {"VAT", "1"},
+                                          {"WAL", "EUR"}}),
+              nullptr);
+    d4close_all(&env->engine);
+  }
+  // FV/1 of the firm's main register marked as entered in gross prices.
+  void EnterInGrossPrices() {
+    IntoFirm();
+    if (HasFatalFailure()) return;
     ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
     ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
     f4assign_long(d4field(Z5SPRZ.table, "TRY"), 2);
@@ -220,12 +267,16 @@ class LabelWalkTest : public walk::ScreenWalkTest {
                                  << edges << "the grid:\n" << Text(shown);
     }
   }
-  // Each list opened: every item whole.
+  // Each list opened: every item whole, the cursor on its entry.
   void WalkLists(const std::vector<PickList>& lists) {
     for (const PickList& l : lists) {
       SCOPED_TRACE(l.keys);
-      std::string grid = Text(Screen(l.keys));
+      walk::Shown shown = Screen(l.keys);
+      std::string grid = Text(shown);
       for (const std::string& item : l.items) EXPECT_TRUE(ItemWhole(grid, item)) << item << "\n" << grid;
+      if (!l.cursor.empty()) {
+        EXPECT_TRUE(CursorOn(shown, l.cursor)) << "the cursor on " << l.cursor << "\n" << grid;
+      }
     }
   }
 };
@@ -388,20 +439,8 @@ TEST_F(LabelWalkTest, RecipientWindow) {
 // " Menu " > " VAT-OSS " of the firm with an OSS invoice of March: its
 // record's panel under the register, rebuilt by " Dopisz ".
 TEST_F(LabelWalkTest, VatOssRecord) {
-  TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
-  ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
-  env->settlementYear = std::stoi(date.substr(0, 4));
-  RunToEnd(std::string(LOGO) + "s{ENTER}s{ESC}{ESC}");
-  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
-  ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
-  EXPECT_EQ(AppendFields(Z5SPRZ.table, {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "1"}, {"REC", "1"}, {"DAW", "20250305"},
-                                        {"DAS", "20250305"}, {"DAV", "20250305"}, {"STM", "4"}, {"KRA", "NIEMCY"},
-                                        {"NA1", "Kunde GmbH"}}),
-            nullptr);
-  EXPECT_EQ(AppendFields(Z5SPRE.table, {{"REK", "1"}, {"REC", "1"}, {"TYV", "1"}, {"NA1", "Towar"}, {"AKC", "1"},
-                                        {"WNE", "100"}, {"WAV", "19"}, {"VAS", "19"}, {"VAT", "1"}, {"WAL", "EUR"}}),
-            nullptr);
-  d4close_all(&env->engine);
+  SeedOssInvoice();
+  if (HasFatalFailure()) return;
   RunToEnd(std::string(LOGO) + "s{ENTER}sevd{ENTER}{ENTER}{ESC}{ESC}{ESC}{ESC}{ESC}");
   WalkPanels({{"s{ENTER}sev", 184, 20, 1, {}}});
 }
@@ -411,9 +450,8 @@ TEST_F(LabelWalkTest, VatOssRecord) {
 TEST_F(LabelWalkTest, CompactSalesLines) {
   AddInvoice();
   if (HasFatalFailure()) return;
-  TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
-  ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
-  env->settlementYear = std::stoi(date.substr(0, 4));
+  IntoFirm();
+  if (HasFatalFailure()) return;
   ASSERT_EQ(LoadEwidencjeOptions(), 0);
   salesOptions.stored18 = 'T';
   ASSERT_EQ(SaveEwidencjeOptions(), 0);
@@ -617,4 +655,216 @@ TEST_F(LabelWalkTest, FilterListItemsStandWhole) {
                "a. B_SPV", "b. B_SPV_DOSTAWA", "c. B_MPV_PROWIZJA", "d. MPP", "e. BRAK"}},
              {"s{ENTER}sf" + Downs(29) + "{ENTER}", GTU_MARKS},
              {"s{ENTER}mtf" + Downs(7) + "{ENTER}", GTU_MARKS}});
+}
+
+// The rates a warehouse line or a correction's rate after it offers from 2024.
+const std::vector<std::string> SHORT_RATES = {"1. PODSTAWOWA", "2. OBNIŻONA 1", "3. OBNIŻONA 2", "4. RYCZAŁT TAXI",
+                                              "5. ZEROWA",     "6. ZWOLNIONA",  "7. NIE PODLEGA"};
+// The own firm's accounts a transfer order's party takes (F3).
+const std::vector<std::string> FIRM_ACCOUNTS = {"1. PODSTAWOWE",   "2. POMOCNICZE 1", "3. POMOCNICZE 2",
+                                                "4. POMOCNICZE 3", "5. POMOCNICZE 4", "6. INNE"};
+
+// The contractor's form of " Dopisz ": the payment forms and the cost columns
+// (F4 on their fields), and the windows of the procedure and GTU marks (F4 on
+// their summaries): each mark's line whole inside the frame, the cursor on
+// the first mark, WSTO_EE and GTU_01.
+TEST_F(LabelWalkTest, ContractorFormListsAndMarkWindowsStandWhole) {
+  const std::string form = "s{ENTER}khd{ENTER}{DOWN}K1";
+  const std::vector<std::string> procedures = MarkEntries(192), gtu = MarkEntries(191);
+  ASSERT_EQ(procedures.size(), 13u);
+  ASSERT_EQ(gtu.size(), 14u);
+  EXPECT_EQ(procedures[0].rfind("[N] WSTO_EE ", 0), 0u);
+  EXPECT_EQ(gtu[0].rfind("[N] GTU_01 ", 0), 0u);
+  WalkLists({{form + Downs(13) + "{F4}",
+              {"1. GOTÓWKA", "2. PRZELEW", "3. CZEK Nr", "4. WYDŁUŻONY TERMIN", "5. POBRANIE POCZTOWE",
+               "6. ZAPŁACONO GOTÓWKĄ", "7. KARTA PŁATNICZA", "8. POLECENIE ZAPŁATY"},
+              "1. GOTÓWKA"},
+             {form + Downs(17) + "{F4}",
+              {"1. ZAKUP HANDL.", "2. KOSZT ZAKUPU", "3. KOSZT REKLAMY", "4. WYNAGRODZENIA", "5. INNE",
+               "6. ZAKUP PRODUK.", "7. INNE 75%", "8. INNE 20%"},
+              "1. ZAKUP HANDL."},
+             {form + Downs(26) + "{F4}", procedures, procedures[0]},
+             {form + Downs(27) + "{F4}", gtu, gtu[0]}});
+}
+
+// F8 in the goods and in the services: the GTU list, the cursor on the
+// record's mark, none ("e. BRAK"); the goods form's sales VAT rate, opened
+// with Enter on its field, the cursor on the new goods' basic rate.
+TEST_F(LabelWalkTest, MarkKeyListsOfGoodsAndServicesAndTheSalesRateStandWhole) {
+  AddCatalogueRecords();
+  AddService();
+  if (HasFatalFailure()) return;
+  std::vector<std::string> salesRates = SHORT_RATES;
+  salesRates.push_back("8. BEZ STAWKI");
+  WalkLists({{"s{ENTER}mt{F8}", GTU_MARKS, "e. BRAK"},
+             {"s{ENTER}mu{F8}", GTU_MARKS, "e. BRAK"},
+             {"s{ENTER}mtdT1" + Downs(12) + "{ENTER}", salesRates, "1. PODSTAWOWA"}});
+}
+
+// The lists of the sales lines the form walk does not open: F8 in the list
+// of FV/1's lines (the GTU list, the cursor on the line's mark, none), and in
+// the line of FK/1, FV/1's correction, the rate after the correction.
+TEST_F(LabelWalkTest, SalesLineListsStandWhole) {
+  AddInvoice();
+  RunToEnd(std::string(LOGO) + "s{ENTER}smk{F2}{F2}t{ESC}{ESC}{ESC}{ESC}{ESC}");
+  if (HasFatalFailure()) return;
+  WalkLists({{"s{ENTER}smp{F8}", GTU_MARKS, "e. BRAK"},
+             {"s{ENTER}s{DOWN}mpm" + Downs(8) + "{ENTER}" + Downs(5) + "{ENTER}" + Downs(6), SHORT_RATES,
+              "1. PODSTAWOWA"}});
+}
+
+// The warehouse: the rate of the and of the receipt's line (any key
+// on it), the filter window of the issues' line register with its rate list,
+// and that window over a contractor whose name is long: the name whole
+// under its code, every label whole.
+TEST_F(LabelWalkTest, WarehouseListsAndFilterWindowStandWhole) {
+  AddWarehouseEntries();
+  const std::string name = "Przedsiębiorstwo Handlowo-Usługowe Kowalski i Wspólnicy sp.j.";
+  AddFromStart("khd{ENTER}{ENTER}K2{ENTER}{ENTER}" + name + "{F2}t");
+  if (HasFatalFailure()) return;
+  const std::string filters = "s{ENTER}mwef";
+  const std::vector<std::string> labels = {"od dnia........   -  /", "do dnia........   -  /", "kod towaru.....",
+                                           "kod kontrahenta", "stawka VAT.....", "Zapamiętaj: F2"};
+  std::vector<std::string> withName = {"kod kontrahenta K2", name};
+  withName.insert(withName.end(), {labels[0], labels[1], labels[2], labels[4], labels[5]});
+  WalkLists({{"s{ENTER}mwmpd" + Downs(9) + "{F4}", SHORT_RATES, "1. PODSTAWOWA"},
+             {"s{ENTER}mpmpd" + Downs(9) + "{F4}", SHORT_RATES, "1. PODSTAWOWA"},
+             {filters, labels, labels[0]},
+             {filters + Downs(4) + "{ENTER}", SHORT_RATES, "1. PODSTAWOWA"},
+             {filters + Downs(3) + "K2{ENTER}", withName}});
+}
+
+// The transfer orders: the own firm's accounts of the ordinary order's
+// " Dopisz " (F3 on the payee's and on the payer's code), and of an order to
+// the tax office the tax symbols (F4 on the symbol) and the accounts (F3 on
+// the payer's code).
+TEST_F(LabelWalkTest, TransferFormListsStandWhole) {
+  IntoFirm();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(OpenZ5PLEW(0), 0);
+  EXPECT_EQ(AppendFields(Z5PLEW.table, {{"DAP", "20250310"}, {"TYP", "3"}, {"KWO", "100"}, {"ROW", "P"},
+                                        {"DRU", "T"}, {"SOZ", "5"}, {"TYB", "1"}}),
+            nullptr);
+  d4close_all(&env->engine);
+  const std::string order = "s{ENTER}kp{ENTER}", tax = "s{ENTER}kp{RIGHT}{ENTER}";
+  WalkLists({{order + Downs(5) + "{F3}", FIRM_ACCOUNTS, "1. PODSTAWOWE"},
+             {order + Downs(12) + "{F3}", FIRM_ACCOUNTS, "1. PODSTAWOWE"},
+             {tax + Downs(3) + "{F4}",
+              {"1. PIT", "2. VAT", "3. CIT", "4. AKC", "5. GL", "6. KP", "7. PPE", "8. PN", "9. SD", "A. PCC",
+               "B. OS", "C. INNE"},
+              "1. PIT"},
+             {tax + Downs(10) + "{F3}", FIRM_ACCOUNTS, "1. PODSTAWOWE"}});
+}
+
+// The register's keys Alt+F1 over FV/1 and over the pro forma of the
+// auxiliary register: the shortcuts window shows its screen whole.
+TEST_F(LabelWalkTest, ShortcutsWindowsStandWhole) {
+  AddInvoice();
+  AddProForma();
+  if (HasFatalFailure()) return;
+  WalkPanels({{"s{ENTER}s{ALT+F1}", 199, 3, 1, {}}, {"s{ENTER}p{ALT+F1}", 198, 3, 1, {}}});
+}
+
+// With the lump-sum register in the firm's sales options: the lump-sum rates
+// of FV/1's line form, opened as the cursor reaches their field.
+TEST_F(LabelWalkTest, LumpSumRateListOfTheLineStandsWhole) {
+  AddInvoice();
+  IntoFirm();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(LoadEwidencjeOptions(), 0);
+  salesOptions.taxation = 2;
+  ASSERT_EQ(SaveEwidencjeOptions(), 0);
+  WalkLists({{"s{ENTER}smpm" + Downs(9) + "{ENTER}" + Downs(5) + "{ENTER}{DOWN}",
+              {"1.   3,0", "2.   5,5", "3.   8,5", "4. 8,5-12,5", "5.   10", "6.   12", "7.   14", "8.   15",
+               "9.   17"},
+              "1.   3,0"}});
+}
+
+// An OSS invoice to Germany, whose country has two rates: its line's kind of
+// goods or service and its rate, each list opened as the cursor reaches its
+// field.
+TEST_F(LabelWalkTest, OssLineListsStandWhole) {
+  // the countries made as the catalogue opens
+  RunToEnd(std::string(LOGO) + "s{ENTER}ke{ESC}{ESC}{ESC}");
+  SeedOssInvoice();
+  if (HasFatalFailure()) return;
+  PathRecord program{};
+  TransDir(EnvFromDiskPath(home).c_str(), &program);
+  ASSERT_EQ(ChangeDir(&program, 0, 0), 0);
+  DbTable* countries = d4open(&env->engine, "Z5KRAJ");
+  ASSERT_NE(countries, nullptr);
+  bool rated = false;
+  for (int rc = d4top(countries); rc == 0 && !rated; rc = d4skip(countries, 1)) {
+    if (std::string(f4ptr(d4field(countries, "KRA")), 6) != "NIEMCY") continue;
+    f4assign_double(d4field(countries, "VPO"), 19);
+    f4assign_double(d4field(countries, "VO1"), 7);
+    rated = d4write(countries, d4recno(countries)) == 0;
+  }
+  d4close_all(&env->engine);
+  ASSERT_TRUE(rated);
+  WalkLists({{"s{ENTER}smpm{ENTER}", {"1. TOWAR", "2. USŁUGA"}, "1. TOWAR"},
+             {"s{ENTER}smpm{ENTER}{ENTER}" + Downs(13), {"1. PODSTAWOWA", "2. OBNIŻONA 1"}, "1. PODSTAWOWA"}});
+}
+
+// A firm of working year 2021.
+class LabelWalk2021Test : public LabelWalkTest {
+ protected:
+  void SetUp() override {
+    date = "20210310";
+    LabelWalkTest::SetUp();
+  }
+};
+
+// In 2021: the contractor's windows of the thirteen procedure marks and of
+// the GTU marks (F4 on their summaries), and over an invoice of the year the
+// register's windows of its procedures (Alt+P), its GTU marks (Alt+O) and the
+// shortcuts (Alt+F1), each screen whole inside its window.
+TEST_F(LabelWalk2021Test, MarkAndShortcutWindowsStandWhole) {
+  const std::string form = "s{ENTER}khd{ENTER}{DOWN}K1";
+  const std::vector<std::string> procedures = MarkEntries(177), gtu = MarkEntries(176);
+  ASSERT_EQ(procedures.size(), 14u);
+  ASSERT_EQ(gtu.size(), 14u);
+  WalkLists({{form + Downs(26) + "{F4}", procedures, procedures[0]}, {form + Downs(27) + "{F4}", gtu, gtu[0]}});
+  IntoFirm();
+  if (HasFatalFailure()) return;
+  RunToEnd(std::string(LOGO) + "s{ENTER}s{ESC}{ESC}");
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  EXPECT_EQ(AppendFields(Z5SPRZ.table, {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "1"}, {"REC", "1"}, {"DAW", "20210305"},
+                                        {"DAS", "20210305"}, {"DAV", "20210305"}, {"STM", "1"}, {"NA1", "Nabywca"}}),
+            nullptr);
+  d4close_all(&env->engine);
+  WalkPanels({{"s{ENTER}s{ALT+P}", 177, 6, 3, {}}, {"s{ENTER}s{ALT+O}", 176, 6, 4, {}},
+              {"s{ENTER}s{ALT+F1}", 62, 3, 1, {}}});
+}
+
+// A firm of working year 2019.
+class LabelWalk2019Test : public LabelWalkTest {
+ protected:
+  void SetUp() override {
+    date = "20190310";
+    LabelWalkTest::SetUp();
+  }
+};
+
+// In 2019 the line form of an invoice asks whether the buyer pays the VAT,
+// before and after a correction: the reverse charge list, opened as the
+// cursor reaches the field, the cursor on the line's "NIE".
+TEST_F(LabelWalk2019Test, ReverseChargeListOfTheLineStandsWhole) {
+  IntoFirm();
+  if (HasFatalFailure()) return;
+  RunToEnd(std::string(LOGO) + "s{ENTER}s{ESC}{ESC}");
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+  EXPECT_EQ(AppendFields(Z5SPRZ.table, {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "1"}, {"REC", "1"}, {"DAW", "20190305"},
+                                        {"DAS", "20190305"}, {"DAV", "20190305"}, {"STM", "1"}, {"TRY", "1"},
+                                        {"NA1", "Nabywca"}}),
+            nullptr);
+  EXPECT_EQ(AppendFields(Z5SPRE.table, {{"REK", "1"}, {"REC", "1"}, {"TYV", "1"}, {"STM", "1"}, {"NA1", "Towar"},
+                                        {"ILO", "1"}, {"CNB", "100"}, {"CNR", "100"}, {"WNE", "100"}, {"VAT", "1"},
+                                        {"VAS", "23"}, {"WAV", "23"}, {"WAB", "123"}, {"RE3", "N"}}),
+            nullptr);
+  d4close_all(&env->engine);
+  WalkLists({{"s{ENTER}smpm" + Downs(9) + "{ENTER}" + Downs(5),
+              {"1. NIE", "2. TAK art.17 ust.1 pkt 7", "3. TAK art.17 ust.1 pkt 8"},
+              "1. NIE"}});
 }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <thread>
@@ -45,6 +46,28 @@ class ProgramRoadTest : public TablesTest {
     int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dump)};
   }
+  // Starts the program on `keys` in the background, its grid dumped into
+  // screen.txt; the child's pid.
+  pid_t StartOnKeys(const std::string& keys) {
+    std::string command = "cd '" + firm + "' && exec env " + environment + " ZELSAL_HOME='" + home +
+                          "' ZELKIT_DATE='" + date + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys +
+                          "' ZELKIT_DUMP='" + dir + "screen.txt' '" ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
+    pid_t child = fork();
+    if (child == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    return child;
+  }
+  // Waits (a bounded while) for the file a running program makes with
+  // {TOUCH path}; false when it never came.
+  static bool AwaitSign(const std::string& path) {
+    for (int i = 0; i < 1200; i++) {
+      if (access(path.c_str(), F_OK) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
   // A run the operator ends with " Zakończ ".
   void RunToEnd(const std::string& keys, const std::string& arguments = "") {
     Outcome o = Run(keys + "z", arguments);
@@ -52,16 +75,16 @@ class ProgramRoadTest : public TablesTest {
   }
   static bool Has(const Outcome& o, const std::string& text) { return o.screen.find(text) != std::string::npos; }
   // Runs the program on `keys` (with `environment`) to " Zakończ "; it
-  // stops at each "{VIEW}" of them until the screen there is taken. The
-  // screens, in order.
-  std::vector<std::string> RunViewing(std::string keys) {
+  // stops at each "{VIEW}" of them until the screen there is taken and
+  // `atStop`, when given, has run with the stop's number. The screens, in
+  // order.
+  std::vector<std::string> RunViewing(std::string keys, const std::function<void(int)>& atStop = {}) {
     std::vector<std::string> views;
     int stops = 0;
     for (size_t at; (at = keys.find("{VIEW}")) != std::string::npos; stops++) {
       keys.replace(at, 6, "{TOUCH " + ViewSign("view", stops) + "}{AWAIT " + ViewSign("seen", stops) + "}");
-      // A sign left by an earlier run would stop nothing.
-      std::remove(ViewSign("view", stops).c_str());
-      std::remove(ViewSign("seen", stops).c_str());
+      // The signs of an earlier run are not this one's.
+      for (const char* name : {"view", "seen"}) std::remove(ViewSign(name, stops).c_str());
     }
     const std::string dump = dir + "screen.txt";
     std::string command = "cd '" + firm + "' && exec env " + environment + " ZELSAL_HOME='" + home +
@@ -81,6 +104,7 @@ class ProgramRoadTest : public TablesTest {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
       missed = !stopped;
       views.push_back(stopped ? ReadFile(dump) : "(never stopped there)");
+      if (atStop) atStop(i);
       WriteFile(ViewSign("seen", i), "");
     }
     int status = 0;

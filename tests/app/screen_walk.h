@@ -15,6 +15,18 @@ namespace walk {
 
 constexpr int GRID_ROWS = 30;
 
+// UTF-8 text split into characters, one string each.
+inline std::vector<std::string> Chars(const std::string& text) {
+  std::vector<std::string> cells;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) n++;
+    cells.push_back(text.substr(i, n));
+    i += n;
+  }
+  return cells;
+}
+
 // The text and the attribute rows of a dump.
 struct Shown {
   std::vector<std::string> text, attributes;

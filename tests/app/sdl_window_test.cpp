@@ -60,15 +60,21 @@ class SdlWindowTest : public VirtualScreenTest {
     return values;
   }
 
-  // Starts the program in the firm directory and waits for its window.
-  std::string StartProgram() {
+  // Starts the program in the firm directory.
+  void LaunchProgram() {
     program = Start("cd '" + firm + "' && exec env DISPLAY=" + display + " ZELSAL_HOME='" + home +
                     "' ZELKIT_DISPLAY=sdl '" + ZELSAL_BINARY + "' >'" + dir + "out.txt' 2>&1");
+  }
+  // Starts the program and waits for its window to show; "" when none shows
+  // within 30 s (NoWindow() then says why).
+  std::string StartProgram() {
+    LaunchProgram();
     std::string window = X("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(program));
     window = window.substr(0, window.find('\n'));
     if (!window.empty()) X("xdotool windowfocus --sync " + window);
     return window;
   }
+  std::string NoWindow() { return "no window shown: " + ProgramState() + ReadFile(dir + "out.txt"); }
   // The program's box ("Zelmor WIN"), when one shows within `seconds`,
   // closed with Enter, and the program's window focused again; true when
   // there was one. (xdotool does not find the box by its name; xwininfo lists it.)
@@ -214,7 +220,7 @@ std::vector<int> ProgramProcessesIn(const std::string& directory) {
 // passed, so the step after 10 x 20 comes round to the first 8 x 16 font.
 TEST_F(SdlWindowTest, EveryFontLeavesAWindowOnTheScreen) {
   std::string window = StartProgram();
-  ASSERT_FALSE(window.empty()) << ReadFile(dir + "out.txt");
+  ASSERT_FALSE(window.empty()) << NoWindow();
   // Past the logo to the main menu.
   X("xdotool key x");
   // The window's width after each of the first steps, fonts 1 to 4; the
@@ -244,7 +250,7 @@ TEST_F(SdlWindowTest, EveryFontLeavesAWindowOnTheScreen) {
 TEST_F(SdlWindowTest, InsideAModuleTheStepPassesAFontTheScreenCannotHold) {
   RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
   std::string window = StartProgram();
-  ASSERT_FALSE(window.empty()) << ReadFile(dir + "out.txt");
+  ASSERT_FALSE(window.empty()) << NoWindow();
   X("xdotool key --delay 400 x s Return s");
   usleep(1000000);
   for (int step = 0; step < 4; step++) {
@@ -292,7 +298,7 @@ TEST_F(SdlWindowTest, ASignalWhileTheBoxIsUpEndsTheProgramAndItsBox) {
     SCOPED_TRACE(c.name);
     std::remove((home + "ER.Log").c_str());
     std::string window = StartProgram();
-    ASSERT_FALSE(window.empty()) << ReadFile(dir + "out.txt");
+    ASSERT_FALSE(window.empty()) << NoWindow();
     // Into the sales register (its headers table open), " Dopisz " of an
     // invoice: its header is appended.
     Keys({"x", "s", "Return", "s"});
@@ -355,7 +361,7 @@ class SdlWindowUnderWmTest : public SdlWindowTest {
     std::string window = StartProgram();
     if (!window.empty()) {
       EXPECT_TRUE(WaitUntil(30, [&] { return Geometry(window)["WIDTH"] == screenW; }))
-          << X("xdotool getwindowgeometry " + window);
+          << X("xdotool getwindowgeometry " + window) << ProgramState();
     }
     return window;
   }
@@ -448,7 +454,7 @@ class SdlFontStepUnderWmTest : public SdlWindowUnderWmTest, public ::testing::Wi
 // left the old picture, its bottom rows included, below the new grid).
 TEST_P(SdlFontStepUnderWmTest, EachStepRedrawsTheWholeMaximisedWindow) {
   std::string window = StartMaximised();
-  ASSERT_FALSE(window.empty()) << ReadFile(dir + "out.txt");
+  ASSERT_FALSE(window.empty()) << NoWindow();
   X("xdotool key x");
   const std::vector<int>& cells = GetParam().cells;
   std::vector<uint32_t> before;
@@ -483,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, SdlFontStepUnderWmTest,
 TEST_F(SdlWindowUnderWmTest, ARefusedRestoreShowsOneBoxOverTheWindowPutBack) {
   RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
   std::string window = StartMaximised();
-  ASSERT_FALSE(window.empty()) << ReadFile(dir + "out.txt");
+  ASSERT_FALSE(window.empty()) << NoWindow();
   std::map<std::string, int> maximised = Geometry(window);
   const int top = Top(window);
   X("xdotool key x");
@@ -527,6 +533,51 @@ TEST_F(SdlWindowUnderWmTest, ARefusedRestoreShowsOneBoxOverTheWindowPutBack) {
   }));
   EXPECT_FALSE(again) << "the refusal shows its box once";
   EXPECT_EQ(waitpid(program, nullptr, WNOHANG), 0) << "the program goes on";
+}
+
+// Under a window manager that answers a window's map request late or never
+// (openbox leaves one that comes while it is still starting until its next
+// event, as on a desktop whose session starts the program with it).
+class SdlWindowUnderSlowWmTest : public SdlWindowTest {
+ protected:
+  // The map requests the test's window manager has taken.
+  int MapRequests() {
+    std::string value = X(std::string("xprop -root ") + MAP_REQUESTS_PROPERTY);
+    size_t at = value.find(" = ");
+    return at == std::string::npos ? 0 : std::atoi(value.c_str() + at + 3);
+  }
+};
+
+// The first map request goes unanswered: the program asks again, its window
+// shows and the program goes on to its main menu.
+TEST_F(SdlWindowUnderSlowWmTest, AMapRequestLeftUnansweredIsAskedAgain) {
+  ASSERT_TRUE(screen.StartWindowManagerMappingAt(2)) << screen.failure;
+  std::string window = StartProgram();
+  ASSERT_FALSE(window.empty()) << NoWindow();
+  EXPECT_EQ(MapRequests(), 2);
+  std::vector<uint32_t> logo = Picture(window, 80 * 8, 30 * 16);
+  Keys({"x"});
+  EXPECT_TRUE(WaitUntil(30, [&] { return Picture(window, 80 * 8, 30 * 16) != logo; }))
+      << "the logo stays: " << ProgramState();
+  EXPECT_EQ(waitpid(program, nullptr, WNOHANG), 0) << "the program goes on";
+}
+
+// A window never mapped: the program waits for it in its own loop, asking
+// again, and a signal ends it as " Zakończ " does.
+TEST_F(SdlWindowUnderSlowWmTest, AWindowNeverMappedLeavesTheProgramAnswering) {
+  ASSERT_TRUE(screen.StartWindowManagerMappingAt(0)) << screen.failure;
+  LaunchProgram();
+  EXPECT_TRUE(WaitUntil(30, [&] { return MapRequests() >= 2; }))
+      << "map requests: " << MapRequests() << ", " << ProgramState();
+  kill(program, SIGTERM);
+  int status = 0;
+  bool ended = WaitUntil(30, [&] { return waitpid(program, &status, WNOHANG) == program; });
+  std::string state = ended ? "" : ProgramState();
+  if (ended) program = 0;
+  ASSERT_TRUE(ended) << "the program did not end: " << state;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir + "out.txt");
+  EXPECT_NE(ReadFile(home + "ER.Log").find("Koniec"), std::string::npos) << ReadFile(home + "ER.Log");
 }
 
 }  // namespace

@@ -143,11 +143,11 @@ TEST_F(StartMapsTest, WithoutItsWindowModuleTheProgramSaysSoAndEnds) {
   ASSERT_TRUE(WIFEXITED(status)) << out;   // no crash
   EXPECT_EQ(WEXITSTATUS(status), 1) << out;
   // The system's reason in Polish, with the file it looked for.
-  EXPECT_NE(out.find("Okno programu nie może zostać otwarte: brak modułu libZelkit5_sdl.so (libZelkit5_sdl.so: "
-                     "nie znaleziono pliku biblioteki)"),
+  EXPECT_NE(out.find("Okno programu nie może zostać otwarte:\nbrak modułu libZelkit5_sdl.so\n"
+                     "(libZelkit5_sdl.so: nie znaleziono pliku biblioteki).\n"
+                     "Bez okna program można uruchomić z ZELKIT_DISPLAY=headless.\n"),
             std::string::npos)
       << out;
-  EXPECT_NE(out.find("). Bez okna program można uruchomić z ZELKIT_DISPLAY=headless.\n"), std::string::npos) << out;
 }
 
 // The print dialog asks for the system's printers: without the printing

@@ -62,6 +62,22 @@ class VirtualScreenTest : public ProgramRoadTest {
     ProgramRoadTest::TearDown();
   }
   std::string X(const std::string& command) { return Output("DISPLAY=" + display + " " + command + " 2>/dev/null"); }
+  // What the program is at, for a failure that met it waiting: its stack
+  // (where gdb is installed), the kernel's wait it sleeps in, and each of
+  // its windows with its map state and parent (a managed window has the
+  // manager's frame for a parent, not the root).
+  std::string ProgramState() {
+    const std::string pid = std::to_string(program);
+    std::string state = "program " + pid + " sleeps in " + ReadFile("/proc/" + pid + "/wchan") + "\n";
+    if (Installed("gdb")) state += Output("gdb -batch -p " + pid + " -ex bt 2>/dev/null | grep '^#'");
+    std::string windows = X("xdotool search --pid " + pid);
+    for (size_t at = 0, end; (end = windows.find('\n', at)) != std::string::npos; at = end + 1) {
+      const std::string id = windows.substr(at, end - at);
+      state += X("xwininfo -id " + id + " | grep -E 'Window id|Map State'") +
+               X("xwininfo -tree -id " + id + " | grep 'Parent window id'");
+    }
+    return state;
+  }
 
   int screenW = 800, screenH = 600;
   XScreen screen;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <vector>
 
 namespace {
@@ -25,10 +26,21 @@ using Flush = int (*)(void*);
 using Pending = int (*)(void*);
 using NextEvent = int (*)(void*, void*);
 using ConnectionNumber = int (*)(void*);
+using CreateSimpleWindow = unsigned long (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned,
+                                             unsigned long, unsigned long);
+using ChangeProperty = int (*)(void*, unsigned long, unsigned long, unsigned long, int, int, const void*, int);
+using MapWindow = int (*)(void*, unsigned long);
+using ConfigureWindow = int (*)(void*, unsigned long, unsigned, void*);
 
 constexpr long PROPERTY_CHANGE_MASK = 1L << 22;
+constexpr long SUBSTRUCTURE_REDIRECT_MASK = 1L << 20;
+constexpr int MAP_REQUEST = 20;
+constexpr int CONFIGURE_REQUEST = 23;
 constexpr int PROPERTY_NOTIFY = 28;
 constexpr int PROPERTY_NEW_VALUE = 0;
+constexpr unsigned long XA_CARDINAL = 6;
+constexpr unsigned long XA_WINDOW = 33;
+constexpr int PROP_MODE_REPLACE = 0;
 
 // An XPropertyEvent as libX11 lays it out, in the room of an XEvent.
 struct PropertyEvent {
@@ -39,9 +51,35 @@ struct PropertyEvent {
   unsigned long window, atom, time;
   int state;
 };
+// XMapRequestEvent, XConfigureRequestEvent and XWindowChanges likewise.
+struct MapRequestEvent {
+  int type;
+  unsigned long serial;
+  int sendEvent;
+  void* display;
+  unsigned long parent, window;
+};
+struct ConfigureRequestEvent {
+  int type;
+  unsigned long serial;
+  int sendEvent;
+  void* display;
+  unsigned long parent, window;
+  int x, y, width, height, borderWidth;
+  unsigned long above;
+  int detail;
+  unsigned long valueMask;
+};
+struct WindowChanges {
+  int x, y, width, height, borderWidth;
+  unsigned long sibling;
+  int stackMode;
+};
 union Event {
   int type;
   PropertyEvent property;
+  MapRequestEvent map;
+  ConfigureRequestEvent configure;
   long room[24];
 };
 
@@ -103,6 +141,46 @@ std::string FirstLine(int fd, int seconds) {
     ssize_t got = read(fd, buffer, sizeof buffer);
     if (got <= 0) return "";
     text.append(buffer, got);
+  }
+}
+
+// The test's own window manager (in a process of its own, until it is ended):
+// the top windows' map and configure requests come to it once it has set its
+// mark; a window is mapped at its `mapAt`-th map request, never with 0.
+[[noreturn]] void RunWindowManagerMappingAt(const std::string& display, int mapAt) {
+  void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  void* connection = library ? Find<OpenDisplay>(library, "XOpenDisplay")(display.c_str()) : nullptr;
+  if (!connection) _exit(1);
+  const unsigned long root = Find<DefaultRootWindow>(library, "XDefaultRootWindow")(connection);
+  auto flush = Find<Flush>(library, "XFlush");
+  auto next = Find<NextEvent>(library, "XNextEvent");
+  auto map = Find<MapWindow>(library, "XMapWindow");
+  auto configure = Find<ConfigureWindow>(library, "XConfigureWindow");
+  Find<SelectInput>(library, "XSelectInput")(connection, root, SUBSTRUCTURE_REDIRECT_MASK);
+  const unsigned long mark =
+      Find<CreateSimpleWindow>(library, "XCreateSimpleWindow")(connection, root, -1, -1, 1, 1, 0, 0, 0);
+  auto intern = Find<InternAtom>(library, "XInternAtom");
+  const unsigned long check = intern(connection, "_NET_SUPPORTING_WM_CHECK", 0);
+  const unsigned long counted = intern(connection, MAP_REQUESTS_PROPERTY, 0);
+  auto change = Find<ChangeProperty>(library, "XChangeProperty");
+  change(connection, mark, check, XA_WINDOW, 32, PROP_MODE_REPLACE, &mark, 1);
+  change(connection, root, check, XA_WINDOW, 32, PROP_MODE_REPLACE, &mark, 1);
+  flush(connection);
+  std::map<unsigned long, int> requests;
+  long taken = 0;
+  for (;;) {
+    Event event{};
+    next(connection, &event);
+    if (event.type == MAP_REQUEST) {
+      if (++requests[event.map.window] == mapAt) map(connection, event.map.window);
+      taken++;
+      change(connection, root, counted, XA_CARDINAL, 32, PROP_MODE_REPLACE, &taken, 1);
+    } else if (event.type == CONFIGURE_REQUEST) {
+      const ConfigureRequestEvent& asked = event.configure;
+      WindowChanges changes{asked.x, asked.y, asked.width, asked.height, asked.borderWidth, asked.above, asked.detail};
+      configure(connection, asked.window, static_cast<unsigned>(asked.valueMask), &changes);
+    }
+    flush(connection);
   }
 }
 
@@ -202,6 +280,14 @@ bool XScreen::StartWindowManager(const std::string& home) {
       Launch({"env", "HOME=" + home, "XDG_CONFIG_HOME=" + home, "DISPLAY=" + display, "openbox", "--sm-disable"}, -1);
   if (held.WaitForRootProperty("_NET_SUPPORTING_WM_CHECK", 30)) return true;
   failure = "the window manager does not start";
+  return false;
+}
+
+bool XScreen::StartWindowManagerMappingAt(int mapAt) {
+  windowManager = fork();
+  if (windowManager == 0) RunWindowManagerMappingAt(display, mapAt);
+  if (windowManager > 0 && held.WaitForRootProperty("_NET_SUPPORTING_WM_CHECK", 30)) return true;
+  failure = "the test's window manager does not start";
   return false;
 }
 

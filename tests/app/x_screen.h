@@ -7,11 +7,16 @@
 //   on a pipe once it listens (-displayfd).
 // - It never resets (-noreset), and a connection is held to it all along.
 // - The window manager is up once its mark (_NET_SUPPORTING_WM_CHECK) is on
-//   the root window, seen on the held connection as it is set.
+//   the root window, seen on the held connection as it is set. openbox sets
+//   it while it is still starting: a window mapped then may wait for the
+//   manager's next event, as on a desktop whose session starts the program
+//   with the manager.
 #pragma once
 #include <sys/types.h>
 
 #include <string>
+
+constexpr const char* MAP_REQUESTS_PROPERTY = "ZELSAL_MAP_REQUESTS";
 
 // A connection to an X server through libX11, opened at run time (the tests
 // build, and skip, without it).
@@ -44,8 +49,14 @@ class XScreen {
   // it; false, with the reason in `failure`, when it is not up in 30 s.
   bool Start(int width, int height);
   // Starts the window manager with the system's settings (its home and
-  // configuration in `home`) and waits until it manages the screen.
+  // configuration in `home`) and waits for its mark on the root window.
   bool StartWindowManager(const std::string& home);
+  // Starts a window manager of the test's own, which takes the top windows'
+  // map and configure requests and maps a window only at its `mapAt`-th map
+  // request (0: never), as a manager does that missed a request, or one
+  // that never answers; waits for its mark on the root window. It counts the
+  // map requests it took in the root's property MAP_REQUESTS_PROPERTY.
+  bool StartWindowManagerMappingAt(int mapAt);
   // Ends the window manager, the held connection and the server.
   void Stop();
   const std::string& Display() const { return display; }

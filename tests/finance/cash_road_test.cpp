@@ -145,6 +145,35 @@ TEST_F(CashRoadTest, BadInputIsRefused) {
   EXPECT_EQ(Cash(1, "KWO"), "10.00");
 }
 
+// A choice made on the form stays shown there, as it is stored: the source
+// of a KP (F4, "1.Ewidencja sprzedaży", FV/1's settlement picked) and the
+// account of a statement line (F4, the second account).
+TEST_F(CashRoadTest, TheChosenSourceAndAccountStayShownOnTheForm) {
+  SeedDocument({});
+  ASSERT_EQ(OpenZ5ROZL(0), 0);
+  AppendRecord(Z5ROZL.table, {{"ROL", "N"}, {"TYP", "N"}, {"DOK", "FV/1"}, {"DAW", "20251210"}, {"TYZ", "1"},
+                              {"ROK", "2025"}, {"REK", "1"}, {"KWO", "1000"}, {"ZAP", "400"}, {"NA1", "Odbiorca"}});
+  d4close_all(&env->engine);
+  const std::string receipt = std::string(LOGO) + INTO_CASH + "w{ENTER}{ENTER}{F4}1{ENTER}";
+  std::string form = Run(receipt).screen;
+  for (const char* row : {"╠źródło dokumentu...  1.Ewidencja sprzedaży   ", "╠nr dok. źródłowego. FV/1   ",
+                          "╠kwota..............      600.00   "})
+    EXPECT_NE(form.find(row), std::string::npos) << row << "\n" << form;
+  const std::string statement = std::string(LOGO) + INTO_CASH + "{RIGHT}{RIGHT}{ENTER}{ENTER}{F4}{DOWN}{ENTER}";
+  form = Run(statement).screen;
+  EXPECT_NE(form.find("╠typ konta.......... 2. POMOCNICZE 1   "), std::string::npos) << form;
+
+  RunToEnd(receipt + "{F2}{ESC}{ESC}{ESC}{ESC}");
+  RunToEnd(statement + "{ENTER}{ENTER}{ENTER}100{F2}{ESC}{ESC}{ESC}{ESC}");
+  ASSERT_EQ(CashCount(), 2);
+  EXPECT_EQ(Cash(1, "TYZ"), "1");
+  EXPECT_EQ(Cash(1, "DOK"), "FV/1");
+  EXPECT_EQ(Cash(1, "KWO"), "600.00");
+  EXPECT_EQ(Cash(2, "TYP"), "3");
+  EXPECT_EQ(Cash(2, "TYK"), "2");
+  EXPECT_EQ(Cash(2, "KWO"), "100.00");
+}
+
 // The settlement of an invoice on credit shows what remains in " Rozliczenia ".
 TEST_F(CashRoadTest, SettlementsFromTheMenu) {
   SeedDocument({});

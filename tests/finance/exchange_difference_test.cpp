@@ -7,6 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -104,6 +105,28 @@ TEST_F(ExchangeDifferenceTest, FlatRateDifferenceIsSpreadOverTheRates) {
   EXPECT_EQ(TrimmedField(Z5RYPR.table, "UW2"), "zapłata 1000.00 EUR");
   d4close(Z5RYPR.table);
   EXPECT_EQ(Header("KZA"), "1000.00");
+}
+
+// The dialog's form stands whole inside its frame, drawn from its second
+// row: under the title a blank row, the form's blank first line, the column
+// heads with the currency; the form's last line, the difference, just above
+// the bottom edge.
+TEST_F(ExchangeDifferenceTest, TheDialogShowsItsWholeFormInsideItsFrame) {
+  Run("{F9}{ESC}");
+  std::vector<std::string> rows;
+  for (size_t at = 0, end; (end = seen.find('\n', at)) != std::string::npos; at = end + 1)
+    rows.push_back(seen.substr(at, end - at));
+  ASSERT_EQ(rows.size(), 30u) << seen;
+  size_t title = 0;
+  while (title < rows.size() && rows[title].find("RÓŻNICA KURSOWA") == std::string::npos) title++;
+  ASSERT_LT(title + 12, rows.size()) << seen;
+  const std::string blank = " ╠" + std::string(76, ' ') + "╣ ";
+  EXPECT_EQ(rows[title + 1], blank) << seen;
+  EXPECT_EQ(rows[title + 2], blank) << seen;
+  EXPECT_NE(rows[title + 3].find("kwota   EUR   data         kurs         kwota PLN"), std::string::npos) << seen;
+  EXPECT_NE(rows[title + 10].find("różnica kursowa"), std::string::npos) << seen;
+  EXPECT_NE(rows[title + 10].find("100.00"), std::string::npos) << seen;
+  EXPECT_EQ(rows[title + 11].rfind(" ╚", 0), 0u) << seen;
 }
 
 TEST_F(ExchangeDifferenceTest, PaymentAboveTheRestIsRefused) {

@@ -87,4 +87,19 @@ TEST_F(WarehouseRoadTest, ReceiptWithOneLinePutsItsQuantityInAndDeletionTakesItB
   d4close_all(&env->engine);
 }
 
+// " Import " asks its directory on the status row: the prompt stands whole
+// before the directory typed after it, which scrolls in the room the row
+// leaves it rather than running over the prompt.
+TEST_F(WarehouseRoadTest, TheImportsDirectoryPromptStandsWhole) {
+  SeedFirm();
+  if (HasFatalFailure()) return;
+  Outcome prompt = Run(std::string(LOGO) + INTO_RECEIPTS + "p");
+  const std::string row = "Odczyt z dysku - A:" + std::string(61, ' ') + "\n";
+  EXPECT_NE(prompt.screen.find("\n" + row), std::string::npos) << prompt.screen;
+  const std::string longPath = "C:\\" + std::string(70, 'k');
+  prompt = Run(std::string(LOGO) + INTO_RECEIPTS + "p" + longPath);
+  EXPECT_NE(prompt.screen.find("\nOdczyt z dysku - " + longPath.substr(longPath.size() - 62) + " \n"), std::string::npos)
+      << prompt.screen;
+}
+
 }  // namespace

@@ -6,11 +6,14 @@
 #include <cstring>
 #include <string>
 
+#include "app/option_forms.h"
 #include "app/option_sets.h"
 #include "app/option_values.h"
 #include "fiscal/printer_params.h"
+#include "masterdata/catalogue_pickers.h"
 #include "retail/receipt_positions.h"
 #include "tables/masterdata_tables.h"
+#include "tests/masterdata/picker_cases.h"
 #include "tests/retail/receipt_fixture.h"
 #include "ui/get4.h"
 
@@ -180,8 +183,8 @@ TEST_F(ReceiptCodesTest, ScannerKeysAndTheLevelOfTheOption) {
 }
 
 TEST_F(ReceiptCodesTest, GoodsPickerCyclesTheLevelWithF7AndCopiesTheCode) {
-  EXPECT_EQ(nastepny_poziom_ceny('A'), 'B');
-  EXPECT_EQ(nastepny_poziom_ceny('C'), 'A');
+  EXPECT_EQ(NextPriceLevel('A', false), 'B');
+  EXPECT_EQ(NextPriceLevel('C', false), 'A');
   Slot("");
   Keys("{F4}{F9}{F7}{F9}{F7}{F9}{F7}{DOWN}{DOWN}{ENTER}");
   EXPECT_EQ(klawisz_kodu_pozycji(&get, code, KOD_PARAGONU_NETTO), KEY_ENTER);
@@ -206,6 +209,27 @@ TEST_F(ReceiptCodesTest, ServicesPickerTakesItsCatalogue) {
   EXPECT_EQ(std::string(code, 2), "U1");
   EXPECT_EQ(stanKoduPozycji.kartoteka, 2);
   EXPECT_EQ(stanKoduPozycji.zPickeraTowarow, 0);
+}
+
+TEST_F(ReceiptCodesTest, PickersShowThePricesOfTheOptionsInTheOrderOfTheOptions) {
+  // the goods' name is 18 wide beside both prices, else 30; the services' 32
+  const PickerCase cases[] = {
+      {"goods, both prices, name first", wybierz_towar, PICK_BOTH_PRICES, 'T', true, true,
+       "CHLEB             │T1                │"},
+      {"goods, net only, code first", wybierz_towar, PICK_NET_PRICE, 'N', true, false,
+       "T1                │CHLEB                         │"},
+      {"goods, gross only", wybierz_towar, PICK_GROSS_PRICE, 'N', false, true,
+       "T1                │CHLEB                         │"},
+      {"services, both whatever the option", wybierz_usluge, PICK_NET_PRICE, 'N', true, true,
+       "U1                │NAPRAWA                         │"},
+  };
+  for (const PickerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    parametryDetal.pricesShown = c.shown;
+    parametryDetal.searchByName = c.byName;
+    ExpectPickerShows(c, code);
+  }
+  EXPECT_EQ(stanKoduPozycji.kartoteka, 0);
 }
 
 TEST_F(ReceiptCodesTest, FilterCodeCheck) {

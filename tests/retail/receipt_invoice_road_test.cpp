@@ -88,4 +88,20 @@ TEST_F(InvoiceRoadTest, InvoiceToTheDaysReceipt) {
   EXPECT_TRUE(Has(list, "  FV/    2/2025")) << list.screen;
 }
 
+// The payment account chosen in the buyer form stays shown there, as it is
+// stored: the list opened as the cursor reaches the field, its second entry.
+TEST_F(InvoiceRoadTest, TheChosenPaymentAccountStaysShown) {
+  const std::string account = RECEIPTS + "k{ENTER}{ENTER}{ENTER}{ENTER}K1{ENTER}{ENTER}" +
+                              "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{DOWN}{ENTER}";
+  Outcome form = Run(account);
+  EXPECT_TRUE(Has(form, "2. POMOCNICZE 1")) << form.screen;
+  EXPECT_FALSE(Has(form, "1. PODSTAWOWE")) << form.screen;
+  Run(account + "{F2}");
+  ASSERT_EQ(OpenZ5PARO(0), 0);
+  ASSERT_EQ(d4reccount(Z5PARO.table), 1);
+  d4go(Z5PARO.table, 1);
+  EXPECT_EQ(Trim(d4field(Z5PARO.table, "TYB")), "2");
+  d4close_all(&env->engine);
+}
+
 }  // namespace

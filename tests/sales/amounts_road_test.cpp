@@ -6,10 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "tables/sales_tables.h"
 #include "tests/sales/sales_road.h"
@@ -18,18 +16,6 @@ namespace {
 
 class AmountsRoadTest : public SalesRoadTest {
  protected:
-  // Starts the program on `keys` in the background; the child's pid.
-  pid_t Start(const std::string& keys) {
-    std::string command = "cd '" + firm + "' && exec env ZELSAL_HOME='" + home + "' ZELKIT_DATE='" + date +
-                          "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "' ZELKIT_DUMP='" + dir +
-                          "screen.txt' '" ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
-    pid_t child = fork();
-    if (child == 0) {
-      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    return child;
-  }
   // The numeric fields of the table's records that hold '*' (a number that
   // did not fit), as "record:FIELD=text" lines.
   static std::string StarredNumbers(DbTable* table) {
@@ -62,10 +48,8 @@ TEST_F(AmountsRoadTest, AGrossPastItsFieldIsRefusedAndNothingIsStoredAsStars) {
                            "{ESC}{F2}t{ESC}{ESC}{ESC}z";
   std::remove(boxed.c_str());
   std::remove(seen.c_str());
-  pid_t program = Start(keys);
-  bool boxShown = false;
-  for (int i = 0; i < 1200 && !(boxShown = access(boxed.c_str(), F_OK) == 0); i++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  pid_t program = StartOnKeys(keys);
+  bool boxShown = AwaitSign(boxed);
   std::string screen = ReadFile(dir + "screen.txt");
   WriteFile(seen, "");
   int status = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "env/dates.h"
 #include "tables/cash_tables.h"
@@ -71,6 +72,26 @@ TEST_F(BatchCopyRoadTest, ThreeInvoicesOfJuneBecome101To103) {
   ASSERT_EQ(OpenZ5ROZL(0), 0);
   EXPECT_EQ(d4reccount(Z5ROZL.table), 3);
   d4close_all(&env->engine);
+}
+
+// The window of " Kopiuj " shows each of its rows whole, in order, inside its
+// frame: the kinds after the kind's entry, the first number under the new date.
+TEST_F(BatchCopyRoadTest, TheWindowShowsEveryRowWhole) {
+  Seed();
+  std::string screen = Run(std::string(LOGO) + INTO_SALES + "ep").screen;
+  std::vector<std::string> rows;
+  for (size_t at = 0, end; (end = screen.find('\n', at)) != std::string::npos && rows.size() < 30; at = end + 1)
+    rows.push_back(screen.substr(at, end - at));
+  size_t kind = 0;
+  while (kind < rows.size() && rows[kind].find("╠ Typ dokumentu:") == std::string::npos) kind++;
+  ASSERT_LT(kind + 5, rows.size()) << screen;
+  EXPECT_NE(rows[kind].find("╠ Typ dokumentu:           1 1. FAKTURA  2. RACHUNEK  3. MP ╣"), std::string::npos)
+      << screen;
+  EXPECT_NE(rows[kind + 1].find("╠ Data wystawienia od:     "), std::string::npos) << screen;
+  EXPECT_NE(rows[kind + 2].find("╠ Data wystawienia do:     "), std::string::npos) << screen;
+  EXPECT_NE(rows[kind + 3].find("╠ Nowa data:               "), std::string::npos) << screen;
+  EXPECT_NE(rows[kind + 4].find("╠ Nr pierwszego dokumentu:   FV/    4/"), std::string::npos) << screen;
+  EXPECT_NE(rows[kind + 5].find("╚╩╩"), std::string::npos) << screen;
 }
 
 }  // namespace

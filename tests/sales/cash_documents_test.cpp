@@ -3,12 +3,16 @@
 // the VAT date moved to the payment under the cash method.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
+#include <vector>
 
 #include "db/db_scan.h"
 #include "sales/cash_documents.h"
+#include "platform/files.h"
 #include "tables/cash_tables.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/sales/write_kill.h"
 
 namespace {
 
@@ -112,5 +116,70 @@ TEST_F(CashDocumentsTest, CashMethodMovesTheVatDateOfHeaderAndLines) {
   d4go(Z5SPRE.table, 1);
   EXPECT_EQ(FieldText(Z5SPRE.table, "DAV"), "20261215");
 }
+
+#ifdef ZELSAL_TEST_FAULTS
+// The disk refuses each write of the batch in turn, that write alone: a
+// document's cash entry and its header are written together or neither is
+// (under the cash method its line's VAT date with them), and the batch
+// stops there. Run again, every paid document has its one entry.
+TEST_F(CashDocumentsTest, ARunRefusedAtEachWriteLeavesNoEntryWithoutItsHeader) {
+  salesOptions.cashVat = 'T';
+  auto open = [] { return OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && OpenZ5SPRE(0, 0, SALES_MAIN) == 0 && OpenZ5KASA(0) == 0; };
+  ASSERT_TRUE(KeepFirmAside(env, dir, open));
+  x4init(&list, Z5SPRZ.table, nullptr, 0);
+  // Per paid document its live entries, paid amount and VAT date; last the
+  // VAT date of the first one's line.
+  auto state = [&] {
+    std::vector<std::string> parts;
+    for (long document : {1L, 3L, 5L}) {
+      int entries = 0;
+      for (long n = 1; n <= d4reccount(Z5KASA.table); n++)
+        if (d4go(Z5KASA.table, n) == 0 && !d4deleted(Z5KASA.table) && f4long(d4field(Z5KASA.table, "REK")) == document)
+          entries++;
+      parts.push_back(std::to_string(entries) + " " + HeaderText(document, "KZA") + " " + HeaderText(document, "DAV"));
+    }
+    d4go(Z5SPRE.table, 1);
+    parts.push_back(Trimmed(Z5SPRE.table, "DAV"));
+    return parts;
+  };
+  const std::vector<std::string> none = state();
+  const long before = PositionedWrites();
+  ASSERT_EQ(Run("TTT{ENTER}"), 3);
+  const long writes = PositionedWrites() - before;
+  const std::vector<std::string> whole = state();
+  EXPECT_EQ(whole, std::vector<std::string>({"1 123.00 20261215", "1 -50.00 20261211", "1 100.00 20261212", "20261215"}));
+  int refused = 0;
+  for (long passing = 0; passing < writes; passing++) {
+    SCOPED_TRACE(passing);
+    ASSERT_TRUE(PutFirmBack(env, dir, open));
+    x4init(&list, Z5SPRZ.table, nullptr, 0);
+    PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1);
+    int count = Run("TTT{ENTER}{ENTER}{ENTER}{ENTER}");
+    PlatSetWriteFailure(0, nullptr);
+    // The next opening: what the refused write left is mended by the first to lock each table.
+    d4close_all(&env->engine);
+    env->engine.error_code = 0;
+    ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"), 0);
+    ASSERT_TRUE(open());
+    for (DbTable* t : {Z5SPRZ.table, Z5SPRE.table, Z5KASA.table}) {
+      EXPECT_EQ(d4lock_all(t), 0);
+      d4unlock(t);
+    }
+    x4init(&list, Z5SPRZ.table, nullptr, 0);
+    if (count < 3) {
+      refused++;
+      // The documents before the refused one whole (the first one's line
+      // with it), the others as they were.
+      std::vector<std::string> expected = none;
+      for (int i = 0; i < count; i++) expected[i] = whole[i];
+      if (count > 0) expected[3] = whole[3];
+      EXPECT_EQ(state(), expected);
+      EXPECT_EQ(Run("TTT{ENTER}"), 3 - count);
+    }
+    EXPECT_EQ(state(), whole);
+  }
+  EXPECT_GT(refused, 5);
+}
+#endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace

@@ -84,12 +84,12 @@ class CorrectionLineRoadTest : public SalesPrintingRoadTest {
 
 // The quantity typed where the cursor first stands is the one the invoice
 // had: FV/1 turns out to have sold one pot, the side after the correction
-// keeps two, and FK/1 adds the second one.
+// keeps two, and FK/1 adds the second one (the side before confirmed).
 TEST_F(CorrectionLineRoadTest, TheQuantityBeforeTheCorrectionKeepsTheSideAfterIt) {
   MakeFirmWithGoods();
   if (HasFatalFailure()) return;
   std::vector<std::string> views =
-      RunViewing(std::string(LOGO) + INTO_SALES + ISSUE_FV1 + CORRECT_ITS_LINE + "1{ENTER}{ENTER}{ENTER}{VIEW}{F2}t" +
+      RunViewing(std::string(LOGO) + INTO_SALES + ISSUE_FV1 + CORRECT_ITS_LINE + "1{ENTER}{ENTER}{ENTER}{VIEW}{F2}tt" +
                  "{VIEW}{ESC}{ESC}" + PRINT_VAT_REGISTER + "{ESC}{ESC}{ESC}");
   ASSERT_EQ(views.size(), 2u);
   for (const char* row : {"ilość...............          1.0000                           2.0000",
@@ -106,6 +106,38 @@ TEST_F(CorrectionLineRoadTest, TheQuantityBeforeTheCorrectionKeepsTheSideAfterIt
   const char* total[3] = {"166.05", "135.00", "31.05"};
   std::string page = TakePrintedText(home + "firma1/win.prn");
   EXPECT_NE(page.find(PrintedAmounts(fk1, total)), std::string::npos) << PrintedAmounts(fk1, total) << page;
+}
+
+// A side before the correction that is not the invoice's line any more is
+// stored only when the operator says so: F2 asks, naming FV/1's line and the
+// typed one; N goes back to the form as typed (opened again, past the GTU
+// menu), where F2 asks again; T stores the line as typed.
+TEST_F(CorrectionLineRoadTest, ABeforeSideChangedAwayFromTheInvoiceIsStoredOnlyWhenConfirmed) {
+  MakeFirmWithGoods();
+  if (HasFatalFailure()) return;
+  std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + INTO_SALES + ISSUE_FV1 + CORRECT_ITS_LINE + "1{ENTER}{F2}t{VIEW}n{ENTER}{VIEW}" +
+                 "{F2}t{VIEW}t{VIEW}{ESC}{ESC}{ESC}{ESC}{ESC}");
+  ASSERT_EQ(views.size(), 4u);
+  const std::vector<std::string> question = {
+      "Strona przed korektą różni się od pozycji dokumentu FV/1:",
+      "w dokumencie:  ilość 2, netto 90.00, VAT 20.70",
+      "przed korektą: ilość 1, netto 45.00, VAT 10.35",
+      "Czy zapisać pozycję z tak zmienioną stroną przed korektą ?",
+      "[T]: Tak     [N]: Nie"};
+  for (int asked : {0, 2})
+    for (const std::string& row : question)
+      EXPECT_NE(views[asked].find(row), std::string::npos) << asked << ": " << row << "\n" << views[asked];
+  EXPECT_EQ(views[1].find("PYTANIE"), std::string::npos) << views[1];
+  for (const char* row : {"ilość...............          1.0000                           2.0000",
+                          "wartość netto.......       45.00                             90.00",
+                          "[F2]-Zapisz"})
+    EXPECT_NE(views[1].find(row), std::string::npos) << row << "\n" << views[1];
+  EXPECT_NE(views[3].find("Donica 30 cm            │        45.00│        10.35"), std::string::npos) << views[3];
+  ExpectCorrection({{"ILO", "1.0000"}, {"CNR", "45.0000"}, {"WNE", "45.00"}, {"WAV", "10.35"}, {"WAB", "55.35"},
+                    {"KILO", "2.0000"}, {"KWNE", "90.00"}, {"KWAV", "20.70"}, {"ILK", "1.0000"}, {"KRN", "45.00"},
+                    {"KRV", "10.35"}},
+                   "45.00", "10.35");
 }
 
 // One pot taken back: 1 typed under "PO KOREKCIE".

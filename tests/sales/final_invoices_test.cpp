@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "sales/payments.h"
 #include "tables/cash_tables.h"
+#include "tables/masterdata_tables.h"
 #include "tests/sales/sales_fixture.h"
 #include "tests/sales/write_kill.h"
 #include "ui/display.h"
@@ -416,8 +417,150 @@ TEST_F(FinalInvoiceTest, AStepKilledAtEachWriteIsTakenBackByTheNextOpening) {
   EXPECT_GT(kills, 5);
   EXPECT_GT(removed, 0);
 }
+// " Dodaj " of a final invoice from FZ/1, an advance of one T1 (123.00
+// gross) with 63.90 paid, run by the operator to its end: the invoice
+// bears an entry's mark from its creation to the end of the run, where
+// its goods leave the stock and the sum of its advances goes to the cash
+// book.
+class FinalInvoiceRunTest : public FinalInvoiceTest {
+ protected:
+  void SetUp() override {
+    FinalInvoiceTest::SetUp();
+    if (HasFatalFailure()) return;
+    context.rejestr = 1;
+    salesOptions.autoNumbering = 'T';
+    salesOptions.paidToCash = 'T';
+    Advance("1", "1", "123", "63.90", "51.95", "11.95");
+  }
+  // T1 with 10 in stock, which the invoice's line takes.
+  void Stock() {
+    salesOptions.stockOnEntry = 'T';
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    AppendRecord(Z5TOWA.table, {{"KOD", "T1"}, {"NA1", "towar"}, {"ILO", "10"}});
+    d4close(Z5TOWA.table);
+  }
+  // The run: the first kind, FZ/1, "Dodano fakturę nr", the list without
+  // it left; its other boxes and windows left with Esc.
+  void RunDodaj() {
+    ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}"), 0);
+    dodaj_fakture_koncowa();
+  }
+  // "the live invoice's KZA and its lines' STA | T1's stock | the live cash
+  // entries | FZ/1": the cash entries and FZ/1's link name the invoice
+  // "own" when they are the live invoice's, FZ/1 is "free" when unlinked.
+  std::string State() {
+    auto trimmed = [](std::string text) { return text.erase(0, text.find_first_not_of(' ')); };
+    std::string invoices;
+    long invoice = 0, rec = 0;
+    DbTable* h = Z5SPRZ.table;
+    for (long r = 1; r <= d4reccount(h); r++) {
+      if (d4go(h, r) != 0 || d4deleted(h)) continue;
+      invoice = r;
+      rec = f4long(d4field(h, "REC"));
+      invoices += trimmed(FieldText(h, "KZA")) + " ";
+      DbTable* l = Z5SPRE.table;
+      for (long n = 1; n <= d4reccount(l); n++)
+        if (d4go(l, n) == 0 && !d4deleted(l) && f4long(d4field(l, "REK")) == rec) invoices += FieldText(l, "STA");
+    }
+    std::string stock = "-";
+    if (salesOptions.stockOnEntry == 'T' && OpenZ5TOWA(0) == 0) {
+      stock = d4go(Z5TOWA.table, 1) == 0 ? trimmed(FieldText(Z5TOWA.table, "ILO")) : "?";
+      d4close(Z5TOWA.table);
+    }
+    auto whose = [&](long record, long own) { return record == 0 ? std::string("free") : record == own ? std::string("own") : std::to_string(record); };
+    std::string cash;
+    DbTable* k = Z5KASA.table;
+    for (long n = 1; n <= d4reccount(k); n++)
+      if (d4go(k, n) == 0 && !d4deleted(k))
+        cash += FieldText(k, "TYP") + " " + trimmed(FieldText(k, "KWO")) + " " + whose(f4long(d4field(k, "REK")), invoice) + ";";
+    return invoices + " | " + stock + " | " + cash + " | " + whose(static_cast<long>(Value(Z5SPRZ_2.table, 1, "REK")), rec);
+  }
+};
 
+// Another workstation holds the cash book when the run reaches its end and
+// the wait is given up: the sum of the advances cannot go to the cash
+// book, so the invoice is taken back whole, FZ/1 free, and the operator is
+// told. Once the cash book is free the run makes it whole.
+TEST_F(FinalInvoiceRunTest, AnEndWhoseCashBookWaitWasGivenUpTakesTheInvoiceBack) {
+  {
+    HeldElsewhere other(env, [] { return OpenZ5KASA(0) == 0 && set_lock(Z5KASA.table, -1) == 0; });
+    ASSERT_TRUE(other.Held());
+    env->engine.lock_tries = 1;
+    // The run to its end; Esc in the network wait; the two boxes.
+    ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ESC}{ESC}{F9}{ENTER}{F9}{ENTER}"), 0);
+    seen.clear();
+    dodaj_fakture_koncowa();
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    for (const char* text : {"Zapłata dokumentu 1 nie została zapisana.", "Inne stanowisko używa danych dokumentu.",
+                             "Faktura 1 nie została zapisana.", "Dodane do niej dokumenty są znowu wolne."})
+      EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+    EXPECT_EQ(State(), " | - |  | free");
+  }
+  RunDodaj();
+  EXPECT_EQ(State(), "63.90 N | - | 4 63.90 own; | own");
+}
 
+#ifdef ZELSAL_TEST_FAULTS
+// The disk refuses each write of the run in turn, that write alone: the
+// invoice is made whole (T1 out of stock, the advances' 63.90 in the cash
+// book), or taken back whole (FZ/1 free, the stock and the cash book as
+// they were) and the operator told. Run again, it is whole, once.
+TEST_F(FinalInvoiceRunTest, ARunRefusedAtEachWriteIsWholeOrTakenBackWhole) {
+  Stock();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
+  const std::string none = State();
+  EXPECT_EQ(none, " | 10.0000 |  | free");
+  const long before = PositionedWrites();
+  RunDodaj();
+  const long writes = PositionedWrites() - before;
+  const std::string whole = "63.90 T | 9.0000 | 4 63.90 own; | own";
+  EXPECT_EQ(State(), whole);
+  int refused = 0;
+  for (long passing = 0; passing < writes; passing++) {
+    SCOPED_TRACE(passing);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1);
+    RunDodaj();
+    PlatSetWriteFailure(0, nullptr);
+    NextOpening();
+    std::string left = State();
+    if (left != whole) {
+      refused++;
+      EXPECT_EQ(left, none);
+      RunDodaj();
+      EXPECT_EQ(State(), whole);
+    }
+  }
+  EXPECT_GT(refused, 5);
+}
+#endif  // ZELSAL_TEST_FAULTS
+
+// A workstation killed at each write of the run in turn: the next opening
+// of the register takes the invoice back whole (FZ/1 free, nothing in the
+// cash book) unless the run had ended; run again, the cash book holds the
+// advances' 63.90 once.
+TEST_F(FinalInvoiceRunTest, ARunKilledAtEachWriteIsTakenBackByTheNextOpening) {
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
+  const std::string none = " | - |  | free";
+  EXPECT_EQ(State(), none);
+  int kills = 0, removed = 0;
+  for (long k = 1; k < 400; k++) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    bool killed = KilledAtWrite(env, k, [] { return OpenTables(); }, [this] { RunDodaj(); });
+    NextOpening();
+    std::string left = State();
+    if (left == none) {
+      removed++;
+      RunDodaj();
+    }
+    EXPECT_EQ(State(), "63.90 N | - | 4 63.90 own; | own");
+    if (!killed) break;
+    kills++;
+  }
+  EXPECT_GT(kills, 5);
+  EXPECT_GT(removed, 0);
+}
 
 }  // namespace
-

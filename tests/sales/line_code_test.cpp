@@ -23,8 +23,8 @@ class LineCodeTest : public SalesTest {
     kontekstPozycji = &lines;
     ASSERT_EQ(OpenZ5TOWA(0), 0);
     AppendRecord(Z5TOWA.table, {{"KOD", "T1"}, {"NA1", "Śruba"}, {"JED", "szt"}, {"ILO", "0"}, {"VST", "1"},
-                                {"CSN", "40"}, {"CSB", "49.20"}, {"CCN", "80"}, {"CCB", "98.40"}, {"RE2", "0"},
-                                {"TYP", "2"}});
+                                {"CSN", "40"}, {"CSB", "49.20"}, {"CCN", "80"}, {"CCB", "98.40"}, {"CZN", "30"},
+                                {"CZB", "36.90"}, {"RE2", "0"}, {"TYP", "2"}});
     d4close(Z5TOWA.table);
     ASSERT_EQ(OpenZ5USLU(0), 0);
     AppendRecord(Z5USLU.table, {{"KOD", "U1"}, {"NA1", "Montaż"}, {"VTS", "5"}, {"CSN", "100"}, {"CSB", "100"},
@@ -64,6 +64,7 @@ TEST_F(LineCodeTest, GoodsPricesInTheDocumentCurrency) {
   } cases[] = {
       {"EUR at 4.0", "EUR", "4", 'A', 10, 12.30},
       {"PLN, level C", "PLN", "1", 'C', 80, 98.40},
+      {"level D, the purchase prices", "PLN", "1", 'D', 30, 36.90},
       {"rate not set", "PLN", "0", 'A', 40, 49.20},
   };
   for (const Case& c : cases) {
@@ -91,6 +92,10 @@ TEST_F(LineCodeTest, ServicesAndTheCataloguesOption) {
   EXPECT_EQ(FieldText(Z5SPRE.table, "ZRP"), "2");
   EXPECT_EQ(f4int(d4field(Z5SPRE.table, "VAT")), 5);   // kept before 2024
   EXPECT_EQ(f4int(d4field(Z5SPRE.table, "RE5")), 12);
+  // services have no purchase level: D takes level A
+  wartosciPozycji.poziomCeny = 'D';
+  ASSERT_EQ(Validate("U1", 2), 0);
+  EXPECT_DOUBLE_EQ(Value("CNB"), 100);
   EXPECT_EQ(Validate("U9", 2), -1);
   EXPECT_EQ(Boxes(), "Niezdefiniowany kod pozycji!");
   // an empty code makes a free-text line

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "masterdata/stock_update.h"
+#include "app/option_forms.h"
 #include "app/option_values.h"
 #include "db/db_lock.h"
 #include "sales/document_header.h"
@@ -15,6 +16,7 @@
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tests/masterdata/goods_stock.h"
+#include "tests/masterdata/picker_cases.h"
 #include "tests/sales/sales_fixture.h"
 #include "ui/keyboard.h"
 #include "ui/std_windows.h"
@@ -356,6 +358,62 @@ TEST_F(LineBrowseTest, PickerStepsThePriceLevel) {
   EXPECT_EQ(seen.find("T2"), std::string::npos) << seen;
   ASSERT_EQ(HeadlessSetScript("{ESC}"), 0);
   EXPECT_EQ(wybierz_towar(code), KEY_ESC);
+}
+
+TEST_F(LineBrowseTest, PickersGoOnToThePurchasePricesOnlyForGoods) {
+  ASSERT_EQ(OpenZ5USLU(0), 0);
+  AppendRecord(Z5USLU.table, {{"KOD", "U1"}});
+  d4close(Z5USLU.table);
+  struct Case {
+    const char* name;
+    int (*picker)(char*);
+    const char* keys;
+    char level;
+    const char* head;
+  } cases[] = {
+      {"goods, C then D", wybierz_towar, "{F7}{F7}{F7}{F9}{ENTER}", 'D', "c.netto zak"},
+      {"goods, D then A", wybierz_towar, "{F7}{F7}{F7}{F7}{F9}{ENTER}", 'A', "c.netto A"},
+      {"services, C then A", wybierz_usluge, "{F7}{F7}{F7}{F9}{ENTER}", 'A', "c.netto A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    wartosciPozycji.poziomCeny = 'A';
+    char code[19] = "                  ";
+    ASSERT_EQ(HeadlessSetScript(c.keys), 0);
+    EXPECT_EQ(c.picker(code), KEY_ENTER);
+    EXPECT_EQ(wartosciPozycji.poziomCeny, c.level);
+    EXPECT_NE(seen.find(c.head), std::string::npos) << seen;
+  }
+}
+
+TEST_F(LineBrowseTest, PickersShowThePricesOfTheOptionInTheOrderOfTheOption) {
+  ASSERT_EQ(OpenZ5TOWA(0), 0);
+  ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
+  SetFields(Z5TOWA.table, {{"NA1", "Śruba"}});
+  ASSERT_EQ(d4write(Z5TOWA.table, 1), 0);
+  d4close(Z5TOWA.table);
+  ASSERT_EQ(OpenZ5USLU(0), 0);
+  AppendRecord(Z5USLU.table, {{"KOD", "U1"}, {"NA1", "Montaż"}});
+  d4close(Z5USLU.table);
+  // the name column is 30 wide, the code 18
+  const PickerCase cases[] = {
+      {"goods, net only, code first", wybierz_towar, PICK_NET_PRICE, 'N', true, false,
+       "T1                │Śruba                         │"},
+      {"goods, gross only, name first", wybierz_towar, PICK_GROSS_PRICE, 'T', false, true,
+       "Śruba                         │T1                │"},
+      {"services, both whatever the option", wybierz_usluge, PICK_NET_PRICE, 'T', true, true,
+       "Montaż                        │U1                │"},
+  };
+  for (const PickerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    salesOptions.list61 = c.shown;
+    salesOptions.listsByName = c.byName;
+    wartosciPozycji.poziomCeny = 'A';
+    char code[19] = "                  ";
+    ExpectPickerShows(c, code);
+    EXPECT_EQ(seen.find("ilość"), std::string::npos) << "no stock column in a sales line's picker\n" << seen;
+  }
 }
 
 }  // namespace

@@ -376,6 +376,7 @@ class CashReceiptTest : public PaymentWindowTest {
     std::strcpy(salesOptions.cashDeskCode, "K1");
     AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"REC", "1"}, {"PRE", "FV"}, {"NRV", "1"}, {"PLA", "GOTÓWKA"},
                                 {"ZAP", "N"}, {"BRU", "63.90"}, {"KZA", "0"}, {"DAW", "20261210"}});
+    AppendRecord(Z5SPRE.table, {{"TYV", "1"}, {"REC", "1"}, {"REK", "1"}, {"WAB", "63.90"}});
     ASSERT_EQ(zapisz_rozliczenie_dokumentu(1), 0);
     ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
   }
@@ -408,9 +409,15 @@ class CashReceiptTest : public PaymentWindowTest {
     std::string settlement = Settlements();
     return PrintfQStr("%.2f %s ", sum, Text(Z5SPRZ.table, "KZA").c_str()) + settlement;
   }
+  // The VAT dates of FV/1's header and line.
+  std::string VatDates() {
+    EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    EXPECT_EQ(d4go(Z5SPRE.table, 1), 0);
+    return Text(Z5SPRZ.table, "DAV") + " | " + Text(Z5SPRE.table, "DAV");
+  }
   // The next KP of FV/1: what it offers, taken with Enter.
   void ReceiptAgain() {
-    ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ESC}"), 0);
+    ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ESC}{ESC}"), 0);
     ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
     wplata_kp_dokumentu();
   }
@@ -452,35 +459,49 @@ TEST_F(CashReceiptTest, AReceiptKilledAtEachWriteIsNeverWrittenTwice) {
 #ifdef ZELSAL_TEST_FAULTS
 // The disk refuses each write of FV/1's cash receipt in turn, that write
 // alone: the receipt is written whole, or what it wrote is taken back and
-// the operator told; the next KP makes it whole, 63.90 once.
+// the operator told; the next KP makes it whole, 63.90 once. Under the VAT
+// cash method the receipt dates FV/1 and its line for VAT, and a receipt
+// taken back takes the line's date back with the header's.
 TEST_F(CashReceiptTest, AReceiptRefusedAtEachWriteIsWrittenWholeOrNotAtAll) {
+  struct Case {
+    const char* name;
+    char cashVat;
+    std::string dates;   // of the header and the line, the receipt written
+  } cases[] = {{"cash method off", 'N', " | "}, {"cash method", 'T', "20261210 | 20261210"}};
   const std::string none = "0.00 0.00 N N 63.90 0.00;";
   const std::string whole = "63.90 63.90 N R 63.90 63.90;";
-  ASSERT_EQ(HeadlessSetScript("{ESC}"), 0);
-  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-  const long before = PositionedWrites();
-  ASSERT_EQ(zapisz_wplate_gotowkowa("20261210", 63.90), 0);
-  const long writes = PositionedWrites() - before;
-  int refused = 0;
-  for (long passing = 0; passing < writes; passing++) {
-    SCOPED_TRACE(passing);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    salesOptions.cashVat = c.cashVat;
     ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
-    PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1);
-    ASSERT_EQ(HeadlessSetScript("{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}"), 0);
-    seen.clear();
+    ASSERT_EQ(HeadlessSetScript("{ESC}{ESC}"), 0);
     ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-    int result = zapisz_wplate_gotowkowa("20261210", 63.90);
-    PlatSetWriteFailure(0, nullptr);
-    NextOpening();
-    if (result != 0) {
-      refused++;
-      EXPECT_NE(seen.find("Zapłata dokumentu FV/1 nie została zapisana."), std::string::npos) << seen;
+    const long before = PositionedWrites();
+    ASSERT_EQ(zapisz_wplate_gotowkowa("20261210", 63.90), 0);
+    const long writes = PositionedWrites() - before;
+    int refused = 0;
+    for (long passing = 0; passing < writes; passing++) {
+      SCOPED_TRACE(passing);
+      ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+      PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1);
+      ASSERT_EQ(HeadlessSetScript("{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}"), 0);
+      seen.clear();
+      ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+      int result = zapisz_wplate_gotowkowa("20261210", 63.90);
+      PlatSetWriteFailure(0, nullptr);
+      NextOpening();
+      if (result != 0) {
+        refused++;
+        EXPECT_NE(seen.find("Zapłata dokumentu FV/1 nie została zapisana."), std::string::npos) << seen;
+      }
+      EXPECT_EQ(Paid(), result == 0 ? whole : none);
+      EXPECT_EQ(VatDates(), result == 0 ? c.dates : " | ");
+      ReceiptAgain();
+      EXPECT_EQ(Paid(), whole);
+      EXPECT_EQ(VatDates(), c.dates);
     }
-    EXPECT_EQ(Paid(), result == 0 ? whole : none);
-    ReceiptAgain();
-    EXPECT_EQ(Paid(), whole);
+    EXPECT_GT(refused, 5);
   }
-  EXPECT_GT(refused, 5);
 }
 #endif  // ZELSAL_TEST_FAULTS
 

@@ -89,12 +89,13 @@ pid_t StartSecondWorkstation(Environment* env, F change) {
       [&change] { return (change() || d4flush(Z5SPRZ.table) || d4unlock(Z5SPRZ.table)) == 0; });
 }
 
-// Another workstation holding record `record` of the main register's
-// headers, as its header form does, until Release(): a child process with
-// its own opens of the files, so that the lock is its own.
-class HeldHeaderRecord {
+// Another workstation holding what `hold` locks (true when held) until
+// Release(): a child process that first closes what it inherited, so that
+// its opens and its locks are its own.
+class HeldElsewhere {
  public:
-  HeldHeaderRecord(Environment* env, long record) {
+  template <typename Hold>
+  HeldElsewhere(Environment* env, Hold hold) {
     int ready[2];
     if (pipe(ready) != 0) return;
     if (pipe(release) != 0) {
@@ -107,7 +108,7 @@ class HeldHeaderRecord {
       close(ready[0]);
       close(release[1]);
       d4close_all(&env->engine);
-      if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0 || d4lock(Z5SPRZ.table, record) != 0) _exit(1);
+      if (!hold()) _exit(1);
       char byte = 1;
       if (write(ready[1], &byte, 1) != 1) _exit(1);
       // Until the test lets go, or ends.
@@ -120,11 +121,11 @@ class HeldHeaderRecord {
     held = child > 0 && read(ready[0], &byte, 1) == 1;
     close(ready[0]);
   }
-  ~HeldHeaderRecord() { Release(); }
-  HeldHeaderRecord(const HeldHeaderRecord&) = delete;
-  HeldHeaderRecord& operator=(const HeldHeaderRecord&) = delete;
+  ~HeldElsewhere() { Release(); }
+  HeldElsewhere(const HeldElsewhere&) = delete;
+  HeldElsewhere& operator=(const HeldElsewhere&) = delete;
   bool Held() const { return held; }
-  // Lets go of the record and waits for the child's end.
+  // Lets go and waits for the child's end.
   void Release() {
     if (child <= 0) return;
     close(release[1]);
@@ -136,6 +137,14 @@ class HeldHeaderRecord {
   pid_t child = -1;
   int release[2] = {-1, -1};
   bool held = false;
+};
+
+// Another workstation holding record `record` of the main register's
+// headers, as its header form does, until Release().
+class HeldHeaderRecord : public HeldElsewhere {
+ public:
+  HeldHeaderRecord(Environment* env, long record)
+      : HeldElsewhere(env, [record] { return OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && d4lock(Z5SPRZ.table, record) == 0; }) {}
 };
 
 class SalesTest : public EnvTest {

@@ -458,6 +458,39 @@ TEST_F(BrowseTest, ModifyHooksRunInOrderAndDecideTheWrite) {
   }
 }
 
+// A saved form its hook does not accept yet goes back to the operator as
+// typed, in an append and a modify alike: the second F2 stores it, Esc
+// there leaves the record as it was.
+int formChecks = 0;
+
+TEST_F(BrowseTest, AFormNotAcceptedGoesBackAsTyped) {
+  Seed(2);
+  configure = [](BrowseContext* ctx) {
+    ctx->form_accepted = [] {
+      // what was typed is in the record when the hook is asked
+      EXPECT_EQ(std::string(f4ptr(shownGoods->naz), 1), "X");
+      return ++formChecks % 2;
+    };
+  };
+  const struct {
+    const char* keys;
+    int checks;
+    long records, changed;
+    const char* name;
+  } steps[] = {
+      {"dK99{ENTER}Xowy{F2}t{F2}t{F10}", 2, 3, 3, "Xowy"},
+      {"{ALT+M}{ENTER}Xmiana{F2}t{F2}t{F10}", 4, 3, 1, "Xmiana"},
+      {"{ALT+M}{ENTER}Xnna{F2}t{ESC}{ESC}{F10}", 5, 3, 1, "Xmiana"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.keys);
+    Run(step.keys);
+    EXPECT_EQ(formChecks, step.checks);
+    ASSERT_EQ(d4reccount(goods.table), step.records);
+    EXPECT_EQ(Field(step.changed, goods.naz), step.name);
+  }
+}
+
 TEST_F(BrowseTest, LimitedBrowseShowsOnlyTheMatchingRecords) {
   Seed(12);
   // Quantities of records 4..6 become 777, ordered by quantity.

@@ -87,6 +87,11 @@ TEST_F(MessageBoxTest, KindsAndPromptsWaitForTheirKeys) {
       {MB_QUESTION | MB_YES_ESC, "{F9}{ESC}", KEY_ESC, "PYTANIE", 47, 242, " [T]: Tak     [ESC]: Nie "},
       {MB_QUESTION | MB_ESC_NO, "{F9}tN", 'N', "PYTANIE", 47, 242, " [ESC]: Tak   [N]: Nie "},
       {MB_INFO | MB_F2, "{F9}{ESC}x{F2}", 0, "INFORMACJA", 142, 232, " Naciśnij klawisz F2 "},
+      // 'T' for yes; 'N', Esc and Enter all for no, the safe answer
+      {MB_QUESTION | MB_YES_NO, "{F9}x{F2}T", 'T', "PYTANIE", 47, 242, " [T]: Tak     [N]: Nie "},
+      {MB_QUESTION | MB_YES_NO, "{F9}xn", 'n', "PYTANIE", 47, 242, " [T]: Tak     [N]: Nie "},
+      {MB_QUESTION | MB_YES_NO, "{F9}{ESC}", KEY_ESC, "PYTANIE", 47, 242, " [T]: Tak     [N]: Nie "},
+      {MB_QUESTION | MB_YES_NO, "{F9}{ENTER}", KEY_ENTER, "PYTANIE", 47, 242, " [T]: Tak     [N]: Nie "},
       // without its line the prompt still decides which keys end the box
       {MB_WARNING | MB_YES_ESC | MB_NO_PROMPT, "{F9}xT", 'T', "UWAGA", 232, 142, nullptr},
   };

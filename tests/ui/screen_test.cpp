@@ -2,6 +2,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <string>
+#include <utility>
 #include "platform/resources.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -393,6 +396,99 @@ TEST_F(Screen, ResizeInANestedMenuIsRefused) {
   EXPECT_EQ(Desktop.cols, 80);
   EXPECT_EQ(env->clientWidth, 640u);
   EXPECT_NE(std::string(HeadlessLastInfoBox()).find("menu g\x92\xA2wnego"), std::string::npos);
+}
+
+// A window whose new state is reported after the new size it brings, as SDL
+// reports it when the window manager's new state comes after its new size:
+// until then, a state asked for that is the one still reported is taken as
+// already there and nothing is asked of the window manager. Maximised it is
+// 800 x 576, else 640 x 480. With `lastStepMs`, the manager maximising it
+// moves it once more that long after it has reported it back (a frame put in
+// place in a later step).
+struct LaggingStateWindow {
+  static inline bool maximised, reported;   // the window's state, and the one reported so far
+  static inline int width, height, boxes, lastStepMs, stepsLeftAtBox;
+  static inline int64_t now;
+  static inline std::deque<std::pair<int64_t, DisplayEvent>> events;   // reported from their time on
+
+  // The window manager makes the window so: its new size is reported, then its state.
+  static void Become(bool max) {
+    maximised = max;
+    width = max ? 800 : 640;
+    height = max ? 576 : 480;
+    events.push_back({now, DisplayEvent{DE_RESIZE, 0, 0, {}, width, height}});
+    events.push_back({now, DisplayEvent{DE_MAXIMISE, 0, 0, {}, max ? 1 : 0, 0}});
+    if (max && lastStepMs) events.push_back({now + lastStepMs, DisplayEvent{DE_RESIZE, 0, 0, {}, width, height}});
+  }
+  static DisplayBackend Backend(int lastStep) {
+    maximised = reported = true;
+    width = 800;
+    height = 576;
+    boxes = 0;
+    stepsLeftAtBox = -1;
+    lastStepMs = lastStep;
+    now = 0;
+    events.clear();
+    DisplayBackend backend = *DisplayHeadless();
+    backend.poll = [](DisplayEvent* event) {
+      if (events.empty() || events.front().first > now) return 0;
+      *event = events.front().second;
+      events.pop_front();
+      if (event->kind == DE_MAXIMISE) reported = event->width != 0;
+      return 1;
+    };
+    // The wait ends at its end or when the next report comes.
+    backend.wait = [](int64_t, int64_t end, int) {
+      now = std::max(now + 1, events.empty() ? end : std::min(end, events.front().first));
+    };
+    backend.nowMs = [] { return now; };
+    backend.metrics = [](int* cw, int* ch, int* fw, int* fh) {
+      *cw = width;
+      *ch = height;
+      *fw = *fh = 0;
+    };
+    backend.setMaximised = [](int max) {
+      if ((max != 0) != reported) Become(max != 0);
+    };
+    backend.maximised = [] { return reported ? 1 : 0; };
+    backend.infoBox = [](const char*, const char*) {
+      boxes++;
+      stepsLeftAtBox = static_cast<int>(events.size());
+    };
+    return backend;
+  }
+};
+
+// In a module the operator restores the maximised window (its grid laid out
+// for it): the new size is refused before the new state is reported, and the
+// window is still put back, with one box, shown once the window manager has
+// done all its steps (the window is painted before the box, and a step after
+// that would leave it unpainted under the box).
+TEST_F(Screen, ARestoreRefusedBeforeItsStateIsReportedIsPutBack) {
+  Grid(36, 100);
+  struct Restore {
+    ~Restore() {
+      DisplaySelect(DisplayHeadless());
+      Desktop.menuLevel = 0;
+    }
+  } restore;
+  for (int lastStepMs : {0, 50}) {
+    SCOPED_TRACE("a last step " + std::to_string(lastStepMs) + " ms after");
+    DisplayBackend window = LaggingStateWindow::Backend(lastStepMs);
+    DisplaySelect(&window);
+    Desktop.menuLevel = 0;
+    DesktopOnSize(800, 576);
+    Desktop.menuLevel = 2;
+    LaggingStateWindow::Become(false);
+    DisplayEvent event{};
+    while (window.poll(&event)) DesktopHandleEvent(&event);
+    EXPECT_TRUE(LaggingStateWindow::maximised) << "the window is put back";
+    EXPECT_EQ(LaggingStateWindow::width, 800);
+    EXPECT_EQ(LaggingStateWindow::boxes, 1);
+    EXPECT_EQ(LaggingStateWindow::stepsLeftAtBox, 0) << "the box came before the window manager's last step";
+    EXPECT_EQ(Desktop.cols, 100);
+    EXPECT_EQ(Desktop.rows, 36);
+  }
 }
 
 TEST_F(Screen, LargerClientOutsideTheMainMenuOnlyRecentres) {

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 #include "tests/support/test_support.h"
@@ -25,17 +27,36 @@ TEST_F(ZelsalHeadless, ScriptEndingWhileWaitingFailsWithTheScreen) {
   EXPECT_NE(ReadFile(Path("out.txt")).find("key script ended"), std::string::npos);
 }
 
-// Over SSH or from a service there is no display: the program says so on one
-// line, in Polish whatever the locale, and ends instead of waiting unseen for
-// keys. Its line comes first: SDL is not started to find out, so none of its
-// drivers' English (no XDG_RUNTIME_DIR) comes before it.
+// A display number no X server on this machine holds (neither its socket nor
+// its lock file is there).
+std::string UnheldDisplay() {
+  for (int number = 4000;; number++) {
+    std::string n = std::to_string(number);
+    if (access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0 && access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0)
+      return ":" + n;
+  }
+}
+
+// Over SSH or from a service there is no display, or the one named cannot be
+// opened: the program says so on one line, in Polish whatever the locale,
+// and ends instead of waiting unseen for keys. Its line comes first: none of
+// SDL's drivers' English (no XDG_RUNTIME_DIR) comes before it.
 TEST_F(ZelsalHeadless, WithoutADisplayItSaysHowToRunAndFails) {
-  for (const char* locale : {"C", "pl_PL.UTF-8"}) {
-    SCOPED_TRACE(locale);
+  struct Case {
+    const char* name;
+    std::string display;   // "" unset
+    const char* locale;
+  } cases[] = {
+      {"no display", "", "C"},
+      {"no display, Polish locale", "", "pl_PL.UTF-8"},
+      {"a display that cannot be opened", UnheldDisplay(), "C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     std::string command = "cd '" + dir +
-                          "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u ZELKIT_DISPLAY "
-                          "-u XDG_RUNTIME_DIR LANG=" + locale +
-                          " LC_ALL=" + locale + " ASAN_OPTIONS=detect_leaks=0 timeout 60 '" ZELSAL_BINARY
+                          "' && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u ZELKIT_DISPLAY -u XDG_RUNTIME_DIR " +
+                          (c.display.empty() ? "-u DISPLAY" : "DISPLAY=" + c.display) + " LANG=" + c.locale +
+                          " LC_ALL=" + c.locale + " ASAN_OPTIONS=detect_leaks=0 timeout 60 '" ZELSAL_BINARY
                           "' </dev/null >out.txt 2>err.txt";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
