@@ -403,8 +403,9 @@ long AppendHeader() {
 // deleted). A save that goes back to its form keeps the number it stored.
 int SaveNew(long record) {
   DbTable* t = Headers();
-  // The move writes what was typed.
-  int r = d4go(t, record);
+  // What was typed is written first; a save that went back to its form
+  // holds it unwritten.
+  int r = d4recno(t) == record ? d4write(t, record) : d4go(t, record);
   if (r != 0) return r;
   f4assign_long(H("AKT"), 1);
   r = WriteHeader();
