@@ -4,11 +4,14 @@
 // is back in the form with what was typed, and F2 there saves it.
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "db/db_lock.h"
+#include "db/index_verify.h"
+#include "tables/firm_tables.h"
 #include "tests/app/program_partner.h"
 #include "tests/masterdata/catalogue_road.h"
 
@@ -210,6 +213,81 @@ TEST_F(CatalogueKeptRoadTest, AChangeWhoseWaitIsGivenUpIsKeptInTheFormAndSavedBy
       EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
     EXPECT_NE(views[1].find(c.retyped), std::string::npos) << views[1];
     EXPECT_EQ(Saved(c), std::vector<std::string>({c.changed}));
+    if (HasFailure()) return;
+  }
+}
+
+// A list of the program's directory whose form writes it: the country of
+// the last row and the firm, each a field changed by Alt+M.
+struct ListChange {
+  const char* name;
+  const char* list;     // from START to the list
+  const char* change;   // Alt+M and the field changed
+  const char* file;     // its table as the disk names it
+  TableHandles* handles;
+  int (*open)(int);
+  const char* key;      // the field and value that find the record
+  const char* keyValue;
+  const char* field;    // the field changed, as stored before and after
+  const char* before;
+  const char* after;
+};
+
+const ListChange kLists[] = {
+    {"countries", "s{ENTER}ke", "{ALT+M}{ENTER}{ENTER}{ENTER}AED", "/Z5KRAJ.DBF", &Z5KRAJ, OpenZ5KRAJ, "KKR", "AE",
+     "KOD", "", "AED"},
+    {"firms", "k", "{ALT+M}Firma Zmieniona", "/Z5KATA.DBF", &Z5KATA, OpenZ5KATA, "KAT", "firma1", "NAZ", "FIRMA1",
+     "Firma Zmieniona"},
+};
+
+class ListKeptRoadTest : public CatalogueRoadTest {
+ protected:
+  // The changed field of the list's record, read where the program keeps
+  // the table; its index is to agree with its records.
+  std::string Stored(const ListChange& l) {
+    TransDir(EnvFromDiskPath(home).c_str(), &env->programPath);
+    std::strcpy(env->sharedCatalogueDir, EnvFromDiskPath(home).c_str());
+    if (l.open(0) != 0) return "<no table>";
+    DbTable* t = l.handles->table;
+    char report[300] = "";
+    EXPECT_EQ(d4verify(t, report, sizeof report), 0) << report;
+    std::string value = "<no record>";
+    for (long r = 1; r <= d4reccount(t); r++)
+      if (d4go(t, r) == 0 && Trimmed(FieldText(t, l.key)) == l.keyValue) value = Trimmed(FieldText(t, l.field));
+    d4close_all(&env->engine);
+    return value;
+  }
+  static std::string Trimmed(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text.erase(0, text.find_first_not_of(' '));
+  }
+};
+
+// The disk refuses the change's write once: told, the form keeps the new
+// value and the record stays as stored; Esc leaves it so, F2 in the form
+// stores the change.
+TEST_F(ListKeptRoadTest, AChangeWhoseWriteIsRefusedIsKeptInTheFormAndSavedByF2) {
+  for (const ListChange& l : kLists) {
+    SCOPED_TRACE(l.name);
+    std::filesystem::remove_all(home);
+    std::filesystem::create_directories(home);
+    MakeFirm();
+    RunToEnd(std::string(LOGO) + l.list + LEAVE);   // the table made, as its first opening seeds it
+    environment = std::string("ZELSAL_FAIL_WRITES='ENOSPC:") + l.file + ":0:1'";
+    const std::string refused = std::string(LOGO) + l.list + l.change + "{F2}t{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}";
+    std::vector<std::string> views = RunViewing(refused + "{ESC}" + LEAVE);
+    ASSERT_EQ(views.size(), 3u);
+    EXPECT_NE(views[0].find(l.file + 1), std::string::npos) << views[0];
+    for (const char* text :
+         {"Pozycja nie została jeszcze zapisana.", "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."})
+      EXPECT_NE(views[1].find(text), std::string::npos) << text << "\n" << views[1];
+    EXPECT_NE(views[2].find(l.after), std::string::npos) << views[2];
+    EXPECT_NE(views[2].find("[F2]-Zapisz"), std::string::npos) << views[2];
+    EXPECT_EQ(Stored(l), l.before);
+
+    RunViewing(refused + "{F2}t" + LEAVE);
+    environment.clear();
+    EXPECT_EQ(Stored(l), l.after);
     if (HasFailure()) return;
   }
 }
