@@ -838,13 +838,18 @@ namespace {
 // the hook that took back the save); a hook that moved the table.
 constexpr int MODIFY_NOT_WRITTEN = 1, MODIFY_FAILED = -1, MODIFY_ELSEWHERE = -2;
 
-// The deletion's write was refused (its box told why): the record stays as
-// stored, and what before_delete did is taken back.
-int KeepRefusedDelete(BrowseContext* c, long record) {
+// The deletion's write was refused (its box told why) or its wait for
+// another workstation given up (`result`): the record stays as stored, and
+// what before_delete did is taken back.
+int KeepRefusedDelete(BrowseContext* c, long record, int result) {
+  bool givenUp = UnsavedBy(c->table, result) == Unsaved::GIVEN_UP;
   DropRefusal(c->table);
-  RunHook(c->delete_refused);
+  // The hook reads the record as stored.
+  if (d4go(c->table, record) == 0) RunHook(c->delete_refused);
   MessageWindow(MB_WARNING, Utf8ToMazText("Pozycja nie została usunięta.").c_str(),
-                Utf8ToMazText("Usuń ją ponownie, gdy przyczyna błędu zostanie usunięta.").c_str());
+                Utf8ToMazText(givenUp ? "Usuń ją ponownie, gdy inne stanowisko zwolni dane."
+                                      : "Usuń ją ponownie, gdy przyczyna błędu zostanie usunięta.")
+                    .c_str());
   return Display(c, record) < 0 ? -1 : 0;
 }
 
@@ -895,27 +900,28 @@ int browse_skasuj(int ask) {
   DbTable* table = c->table;
   long record = d4recno(table);
   int r = go_and_lock(table, record);
-  if (r > 0) return Display(c, 0) < 0 ? -1 : 0;
-  if (r < 0) return -1;
+  if (r != 0) {
+    // Not locked (the wait given up), or refused with its box: the list stays.
+    DropToldError(c);
+    return Display(c, 0) < 0 ? -1 : 0;
+  }
   int answer = c->before_delete();
   if (answer != 0) {
     d4unlock(table);
     return answer == 1 ? 0 : -1;
   }
   r = c->skip_fn(&c->scan, -1);
-  if (r < 0) {
-    d4unlock(table);
-    return -1;
-  }
   long show = r > 0 || c->at_top ? 0 : d4recno(table);
-  if (d4go(table, record) != 0) {
-    d4unlock(table);
-    return -1;
+  int written = r < 0 ? -1 : d4go(table, record);
+  if (written == 0) {
+    d4delete(table);
+    written = db_wait_for_other([table, record] { return d4write(table, record); }, 0);
+    // Once the record is written deleted, a refused sync or release is told
+    // in its box and changes nothing of that.
+    if (written == 0) d4flush(table);
   }
-  d4delete(table);
-  bool refused = d4flush(table) != 0;
-  if (d4unlock(table) != 0) refused = true;
-  if (refused) return KeepRefusedDelete(c, record);
+  d4unlock(table);
+  if (written != 0) return KeepRefusedDelete(c, record, written);
   c->after_delete();
   return browse_call(0, show) < 0 ? -1 : 0;
 }

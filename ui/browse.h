@@ -163,7 +163,9 @@ int AppendKeepingForm(DbTable* table, int (*before)(int), int (*after)(int));
 // AppendKeepingForm, the modify with keep_refused_modify. For browses whose
 // save hooks may run again on the next F2.
 void KeepRefusedForms(BrowseContext* ctx);
-// A deletion whose write is refused is told, and the record stays listed.
+// A deletion whose write is refused, or whose wait for another
+// workstation's index lock is given up, is told, and the record stays
+// listed as stored.
 int browse_skasuj(int ask);
 // A pattern search of the top browse in the text of each record, shown as
 // it goes (Down and Up go on to the next or the previous match); the record

@@ -87,14 +87,7 @@ class ProgramRoadTest : public TablesTest {
       for (const char* name : {"view", "seen"}) std::remove(ViewSign(name, stops).c_str());
     }
     const std::string dump = dir + "screen.txt";
-    std::string command = "cd '" + firm + "' && exec env " + environment + " ZELSAL_HOME='" + home +
-                          "' ZELKIT_DATE='" + date + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys +
-                          "z' ZELKIT_DUMP='" + dump + "' '" ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
-    pid_t child = fork();
-    if (child == 0) {
-      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    pid_t child = StartOnKeys(keys + "z");
     // Once a stop is missed the later ones are not waited for.
     bool missed = false;
     for (int i = 0; i < stops; i++) {
