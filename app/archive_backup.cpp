@@ -246,13 +246,19 @@ struct RestoreRun {
   std::vector<std::string> created;                // files put in place where none was
 
   void PutBack() {
-    for (const std::string& file : created)
-      if (!StaysRestored(file, "")) PlatFileDelete(file.c_str());
-    for (auto it = movedAside.rbegin(); it != movedAside.rend(); ++it)
-      if (!StaysRestored(it->first, it->second)) PlatFileRename(it->second.c_str(), it->first.c_str());
+    for (const std::string& file : created) {
+      DbTableHold hold;
+      if (!StaysRestored(file, "", hold)) PlatFileDelete(file.c_str());
+    }
+    for (auto it = movedAside.rbegin(); it != movedAside.rend(); ++it) {
+      DbTableHold hold;
+      if (!StaysRestored(it->first, it->second, hold)) PlatFileRename(it->second.c_str(), it->first.c_str());
+    }
   }
-  static bool StaysRestored(const std::string& file, const std::string& aside) {
-    const int open = OpenElsewhere(file);
+  // A table not staying is held (`hold`) until it is put back: nobody opens
+  // it meanwhile.
+  static bool StaysRestored(const std::string& file, const std::string& aside, DbTableHold& hold) {
+    const int open = IsTable(file) ? hold.Take(EnvFromDiskPath(file).c_str()) : 0;
     if (open == 0) return false;
     const std::string line = OpenElsewhereLine(open, {file});
     const std::string kept = Utf8ToMazText("Została w niej kopia z archiwum") + (aside.empty() ? "." : ",");
@@ -300,6 +306,9 @@ int PutInPlace(RestoreRun* run, const std::string& dir, const std::string& name)
   }
   const PlatResult access = PlatFileAccess(target.c_str());
   std::string aside;
+  // Held until the restored file stands in its place: no workstation opens
+  // the table meanwhile.
+  DbTableHold hold;
   if (access == PLAT_ACCESS) {
     ErrLogMessage(EL_TEXT | EL_BLANK_BEFORE, LOG_NO_ACCESS, name.c_str());
     MessageWindow(MB_ERROR, NoAccessTitle().c_str(), name.c_str());
@@ -308,7 +317,7 @@ int PutInPlace(RestoreRun* run, const std::string& dir, const std::string& name)
   }
   if (access == PLAT_OK) {
     // Looked at before the run began; a workstation may have opened it since.
-    const int open = OpenElsewhere(target);
+    const int open = IsTable(target) ? hold.Take(EnvFromDiskPath(target).c_str()) : 0;
     if (open != 0) {
       TellNothingRestored(open, {target});
       PlatFileDelete(work.c_str());

@@ -305,12 +305,6 @@ void db_mark_close(DbTable* table, int written) {
   table->mark_deferred = 0;
 }
 
-int db_mark_slots_held(int mark_file) {
-  PlatResult held = PlatFileLockTest(mark_file, 0, MAX_SLOTS);
-  if (held == PLAT_LOCKED) return 1;
-  return held == PLAT_OK || held == PLAT_NO_LOCKS ? 0 : -1;
-}
-
 int db_entry_begin(DbTable* table) {
   if (!open_marks(table)) return DB_ENTRY_UNMARKED;
   // An entry left earlier keeps its byte, and the cause it tells.

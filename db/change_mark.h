@@ -76,12 +76,6 @@ int db_mark_change_live(DbTable* table);
 // workstation), and closes the side file (its slot is free again).
 void db_mark_close(DbTable* table, int written);
 
-// Whether any handle holds a slot of the side file `mark_file` (opened by the
-// caller, holding none): 1 when the table is open with its index elsewhere
-// (another workstation, or another handle of this program), 0 when it is
-// not, or when the file system keeps no locks; -1 when it cannot be told.
-int db_mark_slots_held(int mark_file);
-
 // Entries under way: a workstation that appends a record and leaves it in
 // its operator's hands (a document being entered, saved or taken back at
 // the end) sets its slot's entry byte meanwhile. A set entry byte on a slot

@@ -9,6 +9,7 @@
 #include "db/db_engine.h"
 #include "db/db_errors.h"
 #include "db/db_names.h"
+#include "db/table_in_use.h"
 #include "env/code_pages.h"
 #include "env/env_state.h"
 #include "env/error_log.h"
@@ -146,21 +147,22 @@ int file4open(DbFile* file, DbEngine* engine, const char* name, int copy_name) {
   clear_file(file, engine);
   if (engine_blocked(engine)) return -1;
   std::string path = disk_path(name);
-  PlatResult result = PlatFileAccess(path.c_str());
+  bool read_only = engine->read_only != 0;
+  PlatResult result =
+      PlatFileOpen(path.c_str(), read_only ? PLAT_READ : PLAT_READ_WRITE, PLAT_OPEN_EXISTING, &file->handle);
+  if (result == PLAT_ACCESS && !read_only) {
+    // A file we may only read is opened read-only, as the read-only attribute would.
+    result = PlatFileOpen(path.c_str(), PLAT_READ, PLAT_OPEN_EXISTING, &file->handle);
+    read_only = true;
+  }
   if (result == PLAT_NOT_FOUND) {
+    file->handle = PLAT_NO_FILE;
     if (!engine->report_open_errors) {
       engine->error_code = r4no_open;
       return r4no_open;
     }
     e4show_file_error(engine, e4open, name);
     return e4open;
-  }
-  bool read_only = engine->read_only != 0;
-  result = PlatFileOpen(path.c_str(), read_only ? PLAT_READ : PLAT_READ_WRITE, PLAT_OPEN_EXISTING, &file->handle);
-  if (result == PLAT_ACCESS && !read_only) {
-    // A file we may only read is opened read-only, as the read-only attribute would.
-    result = PlatFileOpen(path.c_str(), PLAT_READ, PLAT_OPEN_EXISTING, &file->handle);
-    read_only = true;
   }
   if (result == PLAT_OK && engine->exclusive && !hold_exclusive(file)) result = PLAT_ACCESS;
   if (result != PLAT_OK) {
@@ -183,6 +185,7 @@ int file4open(DbFile* file, DbEngine* engine, const char* name, int copy_name) {
   file->read_only = read_only;
   file->exclusive = engine->exclusive != 0;
   file->is_open = 1;
+  file->name_watch = PlatNameWatchOpen(file->handle, path.c_str());
   uint64_t length = 0;
   if (PlatFileLength(file->handle, &length) == PLAT_OK) file->length_known = (long)length;
   return 0;
@@ -213,6 +216,7 @@ int file4create(DbFile* file, DbEngine* engine, const char* name, int copy_name)
   }
   if (!keep_name(file, name, copy_name)) return e4memory;
   file->exclusive = engine->exclusive != 0;
+  file->name_watch = PlatNameWatchOpen(file->handle, disk_path(name).c_str());
   return 0;
 }
 
@@ -266,6 +270,7 @@ int file4close(DbFile* file) {
     if (file->delete_on_close && file->name != nullptr) PlatFileDelete(disk_path(file->name).c_str());
   }
   if (file->name_owned) u4free(file->name);
+  PlatNameWatchClose(file->name_watch);
   clear_file(file, engine);
   return (engine != nullptr && engine->error_code < 0) ? -1 : 0;
 }
@@ -409,7 +414,8 @@ int file4replace(DbFile* target, DbFile* source) {
   // of its changes and reads go on from where they were, never back.
   unsigned long changes = target->changes, reads = target->disk_reads + 1;
   if (target->exclusive) {
-    // Nobody else has the file open: the source simply takes its name.
+    // Nobody else may write the file: the source simply takes its name, unless
+    // another handle has it open (held exclusively it can still be opened).
     // The source's pending blocks go to disk first; the target's are replaced.
     int target_list = target->cache_list;
     if (opt4flush_lst(source, 1) < 0) return e4show_error(engine, -630);
@@ -422,8 +428,11 @@ int file4replace(DbFile* target, DbFile* source) {
     PlatFileClose(source->handle);
     source->handle = PLAT_NO_FILE;
     source->is_open = 0;
-    PlatResult renamed = PlatFileRename(disk_path(source->name).c_str(), disk_path(target_name.c_str()).c_str());
-    source->delete_on_close = 0;
+    DbTableHold hold;
+    int held = hold.Take(target_name.c_str());
+    PlatResult renamed =
+        held == 0 ? PlatFileRename(disk_path(source->name).c_str(), disk_path(target_name.c_str()).c_str()) : PLAT_ACCESS;
+    if (renamed == PLAT_OK) source->delete_on_close = 0;
     file4close(source);
     file4close(target);
     int saved_exclusive = engine->exclusive;
@@ -432,6 +441,11 @@ int file4replace(DbFile* target, DbFile* source) {
     engine->exclusive = saved_exclusive;
     target->changes = changes;
     target->disk_reads = reads;
+    if (held != 0) {
+      db_tell_no_access(target_name.c_str());
+      e4set_code(engine, e4rename);
+      return e4rename;
+    }
     if (renamed != PLAT_OK) return e4show_file_error(engine, e4rename, target_name.c_str());
     if (result == 0 && target_list != 0) result = file4optimize(target, 1, target_list);
     return result;
@@ -616,7 +630,8 @@ int file4lock_held(DbFile* file, unsigned long offset, unsigned long length) {
 int file4still_named(DbFile* file) {
   if (file == nullptr) e4fatal_stop(e4parm, "file4still_named()");
   if (file->exclusive) return 1;
-  PlatResult result = PlatFileStillNamed(file->handle, disk_path(file->name).c_str());
+  PlatResult result = file->name_watch != nullptr ? PlatNameWatchCheck(file->name_watch)
+                                                  : PlatFileStillNamed(file->handle, disk_path(file->name).c_str());
   if (result == PLAT_OK) return 1;
   if (result == PLAT_NOT_FOUND) return 0;
   return e4show_file_error(file->engine, e4open, file->name);

@@ -17,6 +17,7 @@ struct DbFile {
   char* name;                    // as opened
   DbEngine* engine;
   PlatFile handle;               // PLAT_NO_FILE when closed
+  PlatNameWatch* name_watch;     // what tells whether the name still names it; NULL when none
   unsigned char delete_on_close;
   unsigned char exclusive;
   unsigned char read_only;
@@ -96,8 +97,9 @@ void file4write_behind_start(DbFile* file);
 // (or the file keeps no locks), -1 on an error shown. Takes no lock.
 int file4lock_held(DbFile* file, unsigned long offset, unsigned long length);
 // Whether the open file is still the one under its name (another workstation
-// may have put a new file in its place): 1, 0 when it is not, -1 on an error
-// shown. A file held exclusively is always.
+// may have put a new file in its place, moved or removed it): 1, 0 when it is
+// not, -1 on an error shown. A file held exclusively is always. The name as
+// found at the open is looked up again only once its folder has changed.
 int file4still_named(DbFile* file);
 // The create lock: the whole range of the locking protocol, held by a file
 // being created (or made again) until it is closed, so that no other

@@ -28,6 +28,25 @@ bool round_remains(int* further) {
   return true;
 }
 
+// A table or index that another workstation has put a new file in place
+// of (or moved, or removed) is written no more: what this handle wrote would
+// be lost to every other opener. 0, or -1 with the file named (the caller
+// lets its lock go).
+int refuse_unnamed(DbFile* file, const char* what) {
+  if (file->read_only) return 0;
+  int named = file4still_named(file);
+  if (named == 1) return 0;
+  if (named == 0) {
+    static const std::string again = Utf8ToMazText("zamknij tabelę i otwórz ją ponownie.");
+    e4show_error(file->engine, e4open, Utf8ToMazText(what).c_str(), file->name, again.c_str());
+  }
+  return -1;
+}
+
+int refuse_unnamed_table(DbTable* table) {
+  return refuse_unnamed(&table->file, "Baza zastąpiona lub przeniesiona na innym stanowisku:");
+}
+
 int lock_once(DbTable* table, long what) {
   if (what > 0) return d4lock(table, what);
   if (what == 0) return d4lock_append(table);
@@ -46,6 +65,10 @@ int d4lock(DbTable* table, long n) {
   result = file4lock(&table->file, db_lock_record_offset(n), 1);
   int released = file4unlock(&table->file, DB_LOCK_BYTE, 1);
   if (result != 0) return result;
+  if (refuse_unnamed_table(table) != 0) {
+    file4unlock(&table->file, db_lock_record_offset(n), 1);
+    return -1;
+  }
   table->locks[0] = (int)n;
   table->lock_count = 1;
   return released < 0 ? -1 : 0;
@@ -85,6 +108,10 @@ int d4lock_group(DbTable* table, const long* records, int count) {
     if (file4unlock(&table->file, DB_LOCK_BYTE, 1) < 0 && result == 0) result = -1;
   }
   engine->lock_tries = saved_tries;
+  if (result == 0 && refuse_unnamed_table(table) != 0) {
+    d4unlock_records(table);
+    return -1;
+  }
   return result;
 }
 
@@ -94,8 +121,13 @@ int d4lock_append(DbTable* table) {
   if (d4lock_test_append(table)) return 0;
   if (d4unlock_records(table) < 0) return -1;
   int result = file4lock(&table->file, DB_LOCK_APPEND, 1);
-  if (result == 0) table->append_locked = 1;
-  return result;
+  if (result != 0) return result;
+  if (refuse_unnamed_table(table) != 0) {
+    file4unlock(&table->file, DB_LOCK_APPEND, 1);
+    return -1;
+  }
+  table->append_locked = 1;
+  return 0;
 }
 
 int d4lock_file(DbTable* table) {
@@ -105,6 +137,10 @@ int d4lock_file(DbTable* table) {
   if (d4unlock(table) < 0) return -1;
   int result = file4lock(&table->file, DB_LOCK_FILE_START, DB_LOCK_FILE_LENGTH);
   if (result != 0) return result;
+  if (refuse_unnamed_table(table) != 0) {
+    file4unlock(&table->file, DB_LOCK_FILE_START, DB_LOCK_FILE_LENGTH);
+    return -1;
+  }
   table->file_locked = 1;
   if (file4refresh(&table->file) != 0) return -1;
   file4write_behind_start(&table->file);
@@ -158,16 +194,8 @@ int i4lock(DbIndex* index) {
   if (i4lock_test(index)) return 0;
   int result = file4lock(&index->file, DB_LOCK_INDEX, 1);
   if (result != 0) return result;
-  // An index another workstation has put a new file in place of is written
-  // no more: its keys would be lost to every other opener.
-  int named = file4still_named(&index->file);
-  if (named != 1) {
+  if (refuse_unnamed(&index->file, "Indeks przebudowany na innym stanowisku:") != 0) {
     file4unlock(&index->file, DB_LOCK_INDEX, 1);
-    if (named == 0) {
-      static const std::string replaced = Utf8ToMazText("Indeks przebudowany na innym stanowisku:");
-      static const std::string again = Utf8ToMazText("zamknij tabelę i otwórz ją ponownie.");
-      e4show_error(index->engine, e4open, replaced.c_str(), index->file.name, again.c_str());
-    }
     return -1;
   }
   // Nothing of the index read from the disk since this program's own unlock

@@ -12,6 +12,10 @@ constexpr unsigned long DB_LOCK_APPEND = 0xEFFFFFFFul;
 constexpr unsigned long DB_LOCK_FILE_START = 0x40000000ul;
 constexpr unsigned long DB_LOCK_FILE_LENGTH = 0xB0000000ul;
 constexpr unsigned long DB_LOCK_INDEX = 0xEFFFFFFEul;       // on the .MDX
+// On the .DBF, past every range above: held shared by every open handle of
+// the table, exclusively by whoever renames, moves or deletes its files
+// (db/table_in_use.h).
+constexpr unsigned long DB_LOCK_IN_USE = 0x100000000ul;
 inline unsigned long db_lock_record_offset(long n) { return DB_LOCK_BYTE - (unsigned long)n; }
 
 int d4lock(DbTable* table, long n);

@@ -12,11 +12,13 @@
 #include "db/change_mark.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
+#include "db/db_file.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/db_names.h"
 #include "db/dbf_records.h"
 #include "db/table_create.h"
+#include "db/table_in_use.h"
 #include "env/code_pages.h"
 #include "env/env_state.h"
 #include "env/error_log.h"
@@ -333,45 +335,61 @@ DbTag* ActivateTag() {
   return i4tag(d.act_index, name);
 }
 
-int CompareDbfStructure(DbTable* table, const DbfFieldDef* fields) {
-  if (table == nullptr || fields == nullptr) e4fatal_stop(e4parm, "CompareDbfStructure()");
+namespace {
+
+// 1 at the first difference of the table from the definition (logged with
+// `log`), else 0.
+int first_difference(DbTable* table, const DbfFieldDef* fields, bool log) {
   const char* file = table->file.name ? table->file.name : "";
-  int wanted = CountFieldDefs(fields);
-  if (table->field_count != wanted) {
-    ErrLogMessage(LOG_FLAGS_DIFFERENCE, LOG_CONVERSION, "FCNT(%i -> %i), %s", table->field_count, wanted, file);
+  auto differs = [log](const char* format, auto... values) {
+    if (log) ErrLogMessage(LOG_FLAGS_DIFFERENCE, LOG_CONVERSION, format, values...);
     return 1;
-  }
+  };
+  int wanted = CountFieldDefs(fields);
+  if (table->field_count != wanted) return differs("FCNT(%i -> %i), %s", table->field_count, wanted, file);
   for (int j = 0; j < table->field_count; j++) {
     const DbField& have = table->fields[j];
     const DbfFieldDef* want = FindFieldDef(fields, have.name);
-    if (want == nullptr) {
-      ErrLogMessage(LOG_FLAGS_DIFFERENCE, LOG_CONVERSION, "%s, Brak, %s", have.name, file);
-      return 1;
-    }
-    if (have.type != want->type) {
-      ErrLogMessage(LOG_FLAGS_DIFFERENCE, LOG_CONVERSION, "%s, TYP(%c -> %c), %s", have.name, have.type, want->type,
-                    file);
-      return 1;
-    }
-    if (have.type != 'D' && (int)have.width != want->length) {
-      ErrLogMessage(LOG_FLAGS_DIFFERENCE, LOG_CONVERSION, "%s, VOL(%i -> %i), %s", have.name, (int)have.width,
-                    want->length, file);
-      return 1;
-    }
-    if (have.type == 'N' && have.decimals != want->decimals) {
-      ErrLogMessage(LOG_FLAGS_DIFFERENCE, LOG_CONVERSION, "%s, DEC(%i -> %i), %s", have.name, have.decimals,
-                    want->decimals, file);
-      return 1;
-    }
+    if (want == nullptr) return differs("%s, Brak, %s", have.name, file);
+    if (have.type != want->type) return differs("%s, TYP(%c -> %c), %s", have.name, have.type, want->type, file);
+    if (have.type != 'D' && (int)have.width != want->length)
+      return differs("%s, VOL(%i -> %i), %s", have.name, (int)have.width, want->length, file);
+    if (have.type == 'N' && have.decimals != want->decimals)
+      return differs("%s, DEC(%i -> %i), %s", have.name, have.decimals, want->decimals, file);
   }
   return 0;
+}
+
+// Under the creators' turn: the table is opened again and converted unless
+// another workstation has converted it meanwhile. 0 (the table closed), or -1.
+int convert_again(DbEngine* engine, const char* table_name, const DbfFieldDef* fields) {
+  DbTable* table = d4open(engine, table_name);
+  if (table == nullptr) return -1;
+  if (CompareDbfStructure(table, fields) == 0) return d4close(table) == 0 ? 0 : -1;
+  int converted = ConvertDbfStructure(table_name, fields, table, nullptr);
+  // Not started: the table is still open here.
+  if (converted == -1) d4close(table);
+  return converted == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+int CompareDbfStructure(DbTable* table, const DbfFieldDef* fields) {
+  if (table == nullptr || fields == nullptr) e4fatal_stop(e4parm, "CompareDbfStructure()");
+  return first_difference(table, fields, true);
 }
 
 int ConvertDbfStructure(const char* fileName, const DbfFieldDef* fields, DbTable* table, DbfConvertStep step) {
   if (fileName == nullptr || fields == nullptr || table == nullptr) e4fatal_stop(e4parm, "ConvertDbfStructure()");
   DbEngine* engine = table->engine;
   if (d4num_fields(table) > DBF_DEF_MAX_FIELDS) return -1;
-  if (set_lock(table, -1) != 0) return -1;
+  // The table is replaced only once no other handle has it open; meanwhile
+  // none opens it, so no record can be written past the copy.
+  DbTableHold hold;
+  std::string why = Utf8ToMazText("Tabelę ") + fileName + Utf8ToMazText(" trzeba przebudować do nowego układu pól,");
+  if (hold.Await(engine, fileName, why.c_str(), &table->file) != 0) return -1;
+  // A handle whose file was replaced meanwhile would copy the old records over the new table.
+  if (file4still_named(&table->file) != 1 || set_lock(table, -1) != 0) return -1;
 
   // Not started: the table stays open, unchanged and (once more) unlocked.
   auto not_done = [&](DbTable* copy, const char* temp) {
@@ -466,9 +484,15 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
   if (remade == 1) new_index = true;
   DbTable* table = d4open(engine, table_name.c_str());
   if (table == nullptr) return fail_open(engine, table_var, nullptr, index_var);
-  if (CompareDbfStructure(table, fields) != 0) {
-    int converted = ConvertDbfStructure(table_name.c_str(), fields, table, nullptr);
-    if (converted != 0) return fail_open(engine, table_var, converted == -2 ? nullptr : table, index_var);
+  if (first_difference(table, fields, false) != 0) {
+    // Converted under the creators' turn, looked at again there (another
+    // workstation may have converted it meanwhile). This handle is let go
+    // first, so that two workstations converting at once never wait for
+    // each other's.
+    d4close(table);
+    int converted = db_in_creators_turn(engine, table_name.c_str(),
+                                        [&] { return convert_again(engine, table_name.c_str(), fields); });
+    if (converted != 0) return fail_open(engine, table_var, nullptr, index_var);
     table = d4open(engine, table_name.c_str());
     if (table == nullptr) return fail_open(engine, table_var, nullptr, index_var);
     new_index = true;
@@ -491,6 +515,11 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
     if (look_again) {
       int made = i4create_whole(table, index_name.c_str(), tags, anew);
       if (made < 0 || made == r4locked) return fail_open(engine, table_var, table, index_var);
+      if (made == DB_REPLACED) {
+        // Converted or made again elsewhere meanwhile: the open starts again.
+        d4close(table);
+        return open_dbf(name, table_var, fields, index_var, tags, flags & ~OPEN_DBF_RECREATE);
+      }
       created_here = made == DB_CREATED;
       if (damaged && created_here) tell_damaged_rebuilt(table);
       look_again = anew = damaged = false;

@@ -13,6 +13,7 @@
 #include "db/db_lock.h"
 #include "db/db_names.h"
 #include "db/dbf_records.h"
+#include "db/table_in_use.h"
 #include "env/code_pages.h"
 #include "env/dates.h"
 #include "env/env_state.h"
@@ -147,6 +148,12 @@ DbTable* d4open(DbEngine* engine, const char* name) {
   std::snprintf(file_name, sizeof file_name, "%s", name);
   u4name_ext(file_name, sizeof file_name, "DBF", 0);
   if (file4open(&table->file, engine, file_name, 1) != 0) {
+    free_table(table);
+    return nullptr;
+  }
+  // Nobody renames, moves or deletes the table's files while it is open.
+  if (db_table_use_begin(&table->file) != 0) {
+    file4close(&table->file);
     free_table(table);
     return nullptr;
   }

@@ -10,6 +10,7 @@
 #include "db/db_lock.h"
 #include "db/db_names.h"
 #include "db/dbf_records.h"
+#include "db/table_in_use.h"
 #include "env/code_pages.h"
 #include "env/paths.h"
 #include "platform/files.h"
@@ -34,17 +35,17 @@ bool free_name(const std::string& name) {
 }
 
 // Asks `attempt` again once a second, with the notice of a wait for another
-// workstation (or the given one), while it answers PLAT_LOCKED and the
-// operator does not give up (Esc); its last answer.
+// workstation, while it answers PLAT_LOCKED and the operator does not give
+// up (Esc); its last answer.
 template <typename Attempt>
-PlatResult wait_with_notice(Attempt attempt, const char* notice = nullptr) {
+PlatResult wait_with_notice(Attempt attempt) {
   PlatResult result = PLAT_OK;
   db_wait_for_other(
       [&] {
         result = attempt();
         return result == PLAT_LOCKED ? (int)r4locked : 0;
       },
-      1000, false, notice);
+      1000);
   return result;
 }
 
@@ -56,40 +57,24 @@ class CreatorsTurn {
     if (file_ != PLAT_NO_FILE) PlatFileClose(file_);
   }
   // Waits for another workstation's create: 0 held, 50 when the operator
-  // gave up, or the error shown.
-  int Take(DbEngine* engine, const char* table_name) {
+  // gave up, or the error shown. `own`: this program's open handle of the
+  // table, whose claim is set aside meanwhile (the creator in turn may be
+  // waiting for the table to be closed everywhere); DB_REPLACED when its
+  // file was replaced meanwhile.
+  int Take(DbEngine* engine, const char* table_name, DbFile* own = nullptr) {
     std::string name = u4name_with_ext(table_name, "MRK", 1);
     // The operator knows the table, not its side file.
     if (file4open_side(name.c_str(), &file_) != PLAT_OK) {
       file_ = PLAT_NO_FILE;
       return e4show_file_error(engine, e4create, table_name);
     }
+    if (own != nullptr) db_table_use_set_aside(own);
     PlatResult result = wait_with_notice([&] { return PlatFileLock(file_, CREATORS_TURN, 1, true); });
+    int resumed = own != nullptr ? db_table_use_resume(own) : 0;
     if (result == PLAT_LOCKED) return r4locked;
     if (result != PLAT_OK && result != PLAT_NO_LOCKS) return e4show_file_error(engine, e4lock, name.c_str());
-    return 0;
+    return resumed < 0 ? -1 : resumed == 1 ? DB_REPLACED : 0;
   }
-  // Waits until no handle has the table open with its index (each holds a
-  // slot of the side file): 0, or 50 when the operator gave up (told why).
-  int AwaitNoOpeners(DbEngine* engine, const char* table_name) {
-    // The operator is told which table to close elsewhere.
-    std::string why = Utf8ToMazText("Indeks tabeli ") + table_name +
-                      Utf8ToMazText(" trzeba zbudować z nowymi znacznikami,\n"
-                                    "a tabela jest otwarta na innym stanowisku.\n");
-    std::string notice = why + Utf8ToMazText("Oczekiwanie na jej zamknięcie (Esc - rezygnacja).");
-    PlatResult result = wait_with_notice(
-        [&] {
-          int held = db_mark_slots_held(file_);
-          return held == 1 ? PLAT_LOCKED : held == 0 ? PLAT_OK : PLAT_IO;
-        },
-        notice.c_str());
-    if (result == PLAT_OK) return 0;
-    if (result != PLAT_LOCKED) return e4show_file_error(engine, e4lock, table_name);
-    std::string text = why + Utf8ToMazText("Zamknij ją tam i otwórz ponownie.");
-    ScreenMessageBox(SCREEN_BOX_WARNING, Utf8ToMazText("Uwaga").c_str(), text.c_str());
-    return r4locked;
-  }
-
  private:
   PlatFile file_ = PLAT_NO_FILE;
 };
@@ -222,6 +207,17 @@ int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* 
     if (engine->error_code < 0) e4show_file_error(engine, engine->error_code, table_name);
     return -1;
   }
+  // Files in use are replaced only once nobody has the table open.
+  DbTableHold hold;
+  if (replace) {
+    std::string why = Utf8ToMazText("Tabelę ") + table_name + Utf8ToMazText(" trzeba założyć od nowa,");
+    int held_open = hold.Await(engine, table_name, why.c_str());
+    if (held_open != 0) {
+      free_name(temp_table);
+      free_name(temp_index);
+      return held_open < 0 ? -1 : held_open;
+    }
+  }
   // The index goes first, so that whoever finds the table finds its index.
   // Creators take turns: an index there without its table is a leftover,
   // replaced.
@@ -239,7 +235,8 @@ int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* 
 int d4free_leftovers(DbEngine* engine, const char* table_name) {
   if (engine == nullptr || table_name == nullptr) e4fatal_stop(e4parm, "d4free_leftovers()");
   std::string temp_table = u4name_with_ext(table_name, "TDB", 1), temp_index = u4name_with_ext(table_name, "TMX", 1);
-  if (!EnvFileExists(temp_table.c_str()) && !EnvFileExists(temp_index.c_str())) return 0;
+  // Looked for as a create names them, so that an open reads no folder.
+  if (!PlatFileExistsAsNamed(disk(temp_table).c_str()) && !PlatFileExistsAsNamed(disk(temp_index).c_str())) return 0;
   // Under the turn: a name a live create is using now is no leftover.
   CreatorsTurn turn;
   int held = turn.Take(engine, table_name);
@@ -252,7 +249,7 @@ int i4create_whole(DbTable* table, const char* index_name, const DbfTagDef* tags
   DbEngine* engine = table->engine;
   if (engine->error_code < 0) return -1;
   CreatorsTurn turn;
-  int held = turn.Take(engine, table->file.name);
+  int held = turn.Take(engine, table->file.name, &table->file);
   if (held != 0) return held < 0 ? -1 : held;
   std::string temp_index = u4name_with_ext(table->file.name, "TMX", 1);
   if (!free_temporary(engine, temp_index)) return -1;
@@ -263,9 +260,17 @@ int i4create_whole(DbTable* table, const char* index_name, const DbfTagDef* tags
   if (found == Found::WHOLE && !anew) return DB_FOUND;
   if (found != Found::OTHER_TAGS) return rebuild_index_in_place(table, index_name, tags);
   // Other tags: a handle on the old file would read its tags in the new one.
-  // This table's own handle holds no slot meanwhile (it has no index open).
-  if (l4first(&table->indexes) == nullptr) db_mark_close(table, 1);
-  held = turn.AwaitNoOpeners(engine, table->file.name);
+  DbTableHold hold;
+  std::string why = Utf8ToMazText("Indeks tabeli ") + table->file.name +
+                    Utf8ToMazText(" trzeba zbudować z nowymi znacznikami,");
+  held = hold.Await(engine, table->file.name, why.c_str(), &table->file);
   if (held != 0) return held < 0 ? -1 : held;
   return build_index_beside(table, temp_index, index_name, tags, true);
+}
+
+int db_in_creators_turn(DbEngine* engine, const char* table_name, const std::function<int()>& step) {
+  CreatorsTurn turn;
+  int held = turn.Take(engine, table_name);
+  if (held != 0) return held < 0 ? -1 : held;
+  return step();
 }

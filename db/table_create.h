@@ -12,8 +12,10 @@
 //
 // An index that keeps its tags is rebuilt in its own file, in place, under
 // the whole-table lock; one whose tags change takes the old one's place only
-// while no other handle has the table open with it.
+// while no other handle has the table open (db/table_in_use.h).
 #pragma once
+#include <functional>
+
 #include "db/dbf_table.h"
 
 struct DbIndex;
@@ -25,10 +27,13 @@ typedef bool (*DbCreateFill)(DbTable* table, void* context);
 // Results of d4create_whole and i4create_whole.
 constexpr int DB_CREATED = 0;
 constexpr int DB_FOUND = 1;   // there already (made by another workstation meanwhile)
+constexpr int DB_REPLACED = 2;   // the open table's file was replaced meanwhile: its handle is stale
 
 // Makes the table `table_name` with `fields` and, when `tags` is given, its
 // index `index_name`, filled by `fill` when given. With `replace` they take
-// the place of the files of those names (their records are lost), else the
+// the place of the files of those names (their records are lost) once no
+// other handle has the table open (the operator waits with the notice; on
+// Esc the refusal is told, 50), else the
 // table is made only when none exists. DB_CREATED, DB_FOUND when the
 // table was there (nothing made), or -1 (the error shown; 50 when the
 // operator gave up waiting for another workstation's create).
@@ -45,9 +50,16 @@ int d4free_leftovers(DbEngine* engine, const char* table_name);
 // unless `anew`; a damaged one, or one made `anew`, is rebuilt in place; one
 // with other tags is built beside and put in place of the old once no other
 // handle has the table open (the operator waits with the notice; on Esc the
-// refusal is told, 50). DB_CREATED, DB_FOUND, or -1 / 50 as above.
+// refusal is told, 50). DB_CREATED, DB_FOUND, DB_REPLACED (nothing made:
+// the table's file was replaced while this waited for its turn), or -1 / 50
+// as above.
 int i4create_whole(DbTable* table, const char* index_name, const DbfTagDef* tags, bool anew);
 
 // Whether an error of i4open says the file is no usable index (it is derived
 // data, built again from the records).
 bool i4unusable(int code);
+
+// Runs `step` under the creators' turn of the table `table_name` (waiting
+// for another workstation's turn with the notice): its answer, or -1 / 50
+// as above.
+int db_in_creators_turn(DbEngine* engine, const char* table_name, const std::function<int()>& step);

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "db/table_in_use.h"
 #include "env/code_pages.h"
 #include "env/messages.h"
 #include "env/paths.h"
@@ -30,6 +31,13 @@ bool PackFile(ArcContext* ctx, const std::string& diskName) {
 
 void DeletePacked(const std::vector<std::string>& packed) {
   for (const std::string& name : packed) {
+    // Nothing of a table another workstation has open goes.
+    DbTableHold hold;
+    std::string shown = EnvFromDiskPath(name);
+    if (hold.Take(shown.c_str()) != 0) {
+      db_tell_no_access(shown.c_str());
+      continue;
+    }
     size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && strcasecmp(name.c_str() + dot + 1, "DBF") == 0) {
       PlatFileDelete((name.substr(0, dot) + ".MDX").c_str());
@@ -43,7 +51,14 @@ void DeletePacked(const std::vector<std::string>& packed) {
 // and puts it in place only when it is whole: 1 done, 0 damaged (nothing
 // changed), -1 failed.
 int UnpackEntry(ArcContext* ctx) {
-  std::string target = EnvToDiskPath(ArcEntryName(&ctx->header).c_str());
+  std::string name = ArcEntryName(&ctx->header);
+  std::string target = EnvToDiskPath(name.c_str());
+  // A table another workstation has open is not replaced under it.
+  DbTableHold hold;
+  if (hold.Take(name.c_str()) != 0) {
+    db_tell_no_access(name.c_str());
+    return -1;
+  }
   std::string temp;
   PlatFile file;
   if (PlatCreateTempFile("", "temp", ".$$$", &temp, &file) != PLAT_OK) return -1;

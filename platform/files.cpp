@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,10 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of `dir` whose name equals `name` ignoring ASCII case; the first
-// in byte order when several do, so the choice never depends on directory order.
-std::string FindIgnoringCase(const std::string& dir, const std::string& name) {
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+// The entry of the open folder `d` whose name equals `name` ignoring ASCII
+// case; the first in byte order when several do, so the choice never depends
+// on directory order. Closes `d`.
+std::string FindIgnoringCaseIn(DIR* d, const std::string& name) {
   if (!d) return "";
   std::string found;
   while (dirent* entry = readdir(d)) {
@@ -36,6 +37,10 @@ std::string FindIgnoringCase(const std::string& dir, const std::string& name) {
   }
   closedir(d);
   return found;
+}
+
+std::string FindIgnoringCase(const std::string& dir, const std::string& name) {
+  return FindIgnoringCaseIn(opendir(dir.empty() ? "." : dir.c_str()), name);
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -178,12 +183,97 @@ PlatResult LockCall(PlatFile file, uint64_t offset, uint64_t length, short type)
   }
 }
 
+// A change of a folder within this long of the clock's time may share its
+// change time with the next change (the time moves by the clock's tick):
+// only an older change time tells that nothing changed since.
+constexpr int64_t kSettledNs = 100 * 1000 * 1000;
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool Settled(const timespec& changed) {
+  timespec now;
+  if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return false;
+  return (static_cast<int64_t>(now.tv_sec) - changed.tv_sec) * 1000000000 + (now.tv_nsec - changed.tv_nsec) > kSettledNs;
+}
+
 }  // namespace
 
-std::string PlatResolveName(const char* path) {
-  if (!path || !*path) return path ? path : "";
+struct PlatNameWatch {
+  int folder;                // held open (O_PATH)
+  std::string name;          // the entry in it, as on disk
+  dev_t device;              // of the open file
+  ino_t inode;
+  timespec changed{}, modified{};   // the folder's times when the name last named the file
+  bool settled = false;      // those times can stand for "nothing changed since"
+};
+
+namespace {
+
+// The entry of the watched name, or of another case of it (a rename that
+// changed only the case leaves the name the program opens).
+PlatResult LookUpWatched(PlatNameWatch* watch, struct stat* named) {
+  if (fstatat(watch->folder, watch->name.c_str(), named, 0) == 0) return PLAT_OK;
+  if (errno != ENOENT) return PlatFailErrno(errno, watch->name.c_str());
+  int listing = openat(watch->folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return PlatFailErrno(errno, watch->name.c_str());
+  DIR* d = fdopendir(listing);
+  if (!d) {
+    close(listing);
+    return PlatFailErrno(errno, watch->name.c_str());
+  }
+  std::string found = FindIgnoringCaseIn(d, watch->name);
+  if (found.empty()) return PLAT_NOT_FOUND;
+  if (fstatat(watch->folder, found.c_str(), named, 0) != 0)
+    return errno == ENOENT ? PLAT_NOT_FOUND : PlatFailErrno(errno, found.c_str());
+  watch->name = found;
+  return PLAT_OK;
+}
+
+}  // namespace
+
+PlatNameWatch* PlatNameWatchOpen(PlatFile file, const char* path) {
+  if (!path || !*path) return nullptr;
   std::string given = path;
-  if (Exists(given)) return given;
+  size_t slash = given.find_last_of('/');
+  std::string name = slash == std::string::npos ? given : given.substr(slash + 1);
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : given.substr(0, slash);
+  struct stat own;
+  if (name.empty() || fstat(file, &own) != 0) return nullptr;
+  // Another case of the name on disk is found at the first check.
+  int held = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (held < 0) held = open(PlatResolveName(folder.c_str()).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (held < 0) return nullptr;
+  // The name is looked up at the first check.
+  return new PlatNameWatch{held, name, own.st_dev, own.st_ino};
+}
+
+PlatResult PlatNameWatchCheck(PlatNameWatch* watch) {
+  if (!watch) return PlatFail(PLAT_INVALID, "no name watch");
+  struct stat folder;
+  if (fstat(watch->folder, &folder) != 0) return PlatFailErrno(errno, watch->name.c_str());
+  // Every entry renamed, made or removed in the folder moves its times.
+  if (watch->settled && SameTime(folder.st_ctim, watch->changed) && SameTime(folder.st_mtim, watch->modified))
+    return PLAT_OK;
+  struct stat named;
+  PlatResult found = LookUpWatched(watch, &named);
+  bool same = found == PLAT_OK && named.st_dev == watch->device && named.st_ino == watch->inode;
+  watch->changed = folder.st_ctim;
+  watch->modified = folder.st_mtim;
+  watch->settled = same && Settled(folder.st_ctim) && Settled(folder.st_mtim);
+  if (found != PLAT_OK) return found;
+  return same ? PLAT_OK : PLAT_NOT_FOUND;
+}
+
+void PlatNameWatchClose(PlatNameWatch* watch) {
+  if (!watch) return;
+  close(watch->folder);
+  delete watch;
+}
+
+namespace {
+
+// PlatResolveName of a path that does not exist as given.
+std::string ResolveMissing(const std::string& given) {
   std::string out = given[0] == '/' ? "/" : "";
   size_t pos = 0;
   bool first = true;
@@ -207,17 +297,33 @@ std::string PlatResolveName(const char* path) {
   return out;
 }
 
-std::string PlatResolveForCreate(const char* path) {
-  if (!path || !*path) return path ? path : "";
-  std::string resolved = PlatResolveName(path);
-  if (Exists(resolved)) return resolved;
-  std::string given = path;
+// PlatResolveForCreate, telling whether the entry exists.
+std::string ResolveForCreate(const std::string& given, bool* exists) {
+  *exists = true;
+  if (Exists(given)) return given;
+  std::string resolved = ResolveMissing(given);
+  if (resolved != given && Exists(resolved)) return resolved;
+  *exists = false;
   size_t end = given.find_last_not_of('/');
   if (end == std::string::npos) return given;
   size_t slash = given.find_last_of('/', end);
   if (slash == std::string::npos) return given;
   std::string dir = PlatResolveName(given.substr(0, slash + 1).c_str());
   return dir + given.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string PlatResolveName(const char* path) {
+  if (!path || !*path) return path ? path : "";
+  std::string given = path;
+  return Exists(given) ? given : ResolveMissing(given);
+}
+
+std::string PlatResolveForCreate(const char* path) {
+  if (!path || !*path) return path ? path : "";
+  bool exists = false;
+  return ResolveForCreate(path, &exists);
 }
 
 PlatResult PlatFileOpen(const char* path, PlatAccess access, PlatDisposition disposition, PlatFile* out) {
@@ -231,19 +337,30 @@ PlatResult PlatFileOpen(const char* path, PlatAccess access, PlatDisposition dis
     case PLAT_READ_WRITE: flags |= O_RDWR; break;
     default: return PlatFail(PLAT_INVALID, "bad access mode");
   }
-  std::string name;
+  std::string name = path;
+  bool existed = false;
+  int fd = -1;
   switch (disposition) {
-    case PLAT_OPEN_EXISTING: name = PlatResolveName(path); break;
-    case PLAT_CREATE_NEW: flags |= O_CREAT | O_EXCL; name = PlatResolveForCreate(path); break;
-    case PLAT_CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; name = PlatResolveForCreate(path); break;
-    case PLAT_OPEN_ALWAYS: flags |= O_CREAT; name = PlatResolveForCreate(path); break;
+    case PLAT_OPEN_EXISTING:
+      // The name as given first (the folder is read only for another case),
+      // unless the test hook must see the name before it is opened.
+      if (ChosenFailure().errnoValue == 0) {
+        fd = OpenRetrying(path, flags);
+        if (fd < 0 && errno != ENOENT && errno != ENOTDIR) return PlatFailErrno(errno, path);
+      }
+      if (fd < 0) name = PlatResolveName(path);
+      break;
+    case PLAT_CREATE_NEW: flags |= O_CREAT | O_EXCL; name = ResolveForCreate(path, &existed); break;
+    case PLAT_CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; name = ResolveForCreate(path, &existed); break;
+    case PLAT_OPEN_ALWAYS: flags |= O_CREAT; name = ResolveForCreate(path, &existed); break;
     default: return PlatFail(PLAT_INVALID, "bad disposition");
   }
-  bool existed = (flags & O_CREAT) && Exists(name);
-  bool writing = (flags & O_CREAT) || access != PLAT_READ;
-  if (int refused = writing ? RefusedWrite(name, true) : 0) return PlatFailErrno(refused, name.c_str());
-  int fd = OpenRetrying(name.c_str(), flags);
-  if (fd < 0) return PlatFailErrno(errno, name.c_str());
+  if (fd < 0) {
+    bool writing = (flags & O_CREAT) || access != PLAT_READ;
+    if (int refused = writing ? RefusedWrite(name, true) : 0) return PlatFailErrno(refused, name.c_str());
+    fd = OpenRetrying(name.c_str(), flags);
+    if (fd < 0) return PlatFailErrno(errno, name.c_str());
+  }
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(fd);
@@ -257,6 +374,11 @@ PlatResult PlatFileOpen(const char* path, PlatAccess access, PlatDisposition dis
 
 void PlatFileClose(PlatFile file) {
   if (file >= 0) close(file);
+}
+
+PlatResult PlatFileShare(PlatFile file, PlatFile* out) {
+  *out = fcntl(file, F_DUPFD_CLOEXEC, 0);
+  return *out >= 0 ? PLAT_OK : PlatFailErrno(errno, "share");
 }
 
 PlatResult PlatFileRead(PlatFile file, uint64_t offset, void* buffer, size_t count, size_t* done) {
@@ -374,7 +496,19 @@ PlatResult PlatFileDelete(const char* path) {
 bool PlatFileExists(const char* path) {
   if (!path || !*path) return false;
   struct stat st;
-  return stat(PlatResolveName(path).c_str(), &st) == 0;
+  return stat(path, &st) == 0 || stat(PlatResolveName(path).c_str(), &st) == 0;
+}
+
+bool PlatFileExistsAsNamed(const char* path) {
+  if (!path || !*path) return false;
+  std::string given = path;
+  if (Exists(given)) return true;
+  size_t slash = given.find_last_of('/');
+  if (slash == std::string::npos) return false;
+  std::string folder = given.substr(0, slash + 1);
+  // A folder found as given holds no other case of it that this program made.
+  if (Exists(folder)) return false;
+  return Exists(PlatResolveName(folder.c_str()) + given.substr(slash + 1));
 }
 
 PlatResult PlatFileAccess(const char* path) {
@@ -388,9 +522,12 @@ PlatResult PlatFileAccess(const char* path) {
 
 PlatResult PlatFileInfoOf(const char* path, bool followLinks, PlatFileInfo* out) {
   if (!path || !*path || !out) return PlatFail(PLAT_INVALID, "empty file name");
-  std::string name = PlatResolveName(path);
+  auto look = [followLinks](const std::string& name, struct stat* st) {
+    return (followLinks ? stat(name.c_str(), st) : lstat(name.c_str(), st)) == 0;
+  };
+  std::string name = path;
   struct stat st;
-  if ((followLinks ? stat(name.c_str(), &st) : lstat(name.c_str(), &st)) != 0) return PlatFailErrno(errno, name.c_str());
+  if (!look(name, &st) && !look(name = PlatResolveName(path), &st)) return PlatFailErrno(errno, name.c_str());
   out->isDirectory = S_ISDIR(st.st_mode);
   out->isLink = S_ISLNK(st.st_mode);
   out->mode = static_cast<unsigned>(st.st_mode & 07777);

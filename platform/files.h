@@ -22,6 +22,9 @@ enum PlatDisposition {
 // new files are created with the name as given, mode 0664.
 PlatResult PlatFileOpen(const char* path, PlatAccess access, PlatDisposition disposition, PlatFile* out);
 void PlatFileClose(PlatFile file);
+// A second descriptor of the same open file: its open-file-description locks
+// are the same ones and last until both are closed.
+PlatResult PlatFileShare(PlatFile file, PlatFile* out);
 // Positioned I/O; the whole count or a failure (a short read at the end of the file is not a failure).
 PlatResult PlatFileRead(PlatFile file, uint64_t offset, void* buffer, size_t count, size_t* done);
 PlatResult PlatFileWrite(PlatFile file, uint64_t offset, const void* buffer, size_t count);
@@ -44,7 +47,21 @@ PlatResult PlatFileDelete(const char* path);
 // folder it lies in (not replaced by a rename, nor removed), whatever the
 // current folder is now: PLAT_OK, PLAT_NOT_FOUND when not, or a failure.
 PlatResult PlatFileStillNamed(PlatFile file, const char* path);
+// Cheaper at each lock of a file held open: the name it had on disk at the
+// open and the folder it lies in (held open too, so the current folder does
+// not matter). The name is looked up again only once the folder changed
+// (its change time moved) since it was last found naming the file.
+// PlatNameWatchOpen gives NULL when it cannot be set up (the folder cannot
+// be held); PlatNameWatchCheck answers as PlatFileStillNamed does.
+struct PlatNameWatch;
+PlatNameWatch* PlatNameWatchOpen(PlatFile file, const char* path);
+PlatResult PlatNameWatchCheck(PlatNameWatch* watch);
+void PlatNameWatchClose(PlatNameWatch* watch);
 bool PlatFileExists(const char* path);                         // case-insensitive too
+// Whether `path` exists under its last component exactly as given (only its
+// folders are found case-insensitively): what this program itself created
+// under that name, found without reading the whole folder.
+bool PlatFileExistsAsNamed(const char* path);
 PlatResult PlatFileAccess(const char* path);                   // PLAT_OK, PLAT_NOT_FOUND or PLAT_ACCESS
 PlatResult PlatFileCopy(const char* from, const char* to);
 

@@ -12,10 +12,10 @@
 #include "db/dbf_definition.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
+#include "db/table_in_use.h"
 #include "env/code_pages.h"
 #include "env/messages.h"
 #include "env/session/environment.h"
-#include "platform/files.h"
 #include "platform/screen_hook.h"
 #include "print/tabu_run.h"
 #include "ui/desktop.h"
@@ -193,7 +193,8 @@ void WriteExport(TabuColumn* list, int count, DbScanCtx* scan, DbTable* table, c
     names.push_back(name);
   }
   if (chosen.empty()) return;
-  PlatFileDelete(fileName);
+  // An export over a table another workstation has open is refused (told).
+  if (db_table_file_delete(fileName) == 1) return;
   if (AllocDbfDefinition() == nullptr) return;
   for (size_t k = 0; k < chosen.size(); k++) {
     DbField* field = *list[chosen[k]].field;

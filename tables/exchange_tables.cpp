@@ -8,10 +8,10 @@
 #include "db/db_index.h"
 #include "db/db_names.h"
 #include "db/dbf_records.h"
+#include "db/table_in_use.h"
 #include "env/numbers.h"
 #include "env/paths.h"
 #include "env/session/environment.h"
-#include "platform/files.h"
 #include "tables/opening.h"
 
 TableHandles SprzCopy, SpreCopy, SoexCopy, KasaCopy, RozlCopy, KontCopy, KhntCopy, OpisCopy, PawlCopy;
@@ -237,7 +237,7 @@ char esppName[] = "Z5ESPP  .DBF";
 
 int CreateZ5ESPP() { return CreateExport(LAYOUT_Z5ESPP, esppName, WorkingYear(), Z5ESPP, -1, true); }
 
-int RemoveZ5ESPP() { return PlatFileDelete(EnvToDiskPath(esppName).c_str()) == PLAT_OK ? 0 : -1; }
+int RemoveZ5ESPP() { return db_table_file_delete(esppName) == 0 ? 0 : -1; }
 
 int CreateZ5ESZT() {
   static char name[] = "Z5ESZT  .DBF";
@@ -250,7 +250,7 @@ char esmaName[] = "Z5ESMA  .DBF";
 
 int CreateZ5ESMA() { return CreateExport(LAYOUT_Z5ESMA, esmaName, WorkingYear(), Z5ESMA); }
 
-int RemoveZ5ESMA() { return PlatFileDelete(EnvToDiskPath(esmaName).c_str()) == PLAT_OK ? 0 : -1; }
+int RemoveZ5ESMA() { return db_table_file_delete(esmaName) == 0 ? 0 : -1; }
 
 int CreateZ5KONTE() {
   static char name[] = "Z5KONTE.DBF";

@@ -8,12 +8,12 @@
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
+#include "db/table_in_use.h"
 #include "env/paths.h"
 #include "env/session/environment.h"
 #include "env/session/temp_files.h"
 #include "env/temp_strings.h"
 #include "env/text_buffers.h"
-#include "platform/files.h"
 #include "tables/catalogue_seeds.h"
 #include "tables/opening.h"
 
@@ -89,7 +89,7 @@ int CreateTemp(TempNames& names, const TableLayout& layout, TableHandles& set, i
 
 int RemoveTemp(TempNames& names) {
   for (const char* name : {names.table, names.index})
-    if (name[0] != 0) PlatFileDelete(EnvToDiskPath(name).c_str());
+    if (name[0] != 0) db_table_file_delete(name);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "db/db_index.h"
 #include "db/db_names.h"
 #include "db/dbf_records.h"
+#include "db/table_in_use.h"
 #include "env/error_log.h"
 #include "env/messages.h"
 #include "env/numbers.h"
@@ -97,7 +98,13 @@ CarryOver CarryOverPreviousYear(char* pattern, TextRef message) {
     return CARRY_FAILED;
   }
   // Through a temporary file and a rename: an interrupted copy never leaves
-  // half of last year's table under the new name.
+  // half of last year's table under the new name, nor replaces one that
+  // another workstation has made and opened meanwhile.
+  DbTableHold hold;
+  if (hold.Take(current.c_str()) != 0) {
+    db_tell_no_access(current.c_str());
+    return CARRY_FAILED;
+  }
   if (PlatFileCopy(EnvToDiskPath(previous.c_str()).c_str(), EnvToDiskPath(current.c_str()).c_str()) != PLAT_OK) {
     Uwaga(20009);
     return CARRY_FAILED;
@@ -116,7 +123,7 @@ bool KeepWrongCountAsBackup(const char* name, long count, int expected) {
   char backup[260];
   std::snprintf(backup, sizeof backup, "%s", name);
   u4name_ext(backup, sizeof backup, "BAK", 1);
-  if (PlatFileRename(EnvToDiskPath(name).c_str(), EnvToDiskPath(backup).c_str()) != PLAT_OK) return false;
+  if (db_table_file_rename(name, backup) != 0) return false;
   ErrLogMessage(EL_FORMAT | EL_BLANK_BEFORE | EL_FLUSH | EL_CWD, LOG_CONVERSION, "RECCNT(%ld -> %d), %s -> %s", count,
                 expected, name, backup);
   return true;

@@ -1,7 +1,8 @@
 // The database engine against SQLite on the same work: bulk and shared
 // appends (also with one key for every record), random seeks (also under
 // one lock), a walk in tag order, key-changing writes (also through the
-// program's own path), a reindex of one tag and a filtered scan; and character
+// program's own path), a reindex of one tag, a filtered scan and the open
+// and close of a table through the program's opener; and character
 // printing through the program's own path on the headless display against a
 // plain write of the same bytes; the scan also against a 64 KiB pread loop
 // over the table file. Prints, for each operation, both rates and
@@ -36,6 +37,7 @@
 #include "db/db_lock.h"
 #include "db/db_index.h"
 #include "db/db_scan.h"
+#include "db/dbf_definition.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "db/mdx_layout.h"
@@ -506,6 +508,72 @@ long op_write_program(Side s) {
   return count;
 }
 
+// A table with its index opened and closed the way a menu item does it, in
+// a folder of 300 files as a firm's folder is: the definition given field by
+// field and tag by tag, open_dbf (which checks the structure and the tags),
+// the fields and tags bound, the table closed; against SQLite opening its
+// file, reading its schema for a first statement and closing.
+constexpr const char* kOpenFolder = "F300";
+constexpr int kFolderFiles = 300;
+constexpr long kOpens = 2000;
+
+void define_open_table() {
+  if (AllocDbfDefinition() == nullptr) fail("AllocDbfDefinition");
+  const std::pair<const char*, int> specs[] = {
+      {"ID", 0x0A01}, {"NAME", 0x1402}, {"CITY", 0x0F02}, {"AMOUNT", 0x0C21}, {"DATE", 0x0803}};
+  for (const auto& [name, spec] : specs) DefineField_(name, spec);
+  DefineTag("ID");
+  DefineTag("NAME");
+}
+
+void make_open_folder() {
+  if (std::filesystem::exists(kOpenFolder)) return;
+  std::filesystem::create_directory(kOpenFolder);
+  for (int i = 0; i < kFolderFiles - 3; i++) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s/Z5T%03d.DBF", kOpenFolder, i);
+    if (FILE* file = std::fopen(name, "wb")) std::fclose(file);
+  }
+  sqlite3* db = sqlite_create((std::string(kOpenFolder) + "/open.db").c_str(), NO_SYNC);
+  sqlite3_close(db);
+  define_open_table();
+  DbTable* t = nullptr;
+  DbIndex* index = nullptr;
+  if (open_dbf((std::string(kOpenFolder) + "/OPEN").c_str(), &t, GetFieldsInfo(), &index, GetTagsInfo(), 0) != 0)
+    fail("open_dbf");
+  ReleaseDbfDefinition();
+  d4close(t);
+}
+
+long op_open(Side s) {
+  make_open_folder();
+  // The folder is the current one, as a firm's is while the program works in it.
+  std::filesystem::current_path(kOpenFolder);
+  const std::string table = "OPEN", db_file = "open.db";
+  for (long j = 0; j < kOpens; j++) {
+    if (s.engine) {
+      define_open_table();
+      DbTable* t = nullptr;
+      DbIndex* index = nullptr;
+      if (open_dbf(table.c_str(), &t, GetFieldsInfo(), &index, GetTagsInfo(), 0) != 0) fail("open_dbf");
+      ResetDbfActivation(t, index);
+      for (int k = 0; k < 5; k++)
+        if (ActivateField() == nullptr) fail("ActivateField");
+      for (int k = 0; k < 2; k++)
+        if (ActivateTag() == nullptr) fail("ActivateTag");
+      ReleaseDbfDefinition();
+      if (d4close(t) != 0) fail("d4close");
+    } else {
+      sqlite3* db = nullptr;
+      if (sqlite3_open_v2(db_file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) fail("sqlite3_open");
+      sqlite3_finalize(prepare(db, "SELECT * FROM t WHERE id = ?"));
+      sqlite3_close(db);
+    }
+  }
+  std::filesystem::current_path("..");
+  return kOpens;
+}
+
 // One index rebuilt on each side: the engine's NAME tag (of a table that has
 // no other) against SQLite's index on name (its id is the rowid).
 long op_reindex(Side s) {
@@ -663,6 +731,7 @@ class RatioReporter : public RateReporter {
     goal("write under one lock vs SQLite", "write-lock");
     goal("program's write path vs SQLite WAL+FULL", "write-program", {WAL_FULL});
     goal("reindex one tag vs SQLite's one index", "reindex");
+    goal("open and close vs SQLite", "open");
     goal("filtered scan vs SQLite", "scan", {NO_SYNC});
     goal("filtered scan vs the pread loop", "scan", {PREAD});
     goal("shared append vs SQLite WAL+synchronous=FULL", "shared", {WAL_FULL});
@@ -792,6 +861,7 @@ int main(int argc, char** argv) {
   operations.push_back({"write-program", "key-changing write " + each + ", program's path", op_write_program, true,
                         {WAL_FULL}});
   operations.push_back({"reindex", "reindex one tag (NAME)", op_reindex, true, unsynced});
+  operations.push_back({"open", "open and close " + std::to_string(kOpens) + ", 300 files", op_open, false, {NO_SYNC}});
   operations.push_back({"scan", "filtered scan (half), unlocked", op_scan, true, {NO_SYNC, PREAD}});
   operations.push_back({"print", "print " + std::to_string(options.print_lines) + " lines, window", op_print, false,
                         {FWRITE}});

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/archive_backup.h"
+#include "db/db_lock.h"
 #include "env/paths.h"
 #include "interchange/archive.h"
 #include "env/code_pages.h"
@@ -274,15 +275,15 @@ TEST_F(ArchiveBackupTest, DamagedOrTruncatedArchiveChangesNothing) {
   }
 }
 
-// A handle's hold on a table: a lock on a slot of the table's side file, as
-// every handle that has the table open with its index keeps one.
-class SlotHeld {
+// A handle's claim on a table: the shared lock on a byte of its file that
+// every handle keeps while it has the table open.
+class TableHeld {
  public:
-  explicit SlotHeld(const std::string& marks) {
-    EXPECT_EQ(PlatFileOpen(marks.c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &file), PLAT_OK) << marks;
-    EXPECT_EQ(PlatFileLock(file, 7, 1, true), PLAT_OK) << marks;
+  explicit TableHeld(const std::string& path) {
+    EXPECT_EQ(PlatFileOpen(path.c_str(), PLAT_READ_WRITE, PLAT_OPEN_EXISTING, &file), PLAT_OK) << path;
+    EXPECT_EQ(PlatFileLock(file, DB_LOCK_IN_USE, 1, false), PLAT_OK) << path;
   }
-  ~SlotHeld() { PlatFileClose(file); }
+  ~TableHeld() { PlatFileClose(file); }
 
  private:
   PlatFile file = PLAT_NO_FILE;
@@ -317,27 +318,33 @@ class RestoreBesideOpenTablesTest : public ArchiveBackupTest {
 TEST_F(RestoreBesideOpenTablesTest, ATableOpenElsewhereStopsItBeforeAnythingMoves) {
   struct Case {
     const char* what;
-    std::function<void()> make;   // the side files as they lie
-    std::vector<const char*> held;   // the side files whose slot a handle holds
+    std::function<void()> make;   // the files as they lie
+    std::vector<const char*> held;   // the files a handle has open
     int restored;
     const char* boxes;
   } cases[] = {
-      {"the archive's last table open elsewhere", [] {}, {"Z5SPRZ26.MRK"}, 0,
+      {"the archive's last table open elsewhere", [] {}, {"Z5SPRZ26.DBF"}, 0,
        "Tabela Z5SPRZ26.DBF jest otwarta na innym stanowisku.|Niczego nie odczytano z archiwum.|"
        "Zamknij ją tam i powtórz odczyt."},
-      {"a side file that cannot be read", [this] { fs::create_directory(firm + "Z5SPRZ26.MRK"); }, {}, 0,
+      {"a table that cannot be looked at",
+       [this] {
+         fs::remove(firm + "Z5SPRZ26.DBF");
+         fs::create_directory(firm + "Z5SPRZ26.DBF");
+       },
+       {}, 0,
        "Nie można sprawdzić, czy tabela Z5SPRZ26.DBF jest otwarta na innym stanowisku.|"
        "Niczego nie odczytano z archiwum."},
       {"side files nobody holds", [this] { WriteFile(firm + "Z5KONT.MRK", std::string(3, '\0')); }, {}, 1, ""},
-      {"a print archive's namesake side file held", [] {}, {"FAKTURY.MRK"}, 1, ""},
+      {"a print archive held as a table would be", [] {}, {"FAKTURY.B26"}, 1, ""},
   };
   for (const Case& c : cases) {
     fs::remove_all(firm + "Bak001");
+    fs::remove_all(firm + "Z5SPRZ26.DBF");
     for (const char* name : {"Z5KONT.DBF", "FAKTURY.B26", "Z5SPRZ26.DBF"}) WriteFile(firm + name, std::string("now ") + name);
     for (const char* marks : {"Z5KONT.MRK", "FAKTURY.MRK", "Z5SPRZ26.MRK"}) fs::remove_all(firm + marks);
     c.make();
-    std::vector<std::unique_ptr<SlotHeld>> holds;
-    for (const char* marks : c.held) holds.push_back(std::make_unique<SlotHeld>(firm + marks));
+    std::vector<std::unique_ptr<TableHeld>> holds;
+    for (const char* name : c.held) holds.push_back(std::make_unique<TableHeld>(firm + name));
     const auto before = Tree();
     boxes.Take();
     char backup[8];
@@ -387,29 +394,28 @@ TEST_F(RestoreBesideOpenTablesTest, ATableOpenedWhileItRunsIsNeitherMovedNorPutB
   struct Case {
     const char* what;
     bool kontaNew;          // Z5KONT.DBF not on disk before the restore
-    const char* opened;     // the side file whose slot a handle takes at the question
+    const char* opened;     // the table a handle opens at the question
     int answer;
     const char* konta;      // Z5KONT.DBF left
     const char* kontaAside; // its copy in the backup directory, or NULL
     std::string boxes;
   } cases[] = {
-      {"the next table opened, the operator goes on", false, "Z5SPRZ26.MRK", 'T', "now Z5KONT.DBF", nullptr,
+      {"the next table opened, the operator goes on", false, "Z5SPRZ26.DBF", 'T', "now Z5KONT.DBF", nullptr,
        "Tabela Z5SPRZ26.DBF jest otwarta na innym stanowisku.|Niczego nie odczytano z archiwum.|"
        "Zamknij ją tam i powtórz odczyt."},
-      {"the restored table opened, the operator stops", false, "Z5KONT.MRK", SCREEN_KEY_ESC, "kontrahenci",
+      {"the restored table opened, the operator stops", false, "Z5KONT.DBF", SCREEN_KEY_ESC, "kontrahenci",
        "now Z5KONT.DBF", opened + ",|poprzednia leży w " + firm + "Bak001/Z5KONT.DBF."},
-      {"a table new to the firm opened, the operator stops", true, "Z5KONT.MRK", SCREEN_KEY_ESC, "kontrahenci",
+      {"a table new to the firm opened, the operator stops", true, "Z5KONT.DBF", SCREEN_KEY_ESC, "kontrahenci",
        nullptr, opened + "."},
   };
   for (const Case& c : cases) {
     fs::remove_all(firm + "Bak001");
-    fs::remove(firm + "Z5KONT.MRK");
     for (const char* name : {"Z5KONT.DBF", "FAKTURY.B26", "Z5SPRZ26.DBF"}) WriteFile(firm + name, std::string("now ") + name);
     if (c.kontaNew) fs::remove(firm + "Z5KONT.DBF");
     boxes.Take();
     screen.answers = {c.answer};
-    std::unique_ptr<SlotHeld> held;
-    OpenedAtTheQuestion opening([&] { held = std::make_unique<SlotHeld>(firm + c.opened); });
+    std::unique_ptr<TableHeld> held;
+    OpenedAtTheQuestion opening([&] { held = std::make_unique<TableHeld>(firm + c.opened); });
     char backup[8];
     EXPECT_EQ(RestoreArchive(table, firmArchive, backup), 0) << c.what;
     EXPECT_TRUE(held) << c.what << ": the question was asked";

@@ -2,7 +2,6 @@
 // open_dbf creating, converting and indexing tables, and crash safety of
 // tables opened through it.
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/screen_hook.h"
 #include "tests/db/db_test_support.h"
+#include "tests/db/workstations_at_once.h"
 
 namespace {
 
@@ -654,58 +654,26 @@ TEST_F(DefinitionTest, WorkstationsCreatingOneTableAtOnceLoseNothing) {
   constexpr int kRounds = 200;
 #endif
   Define({{"WHO", 0x0201}, {"SEQ", 0x0201}, {"NAME", 0x0602}}, {"NAME", "WHO"});
-  cpu_set_t all;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  int first_cpu = 0;
-  while (!CPU_ISSET(first_cpu, &all)) first_cpu++;
   for (int round = 0; round < kRounds; round++) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::string name = "R" + std::to_string(round);
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int who = 1; who <= kStations; who++) {
-      pid_t child = fork();
-      if (child == 0) {
-        close(go[1]);
-        char byte;
-        if (read(go[0], &byte, 1) != 0) _exit(9);
-        if (round % 2 == 1) {
-          cpu_set_t one;
-          CPU_ZERO(&one);
-          CPU_SET(first_cpu, &one);
-          sched_setaffinity(0, sizeof one, &one);
-        }
-        // A refused lock is tried again after a short pause, not in a spin
-        // that would starve the holder on one core.
-        static ScreenHook pausing = *ScreenHookGet();
-        pausing.waitMs = [](int) { usleep(200); };
-        ScreenHookSet(&pausing);
-        screen.shown.clear();
-        if (Open(name.c_str()) != 0) _exit(1);
-        for (int seq = 1; seq <= kEach; seq++) {
-          d4append_start(table, 0);
-          d4blank(table);
-          f4assign_long(d4field(table, "WHO"), who);
-          f4assign_long(d4field(table, "SEQ"), seq);
-          f4assign(d4field(table, "NAME"), ("N" + std::to_string(who * 10 + seq)).c_str());
-          if (d4append(table) != 0) _exit(2);
-        }
-        if (d4close(table) != 0) _exit(3);
-        for (const auto& shown : screen.shown)
-          if (shown.what != "notice") _exit(4);
-        _exit(0);
+    std::vector<int> statuses = RunStationsAtOnce(kStations, round, [&](int who) {
+      screen.shown.clear();
+      if (Open(name.c_str()) != 0) return 1;
+      for (int seq = 1; seq <= kEach; seq++) {
+        d4append_start(table, 0);
+        d4blank(table);
+        f4assign_long(d4field(table, "WHO"), who);
+        f4assign_long(d4field(table, "SEQ"), seq);
+        f4assign(d4field(table, "NAME"), ("N" + std::to_string(who * 10 + seq)).c_str());
+        if (d4append(table) != 0) return 2;
       }
-      ASSERT_GT(child, 0);
-      children.push_back(child);
-    }
-    close(go[0]);
-    close(go[1]);
-    for (pid_t child : children) {
-      int status = 0;
-      ASSERT_EQ(waitpid(child, &status, 0), child);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-    }
+      if (d4close(table) != 0) return 3;
+      for (const auto& shown : screen.shown)
+        if (shown.what != "notice") return 4;
+      return 0;
+    });
+    for (int status : statuses) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     ASSERT_FALSE(HasFailure());
 
     ASSERT_EQ(Open(name.c_str()), 0);

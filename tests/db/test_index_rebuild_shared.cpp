@@ -3,7 +3,6 @@
 // every later opener reads; a leftover under a temporary name is never taken
 // for a file of its own.
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -27,6 +26,7 @@
 #include "platform/files.h"
 #include "platform/screen_hook.h"
 #include "tests/db/db_test_support.h"
+#include "tests/db/workstations_at_once.h"
 #include "tests/support/lock_wait_signal.h"
 
 namespace {
@@ -297,50 +297,20 @@ TEST_F(SharedRebuildTest, TwoOpenersAfterATagIsAddedKeepEveryKey) {
 #else
   constexpr int kRounds = 40;
 #endif
-  cpu_set_t all;
-  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-  int first_cpu = 0;
-  while (!CPU_ISSET(first_cpu, &all)) first_cpu++;
   for (int round = 0; round < kRounds; round++) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::string name = "T" + std::to_string(round);
     MakeGoods(name.c_str(), false);
-    int go[2];
-    ASSERT_EQ(pipe(go), 0);
-    std::vector<pid_t> children;
-    for (int who = 1; who <= 2; who++) {
-      pid_t child = fork();
-      if (child == 0) {
-        close(go[1]);
-        char byte;
-        if (read(go[0], &byte, 1) != 0) _exit(9);
-        if (round % 2 == 1) {
-          cpu_set_t one;
-          CPU_ZERO(&one);
-          CPU_SET(first_cpu, &one);
-          sched_setaffinity(0, sizeof one, &one);
-        }
-        static ScreenHook pausing = *ScreenHookGet();
-        pausing.waitMs = [](int) { usleep(200); };
-        ScreenHookSet(&pausing);
-        screen.shown.clear();
-        Define(true);
-        if (Open(name.c_str()) != 0) _exit(1);
-        std::string mine = Code(who == 1 ? "A" : "B", 1), also = Code(who == 1 ? "A" : "B", 3);
-        if (!ChangeGoods(table, mine, also, Code("G", who), Code(who == 1 ? "KAWA" : "HERB", 999))) _exit(2);
-        if (d4close(table) != 0) _exit(3);
-        _exit(Shown("critical") || Shown("box") ? 4 : 0);
-      }
-      ASSERT_GT(child, 0);
-      children.push_back(child);
-    }
-    close(go[0]);
-    close(go[1]);
-    for (pid_t child : children) {
-      int status = 0;
-      waitpid(child, &status, 0);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    }
+    std::vector<int> statuses = RunStationsAtOnce(2, round, [&](int who) {
+      screen.shown.clear();
+      Define(true);
+      if (Open(name.c_str()) != 0) return 1;
+      std::string mine = Code(who == 1 ? "A" : "B", 1), also = Code(who == 1 ? "A" : "B", 3);
+      if (!ChangeGoods(table, mine, also, Code("G", who), Code(who == 1 ? "KAWA" : "HERB", 999))) return 2;
+      if (d4close(table) != 0) return 3;
+      return Shown("critical") || Shown("box") ? 4 : 0;
+    });
+    for (int status : statuses) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     ExpectEveryKey(name.c_str(), Goods({"A0001", "A0003", "B0001", "B0003"},
                                        {{"G0001", "KAWA0999"}, {"G0002", "HERB0999"}}));
     EXPECT_FALSE(fs::exists(Path(name + ".TMX")));

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "db/db_lock.h"
+#include "env/code_pages.h"
 #include "env/messages.h"
 #include "interchange/packed_set.h"
+#include "platform/files.h"
+#include "tests/support/lock_wait_signal.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -115,6 +119,41 @@ TEST_F(PackedSetTest, FailedPackingDeletesNothing) {
   const PackedFileMask missing[] = {{"A.DBF", 0}, {nullptr, 0}};
   EXPECT_EQ(Compress2(missing, "no_such_dir/X.EXP", 1), 0);
   EXPECT_TRUE(fs::exists("A.DBF"));
+}
+
+// A table another workstation has open is neither deleted once packed nor
+// replaced by an entry of a set: it stays, with its index, and the box
+// names it; the other files go and come as they would.
+TEST_F(PackedSetTest, AnOpenTableIsNeitherDeletedNorReplaced) {
+  fs::current_path("export");
+  WriteFile("Z5SPEX26.DBF", "sales");
+  WriteFile("Z5SPEX26.MDX", "index");
+  WriteFile("Z5KASAEX.DBF", "cash");
+  PlatFile held = PLAT_NO_FILE;
+  pid_t other = StartHoldingWorkstation(
+      [&] {
+        return PlatFileOpen("Z5SPEX26.DBF", PLAT_READ_WRITE, PLAT_OPEN_EXISTING, &held) == PLAT_OK &&
+               PlatFileLock(held, DB_LOCK_IN_USE, 1, false) == PLAT_OK;
+      },
+      [] { return true; });
+  ASSERT_GT(other, 0);
+  const PackedFileMask masks[] = {{"Z5SPEX26.DBF", 0}, {"Z5KASAEX.DBF", 0}, {nullptr, 0}};
+  ASSERT_EQ(Compress2(masks, kArchive, 1), 1);
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{kArchive, "Z5SPEX26.DBF", "Z5SPEX26.MDX"}));
+  ASSERT_EQ(screen.shown.size(), 1u);
+  EXPECT_EQ(screen.shown[0].text, Utf8ToMazText("Brak dostępu do pliku\nZ5SPEX26.DBF"));
+
+  WriteFile("Z5SPEX26.DBF", "newer sales");
+  screen.shown.clear();
+  EXPECT_EQ(Decompress2(kArchive), 0);
+  EXPECT_EQ(Slurp("Z5SPEX26.DBF"), "newer sales");
+  ASSERT_EQ(screen.shown.size(), 1u);
+  EXPECT_EQ(screen.shown[0].text, Utf8ToMazText("Brak dostępu do pliku\nZ5SPEX26.DBF"));
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{kArchive, "Z5SPEX26.DBF", "Z5SPEX26.MDX"}));
+  EXPECT_TRUE(HoldingWorkstationDone(other));
+  EXPECT_EQ(Decompress2(kArchive), 1);
+  EXPECT_EQ(Slurp("Z5SPEX26.DBF"), "sales");
+  EXPECT_EQ(Slurp("Z5KASAEX.DBF"), "cash");
 }
 
 TEST_F(PackedSetTest, MissingArchiveIsReported) {

@@ -6,6 +6,7 @@
 #include "print/tabu_run.h"
 #include "print/tabulogram.h"
 #include "tests/db/db_test_support.h"
+#include "tests/db/kept_open.h"
 #include "tests/print/print_fixture.h"
 #include "ui/get4.h"
 
@@ -145,6 +146,27 @@ TEST_F(ExportTest, EscapeExportsNothingAndTheChoiceIsKept) {
   const DiskTable t = ReadDisk(ReadFile(Path("EXPORT.DBF")));
   ASSERT_GE(t.fields.size(), 1u);
   EXPECT_EQ(t.fields[0].name, "ILOSC");
+}
+
+// An export over a table another workstation has open is refused (the box
+// names the file) and leaves that table as it was.
+TEST_F(ExportTest, AnExportOverATableOpenElsewhereIsRefused) {
+  ASSERT_EQ(HeadlessSetScript("{F2}{ENTER}{ENTER}"), 0);
+  ASSERT_EQ(ustaw_export(columns, &scan, table, "EXPORT.DBF"), -4);
+  const std::string before = ReadFile(Path("EXPORT.DBF"));
+  KeptOpen other = KeepOpenElsewhere([&] { return d4open(&env->engine, "EXPORT.DBF") != nullptr; },
+                                     [] { return true; });
+  ASSERT_GT(other.pid, 0);
+  // F2, the name, yes to the file that exists, the message of the logical
+  // column; the script ends at the refusal.
+  ASSERT_EQ(HeadlessSetScript("{F2}{ENTER}T{ENTER}"), 0);
+  EXPECT_THROW(ustaw_export(columns, &scan, table, "EXPORT.DBF"), ScriptEnded);
+  std::string shown;
+  for (int row = 0; row < Desktop.rows; row++) shown += Row(row) + "\n";
+  EXPECT_NE(shown.find("Brak dostępu do pliku"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("EXPORT.DBF"), std::string::npos) << shown;
+  EXPECT_EQ(ReadFile(Path("EXPORT.DBF")), before);
+  EXPECT_TRUE(LetGo(other));
 }
 
 TEST_F(ExportTest, SeventyEntriesAreRefused) {

@@ -1,0 +1,273 @@
+// A table's files are never renamed over, moved or deleted while a handle
+// (another workstation's or this program's) has the table open, and a handle
+// whose file was put out of its name all the same writes nothing into it.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/db_index.h"
+#include "db/index_verify.h"
+#include "db/table_in_use.h"
+#include "env/code_pages.h"
+#include "platform/files.h"
+#include "tests/db/goods_fixture.h"
+#include "tests/db/kept_open.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kGoods = 5;
+
+class TableInUseTest : public GoodsTest {
+ protected:
+  void MakeGoods(const char* name, int count = kGoods) { GoodsTest::MakeGoods(name, count); }
+  bool BoxShown(const std::string& text) const {
+    for (const auto& s : screen.shown)
+      if (s.what == "box" && s.text == text) return true;
+    return false;
+  }
+  static ino_t Inode(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+};
+
+// Whoever has the table open (another workstation with the index or
+// without it, or another handle of this program), a rename of the table away
+// or of another file over it and a delete of the table or of its index are
+// refused with the box naming the file, and nothing on disk changes; once
+// the table is closed the same rename goes through.
+TEST_F(TableInUseTest, AnOpenTableIsNeitherRenamedOverNorMovedNorDeleted) {
+  MakeGoods("GOODS");
+  WriteFile(Path("OTHER.DBF"), "another table");
+  const std::string goods = ReadFile(Path("GOODS.DBF")), goods_index = ReadFile(Path("GOODS.MDX"));
+  const ino_t goods_inode = Inode(Path("GOODS.DBF"));
+  struct Step {
+    const char* what;
+    std::function<int()> act;
+    const char* named;
+  };
+  const Step steps[] = {
+      {"moved away", [] { return db_table_file_rename("GOODS.DBF", "GOODS.BAK"); }, "GOODS.DBF"},
+      {"renamed over", [] { return db_table_file_rename("OTHER.DBF", "GOODS.DBF"); }, "GOODS.DBF"},
+      {"deleted", [] { return db_table_file_delete("GOODS.DBF"); }, "GOODS.DBF"},
+      {"its index deleted", [] { return db_table_file_delete("GOODS.MDX"); }, "GOODS.MDX"},
+      {"replaced by an exclusive handle",
+       [&] {
+         DbFile target, source;
+         engine->exclusive = 1;
+         int opened = file4open(&target, engine, "GOODS.DBF", 1);
+         engine->exclusive = 0;
+         char name[260];
+         if (opened != 0 || file4temp(&source, engine, nullptr, name, 1) != 0) return -2;
+         int replaced = file4replace(&target, &source);
+         file4close(&target);
+         engine->error_code = 0;
+         return replaced == e4rename ? 1 : replaced;
+       },
+       "GOODS.DBF"},
+  };
+  struct Holder {
+    const char* what;
+    std::function<bool()> open;
+  };
+  DbTable* bare = nullptr;
+  const Holder holders[] = {
+      {"another workstation with the index",
+       [&] {
+         Define();
+         return Open("GOODS") == 0;
+       }},
+      {"another workstation without the index", [&] { return (bare = d4open(engine, "GOODS")) != nullptr; }},
+  };
+  auto expect_refused = [&] {
+    EXPECT_EQ(db_table_open_elsewhere("GOODS.DBF"), 1);
+    EXPECT_EQ(db_table_open_elsewhere("GOODS.MDX"), 1);
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      screen.shown.clear();
+      EXPECT_EQ(step.act(), 1);
+      EXPECT_TRUE(BoxShown(Utf8ToMazText("Brak dostępu do pliku\n") + step.named));
+      EXPECT_EQ(Inode(Path("GOODS.DBF")), goods_inode);
+      EXPECT_EQ(ReadFile(Path("GOODS.DBF")), goods);
+      EXPECT_EQ(ReadFile(Path("GOODS.MDX")), goods_index);
+      EXPECT_EQ(ReadFile(Path("OTHER.DBF")), "another table");
+      EXPECT_FALSE(fs::exists(Path("GOODS.BAK")));
+    }
+  };
+  for (const Holder& holder : holders) {
+    SCOPED_TRACE(holder.what);
+    KeptOpen other = KeepOpenElsewhere(holder.open, [] { return true; });
+    ASSERT_GT(other.pid, 0);
+    expect_refused();
+    EXPECT_TRUE(LetGo(other));
+  }
+  {
+    SCOPED_TRACE("another handle of this program");
+    DbTable* mine = d4open(engine, "GOODS");
+    ASSERT_NE(mine, nullptr);
+    expect_refused();
+    d4close(mine);
+  }
+  EXPECT_EQ(db_table_open_elsewhere("GOODS.DBF"), 0);
+  EXPECT_EQ(db_table_open_elsewhere("NONE.DBF"), 0);
+  screen.shown.clear();
+  EXPECT_EQ(db_table_file_rename("GOODS.DBF", "GOODS.BAK"), 0);
+  EXPECT_TRUE(screen.shown.empty());
+  EXPECT_EQ(ReadFile(Path("GOODS.BAK")), goods);
+}
+
+// Another program puts the table file out of its name under a handle that
+// has it open: the next lock of the table (a record, the append byte, the
+// whole table) refuses, naming the table, and the file under the name (or
+// the file moved) is left as it was. Right after the open and once the
+// folder has stood unchanged for a while (when only its times are looked
+// at). A rename that changes only the case keeps the table named.
+TEST_F(TableInUseTest, AHandleWhoseTableFileWasPutOutOfItsNameWritesNothing) {
+  struct Replacement {
+    const char* what;
+    std::function<void(const std::string&)> act;
+    bool named;
+  };
+  const Replacement replacements[] = {
+      {"renamed over",
+       [&](const std::string& name) {
+         fs::copy_file(Path(name + ".DBF"), Path("NEW.DBF"));
+         fs::rename(Path("NEW.DBF"), Path(name + ".DBF"));
+       },
+       false},
+      {"moved away", [&](const std::string& name) { fs::rename(Path(name + ".DBF"), Path(name + ".OLD")); }, false},
+      {"deleted", [&](const std::string& name) { fs::remove(Path(name + ".DBF")); }, false},
+      {"its case changed",
+       [&](const std::string& name) {
+         std::string lower = name;
+         for (char& c : lower) c = (char)std::tolower((unsigned char)c);
+         fs::rename(Path(name + ".DBF"), Path(lower + ".dbf"));
+       },
+       true},
+  };
+  struct Lock {
+    const char* what;
+    std::function<int(DbTable*)> take;
+  };
+  const Lock locks[] = {
+      {"record", [](DbTable* t) { return d4lock(t, 2); }},
+      {"append", [](DbTable* t) { return d4lock_append(t); }},
+      {"whole table", [](DbTable* t) { return d4lock_file(t); }},
+  };
+  int round = 0;
+  for (bool settled : {false, true}) {
+    struct Case {
+      const Replacement* replacement;
+      const Lock* lock;
+      std::string name;
+      DbTable* table;
+    };
+    std::vector<Case> cases;
+    for (const Replacement& replacement : replacements)
+      for (const Lock& lock : locks) {
+        std::string name = "T" + std::to_string(round++);
+        MakeGoods(name.c_str());
+        Define();
+        ASSERT_EQ(Open(name.c_str()), 0);
+        cases.push_back({&replacement, &lock, name, table});
+        table = nullptr;
+      }
+    if (settled) {
+      // The folder's times older than the clock's tick: they alone are looked
+      // at until they move.
+      usleep(150 * 1000);
+      for (const Case& c : cases) {
+        ASSERT_EQ(d4lock_file(c.table), 0);
+        ASSERT_EQ(d4unlock(c.table), 0);
+      }
+    }
+    for (Case& c : cases) {
+      SCOPED_TRACE(std::string(c.replacement->what) + ", " + c.lock->what + (settled ? ", settled" : ""));
+      std::string before = ReadFile(Path(c.name + ".DBF"));
+      c.replacement->act(c.name);
+      screen.shown.clear();
+      int taken = c.lock->take(c.table);
+      if (c.replacement->named) {
+        EXPECT_EQ(taken, 0);
+        EXPECT_TRUE(screen.shown.empty());
+      } else {
+        EXPECT_EQ(taken, -1);
+        EXPECT_EQ(engine->error_code, e4open);
+        EXPECT_TRUE(CriticalShown(Utf8ToMazText("Baza zastąpiona lub przeniesiona na innym stanowisku:\n") +
+                                  c.name + ".DBF\n"));
+        EXPECT_EQ(d4lock_test_file(c.table) || d4lock_test_append(c.table) || d4lock_test(c.table, 2), 0);
+      }
+      engine->error_code = 0;
+      d4close(c.table);
+      engine->error_code = 0;
+      for (const char* left : {".DBF", ".OLD"})
+        if (fs::exists(Path(c.name + left))) {
+          EXPECT_EQ(ReadFile(Path(c.name + left)), before) << left;
+        }
+    }
+  }
+}
+
+// An open that finds the table being replaced elsewhere waits (with the
+// notice) and then opens the file that stands under the name, not the one
+// it had found.
+TEST_F(TableInUseTest, AnOpenWaitsWhileTheTableIsReplacedAndOpensTheNewFile) {
+  MakeGoods("GOODS");
+  MakeGoods("NEW", kGoods + 2);
+  fs::remove(Path("NEW.MDX"));
+  PlatFile held = PLAT_NO_FILE;
+  pid_t other = StartHoldingWorkstation(
+      [&] {
+        return PlatFileOpen(Path("GOODS.DBF").c_str(), PLAT_READ_WRITE, PLAT_OPEN_EXISTING, &held) == PLAT_OK &&
+               PlatFileLock(held, DB_LOCK_IN_USE, 1, true) == PLAT_OK;
+      },
+      [&] { return PlatFileRename(Path("NEW.DBF").c_str(), Path("GOODS.DBF").c_str()) == PLAT_OK; });
+  ASSERT_GT(other, 0);
+  screen.shown.clear();
+  DbTable* opened = d4open(engine, "GOODS");
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(screen.noticeCount, 1);
+  EXPECT_EQ(d4reccount(opened), kGoods + 2);
+  d4close(opened);
+  EXPECT_TRUE(HoldingWorkstationDone(other));
+}
+
+// An open that waits for its turn to build the index anew (another
+// workstation's create under way) lets go of its claim meanwhile, so that
+// the other workstation may replace the table; once its turn comes it opens
+// the table that stands under the name, and builds the index of that one.
+TEST_F(TableInUseTest, AnOpenWaitingForItsTurnOpensTheTableReplacedMeanwhile) {
+  MakeGoods("GOODS");
+  MakeGoods("NEW", kGoods + 2);
+  fs::remove(Path("NEW.MDX"));
+  PlatFile turn = PLAT_NO_FILE;
+  pid_t other = StartHoldingWorkstation(
+      [&] {
+        return PlatFileOpen(Path("GOODS.MRK").c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &turn) == PLAT_OK &&
+               PlatFileLock(turn, 0x40000000u, 1, true) == PLAT_OK;
+      },
+      [&] {
+        DbTableHold hold;
+        return hold.Take("GOODS.DBF") == 0 &&
+               PlatFileRename(Path("NEW.DBF").c_str(), Path("GOODS.DBF").c_str()) == PLAT_OK;
+      });
+  ASSERT_GT(other, 0);
+  Define();
+  DefineTag("NAME");
+  ASSERT_EQ(Open("GOODS"), 0) << engine->error_code;
+  EXPECT_TRUE(HoldingWorkstationDone(other));
+  EXPECT_EQ(d4reccount(table), kGoods + 2);
+  char report[200] = "";
+  EXPECT_EQ(d4verify(table, report, sizeof report), 0) << report;
+  d4tag_select(table, d4tag(table, "1"));
+  EXPECT_EQ(d4seek(table, Code("G", kGoods + 1).c_str()), 0);
+  d4close(table);
+}
+
+}  // namespace
