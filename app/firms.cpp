@@ -195,6 +195,7 @@ int FirmsList() {
     ctx->filter_data = reinterpret_cast<intptr_t>(&filters);
     ctx->before_new = BeforeNewFirm;
     ctx->key_hook = ListKey;
+    KeepRefusedForms(ctx);
     set_fun_help("F7", "Status", 7);
     zrob_browse(FORM_LINES, FORM_LINES, 0);
     free_browse(&ctx);

@@ -248,6 +248,11 @@ int db_index_remove_stale(DbTable* table, long n);
 // Keys of the new record (rec_num already count + 1, indexes locked);
 // removed again from every tag on failure.
 int db_index_append_keys(DbTable* table);
+// After the new record n (count + 1) or its count was refused once its keys
+// were in: the keys of the record in the buffer go out of every tag (under
+// the index locks, taken when not held), or the next append of the same
+// number would have them twice.
+int db_index_remove_appended(DbTable* table, long n);
 // Writes every tag's changed blocks and header.
 int db_index_update(DbTable* table);
 // i4flush of every index; 0 or -1.

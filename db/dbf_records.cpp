@@ -398,9 +398,17 @@ int d4append(DbTable* table) {
   }
   if (took_index && d4unlock_index(table) < 0) result = -1;
   if (result >= 0) result = d4append_data(table);
-  if (result == 0) {
-    result = d4update_header(table, 1, 1);
-  } else {
+  if (result == 0) result = d4update_header(table, 1, 1);
+  if (result != 0) {
+    // The record is not counted: its keys (RECNO() still its number) go at
+    // once, or the index is mended as one whose write failed (its mark
+    // stands until then).
+    if (db_index_remove_appended(table, count + 1) == 0) {
+      table->data_pending = 0;
+      db_mark_done(table);
+    } else {
+      table->index_unwritten = 1;
+    }
     table->rec_num = 0;
   }
   if (d4unlock_append(table) < 0 && result == 0) result = -1;

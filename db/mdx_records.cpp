@@ -236,6 +236,20 @@ int db_index_append_keys(DbTable* table) {
   return 0;
 }
 
+int db_index_remove_appended(DbTable* table, long n) {
+  if (!has_index(table)) return 0;
+  DbEngine* engine = table->engine;
+  // The refused write's error stays the one reported.
+  int saved = e4set_code(engine, 0);
+  bool took_locks = !d4lock_test_index(table);
+  int result = took_locks ? d4lock_index(table) : 0;
+  for (DbTag* tag = d4tag_next(table, nullptr); result == 0 && tag != nullptr; tag = d4tag_next(table, tag))
+    if (t4remove_calc(tag, n) < 0) result = -1;
+  if (took_locks && d4unlock_index(table) < 0) result = -1;
+  e4set_code(engine, saved);
+  return result;
+}
+
 int db_index_update(DbTable* table) {
   int result = 0;
   for (DbIndex* index = (DbIndex*)l4first(&table->indexes); index != nullptr;

@@ -12,6 +12,7 @@
 #include "app/document_seeks.h"
 #include "app/document_text.h"
 #include "app/option_sets.h"
+#include "db/db_errors.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -474,20 +475,32 @@ int RunForm() {
   }
 }
 
+enum class Saved { WRITTEN, KEPT, DROPPED };
+
 // F2: the entry written and passed on to its source, whole or not at all;
-// told when it was not. True when written.
-bool Save(long record) {
+// told when it was not, and then kept in the form as typed, for the next
+// F2 or Esc (DROPPED only when the entry cannot be had again).
+Saved Save(long record) {
   KontekstKasy& k = K();
+  DbTable* t = Z5KASA.table;
   StoreState();
   set_pass_inf(k.mode, Field("INF"));
+  const std::string typed(d4record(t), d4record_width(t));
   std::string number = FldQStr(Field("DOK"), 1);
+  // The save is a step of its own: an error an earlier one met was told then.
+  e4set_code(t->engine, 0);
   int result = SaveCashEntry(k.mode == 1 ? record : 0, k.note, k.request ? 0 : TRANSFER_OPEN_ALL);
-  if (result == 0 || result == 1) return true;
+  if (result == 0 || result == 1) return Saved::WRITTEN;
   if (f4long(Field("REK")) > 0)
     ZaplataNieZapisana(result, number.c_str());
   else
     Uwaga(Sys("Zapis kasy nie został zapisany."));
-  return false;
+  // Nothing was written: the buffer takes what was typed again.
+  e4set_code(t->engine, 0);
+  d4changed(t, 0);
+  if ((k.mode == 1 ? d4go(t, record) : d4append_start(t, 0)) != 0) return Saved::DROPPED;
+  std::memcpy(d4record(t), typed.data(), typed.size());
+  return Saved::KEPT;
 }
 
 // What the request learns of a saved entry: its sum and the new description.
@@ -532,9 +545,12 @@ int formularz_kasy(int mode, char kind) {
         w4(2, 20, std::string(f4ptr(Field("PRE")), 4).c_str());
         DrawNote();
         DefineGets();
-        bool saved = RunForm() == 1 && Save(record);
+        Saved saved = Saved::DROPPED;
+        do {
+          saved = RunForm() == 1 ? Save(record) : Saved::DROPPED;
+        } while (saved == Saved::KEPT);
         g4release(1);
-        if (!saved) {
+        if (saved == Saved::DROPPED) {
           // The entry left is dropped: a change goes back to the stored record.
           d4changed(t, 0);
           if (mode == 1) {

@@ -453,6 +453,7 @@ int Run(KontekstPrzelewow& k) {
     browse->edit_lines_count = FORM_LINES;
     browse->before_new = BeforeNew;
     browse->modify_hooks[MODIFY_BEFORE] = BeforeModify;
+    KeepRefusedForms(browse);
     browse->stamp_field = F(PLEW_INF);
     browse->key_hook = Keys;
     browse->filter_fn = FilterFunction;

@@ -81,7 +81,7 @@ int RunCatalogueBrowse(const CatalogueBrowse& spec) {
     ctx->print_title = spec.title;
     ctx->stamp_field = spec.stamp;
     ctx->key_hook = CatalogueKeys;
-    ctx->append_fn = AppendKeepingForm;
+    KeepRefusedForms(ctx);
     ctx->on_validate = Complete;
     ctx->modify_hooks[MODIFY_SAVE] = Complete;
     if (spec.beforeAppend) ctx->before_write = spec.beforeAppend;

@@ -370,7 +370,7 @@ int kartoteka_kontrahentow() {
     browse->stamp_field = Khnt(KHNT_INF);
     browse->filter_fn = FilterFunction;
     browse->filter_data = reinterpret_cast<intptr_t>(&ctx->filters);
-    browse->append_fn = AppendKeepingForm;
+    KeepRefusedForms(browse);
     browse->before_new = BeforeNew;
     browse->after_append = AfterAppend;
     browse->modify_hooks[MODIFY_BEFORE] = BeforeModify;

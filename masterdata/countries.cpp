@@ -89,6 +89,7 @@ int kartoteka_krajow() {
     ctx->title = MSG_TITLE;
     ctx->print_title = MSG_TITLE;
     ctx->pre_key_hook = CountryKeys;
+    KeepRefusedForms(ctx);
     zrob_browse(FORM_LINES, FORM_LINES, -1);
     free_browse(&ctx);
   }

@@ -472,7 +472,7 @@ int kartoteka_towarow() {
     b->filter_data = reinterpret_cast<intptr_t>(&c->filtry);
     b->print_columns = c->tabulogram;
     b->stamp_field = V(TOWA_INF);
-    b->append_fn = AppendKeepingForm;
+    KeepRefusedForms(b);
     b->before_new = nowy_towar_domyslne;
     b->on_validate = przed_zapisem_towaru;
     b->after_append = AfterAppend;

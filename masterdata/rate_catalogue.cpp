@@ -138,6 +138,7 @@ int kartoteka_kursow() {
     ctx->filter_data = reinterpret_cast<intptr_t>(&catalogue.filters);
     ctx->before_new = BeforeNew;
     ctx->pre_key_hook = RateKeys;
+    KeepRefusedForms(ctx);
     zrob_browse(FORM_LINES, FORM_LINES, -1);
     free_browse(&ctx);
   }

@@ -618,7 +618,7 @@ int kartoteka_uslug() {
     browse->stamp_field = Field(USLU_INF);
     browse->filter_fn = FilterFunction;
     browse->filter_data = reinterpret_cast<intptr_t>(&c->filtry);
-    browse->append_fn = AppendKeepingForm;
+    KeepRefusedForms(browse);
     browse->before_new = NewServiceDefaults;
     browse->on_validate = StoreNoMarkAsZero;
     browse->modify_hooks[MODIFY_PREPARE] = PrepareModify;

@@ -108,6 +108,7 @@ int kartoteka_urzedow() {
     ctx->before_write = NumberInsideLock;
     ctx->modify_hooks[MODIFY_BEFORE] = BeforeModify;
     ctx->pre_key_hook = OfficeKeys;
+    KeepRefusedForms(ctx);
     result = zrob_browse(FORM_LINES, FORM_LINES, 0);
     free_browse(&ctx);
   }

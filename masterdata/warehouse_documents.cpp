@@ -133,15 +133,19 @@ int SumLinesIntoHeader() {
   return 0;
 }
 
+// 0, the record lock's r4locked, or -1.
 int WriteHeader() {
   DbTable* t = Headers();
-  return d4write(t, d4recno(t)) == 0 && d4flush(t) == 0 ? 0 : -1;
+  int r = d4write(t, d4recno(t));
+  return r == 0 && d4flush(t) != 0 ? -1 : r;
 }
 
 // Carries the header into its lines under the lines' lock and checks the
-// sums: 0 agreed (AKT back to 0), 1 the sums differ, -1 an error.
+// sums: 0 agreed (AKT back to 0), 1 the sums differ, r4locked when the
+// operator gave up the lines' lock, -1 an error.
 int CarryIntoLines() {
-  if (set_lock(LinesTable(), -1) != 0) return -1;
+  int locked = set_lock(LinesTable(), -1);
+  if (locked != 0) return locked;
   int r = CheckLines(1);
   d4unlock(LinesTable());
   if (r == 1) MessageWindow(MB_WARNING, MSG_SUMS_DIFFER, MSG_CHECK_LINES);
@@ -393,25 +397,34 @@ long AppendHeader() {
   }
 }
 
-// The save of a new document: 0 saved, 1 kept with its error mark, -1
-// failed (the document is to be deleted).
-int SaveNew() {
+// The save of the new document at `record` as typed in its form: 0 saved,
+// 1 kept with its error mark, r4locked when the operator gave up a lock's
+// wait, -1 failed (a refusal the engine told, or the document is to be
+// deleted). A save that goes back to its form keeps the number it stored.
+int SaveNew(long record) {
   DbTable* t = Headers();
-  long record = d4recno(t);
+  // What was typed is written first; a save that went back to its form
+  // holds it unwritten.
+  int r = d4recno(t) == record ? d4write(t, record) : d4go(t, record);
+  if (r != 0) return r;
   f4assign_long(H("AKT"), 1);
-  if (WriteHeader() != 0) return -1;
-  if (warehouseOptions.autoNumbering != 'N') {
-    if (set_lock(t, -1) != 0) return -1;
+  r = WriteHeader();
+  if (r != 0) return r;
+  if (warehouseOptions.autoNumbering != 'N' && f4long(H("NUM")) == 0) {
+    r = set_lock(t, -1);
+    if (r != 0) return r;
     long number = HighestNumber() + 1;
-    int failed = d4go(t, record) != 0;
-    if (!failed) {
+    r = d4go(t, record);
+    if (r == 0) {
       f4assign_long(H("NUM"), number);
-      failed = WriteHeader() != 0;
+      r = WriteHeader();
+      // Not stored: the next save numbers it anew.
+      if (r != 0) f4assign_long(H("NUM"), 0);
     }
     d4unlock(t);
-    if (failed) return -1;
+    if (r != 0) return r;
   }
-  int r = CarryIntoLines();
+  r = CarryIntoLines();
   if (r == 1 && !Receipts()) return 1;
   return r;
 }
@@ -430,15 +443,19 @@ int NewDocument() {
   DbTable* t = Headers();
   reg->adding = true;
   nowy_dokument_magazynowy = 1;
-  int left = RunForm();
+  int left = 0, r = 0;
+  // A save refused, or whose wait was given up, goes back to the form.
+  do {
+    left = RunForm();
+    if (left == 0) r = KeepUnsaved(t, SaveNew(record), nullptr);
+  } while (left == 0 && r == BROWSE_BACK_TO_FORM);
   reg->adding = false;
   nowy_dokument_magazynowy = 0;
-  if (d4go(t, record) != 0) return -1;
   if (left != 0) {
+    if (d4go(t, record) != 0) return -1;
     DeleteDocument();
     return -1;
   }
-  int r = SaveNew();
   if (r < 0) {
     if (d4go(t, record) == 0) DeleteDocument();
     return -1;
@@ -475,6 +492,12 @@ int BeforeModify() {
 
 int AfterModify() {
   headerSaved = true;
+  return 0;
+}
+
+// The change went back to its form, not stored.
+int ChangeRefused() {
+  headerSaved = false;
   return 0;
 }
 
@@ -868,6 +891,8 @@ int RunRegister(const StronaMagazynu* side) {
     browse->pre_key_hook = AppendKeys;
     browse->modify_hooks[MODIFY_BEFORE] = BeforeModify;
     browse->modify_hooks[MODIFY_AFTER] = AfterModify;
+    KeepRefusedForms(browse);
+    browse->modify_refused = ChangeRefused;
     browse->rel_table = LinesTable();
     browse->rel_tag = stronaMagazynu->lines->tag[WH_LINES_BY_HEADER];
     browse->rel_key_field = H("REC");

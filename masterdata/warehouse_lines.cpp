@@ -93,13 +93,20 @@ void Redraw() { OdswiezGety(); }
 
 // ---- stock of the line being saved
 
+// Whether the line in the buffer holds the stock the stored one held: the
+// same code and quantity, and the mark the options now want.
+bool StockAsStored() {
+  const Editor& e = *editor;
+  bool same = FldQStr(Line("KOT"), 0) == std::string(e.oldCode) &&
+              ROUND(f4double(Line("ILO")), 4) == ROUND(e.oldQuantity, 4);
+  return same && e.oldStp == (StockOn() ? 'T' : 'N');
+}
+
 // Gives the remembered line back, then applies the present one.
 int RestockModified() {
   Editor& e = *editor;
+  if (StockAsStored()) return 0;
   std::string code = FldQStr(Line("KOT"), 0);
-  bool same = code == std::string(e.oldCode) && ROUND(f4double(Line("ILO")), 4) == ROUND(e.oldQuantity, 4);
-  char wanted = StockOn() ? 'T' : 'N';
-  if (same && e.oldStp == wanted) return 0;
   if (e.oldStp == 'T') {
     int reached = 0;
     int r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 0, &reached);
@@ -117,6 +124,21 @@ int RestockModified() {
   f4assign_char(Line("STP"), stp);
   zamknij_okno_raportu(1);
   return 0;
+}
+
+// A change whose write was refused goes back to its form: the stock goes
+// back to the stored line (what the change applied is given back, the
+// remembered line applied again), for the next F2 to restock anew.
+int UnstockModified() {
+  const Editor& e = *editor;
+  if (StockAsStored()) return 0;
+  int reached = 0, r = 0;
+  if (f4char(Line("STP")) == 'T')
+    r = stan_pozycji_magazynowej(FldQStr(Line("KOT"), 0), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
+  if (r == 0 && e.oldStp == 'T') r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 1, &reached);
+  if (r == 0) f4assign_char(Line("STP"), e.oldStp);
+  zamknij_okno_raportu(1);
+  return r;
 }
 
 // ---- field routines
@@ -227,14 +249,19 @@ int BeforeModify() {
 // stays as applied.
 int AfterModify() { return RestockModified(); }
 
-int BeforeDelete() {
+// The stock of the line given back (apply 0), or applied again (1) after
+// its deletion was refused; 0, or the stock update's failure.
+int StockOfDeleted(int apply) {
   if (f4char(Line("STP")) != 'T') return 0;
   int reached = 0;
-  int r = stan_pozycji_magazynowej(FldQStr(Line("KOT"), 0), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0,
+  int r = stan_pozycji_magazynowej(FldQStr(Line("KOT"), 0), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), apply,
                                    &reached);
   zamknij_okno_raportu(1);
-  return r == 0 ? 0 : 1;
+  return r;
 }
+
+int BeforeDelete() { return StockOfDeleted(0) == 0 ? 0 : 1; }
+int DeleteRefused() { return StockOfDeleted(1); }
 
 int Keys(int key) {
   if (editor->view) {
@@ -488,6 +515,9 @@ int pozycje_dokumentu_magazynowego(int net, int view) {
     browse->modify_hooks[MODIFY_BEFORE] = BeforeModify;
     browse->modify_hooks[MODIFY_AFTER] = AfterModify;
     browse->before_delete = BeforeDelete;
+    KeepRefusedForms(browse);
+    browse->modify_refused = UnstockModified;
+    browse->delete_refused = DeleteRefused;
     browse->key_hook = Keys;
     result = zrob_browse(PANEL_LINES, FORM_LINES, 0);
     free_browse(&browse);

@@ -682,6 +682,9 @@ int pozycje_paragonu(int view, int fillMode, int viewOnly) {
     browse->before_new = nowa_pozycja_paragonu;
     browse->on_validate = sprawdz_pozycje_paragonu;
     browse->after_append = po_dopisaniu_pozycji;
+    // A change is not kept in its form: it goes to the printer's receipt
+    // before its write, and could not be taken back there.
+    browse->append_fn = AppendKeepingForm;
     browse->modify_hooks[MODIFY_BEFORE] = przed_zmiana_pozycji;
     browse->modify_hooks[MODIFY_AFTER] = po_zmianie_pozycji;
     browse->before_delete = przed_usunieciem_pozycji;

@@ -306,6 +306,9 @@ int pozycje_dokumentu(int takeDiscount, int kind, int priceEntry, int viewOnly, 
     browse->modify_hooks[MODIFY_AFTER] = po_modyfikacji_pozycji;
     browse->before_delete = przed_usunieciem_pozycji;
     browse->after_delete = AfterDelete;
+    KeepRefusedForms(browse);
+    browse->modify_refused = cofnij_zmiane_pozycji;
+    browse->delete_refused = cofnij_usuniecie_pozycji;
     browse->key_hook = klawisz_gtu_pozycji;
     browse->pre_key_hook = StandardKeys;
     browse->stamp_field = Line("INF");

@@ -121,7 +121,15 @@ int waliduj_pozycje();
 int po_dopisaniu_pozycji();
 int przed_modyfikacja_pozycji();
 int po_modyfikacji_pozycji();
+// A change whose write was refused, or whose wait was given up, goes back to
+// its form: the document totals and the stock go back to the stored line
+// (what the change took is given back, what it gave back is taken again),
+// for the next F2 to change them anew. 0, or -1 when the stock refused.
+int cofnij_zmiane_pozycji();
 int przed_usunieciem_pozycji();
+// A deletion whose write was refused: the stock the line gave back is taken
+// again (the line stays). 0, or -1 when the stock refused.
+int cofnij_usuniecie_pozycji();
 // The deleted line (still the current record) taken off the document totals.
 void po_usunieciu_pozycji();
 // Gives the stock of the current line back when it had been taken (STA 'T'),

@@ -86,13 +86,20 @@ void zapamietaj_udzial_pozycji() {
   if (kontekstPozycji) ShareOfLine(kontekstPozycji->sumy_pozycji);
 }
 
-void policz_zmiane_pozycji() {
+namespace {
+
+// The document totals move by the line's change (sign 1), or back (-1).
+void CountChangeOfLine(double sign) {
   kontekst_pozycji* c = kontekstPozycji;
   if (!c) return;
   double now[DOCUMENT_SUMS];
   ShareOfLine(now);
-  for (int i = 0; i < DOCUMENT_SUMS; i++) c->sumy_dokumentu[i] += now[i] - c->sumy_pozycji[i];
+  for (int i = 0; i < DOCUMENT_SUMS; i++) c->sumy_dokumentu[i] += sign * (now[i] - c->sumy_pozycji[i]);
 }
+
+}  // namespace
+
+void policz_zmiane_pozycji() { CountChangeOfLine(1); }
 
 const char* za_duza_suma_z_pozycja() {
   kontekst_pozycji* c = kontekstPozycji;
@@ -296,21 +303,29 @@ int przed_modyfikacja_pozycji() {
 
 namespace {
 
+// Whether the line in the buffer holds the stock the stored one held: the
+// same code, catalogue and quantity, and the mark the options now want.
+bool StockAsStored(const kontekst_pozycji* c) {
+  char code[31];
+  CopyField(code, sizeof code, Line("KOT"));
+  char wanted = StockWanted(c->rodzaj, true) ? 'T' : 'N';
+  return std::strcmp(code, c->zapamietany_kod) == 0 && Digit(Line("ZRP")) == c->zapamietany_rodzaj_kartoteki &&
+         ilosc_magazynowa_pozycji(c->rodzaj) == c->zapamietana_ilosc && wanted == c->zapamietany_status;
+}
+
 // The stock of a changed line: what it took goes back, what it now takes goes out.
 int StockOfChangedLine() {
   kontekst_pozycji* c = kontekstPozycji;
   if (!c) return -1;
   waliduj_pozycje();
   SetChanged();
+  if (StockAsStored(c)) return 0;
   int kind = c->rodzaj;
   double quantity = ilosc_magazynowa_pozycji(kind);
   char wanted = StockWanted(kind, true) ? 'T' : 'N';
   char code[31];
   CopyField(code, sizeof code, Line("KOT"));
   int catalogue = Digit(Line("ZRP"));
-  if (std::strcmp(code, c->zapamietany_kod) == 0 && catalogue == c->zapamietany_rodzaj_kartoteki &&
-      quantity == c->zapamietana_ilosc && wanted == c->zapamietany_status)
-    return 0;
   if (c->zapamietany_status == 'T' && c->zapamietany_rodzaj_kartoteki == 1) {
     int written = 0;
     if (aktualizuj_ilosc(c->zapamietany_kod, c->zapamietana_nazwa, -c->zapamietana_ilosc, 1, &written) != 0) {
@@ -338,6 +353,24 @@ int po_modyfikacji_pozycji() {
   return result;
 }
 
+int cofnij_zmiane_pozycji() {
+  kontekst_pozycji* c = kontekstPozycji;
+  if (!c) return 0;
+  CountChangeOfLine(-1);
+  if (StockAsStored(c)) return 0;
+  char code[31], name[41];
+  CopyField(code, sizeof code, Line("KOT"));
+  CopyField(name, sizeof name, Line("NA1"));
+  int result = 0;
+  if (Mark(Line("STA")) == 'T' && Digit(Line("ZRP")) == 1)
+    result = aktualizuj_ilosc(code, name, -ilosc_magazynowa_pozycji(c->rodzaj), 1);
+  if (result == 0 && c->zapamietany_status == 'T' && c->zapamietany_rodzaj_kartoteki == 1)
+    result = aktualizuj_ilosc(c->zapamietany_kod, c->zapamietana_nazwa, c->zapamietana_ilosc, 1);
+  if (result == 0) f4assign_char(Line("STA"), c->zapamietany_status);
+  zamknij_okno_raportu(0);
+  return result;
+}
+
 int oddaj_ilosc_pozycji(int kind) {
   if (Mark(Line("STA")) != 'T') return 0;
   char code[31], name[41];
@@ -350,6 +383,16 @@ int oddaj_ilosc_pozycji(int kind) {
 }
 
 int przed_usunieciem_pozycji() { return oddaj_ilosc_pozycji(Kind()); }
+
+int cofnij_usuniecie_pozycji() {
+  if (Mark(Line("STA")) != 'T') return 0;
+  char code[31], name[41];
+  CopyField(code, sizeof code, Line("KOT"));
+  CopyField(name, sizeof name, Line("NA1"));
+  int result = aktualizuj_ilosc(code, name, ilosc_magazynowa_pozycji(Kind()), 1);
+  zamknij_okno_raportu(0);
+  return result;
+}
 
 void po_usunieciu_pozycji() {
   kontekst_pozycji* c = kontekstPozycji;

@@ -63,6 +63,32 @@ void DropToldError(BrowseContext* c) {
   if (c->table) e4set_code(c->table->engine, 0);
 }
 
+// Why a save's lock or write left its record unsaved: not at all (stored,
+// or failed otherwise), the operator gave up the wait for another
+// workstation, or the engine refused a lock or a write (its box told why).
+enum class Unsaved { NO, GIVEN_UP, REFUSED };
+Unsaved UnsavedBy(DbTable* table, int result) {
+  if (result == r4locked) return Unsaved::GIVEN_UP;
+  if (result != 0 && table->engine->error_code < 0) return Unsaved::REFUSED;
+  return Unsaved::NO;
+}
+
+// What a refused save left in the buffer is not tried again by the next
+// move; the refusal was told, and the next save is a step of its own.
+void DropRefusal(DbTable* table) {
+  e4set_code(table->engine, 0);
+  d4changed(table, 0);
+}
+
+void TellNotSavedYet(Unsaved unsaved) {
+  MessageWindow(MB_WARNING, Utf8ToMazText("Pozycja nie została jeszcze zapisana.").c_str(),
+                Utf8ToMazText(unsaved == Unsaved::REFUSED ? "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."
+                                                          : "Zapisz ją (F2), gdy inne stanowisko zwolni dane.")
+                    .c_str());
+}
+
+int RunHook(BrowseHook hook) { return hook ? hook() : 0; }
+
 // The browse blanks the record buffer to show or fill a record that is not
 // stored yet; the engine must never write that buffer back over the record
 // the table stands on.
@@ -446,7 +472,7 @@ bool AnyTaggedColumn(ScrollColumn* list) {
   }
 }
 
-int RunModifyHook(BrowseContext* c, int slot) { return c->modify_hooks[slot] ? c->modify_hooks[slot]() : 0; }
+int RunModifyHook(BrowseContext* c, int slot) { return RunHook(c->modify_hooks[slot]); }
 
 }  // namespace
 
@@ -776,19 +802,22 @@ int browse_dopisz(int once) {
   return Display(c, remembered) < 0 ? -1 : 0;
 }
 
-int AppendKeepingForm(DbTable* table, int (*before)(int), int (*after)(int)) {
-  int result = lock_and_append(table, before, after);
-  bool refused = result != 0 && result != r4locked && table->engine->error_code < 0;
-  if (result != r4locked && !refused) return result;
-  // What the refused append left in the buffer is not tried again; the
-  // refusal was told, and the next save is a step of its own.
-  e4set_code(table->engine, 0);
-  d4changed(table, 0);
-  MessageWindow(MB_WARNING, Utf8ToMazText("Pozycja nie została jeszcze zapisana.").c_str(),
-                Utf8ToMazText(refused ? "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."
-                                      : "Zapisz ją (F2), gdy inne stanowisko zwolni dane.")
-                    .c_str());
+int KeepUnsaved(DbTable* table, int result, BrowseHook takeBack) {
+  Unsaved unsaved = UnsavedBy(table, result);
+  if (unsaved == Unsaved::NO) return result;
+  DropRefusal(table);
+  if (RunHook(takeBack) != 0) return -1;
+  TellNotSavedYet(unsaved);
   return BROWSE_BACK_TO_FORM;
+}
+
+int AppendKeepingForm(DbTable* table, int (*before)(int), int (*after)(int)) {
+  return KeepUnsaved(table, lock_and_append(table, before, after), nullptr);
+}
+
+void KeepRefusedForms(BrowseContext* ctx) {
+  ctx->append_fn = AppendKeepingForm;
+  ctx->keep_refused_modify = 1;
 }
 
 long BrowseLocate(const char* fragment, DbLocateText text) {
@@ -802,6 +831,67 @@ long BrowseLocate(const char* fragment, DbLocateText text) {
   return found;
 }
 
+namespace {
+
+// How the modify's form ended beside a record written (0): left, or
+// refused by a hook; a write or a lock that failed (told in its box, or by
+// the hook that took back the save); a hook that moved the table.
+constexpr int MODIFY_NOT_WRITTEN = 1, MODIFY_FAILED = -1, MODIFY_ELSEWHERE = -2;
+
+// The deletion's write was refused (its box told why) or its wait for
+// another workstation given up (`result`): the record stays as stored, and
+// what before_delete did is taken back.
+int KeepRefusedDelete(BrowseContext* c, long record, int result) {
+  bool givenUp = UnsavedBy(c->table, result) == Unsaved::GIVEN_UP;
+  DropRefusal(c->table);
+  // The hook reads the record as stored.
+  if (d4go(c->table, record) == 0) RunHook(c->delete_refused);
+  MessageWindow(MB_WARNING, Utf8ToMazText("Pozycja nie została usunięta.").c_str(),
+                Utf8ToMazText(givenUp ? "Usuń ją ponownie, gdy inne stanowisko zwolni dane."
+                                      : "Usuń ją ponownie, gdy przyczyna błędu zostanie usunięta.")
+                    .c_str());
+  return Display(c, record) < 0 ? -1 : 0;
+}
+
+// Writes the modified record: 0 stored, MODIFY_FAILED, or, when the
+// browse keeps refused forms, BROWSE_BACK_TO_FORM after a write the engine
+// refused or a wait for another workstation's index lock the operator gave
+// up (told in a box; the buffer keeps what was typed, the stored record
+// is as it was).
+int WriteModified(BrowseContext* c, long record) {
+  DbTable* table = c->table;
+  if (!c->keep_refused_modify) return d4write(table, record) == 0 && d4flush(table) == 0 ? 0 : MODIFY_FAILED;
+  int written = db_wait_for_other([table, record] { return d4write(table, record); }, 0);
+  if (written == 0) return d4flush(table) == 0 ? 0 : MODIFY_FAILED;
+  return KeepUnsaved(table, written, c->modify_refused) == BROWSE_BACK_TO_FORM ? BROWSE_BACK_TO_FORM : MODIFY_FAILED;
+}
+
+// The modify's form until its record is written or the form ends otherwise.
+int RunModifyForm(BrowseContext* c, long record) {
+  for (;;) {
+    c->form_start = 1;
+    w4select(c->edit_window);
+    int left = -1;
+    do {
+      left = c->append_edits ? build_get_struct(BGS_ASK, c->append_edits, 0x70) : -1;
+    } while (left == 0 && c->form_accepted() != 0);
+    if (left != 0) {
+      RunModifyHook(c, MODIFY_CANCEL);
+      return MODIFY_NOT_WRITTEN;
+    }
+    set_pass_inf(STAMP_KIND_MODIFIED, c->stamp_field);
+    if (RunModifyHook(c, MODIFY_SAVE) != 0 || RunModifyHook(c, MODIFY_AFTER) != 0) return MODIFY_NOT_WRITTEN;
+    // A hook that left the table on another record left its buffer there too.
+    if (d4recno(c->table) != record) return MODIFY_ELSEWHERE;
+    DropToldError(c);   // the save is a step of its own
+    int written = WriteModified(c, record);
+    if (written != BROWSE_BACK_TO_FORM) return written;
+    wyswietl_edit_window_modify(c, c->edit_window, BACKGROUND_ATTR, RECORD_ATTR);
+  }
+}
+
+}  // namespace
+
 int browse_skasuj(int ask) {
   BrowseContext* c = Ctx();
   if (!c) return -1;
@@ -810,28 +900,29 @@ int browse_skasuj(int ask) {
   DbTable* table = c->table;
   long record = d4recno(table);
   int r = go_and_lock(table, record);
-  if (r > 0) return Display(c, 0) < 0 ? -1 : 0;
-  if (r < 0) return -1;
+  if (r != 0) {
+    // Not locked (the wait given up), or refused with its box: the list stays.
+    DropToldError(c);
+    return Display(c, 0) < 0 ? -1 : 0;
+  }
   int answer = c->before_delete();
   if (answer != 0) {
     d4unlock(table);
     return answer == 1 ? 0 : -1;
   }
   r = c->skip_fn(&c->scan, -1);
-  if (r < 0) {
-    d4unlock(table);
-    return -1;
-  }
   long show = r > 0 || c->at_top ? 0 : d4recno(table);
-  if (d4go(table, record) != 0) {
-    d4unlock(table);
-    return -1;
+  int written = r < 0 ? -1 : d4go(table, record);
+  if (written == 0) {
+    d4delete(table);
+    written = db_wait_for_other([table, record] { return d4write(table, record); }, 0);
+    // Once the record is written deleted, a refused sync or release is told
+    // in its box and changes nothing of that.
+    if (written == 0) d4flush(table);
   }
-  d4delete(table);
-  int failed = d4flush(table) != 0;
-  if (d4unlock(table) != 0) failed = 1;
+  d4unlock(table);
+  if (written != 0) return KeepRefusedDelete(c, record, written);
   c->after_delete();
-  if (failed) return -1;
   return browse_call(0, show) < 0 ? -1 : 0;
 }
 
@@ -848,7 +939,7 @@ int browse_modyfikuj(int) {
   int previous = w4select(-1);
   bool wasModify = c->modify_mode;
   c->modify_mode = 1;
-  bool write = false;
+  int saved = MODIFY_NOT_WRITTEN;
   if (RunModifyHook(c, MODIFY_BEFORE) == 0) {
     c->edit_window = DefineEditModifyWindow(c);
     w4activate(c->edit_window);
@@ -856,35 +947,17 @@ int browse_modyfikuj(int) {
     add_help_line();
     set_fun_help("F2", "Zapisz", 2);
     wyswietl_edit_window_modify(c, c->edit_window, BACKGROUND_ATTR, RECORD_ATTR);
-    if (RunModifyHook(c, MODIFY_PREPARE) == 0) {
-      c->form_start = 1;
-      w4select(c->edit_window);
-      int left = -1;
-      do {
-        left = c->append_edits ? build_get_struct(BGS_ASK, c->append_edits, 0x70) : -1;
-      } while (left == 0 && c->form_accepted() != 0);
-      if (left != 0) {
-        RunModifyHook(c, MODIFY_CANCEL);
-      } else {
-        set_pass_inf(STAMP_KIND_MODIFIED, c->stamp_field);
-        write = RunModifyHook(c, MODIFY_SAVE) == 0 && RunModifyHook(c, MODIFY_AFTER) == 0;
-      }
-    }
+    if (RunModifyHook(c, MODIFY_PREPARE) == 0) saved = RunModifyForm(c, record);
     remove_help_line();
     CloseWindow(&c->edit_window);
     c->edit_mode = 0;
   }
-  int failed = 0;
-  if (write && d4recno(table) != record) {
-    failed = 1;   // a hook left the table on another record: its buffer is not this record
-    write = false;
-  }
-  if (write) {
-    if (d4write(table, record) != 0 || d4flush(table) != 0) failed = 1;
-  } else {
-    d4changed(table, 0);   // Esc or a refusing hook: the stored record stays as it was
-  }
-  if (d4unlock(table) != 0) failed = 1;
+  // Esc, a refusing hook or a refused write: the stored record stays as it was.
+  if (saved != 0) d4changed(table, 0);
+  // A failure told in its box leaves the list as it was; only a record
+  // lost from under the modify ends the list.
+  int failed = saved == MODIFY_ELSEWHERE;
+  d4unlock(table);
   c->modify_mode = wasModify;
   w4select(previous);
   DropToldError(c);

@@ -115,6 +115,18 @@ struct BrowseContext {
   BrowseContext* previous;
   // Windows of zrob_browse itself.
   int blank_window, footer_window;
+  // Modify: a write the engine refused, or whose wait for another
+  // workstation the operator gave up, is told in a box and goes back to
+  // the form with what was typed, instead of ending the modify (set by
+  // KeepRefusedForms).
+  uint8_t keep_refused_modify;
+  // Modify, before it goes back to its form: takes back what the save hooks
+  // did, so that the next F2 runs them anew; non-zero when it could not
+  // (then the modify ends, nothing written).
+  BrowseHook modify_refused;
+  // Delete: the deletion's write was refused after before_delete let it
+  // go; takes back what before_delete did (the record stays).
+  BrowseHook delete_refused;
 };
 
 // The top of the stack (NULL when no browse is open), and the record last
@@ -133,17 +145,35 @@ void free_browse(BrowseContext** ctx);
 int zrob_browse(int recordLines, int editLines, long start);
 int browse_call(int unused, long record);
 int browse_dopisz(int once);
+// After a save's lock or write (`result`): when the engine refused it (its
+// box told why) or the operator gave up the wait for another workstation,
+// the told error and what the buffer held for writing are dropped,
+// `takeBack` (when given) takes back what the save did before it (non-zero:
+// it could not, -1), and a box says the record is not saved yet:
+// BROWSE_BACK_TO_FORM, for the operator to go back to the form with what
+// was typed. Any other result as it came.
+int KeepUnsaved(DbTable* table, int result, BrowseHook takeBack);
 // An append_fn for forms whose typed record must outlive a failed save:
 // lock_and_append, but when the operator gave up the lock's wait, or the
 // engine refused a lock or a write (its box told why), a box says the
 // record is not saved yet and the operator goes back to the form with what
 // was typed (BROWSE_BACK_TO_FORM).
 int AppendKeepingForm(DbTable* table, int (*before)(int), int (*after)(int));
+// A form whose save is refused keeps what was typed: the append through
+// AppendKeepingForm, the modify with keep_refused_modify. For browses whose
+// save hooks may run again on the next F2.
+void KeepRefusedForms(BrowseContext* ctx);
+// A deletion whose write is refused, or whose wait for another
+// workstation's index lock is given up, is told, and the record stays
+// listed as stored.
 int browse_skasuj(int ask);
 // A pattern search of the top browse in the text of each record, shown as
 // it goes (Down and Up go on to the next or the previous match); the record
 // found, 0 or -1 as Locate.
 long BrowseLocate(const char* fragment, DbLocateText text);
+// The modify action on the current record: 0, or -1 when the list cannot
+// go on (a hook left the table on another record, or the list cannot be
+// shown again).
 int browse_modyfikuj(int unused);
 int browse_drukuj();
 int browse_zakoncz();

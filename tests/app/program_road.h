@@ -1,17 +1,21 @@
 // Runs the real program headless in a fresh program directory, started in
 // the firm directory of the tables fixture, and keeps the screen where it
-// last waited for a key. The test program defines ZELSAL_BINARY.
+// last waited for a key, or the screens where it stopped to have them
+// taken. The test program defines ZELSAL_BINARY.
 #pragma once
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "env/paths.h"
 #include "print/printer.h"
@@ -70,6 +74,45 @@ class ProgramRoadTest : public TablesTest {
     EXPECT_EQ(o.exit, 0) << keys << "\n" << ReadFile(dir + "out.txt");
   }
   static bool Has(const Outcome& o, const std::string& text) { return o.screen.find(text) != std::string::npos; }
+  // Runs the program on `keys` (with `environment`) to " Zakończ "; it
+  // stops at each "{VIEW}" of them until the screen there is taken and
+  // `atStop`, when given, has run with the stop's number. The screens, in
+  // order.
+  std::vector<std::string> RunViewing(std::string keys, const std::function<void(int)>& atStop = {}) {
+    std::vector<std::string> views;
+    int stops = 0;
+    for (size_t at; (at = keys.find("{VIEW}")) != std::string::npos; stops++) {
+      keys.replace(at, 6, "{TOUCH " + ViewSign("view", stops) + "}{AWAIT " + ViewSign("seen", stops) + "}");
+      // The signs of an earlier run are not this one's.
+      for (const char* name : {"view", "seen"}) std::remove(ViewSign(name, stops).c_str());
+    }
+    const std::string dump = dir + "screen.txt";
+    pid_t child = StartOnKeys(keys + "z");
+    // Once a stop is missed the later ones are not waited for.
+    bool missed = false;
+    for (int i = 0; i < stops; i++) {
+      bool stopped = false;
+      for (int tries = 0; !missed && tries < 1200 && !(stopped = access(ViewSign("view", i).c_str(), F_OK) == 0);
+           tries++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      missed = !stopped;
+      views.push_back(stopped ? ReadFile(dump) : "(never stopped there)");
+      if (atStop) atStop(i);
+      WriteFile(ViewSign("seen", i), "");
+    }
+    int status = 0;
+    bool ended = false;
+    for (int tries = 0; !missed && tries < 1200 && !(ended = waitpid(child, &status, WNOHANG) == child); tries++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!ended) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (ended ? "" : "the program never ended (killed)\n") << ReadFile(dir + "out.txt");
+    return views;
+  }
+  std::string ViewSign(const char* name, int i) { return dir + name + std::to_string(i); }
   // Character printing on an EPSON for each report (the table its settings
   // live in and its code), kept in the program directory's print settings,
   // where the program looks for them.

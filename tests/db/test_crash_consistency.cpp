@@ -325,6 +325,44 @@ TEST_F(CrashTest, ARefusedRecordWriteLeavesTheIndexSoundThoughItsWorkstationGoes
   }
 }
 
+// An append whose record the disk refuses once its keys are in, and its
+// workstation appends again, which passes: the refused record's keys went
+// at once (those of RECNO() too), so that every tag holds each record once
+// and nothing is left marked, with the append's own index lock or under
+// the whole table's.
+TEST_F(CrashTest, ARefusedAppendLeavesNoKeysForTheNextAppendOfItsNumber) {
+  auto tags = Tags({{"K", "KEY", nullptr, 0, 0}, {"R", "STR(RECNO(),7,0)+NAME", nullptr, 0, 0}});
+  DbTable* made = d4create(engine, "APPENDS", kFields.data(), tags.data());
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(Append(made, {"K1", "N1"}), 0);
+  ASSERT_EQ(d4close(made), 0);
+  for (bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole lock" : "append lock");
+    DbTable* t = d4open(engine, "APPENDS");
+    ASSERT_NE(t, nullptr);
+    const long count = d4reccount(t);
+    if (whole) {
+      ASSERT_EQ(d4lock_all(t), 0);
+    }
+    PlatSetWriteFailure(ENOSPC, "/APPENDS.DBF");
+    EXPECT_NE(RunOp(t, APPEND, 0, count), 0);
+    PlatSetWriteFailure(0, nullptr);
+    EXPECT_EQ(engine->error_code, e4write);
+    e4set_code(engine, 0);
+    EXPECT_EQ(RunOp(t, APPEND, 0, count), 0);
+    ASSERT_EQ(d4close(t), 0);
+    EXPECT_EQ(ReadFile(Path("APPENDS.MRK")).find('\1'), std::string::npos);
+    screen.shown.clear();
+    DbTable* next = d4open(engine, "APPENDS");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(RebuildsShown(), 0);
+    EXPECT_EQ(d4reccount(next), count + 1);
+    char report[300] = "";
+    EXPECT_EQ(d4verify(next, report, sizeof report), 0) << report;
+    ASSERT_EQ(d4close(next), 0);
+  }
+}
+
 // The old keys cannot go back either (the index's disk fills at once after
 // the change's own key writes): the mark stands through the workstation's
 // later write, whose index lock rebuilds the index (the operator is told).

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "db/index_verify.h"
 #include "tables/book_tables.h"
 #include "tables/cash_tables.h"
 #include "tables/sales_tables.h"
@@ -143,6 +144,31 @@ TEST_F(CashRoadTest, BadInputIsRefused) {
   EXPECT_NE(other.find("Niezgodność kodu kasy."), std::string::npos) << other;
   EXPECT_EQ(CashCount(), 1);
   EXPECT_EQ(Cash(1, "KWO"), "10.00");
+}
+
+// A KP typed by hand whose write the disk refuses once: the box says the
+// entry was not saved, the form keeps the amount typed, and F2 there writes
+// it once.
+TEST_F(CashRoadTest, AnEntryWhoseWriteIsRefusedIsKeptInTheFormAndSavedByF2) {
+  SeedDocument({});
+  environment = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5KASA.DBF:0:1'";
+  std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_CASH +
+                                              "w{ENTER}{ENTER}{ENTER}{ENTER}123.45{F2}{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}" +
+                                              "{F2}{ESC}{ESC}{ESC}{ESC}");
+  environment.clear();
+  ASSERT_EQ(views.size(), 3u);
+  for (const char* text : {"Zapis do zbioru", "Z5KASA.DBF", "Brak miejsca na dysku."})
+    EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
+  EXPECT_NE(views[1].find("Zapis kasy nie został zapisany."), std::string::npos) << views[1];
+  for (const char* row : {"╠kwota..............      123.45   ", "[F2]-Zapisz"})
+    EXPECT_NE(views[2].find(row), std::string::npos) << row << "\n" << views[2];
+  ASSERT_EQ(CashCount(), 1);
+  EXPECT_EQ(Cash(1, "KWO"), "123.45");
+  EXPECT_EQ(Cash(1, "NUM"), "1");
+  ASSERT_EQ(OpenZ5KASA(0), 0);
+  char report[300] = "";
+  EXPECT_EQ(d4verify(Z5KASA.table, report, sizeof report), 0) << report;
+  d4close_all(&env->engine);
 }
 
 // A choice made on the form stays shown there, as it is stored: the source

@@ -76,15 +76,18 @@ class CashWaitRoadTest : public SalesRoadTest {
 TEST_F(CashWaitRoadTest, APaymentAndItsDeletionWhoseHeaderWaitWasGivenUpAreDoneOnceLater) {
   MakeInvoice();
   if (HasFatalFailure()) return;
-  // F2 meets the held header: Esc in the network wait, the box; once the
-  // header is free the same payment again, its next form left with Esc.
-  std::vector<std::string> views = RunWithHeaderHeldOnce(std::string(LOGO) + INTO_CASH + PAY_FV1 + "{VIEW}{F2}{ESC}{VIEW}{ENTER}" +
-                                                  PAY_FV1 + "{F2}{ESC}{VIEW}{ESC}{ESC}{ESC}");
-  ASSERT_EQ(views.size(), 3u);
+  // F2 meets the held header: Esc in the network wait, the box, the form
+  // kept as typed; once the header is free F2 there, its next form left
+  // with Esc.
+  std::vector<std::string> views = RunWithHeaderHeldOnce(std::string(LOGO) + INTO_CASH + PAY_FV1 +
+                                                         "{VIEW}{F2}{ESC}{VIEW}{ENTER}{VIEW}{F2}{ESC}{VIEW}{ESC}{ESC}{ESC}");
+  ASSERT_EQ(views.size(), 4u);
   EXPECT_NE(views[0].find("kwota..............       63.90"), std::string::npos) << views[0];
   for (const char* text : {"Zapłata dokumentu FV/1 nie została zapisana.", "Inne stanowisko używa danych dokumentu."})
     EXPECT_NE(views[1].find(text), std::string::npos) << text << "\n" << views[1];
-  EXPECT_NE(views[2].find("10-03/25│wpłata gotówki    │    │    1│      63.90"), std::string::npos) << views[2];
+  for (const char* row : {"╠nr dok. źródłowego. FV/1   ", "╠kwota..............       63.90   ", "[F2]-Zapisz"})
+    EXPECT_NE(views[2].find(row), std::string::npos) << row << "\n" << views[2];
+  EXPECT_NE(views[3].find("10-03/25│wpłata gotówki    │    │    1│      63.90"), std::string::npos) << views[3];
   EXPECT_EQ(CashBook(), "1 |1 |20250310 |63.90 |1 |2025 |1 |FV/1 |");
   EXPECT_EQ(Invoice(), "      63.90 T *KP 1 10-03-2025");
   EXPECT_EQ(Settlement(), "63.90 R");

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "db/index_verify.h"
 #include "env/paths.h"
 #include "tables/masterdata_tables.h"
 #include "tests/app/program_road.h"
@@ -18,12 +19,15 @@ class CatalogueRoadTest : public ProgramRoadTest {
     env->settlementYear = std::stoi(date.substr(0, 4));
     ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
   }
-  // The firm's records of a catalogue table, "code name nip" each.
+  // The firm's records of a catalogue table, "code name nip" each; its
+  // index is to agree with them.
   std::vector<std::string> Records(TableHandles& handles, int (*open)(int), const char* code, const char* name,
                                    const char* nip) {
     EnterFirm();
     std::vector<std::string> all;
     if (HasFatalFailure() || open(0) != 0) return {"<no table>"};
+    char report[300] = "";
+    EXPECT_EQ(d4verify(handles.table, report, sizeof report), 0) << report;
     for (long r = 1; r <= d4reccount(handles.table); r++) {
       EXPECT_EQ(d4go(handles.table, r), 0);
       all.push_back(FieldText(handles.table, code) + "|" + FieldText(handles.table, name) + "|" +

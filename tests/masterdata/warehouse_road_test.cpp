@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/option_sets.h"
 #include "tables/masterdata_tables.h"
@@ -14,6 +15,12 @@
 namespace {
 
 constexpr const char* INTO_RECEIPTS = "s{ENTER}mp";
+// " Dopisz ": the date, the contractor's code (its name and address filled,
+// the cursor passing them), F4 into the lines at net prices, T1 of 3 at
+// 10.005 saved with the stock report's pause, the next line's form and the
+// list left; the header's form again.
+constexpr const char* NEW_RECEIPT =
+    "{INS}150325{ENTER}PODMAG{ENTER}{F4}T1{ENTER}3{ENTER}{ENTER}{ENTER}10.005{ENTER}{F2}t{ENTER}{ESC}{ESC}{ESC}";
 
 class WarehouseRoadTest : public ProgramRoadTest {
  protected:
@@ -33,6 +40,19 @@ class WarehouseRoadTest : public ProgramRoadTest {
     ASSERT_EQ(OpenZ5KHNT(0), 0);
     AppendRecord(Z5KHNT.table, {{"KOD", "PODMAG"}, {"NA1", "Podmagazyn Północ"}, {"MIA", "Gdańsk"}, {"TYP", "4"},
                                 {"STA", "A"}});
+    d4close_all(&env->engine);
+  }
+  // The values of a field in the live records of an open table.
+  static std::vector<std::string> LiveValues(DbTable* t, const char* field) {
+    std::vector<std::string> out;
+    for (long r = 1; r <= d4reccount(t); r++)
+      if (d4go(t, r) == 0 && !d4deleted(t)) out.push_back(FieldText(t, field));
+    return out;
+  }
+  void ExpectLineQuantity(const std::string& quantity) {
+    ASSERT_EQ(OpenZ5MAPE(0), 0);
+    EXPECT_EQ(LiveValues(Z5MAPE.table, "ILO"), std::vector<std::string>({quantity}));
+    EXPECT_EQ(LiveValues(Z5MAPE.table, "STP"), std::vector<std::string>({"T"}));
     d4close_all(&env->engine);
   }
   double Stock() {
@@ -100,6 +120,65 @@ TEST_F(WarehouseRoadTest, TheImportsDirectoryPromptStandsWhole) {
   prompt = Run(std::string(LOGO) + INTO_RECEIPTS + "p" + longPath);
   EXPECT_NE(prompt.screen.find("\nOdczyt z dysku - " + longPath.substr(longPath.size() - 62) + " \n"), std::string::npos)
       << prompt.screen;
+}
+
+// The receipt's header save refused once (the disk full at the write of
+// what was typed): the box says so, the form comes back with the supplier
+// and the line's sums, and F2 there saves the receipt, numbered 1, its line
+// and stock as entered.
+TEST_F(WarehouseRoadTest, AReceiptWhoseSaveIsRefusedIsKeptInItsFormAndSavedByF2) {
+  SeedFirm();
+  if (HasFatalFailure()) return;
+  // The new header and its count pass; the typed header is refused.
+  environment = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5MAPR25.DBF:2:1'";
+  std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + INTO_RECEIPTS + NEW_RECEIPT + "{F2}t{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}" +
+                 "{F2}t{ESC}{ESC}{ESC}{ESC}{ESC}");
+  environment.clear();
+  ASSERT_EQ(views.size(), 3u);
+  for (const char* text : {"Zapis do zbioru", "Z5MAPR25.DBF", "Brak miejsca na dysku."})
+    EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
+  for (const char* text :
+       {"Pozycja nie została jeszcze zapisana.", "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."})
+    EXPECT_NE(views[1].find(text), std::string::npos) << text << "\n" << views[1];
+  for (const char* row : {"╠kod dostawcy... PODMAG", "╠NETTO.........          30.03", "[F2]-Zapisz"})
+    EXPECT_NE(views[2].find(row), std::string::npos) << row << "\n" << views[2];
+  EXPECT_DOUBLE_EQ(Stock(), 5);
+  ASSERT_EQ(OpenZ5MAPR(0), 0);
+  ASSERT_EQ(OpenZ5MAPE(0), 0);
+  EXPECT_EQ(LiveValues(Z5MAPR.table, "NUM"), std::vector<std::string>({"    1"}));
+  EXPECT_EQ(LiveValues(Z5MAPR.table, "AKT"), std::vector<std::string>({"0"}));
+  EXPECT_EQ(LiveValues(Z5MAPR.table, "KOO"), std::vector<std::string>({"PODMAG"}));
+  EXPECT_EQ(LiveValues(Z5MAPE.table, "STP"), std::vector<std::string>({"T"}));
+  d4close_all(&env->engine);
+}
+
+// " Modyfikuj " > " Pozycje ", the line's quantity changed from 3 to 5 and
+// its write refused: the stock put in goes back to the 3 stored, the form
+// keeps the 5, and F2 there stores it with its stock.
+TEST_F(WarehouseRoadTest, AChangedLineWhoseWriteIsRefusedIsKeptInItsFormWithTheStockAsStored) {
+  SeedFirm();
+  if (HasFatalFailure()) return;
+  RunToEnd(std::string(LOGO) + INTO_RECEIPTS + NEW_RECEIPT + "{F2}t{ESC}{ESC}{ESC}{ESC}{ESC}");
+  ASSERT_DOUBLE_EQ(Stock(), 5);
+  environment = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5MAPE25.DBF:0:1'";
+  // The change's stock report, the refusal, the report of the stock given
+  // back, the box, the form.
+  const std::string refused =
+      std::string(LOGO) + INTO_RECEIPTS + "mp{ALT+M}{ENTER}5{F2}t{ENTER}{VIEW}{ENTER}{ENTER}{VIEW}{ENTER}{VIEW}";
+  std::vector<std::string> views = RunViewing(refused + "{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}");
+  ASSERT_EQ(views.size(), 3u);
+  EXPECT_NE(views[0].find("Z5MAPE25.DBF"), std::string::npos) << views[0];
+  EXPECT_NE(views[1].find("Pozycja nie została jeszcze zapisana."), std::string::npos) << views[1];
+  for (const char* row : {"╠ilość........            5.0000", "[F2]-Zapisz"})
+    EXPECT_NE(views[2].find(row), std::string::npos) << row << "\n" << views[2];
+  EXPECT_DOUBLE_EQ(Stock(), 5);
+  ExpectLineQuantity("       3.0000");
+
+  RunViewing(refused + "{F2}t{ENTER}{ESC}{ESC}{ESC}{ESC}{ESC}");
+  environment.clear();
+  EXPECT_DOUBLE_EQ(Stock(), 7);
+  ExpectLineQuantity("       5.0000");
 }
 
 }  // namespace

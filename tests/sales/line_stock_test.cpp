@@ -181,6 +181,47 @@ TEST_F(LineStockTest, ChangeWhoseOldQuantityCannotGoBackIsNotStored) {
   EXPECT_EQ(przed_usunieciem_pozycji(), 1);
 }
 
+// A change whose write was refused goes back to its form: its stock and the
+// document's totals go back to the stored line, whatever the change moved,
+// so that the next F2 moves them once.
+TEST_F(LineStockTest, AChangeTakenBackLeavesTheStockAndTheTotalsAsStored) {
+  struct Case {
+    const char* name;
+    Fields change;
+    double t1, t2;   // stock once the change moved it
+  } cases[] = {
+      {"quantity", {{"ILO", "3"}, {"WNE", "30"}, {"WAV", "6.90"}, {"WAB", "36.90"}}, 7, 10},
+      {"code", {{"KOT", "T2"}, {"WNE", "30"}, {"WAV", "6.90"}, {"WAB", "36.90"}}, 10, 5},
+      {"price alone", {{"WNE", "30"}, {"WAV", "6.90"}, {"WAB", "36.90"}}, 5, 10},
+  };
+  ASSERT_EQ(AddLine(1, "T1", "5"), 0);
+  SetFields(Z5SPRE.table, {{"WNE", "50"}, {"WAV", "11.50"}, {"WAB", "61.50"}});
+  ASSERT_EQ(d4write(Z5SPRE.table, 1), 0);
+  lines.sumy_dokumentu[SUM_NET] = 50;
+  lines.sumy_dokumentu[SUM_VAT] = 11.5;
+  lines.sumy_dokumentu[SUM_GROSS] = 61.5;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    przed_modyfikacja_pozycji();
+    SetFields(Z5SPRE.table, c.change);
+    ASSERT_EQ(po_modyfikacji_pozycji(), 0);
+    EXPECT_DOUBLE_EQ(StockOf("T1"), c.t1);
+    EXPECT_DOUBLE_EQ(StockOf("T2"), c.t2);
+    EXPECT_DOUBLE_EQ(lines.sumy_dokumentu[SUM_NET], 30);
+    EXPECT_DOUBLE_EQ(lines.sumy_dokumentu[SUM_GROSS], 36.9);
+
+    EXPECT_EQ(cofnij_zmiane_pozycji(), 0);
+    EXPECT_DOUBLE_EQ(StockOf("T1"), 5);
+    EXPECT_DOUBLE_EQ(StockOf("T2"), 10);
+    EXPECT_EQ(f4char(d4field(Z5SPRE.table, "STA")), 'T');
+    EXPECT_DOUBLE_EQ(lines.sumy_dokumentu[SUM_NET], 50);
+    EXPECT_DOUBLE_EQ(lines.sumy_dokumentu[SUM_VAT], 11.5);
+    EXPECT_DOUBLE_EQ(lines.sumy_dokumentu[SUM_GROSS], 61.5);
+    d4changed(Z5SPRE.table, 0);
+    ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
+  }
+}
+
 TEST_F(LineStockTest, NewLineDefaultsFromTheHeader) {
   salesOptions.usualVatCode = 1;
   salesOptions.list132 = 3;

@@ -1,8 +1,9 @@
 // FV/2 is entered while another workstation puts a new file in place of
 // the invoice lines' index: the line entered after it is refused (the old
 // index is written no more), and so is every later step that needs the
-// lines, each told in its box. The operator is back in the list of lines,
-// then in the header's form; its save is refused and told, the document is
+// lines, each told in its box. The line stays in its form, not saved; left
+// there, the operator is back in the list of lines, then in the header's
+// form; its save is refused and told, the document is
 // never shown saved, and once it cannot be taken back either, the
 // register's next opening removes it, naming that cause.
 #include <gtest/gtest.h>
@@ -55,42 +56,47 @@ TEST_F(RefusedSaveRoadTest, ASaveRefusedAfterTheFirstLineIsToldAndNeverShownSave
   ReplaceLinesIndexAtSign();
   if (HasFatalFailure()) return;
   const std::string day = "100325";
-  // Line A saved, the index replaced, line B refused; on through the list
-  // of lines, the save, the form, Esc with yes, the register; the register
-  // opened again.
+  // Line A saved, the index replaced, line B refused; its form left with
+  // yes; on through the list of lines, the save, the form, Esc with yes,
+  // the register; the register opened again.
   const std::vector<std::string> views = RunViewing(
       std::string(LOGO) + INTO_SALES + "d{ENTER}{ENTER}{F2}" + day + "{ENTER}" + day +
       "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}Drugi Nabywca{F4}" + LineKeys("Towar A", "3", "10", "{ENTER}") + "{TOUCH " +
       sign + "}{AWAIT " + replaced + "}" + LineKeys("Towar B", "2", "12.50", "{DOWN}{ENTER}") +
-      "{VIEW}{ENTER}{VIEW}{ESC}{VIEW}{F2}t{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{ESC}{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}" +
+      "{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{ESC}{VIEW}{ESC}{VIEW}{F2}t{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{ESC}{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}" +
       "{ESC}{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{ESC}");
   Release();
-  ASSERT_EQ(views.size(), 11u);
+  ASSERT_EQ(views.size(), 13u);
   const char* const replacedBox[] = {"Błąd numer    -60", "Indeks przebudowany na innym stanowisku:", "Z5SPRE25.MDX",
                                      "zamknij tabelę i otwórz ją ponownie."};
-  for (int at : {0, 3, 6})
+  for (int at : {0, 5, 8})
     for (const char* text : replacedBox) EXPECT_TRUE(Shows(views[at], text)) << at << ": " << text << "\n" << views[at];
-  // Line B's refusal leaves the list of lines with line A, not the form.
-  EXPECT_TRUE(Shows(views[1], "Faktura nr FV/2 z 10-03-2025")) << views[1];
-  EXPECT_TRUE(Shows(views[1], "│Towar A ")) << views[1];
-  EXPECT_FALSE(Shows(views[1], "Towar B")) << views[1];
-  EXPECT_TRUE(Shows(views[2], "╠RAZEM: netto:       30.00       VAT:        6.90        brutto:       36.90   ╣"))
-      << views[2];
+  // Line B's refusal keeps it in its form, not saved; left, the list of
+  // lines has line A.
+  for (const char* text :
+       {"Pozycja nie została jeszcze zapisana.", "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."})
+    EXPECT_TRUE(Shows(views[1], text)) << text << "\n" << views[1];
+  EXPECT_TRUE(Shows(views[2], "╠ nazwa:........ Towar B")) << views[2];
+  EXPECT_TRUE(Shows(views[3], "Faktura nr FV/2 z 10-03-2025")) << views[3];
+  EXPECT_TRUE(Shows(views[3], "│Towar A ")) << views[3];
+  EXPECT_FALSE(Shows(views[3], "Towar B")) << views[3];
+  EXPECT_TRUE(Shows(views[4], "╠RAZEM: netto:       30.00       VAT:        6.90        brutto:       36.90   ╣"))
+      << views[4];
   // The save: the refusal, then the box of a document not saved yet.
   for (const char* text : {"Dokument nie został jeszcze zapisany.", "Zapisz go (F2), gdy przyczyna błędu zostanie usunięta."})
-    EXPECT_TRUE(Shows(views[4], text)) << text << "\n" << views[4];
-  EXPECT_TRUE(Shows(views[5], "╠nazwa 1 Drugi Nabywca")) << views[5];
-  EXPECT_TRUE(Shows(views[5], "[F2]-Zapisz")) << views[5];
+    EXPECT_TRUE(Shows(views[6], text)) << text << "\n" << views[6];
+  EXPECT_TRUE(Shows(views[7], "╠nazwa 1 Drugi Nabywca")) << views[7];
+  EXPECT_TRUE(Shows(views[7], "[F2]-Zapisz")) << views[7];
   // The take-back: its refusal, then the box of a document left.
   for (const char* text : {"Nie wycofano dokumentu.", "Dokument zostanie usunięty przy następnym otwarciu rejestru."})
-    EXPECT_TRUE(Shows(views[7], text)) << text << "\n" << views[7];
-  EXPECT_TRUE(Shows(views[8], " FV│  FV/    2 ")) << views[8];
+    EXPECT_TRUE(Shows(views[9], text)) << text << "\n" << views[9];
+  EXPECT_TRUE(Shows(views[10], " FV│  FV/    2 ")) << views[10];
   // The register opened again removes it.
   for (const char* text : {"Dokument FV/2 nie został zapisany:",
                            "na stanowisku, na którym go wprowadzano, nie udało się go wycofać.",
                            "Jego nagłówek i pozycje zostały usunięte."})
-    EXPECT_TRUE(Shows(views[9], text)) << text << "\n" << views[9];
-  EXPECT_FALSE(Shows(views[10], "FV/    2")) << views[10];
+    EXPECT_TRUE(Shows(views[11], text)) << text << "\n" << views[11];
+  EXPECT_FALSE(Shows(views[12], "FV/    2")) << views[12];
 
   OpenFirmRegister();
   if (HasFatalFailure()) return;

@@ -3,14 +3,8 @@
 // register of the run's working year opened on the test's side.
 #pragma once
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tables/sales_tables.h"
@@ -51,42 +45,6 @@ class SalesRoadTest : public ProgramRoadTest {
     if (HasFatalFailure()) return;
     ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
   }
-
-  // Runs the program on `keys` (with `environment`) to " Zakończ "; it
-  // stops at each "{VIEW}" of them until the screen there is taken and
-  // `atStop`, when given, has run with the stop's number. The screens, in
-  // order.
-  std::vector<std::string> RunViewing(std::string keys, const std::function<void(int)>& atStop = {}) {
-    std::vector<std::string> views;
-    int stops = 0;
-    for (size_t at; (at = keys.find("{VIEW}")) != std::string::npos; stops++) {
-      keys.replace(at, 6, "{TOUCH " + ViewSign("view", stops) + "}{AWAIT " + ViewSign("seen", stops) + "}");
-      // The signs of an earlier run are not this one's.
-      for (const char* name : {"view", "seen"}) std::remove(ViewSign(name, stops).c_str());
-    }
-    const std::string dump = dir + "screen.txt";
-    std::string command = "cd '" + firm + "' && exec env " + environment + " ZELSAL_HOME='" + home +
-                          "' ZELKIT_DATE='" + date + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys +
-                          "z' ZELKIT_DUMP='" + dump + "' '" ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
-    pid_t child = fork();
-    if (child == 0) {
-      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int i = 0; i < stops; i++) {
-      bool stopped = false;
-      for (int tries = 0; tries < 1200 && !(stopped = access(ViewSign("view", i).c_str(), F_OK) == 0); tries++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      views.push_back(stopped ? ReadFile(dump) : "(never stopped there)");
-      if (atStop) atStop(i);
-      WriteFile(ViewSign("seen", i), "");
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir + "out.txt");
-    return views;
-  }
-  std::string ViewSign(const char* name, int i) { return dir + name + std::to_string(i); }
 };
 
 // The same with no print queue: the print dialog offers the file only.
