@@ -113,6 +113,12 @@ long HeadlessPollCount();
 // Called when the script has ended while the program waits for a key; the
 // default writes the last screen to stderr and ZELKIT_DUMP and exits with 3.
 void HeadlessOnExhausted(void (*handler)());
+// The program has asked for a key for `seconds` of real time while the notice
+// `notice` of a wait for another workstation stands: once the script has
+// ended no key will end that wait, and after half a minute the run ends as an
+// exhausted script does, the notice named on stderr. Nothing on another
+// display or while the script goes on.
+void HeadlessNoticeWaiting(const char* notice, int seconds);
 void HeadlessSetClientSize(int width, int height);   // before the video starts
 // The screen the headless window stands on, as its largest client area
 // (ZELKIT_SCREEN=WxH unless set here); 0 x 0: no limit, the default.

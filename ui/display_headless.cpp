@@ -28,6 +28,9 @@ enum ItemKind { ITEM_KEY, ITEM_WAIT, ITEM_RESIZE, ITEM_TOUCH, ITEM_AWAIT, ITEM_H
 constexpr int AWAIT_LIMIT_SECONDS = 300;
 // How long {HOLD} waits in real time for a signal before the script goes on.
 constexpr int kHoldMs = 60000;
+// How long, in real time, a notice of waiting may stand after the script
+// ended before the run gives up.
+constexpr int kNoticeWaitLimitSeconds = 30;
 
 struct Item {
   ItemKind kind;
@@ -450,6 +453,14 @@ int HeadlessKeysLeft() {
 long HeadlessPollCount() { return hl.polls; }
 
 void HeadlessOnExhausted(void (*handler)()) { hl.onExhausted = handler; }
+
+void HeadlessNoticeWaiting(const char* notice, int seconds) {
+  if (DisplayCurrent() != &headless || !hl.items.empty() || seconds < kNoticeWaitLimitSeconds) return;
+  std::fprintf(stderr, "headless display: the key script ended while the program waits behind the notice \"%s\" (%d s)\n",
+               MazToTerminalText(notice ? notice : "").c_str(), seconds);
+  DumpGrid(stderr);
+  Exhausted();
+}
 
 void HeadlessSetClientSize(int width, int height) {
   hl.clientWidth = width;

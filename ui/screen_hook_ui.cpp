@@ -1,6 +1,7 @@
 // The screen hook through which the environment, the engine, printing and
 // interchange reach the operator once the screen runs.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -149,6 +150,8 @@ int Question(const char* title, const char* text) {
 int noticeWindow = -1;
 int noticePrevious = -1;
 bool noticeOwnBox = false;   // a box made for the notice, closed with it
+std::string noticeText;
+std::chrono::steady_clock::time_point noticeShown;
 
 // A notice titled as the network window ("SIE\x95", the lock wait) shows in that
 // standard window when it is defined; -1 otherwise.
@@ -172,6 +175,8 @@ void NoticeOn(const char* title, const char* text) {
     return;
   }
   NoticeOff();
+  noticeText = text ? text : "";
+  noticeShown = std::chrono::steady_clock::now();
   noticePrevious = w4select(-1);
   noticeWindow = StandardNoticeWindow(title);
   noticeOwnBox = noticeWindow < 0;
@@ -191,7 +196,11 @@ int WaitKey() { return ScreenUp() ? g4char() : SCREEN_KEY_ESC; }
 // it: a headless key script gets to give its next key then, as typing would.
 int ReadKey() {
   if (!ScreenUp()) return 0;
-  if (noticeWindow >= 0 && !KeyPressed()) WaitFor(1, 1);
+  if (noticeWindow >= 0 && !KeyPressed()) {
+    auto standing = std::chrono::steady_clock::now() - noticeShown;
+    HeadlessNoticeWaiting(noticeText.c_str(), (int)std::chrono::duration_cast<std::chrono::seconds>(standing).count());
+    WaitFor(1, 1);
+  }
   return KeyPressed() ? g4char() : 0;
 }
 void WaitMs(int milliseconds) { WaitFor(0, milliseconds); }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "platform/screen_hook.h"
 #include "tests/db/db_test_support.h"
 #include "tests/db/workstations_at_once.h"
+#include "tests/db/write_shim.h"
 #include "tests/support/lock_wait_signal.h"
 
 namespace {
@@ -40,6 +42,39 @@ const char* kill_at_unlink = nullptr;
 extern "C" int unlink(const char* path) noexcept {
   if (kill_at_unlink != nullptr && std::strstr(path, kill_at_unlink) != nullptr) raise(SIGKILL);
   return (int)syscall(SYS_unlinkat, AT_FDCWD, path, 0);
+}
+
+namespace {
+
+// While set, the shortest length this process gives the file of this inode
+// (-1: never shortened): a truncation, or an open that empties it.
+ino_t shortened_inode = 0;
+off_t shortest_given = -1;
+
+void Given(ino_t inode, off_t length) {
+  if (shortened_inode != 0 && inode == shortened_inode && (shortest_given < 0 || length < shortest_given))
+    shortest_given = length;
+}
+
+}  // namespace
+
+extern "C" int ftruncate(int fd, off_t length) noexcept {
+  struct stat st;
+  if (shortened_inode != 0 && fstat(fd, &st) == 0) Given(st.st_ino, length);
+  return (int)syscall(SYS_ftruncate, fd, length);
+}
+
+extern "C" int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if (flags & (O_CREAT | O_TMPFILE)) {
+    va_list args;
+    va_start(args, flags);
+    mode = (mode_t)va_arg(args, int);
+    va_end(args);
+  }
+  struct stat st;
+  if (shortened_inode != 0 && (flags & O_TRUNC) && stat(path, &st) == 0) Given(st.st_ino, 0);
+  return (int)syscall(SYS_openat, AT_FDCWD, path, flags, mode);
 }
 
 namespace {
@@ -98,6 +133,27 @@ class SharedRebuildTest : public DbTest {
   static bool ChangeGoods(DbTable* t, const std::string& first, const std::string& second,
                           const std::string& changed, const std::string& to) {
     return Append(t, first) && Append(t, second) && ChangeKey(t, changed, to);
+  }
+  // A batch that changes no key: every record's NAME begins with "W".
+  static bool WriteNames(DbTable* t) {
+    for (long r = 1; r <= d4reccount(t); r++) {
+      if (d4go(t, r) != 0) return false;
+      f4ptr(d4field(t, "NAME"))[0] = 'W';
+      d4changed(t, 1);
+      if (d4write_data(t, r) != 0) return false;
+    }
+    return d4flush(t) == 0;
+  }
+  // Every record found by its NAME key begins with `first`.
+  void ExpectNames(const char* name, const char* first) {
+    Define(true);
+    ASSERT_EQ(Open(name), 0) << engine->error_code;
+    d4tag_select(table, d4tag(table, "2"));
+    long found = 0;
+    for (int r = d4top(table); r == 0; r = d4skip(table, 1), found++)
+      EXPECT_EQ(FieldText(table, 2).substr(0, 1), first) << "record " << d4recno(table);
+    EXPECT_EQ(found, d4reccount(table));
+    d4close(table);
   }
   // A later opener with the new definition: every tag agrees with the
   // records, and the CODE tag holds exactly `codes`.
@@ -168,8 +224,7 @@ HeldOpen HoldOpenUntilReleased(Hold hold, Change change) {
   }
   close(ready[1]);
   close(go[0]);
-  char byte = 0;
-  bool held = child > 0 && read(ready[0], &byte, 1) == 1;
+  bool held = child > 0 && AwaitWorkstationReady(child, ready[0], "open the table");
   close(ready[0]);
   if (!held) {
     close(go[1]);
@@ -181,9 +236,7 @@ HeldOpen HoldOpenUntilReleased(Hold hold, Change change) {
 // Lets the workstation make its change and waits for it; true when stored.
 bool Release(HeldOpen held) {
   close(held.go);
-  int status = 0;
-  waitpid(held.pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return AwaitWorkstationEnd(held.pid, "after it was let go");
 }
 
 struct Trigger {
@@ -194,32 +247,76 @@ struct Trigger {
   bool waits;                 // for the other workstation to close the table
 };
 
-class SharedRebuildTriggerTest : public SharedRebuildTest, public ::testing::WithParamInterface<Trigger> {};
+// The answer of the other workstation whose change starts at this one's
+// first write to the index: a byte once the change waits for its lock, or
+// the pipe's end once it is done.
+int changeAnswer = -1;
+bool changeStarted = false, changeWaited = false;
+
+// Before a write to the index: at the first, the other workstation is let
+// go (its go byte), and the write waits until that change has begun.
+void StartTheChangeAtTheFirstIndexWrite() {
+  if (changeStarted) return;
+  changeStarted = true;
+  SendLockWaitSignal();
+  AwaitLockWait(changeAnswer);
+  char byte = 0;
+  changeWaited = read(changeAnswer, &byte, 1) == 1;
+}
+
+class SharedRebuildTriggerTest : public SharedRebuildTest, public ::testing::WithParamInterface<Trigger> {
+ protected:
+  void TearDown() override {
+    shim_before = nullptr;
+    shim_path = nullptr;
+    shim_left = 0;
+    SharedRebuildTest::TearDown();
+  }
+};
 
 // Another workstation has the goods open while this one rebuilds the index:
 // with other tags the rebuild waits (with the notice) until the table is
-// closed there; with the same tags (the service's rebuild) it is made in
-// place at once, without waiting on that workstation. Either way the goods
+// closed there, and the other workstation's change runs in that wait; with
+// the same tags (the service's rebuild) it is made in place at once,
+// without waiting on that workstation, whose change starts at the rebuild's
+// first index write and waits for the rebuild's lock. Either way the goods
 // the other workstation adds and the code it changes are in every tag a
 // later opener reads.
 TEST_P(SharedRebuildTriggerTest, TheOtherWorkstationsKeysReachEveryLaterOpener) {
   const Trigger& trigger = GetParam();
   MakeGoods("TOWARY", trigger.holder_has_name_tag);
+  int answer[2];
+  ASSERT_EQ(pipe(answer), 0);
   pid_t other = StartHoldingWorkstation(
       [&] {
+        close(answer[0]);
         Define(trigger.holder_has_name_tag);
         return Open("TOWARY") == 0;
       },
       [&] {
+        // This side's first wait for a lock answers the rebuild.
+        if (!trigger.waits) SignalAtFirstLockWait(answer[1]);
         bool stored = ChangeGoods(table, "A0001", "A0003", "G0000", "KAWA999");
         return d4close(table) == 0 && stored && !Shown("critical");
       });
+  close(answer[1]);
   ASSERT_GT(other, 0);
   if (trigger.lower_tag_count) LowerTagCount(Path("TOWARY.MDX"));
   Define(true);
   screen.shown.clear();
+  changeAnswer = answer[0];
+  changeStarted = changeWaited = false;
+  if (!trigger.waits) {
+    shim_path = "/TOWARY.MDX";
+    shim_before = StartTheChangeAtTheFirstIndexWrite;
+  }
   ASSERT_EQ(Open("TOWARY", trigger.flags), 0) << engine->error_code;
+  shim_before = nullptr;
+  shim_path = nullptr;
+  close(answer[0]);
   EXPECT_EQ(Shown("notice"), trigger.waits);
+  EXPECT_EQ(changeStarted, !trigger.waits) << "the change began inside the rebuild";
+  EXPECT_EQ(changeWaited, !trigger.waits) << "and waited for the rebuild's lock";
   EXPECT_FALSE(Shown("critical"));
   d4close(table);
   EXPECT_TRUE(HoldingWorkstationDone(other));
@@ -232,6 +329,46 @@ INSTANTIATE_TEST_SUITE_P(Triggers, SharedRebuildTriggerTest,
                                            Trigger{"TagCountLowered", true, true, 0, true},
                                            Trigger{"ServiceRebuild", true, false, OPEN_DBF_REINDEX, false}),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// Another workstation holds the goods locked as a whole (a batch of its own
+// under way) when this one rebuilds the index in its own file, asked to or
+// finding it damaged: the rebuild waits for that lock with the notice, the
+// other workstation stores its batch meanwhile and lets go, and the index
+// then built holds every record, the batch's too.
+TEST_F(SharedRebuildTest, AnInPlaceRebuildWaitsForAnotherWorkstationsTableLock) {
+  struct Case {
+    const char* table;
+    bool damaged;   // else the rebuild is asked for
+  } cases[] = {{"ASKED", false}, {"DAMAGED", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    MakeGoods(c.table, true);
+    pid_t other = StartHoldingWorkstation(
+        [&] {
+          Define(true);
+          return Open(c.table) == 0 && set_lock(table, -1) == 0;
+        },
+        [&] {
+          // Data only: a damaged index takes no keys.
+          bool stored = c.damaged ? WriteNames(table) : ChangeGoods(table, "A0001", "A0003", "G0000", "KAWA999");
+          return d4close(table) == 0 && stored;
+        });
+    ASSERT_GT(other, 0);
+    if (c.damaged) WriteFile(Path(std::string(c.table) + ".MDX"), std::string(2048, '\xEE'));
+    Define(true);
+    screen.shown.clear();
+    // A refused try shows the notice at once.
+    engine->lock_tries = 1;
+    ASSERT_EQ(Open(c.table, c.damaged ? 0 : OPEN_DBF_REINDEX), 0) << engine->error_code;
+    EXPECT_TRUE(Shown("notice"));
+    EXPECT_FALSE(Shown("critical"));
+    d4close(table);
+    EXPECT_TRUE(HoldingWorkstationDone(other));
+    engine->lock_tries = -1;
+    ExpectEveryKey(c.table, c.damaged ? Goods({}, {}) : Goods({"A0001", "A0003"}, {{"G0000", "KAWA999"}}));
+    if (c.damaged) ExpectNames(c.table, "W");
+  }
+}
 
 // With other tags the operator may give up waiting: the open is refused with
 // the table named, and the old index stays as it was for the workstation
@@ -321,13 +458,14 @@ TEST_F(SharedRebuildTest, TwoOpenersAfterATagIsAddedKeepEveryKey) {
 // A second name of the live index left under the temporary name (a create
 // killed between its link and its unlink, or `ln`): the next rebuild takes
 // only the name away, and a workstation reading the index meanwhile meets
-// no error and never finds the index emptied.
+// no error and never finds the index emptied: the rebuild never gives the
+// file a length below the one it ends with, and the file the leftover
+// named, held open here, is at the end still the live index, whole.
 TEST_F(SharedRebuildTest, ALeftoverSecondNameOfTheIndexIsNeverEmptied) {
   constexpr int kRecords = 20050;
   MakeGoods("STRESS", true, kRecords);
   const std::string live = Path("STRESS.MDX");
   const auto full = fs::file_size(live);
-  ASSERT_EQ(link(live.c_str(), Path("STRESS.TMX").c_str()), 0);
   int ready[2], stop[2];
   ASSERT_EQ(pipe(ready), 0);
   ASSERT_EQ(pipe(stop), 0);
@@ -368,17 +506,34 @@ TEST_F(SharedRebuildTest, ALeftoverSecondNameOfTheIndexIsNeverEmptied) {
   close(stop[0]);
   char byte = 0;
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  // Left once the reader has the table open (its open would take it away).
+  ASSERT_EQ(link(live.c_str(), Path("STRESS.TMX").c_str()), 0);
+  const int leftover = open(Path("STRESS.TMX").c_str(), O_RDONLY);
+  ASSERT_GE(leftover, 0);
+  struct stat index_stat, leftover_stat;
+  ASSERT_EQ(fstat(leftover, &leftover_stat), 0);
   Define(true);
-  ASSERT_EQ(Open("STRESS", OPEN_DBF_REINDEX), 0) << engine->error_code;
+  shortened_inode = leftover_stat.st_ino;
+  shortest_given = -1;
+  int opened = Open("STRESS", OPEN_DBF_REINDEX);
+  shortened_inode = 0;
+  ASSERT_EQ(opened, 0) << engine->error_code;
   d4close(table);
   close(stop[1]);
   int status = 0;
   waitpid(reader, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_FALSE(fs::exists(Path("STRESS.TMX")));
-  struct stat index_stat;
   ASSERT_EQ(stat(live.c_str(), &index_stat), 0);
   EXPECT_EQ(index_stat.st_nlink, 1u);
+  ASSERT_EQ(fstat(leftover, &leftover_stat), 0);
+  close(leftover);
+  EXPECT_EQ(leftover_stat.st_ino, index_stat.st_ino) << "the live index was rebuilt in its own file";
+  EXPECT_EQ(leftover_stat.st_size, index_stat.st_size);
+  EXPECT_GE((uintmax_t)leftover_stat.st_size, full / 2) << "emptied";
+  if (shortest_given >= 0) {
+    EXPECT_GE(shortest_given, index_stat.st_size) << "the index was emptied on the way";
+  }
   Define(true);
   ASSERT_EQ(Open("STRESS"), 0);
   char report[200] = "";

@@ -856,6 +856,48 @@ TEST_F(SharedWalkTest, AWalkBesideSwappedKeysListsEveryKeyInOrderWithItsRecord) 
   ASSERT_EQ(d4close(one), 0);
 }
 
+// Five records keyed "B" stand in record order. Another workstation gives
+// the record an unlocked walk stands on another key (before or after "B");
+// the walk's next step, a view of its own, goes on from the entry it stood
+// on, strictly after it (before it, walking back): to the neighbour of that
+// record among the equal keys, none skipped.
+TEST_F(SharedWalkTest, AStepFromAnEntryWhoseKeyChangedElsewhereGoesToItsNeighbourAmongEqualKeys) {
+  struct Case {
+    long on;
+    const char* key;
+    int step;
+    long lands;
+  } cases[] = {{1, "Z", 1, 2}, {3, "A", 1, 4}, {3, "Z", -1, 2}, {5, "A", -1, 4}};
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("record " + std::to_string(c.on) + " to " + c.key + ", step " + std::to_string(c.step));
+    name_ = "EQUAL" + std::to_string(round++);
+    DbTable* walk = Filled(5, "B");
+    ASSERT_NE(walk, nullptr);
+    ASSERT_EQ(d4flush(walk), 0);
+    d4tag_select(walk, d4tag(walk, "NAZWA"));
+    ASSERT_EQ(d4top(walk), 0);
+    while (d4recno(walk) < c.on) ASSERT_EQ(d4skip(walk, 1), 0);
+    pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+      DbTable* t = d4open(engine, name_.c_str());
+      bool changed = t != nullptr && d4go(t, c.on) == 0;
+      if (changed) f4assign(d4field_j(t, 1), c.key);
+      _exit(changed && d4flush(t) == 0 && d4close(t) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    opt4new_view(engine);
+    EXPECT_EQ(d4skip(walk, c.step), 0);
+    EXPECT_EQ(d4recno(walk), c.lands);
+    EXPECT_EQ(FieldText(walk, 1).substr(0, 1), "B");
+    EXPECT_EQ(engine->error_code, 0);
+    ASSERT_EQ(d4close(walk), 0);
+  }
+}
+
 // A positioning that started again too often for other workstations'
 // changes takes the index's lock. Kept by another workstation, the lock is
 // waited for as any lock is, with the notice: until it comes (the walk goes

@@ -14,6 +14,7 @@ const char* shim_path = nullptr;
 long shim_left = 0;
 bool shim_fails = false;
 bool shim_stops = false;
+void (*shim_before)() = nullptr;
 
 namespace {
 
@@ -31,6 +32,7 @@ bool PathHolds(int fd, const char* text) {
 // Every positioned write of the process passes here.
 extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
   bool chosen = fd == shim_fd || (shim_path != nullptr && PathHolds(fd, shim_path));
+  if (chosen && shim_before != nullptr) shim_before();
   if (chosen && shim_fails) {
     errno = ENOSPC;
     return -1;

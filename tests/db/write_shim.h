@@ -1,7 +1,8 @@
 // A shim on the system's positioned write, shared by the tests of this folder
 // that cut a writer short: once armed, the k-th write to the chosen file is
 // the last thing the process does (a kill, a crash, a power cut at that
-// moment), or the writes to it fail as on a full disk.
+// moment), or the writes to it fail as on a full disk. A test may also step
+// in before each write to the chosen file.
 #pragma once
 
 // The chosen file: the descriptor `shim_fd`, or any file whose path holds
@@ -14,3 +15,5 @@ extern long shim_left;
 extern bool shim_fails;
 // The armed write stops the process (a live writer caught mid-change) instead of killing it.
 extern bool shim_stops;
+// Called before each write to the chosen file while set.
+extern void (*shim_before)();

@@ -1,9 +1,12 @@
-// The save of FV/2 meets another workstation holding the settlements' append
-// lock (an invoice paid by transfer) or the cash book (one paid in cash);
-// the operator gives up the wait with Esc. The invoice is not lost: a box
-// says it is not saved yet, the operator is back in its form, and F2 saves
-// it whole once the other workstation lets go, with one settlement or cash
-// entry. No start after finds anything to take back.
+// The save of FV/2 meets another workstation holding the headers or the
+// lines as a whole, the settlements' append lock (an invoice paid by
+// transfer), the cash book (one paid in cash), or the new header itself once
+// its cash entry is written (the payment's note in the header, or the save's
+// last write, the stamp, waits); the operator gives up the wait with Esc.
+// The invoice is not lost: a box says it is not saved yet, the operator is
+// back in its form, and F2 saves it whole once the other workstation lets
+// go, with its number and one settlement or cash entry. No start after finds
+// anything to take back.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,32 +28,56 @@
 
 namespace {
 
+// What the second workstation holds: the settlements' append lock or the
+// whole cash book from the start; the headers or the lines as a whole, or
+// the new header (record 2), only once the program opens `start`: the
+// tables after the new header's append, the header at the box that tells
+// its cash entry written, or in the save's wait for the cash book (held
+// until then, and let go once the header is).
+enum Held { SETTLEMENTS_APPEND, CASH_BOOK, HEADERS, LINES, HEADER_AT_STAMP, HEADER_AT_PAYMENT };
+
+struct Road {
+  const char* what;
+  Held held;
+  bool cash;            // the firm's invoices are paid in cash, to the cash book at once
+  bool autoNumbering;   // the number taken by the save, no number window
+};
+
 class AbandonedWaitRoadTest : public SalesRoadTest {
  protected:
   void TearDown() override {
     Release();
     SalesRoadTest::TearDown();
   }
-  // A firm whose invoices are paid in cash and go to the cash book at once.
-  void PaidInCash() {
+  // The firm's options: invoices paid in cash and going to the cash book at
+  // once, numbered by the save.
+  void Options(const Road& road) {
     OpenFirmRegister();
     if (HasFatalFailure()) return;
     ASSERT_EQ(LoadEwidencjeOptions(), 0);
-    std::string form = Utf8ToMazText("GOTÓWKA");
-    std::memset(salesOptions.usualPayment, ' ', sizeof salesOptions.usualPayment - 1);
-    std::memcpy(salesOptions.usualPayment, form.data(), form.size());
-    salesOptions.paidToCash = 'T';
+    if (road.cash) {
+      std::string form = Utf8ToMazText("GOTÓWKA");
+      std::memset(salesOptions.usualPayment, ' ', sizeof salesOptions.usualPayment - 1);
+      std::memcpy(salesOptions.usualPayment, form.data(), form.size());
+      salesOptions.paidToCash = 'T';
+    }
+    if (road.autoNumbering) salesOptions.autoNumbering = 'T';
     ASSERT_EQ(SaveEwidencjeOptions(), 0);
     d4close_all(&env->engine);
   }
-  // What the second workstation holds.
-  enum Held { SETTLEMENTS_APPEND, CASH_BOOK, HEADERS };
-  // A second workstation holds the settlements' append lock, the whole cash
-  // book, or the whole headers table, until the program opens `sign` (a
-  // pipe) for writing; it then copies the program's screen to `seen`, lets
-  // go and makes `released`. The headers it takes only once the program
-  // opens `start` (a pipe) for writing, after the new header's append, and
-  // it then makes `held`.
+  // The locks the second workstation takes once the program opens `start`;
+  // false when one is refused.
+  static bool TakeLater(Held what) {
+    if (what == LINES) return OpenZ5SPRE(0, 0, SALES_MAIN) == 0 && d4lock_all(Z5SPRE.table) == 0;
+    if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0) return false;
+    if (what == HEADERS) return d4lock_all(Z5SPRZ.table) == 0;
+    if (go_and_lock(Z5SPRZ.table, 2) != 0) return false;
+    return what != HEADER_AT_PAYMENT || d4unlock(Z5KASA.table) == 0;
+  }
+  // A second workstation holds what the road says until the program opens
+  // `sign` (a pipe) for writing; it then copies the program's screen to
+  // `seen`, lets go and makes `released`. What it takes later it takes once
+  // the program opens `start` (a pipe) for writing, and it then makes `held`.
   void Hold(Held what) {
     sign = partner.Pipe(dir + "sign");
     start = partner.Pipe(dir + "start");
@@ -61,46 +88,53 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
       d4close_all(&env->engine);
       TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
       env->settlementYear = std::stoi(date.substr(0, 4));
-      TableHandles& handles = what == CASH_BOOK ? Z5KASA : what == HEADERS ? Z5SPRZ : Z5ROZL;
-      int opened = ChangeDir(&env->dataPath, 0, 0) != 0 ? -1
-                   : what == CASH_BOOK                  ? OpenZ5KASA(0)
-                   : what == HEADERS                    ? OpenZ5SPRZ(0, 0, SALES_MAIN)
-                                                        : OpenZ5ROZL(0);
-      if (opened != 0) return 1;
-      if (what == HEADERS) {
-        partner.Ready();
+      if (ChangeDir(&env->dataPath, 0, 0) != 0) return 1;
+      if (what == SETTLEMENTS_APPEND && (OpenZ5ROZL(0) != 0 || d4lock_append(Z5ROZL.table) != 0)) return 1;
+      if ((what == CASH_BOOK || what == HEADER_AT_PAYMENT) && (OpenZ5KASA(0) != 0 || d4lock_all(Z5KASA.table) != 0))
+        return 1;
+      partner.Ready();
+      if (what != SETTLEMENTS_APPEND && what != CASH_BOOK) {
         ProgramPartner::Await(start);
-      }
-      if ((what == SETTLEMENTS_APPEND ? d4lock_append(handles.table) : d4lock_all(handles.table)) != 0) return 1;
-      if (what == HEADERS)
+        if (!TakeLater(what)) return 1;
         WriteFile(held, "");
-      else
-        partner.Ready();
+      }
       ProgramPartner::Await(sign);
       WriteFile(seen, ReadFile(dir + "screen.txt"));
-      d4unlock(handles.table);
+      d4close_all(&env->engine);
       WriteFile(released, "");
       return 0;
     })) << "the second workstation holds the lock";
   }
   // FV/1 saved, then FV/2 saved with its wait given up and F2 again.
-  void SavedAgain(bool cash) {
+  void SavedAgain(const Road& road) {
     MakeFirmWithSales();
-    if (cash) PaidInCash();
+    if (road.cash || road.autoNumbering) Options(road);
     if (HasFatalFailure()) return;
-    const std::string afterSave = cash ? "{ENTER}" : "";   // past "Dopisano do kasy."
-    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + afterSave + "{ESC}{ESC}{ESC}");
-    Hold(cash ? CASH_BOOK : SETTLEMENTS_APPEND);
+    const bool numberWindow = !road.autoNumbering;
+    const std::string afterSave = road.cash ? "{ENTER}" : "";   // past "Dopisano do kasy."
+    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys("100325", "Odbiorca Testowy", numberWindow) + afterSave +
+             "{ESC}{ESC}{ESC}");
+    Hold(road.held);
     if (HasFatalFailure()) return;
-    // F2, yes; Esc in the network wait; past the box once the holder let go;
-    // F2, yes again.
-    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceLinesKeys("100325", "Drugi Nabywca") + "{F2}t{ESC}{TOUCH " +
-             sign + "}{AWAIT " + released + "}{ENTER}{F2}t" + afterSave + "{ESC}{ESC}{ESC}");
+    // (The headers or the lines taken by the other workstation;) F2, yes;
+    // (the header taken, then the cash entry's box passed, or a key that
+    // ends nothing in the wait for the cash book;) Esc in the network wait;
+    // past the box once the holder let go; F2, yes again.
+    const std::string taking = "{TOUCH " + start + "}{AWAIT " + held + "}";
+    const std::string beforeSave = road.held == HEADERS || road.held == LINES ? taking : "";
+    const std::string beforeEsc = road.held == HEADER_AT_STAMP     ? taking + "{ENTER}"
+                                  : road.held == HEADER_AT_PAYMENT ? taking + "x"
+                                                                   : "";
+    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceLinesKeys("100325", "Drugi Nabywca", numberWindow) + beforeSave +
+             "{F2}t" + beforeEsc + "{ESC}{TOUCH " + sign + "}{AWAIT " + released + "}{ENTER}{F2}t" + afterSave +
+             "{ESC}{ESC}{ESC}");
     Release();
     const std::string box = ReadFile(seen);
-    for (const char* text : {"Dokument nie został jeszcze zapisany.", "Zapisz go (F2), gdy inne stanowisko zwolni dane.",
-                             "nr   FV/    2", "nazwa 1 Drugi"})
-      EXPECT_NE(box.find(text), std::string::npos) << text << "\n" << box;
+    std::vector<const char*> texts = {"Dokument nie został jeszcze zapisany.",
+                                      "Zapisz go (F2), gdy inne stanowisko zwolni dane.", "nazwa 1 Drugi"};
+    // (The number the save takes is not in the form behind the box.)
+    if (numberWindow) texts.push_back("nr   FV/    2");
+    for (const char* text : texts) EXPECT_NE(box.find(text), std::string::npos) << text << "\n" << box;
     // A start after: nothing is left to take back.
     Run(std::string(LOGO) + INTO_SALES + "{ESC}{ESC}{ESC}z");
 
@@ -112,6 +146,7 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
     EXPECT_EQ(Live(Z5SPRE.table, "REK"), std::vector<std::string>({"1", "1", "2", "2"}));
     EXPECT_EQ(Live(Z5SPRE.table, "NRV"), std::vector<std::string>({"1", "1", "2", "2"}));
     ASSERT_EQ(OpenZ5ROZL(0), 0);
+    const bool cash = road.cash;
     EXPECT_EQ(Live(Z5ROZL.table, "REK"), cash ? std::vector<std::string>() : std::vector<std::string>({"1", "2"}));
     ASSERT_EQ(OpenZ5KASA(0), 0);
     EXPECT_EQ(Live(Z5KASA.table, "REK"), cash ? std::vector<std::string>({"1", "2"}) : std::vector<std::string>());
@@ -127,8 +162,21 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
   std::string sign, start, held, released, seen;
 };
 
-TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseSettlementsWaitWasGivenUpIsSavedByTheNextF2) { SavedAgain(false); }
-TEST_F(AbandonedWaitRoadTest, AnInvoiceWhoseCashBookWaitWasGivenUpIsSavedByTheNextF2) { SavedAgain(true); }
+class AbandonedInvoiceWaitRoadTest : public AbandonedWaitRoadTest, public ::testing::WithParamInterface<Road> {};
+
+TEST_P(AbandonedInvoiceWaitRoadTest, AnInvoiceWhoseWaitWasGivenUpIsSavedWholeByTheNextF2) { SavedAgain(GetParam()); }
+
+// At the stamp the cash entry was written before the wait: it goes, and the
+// next F2 writes it again, once. Numbered automatically, the save took FV/2
+// before its wait: the next F2 keeps it, no FV/3.
+INSTANTIATE_TEST_SUITE_P(Waits, AbandonedInvoiceWaitRoadTest,
+                         ::testing::Values(Road{"Headers", HEADERS, false, false}, Road{"Lines", LINES, false, false},
+                                           Road{"Settlements", SETTLEMENTS_APPEND, false, false},
+                                           Road{"CashBook", CASH_BOOK, true, false},
+                                           Road{"HeaderAtItsStamp", HEADER_AT_STAMP, true, false},
+                                           Road{"HeaderAtItsPayment", HEADER_AT_PAYMENT, true, false},
+                                           Road{"SettlementsNumberedAutomatically", SETTLEMENTS_APPEND, false, true}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 // " Dopisz " of a sale without invoice (BR/1) named by hand, while another
 // workstation takes the headers once it is begun: its save waits at the

@@ -13,8 +13,10 @@
 #include <string>
 
 #include "app/option_sets.h"
+#include "db/change_mark.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
+#include "db/db_index.h"
 #include "env/error_codes.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -35,6 +37,7 @@
 #include "ui/display.h"
 #include "ui/get4.h"
 #include "ui/keyboard.h"
+#include "ui/record_stamp.h"
 #include "ui/window4.h"
 #include "tests/sales/sales_fixture.h"
 
@@ -61,6 +64,21 @@ class DocumentHeaderTest : public SalesScreenTest {
     AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "1"}, {"REC", "1"}, {"STM", "1"},
                                 {"DAW", "20261210"}, {"DAV", "20261211"}, {"WAL", "PLN"}, {"KVA", "1"},
                                 {"NET", net}, {"VAT", vat}, {"BRU", gross}});
+  }
+  // The register opened, as the program opens it, with the cash book.
+  void OpenRegister() {
+    d4close_all(&env->engine);
+    env->engine.error_code = 0;
+    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(OpenZ5KASA(0), 0);
+  }
+  // A new invoice begun: its record, and its REC as text.
+  void BeginInvoice(long* record, std::string* rec) {
+    context.kind = 1;
+    ASSERT_EQ(przygotuj_nowy_dokument(), 0);
+    *record = d4recno(Z5SPRZ.table);
+    *rec = std::to_string(f4long(d4field(Z5SPRZ.table, "REC")));
   }
   bool LineOfHeaderLeft() {
     for (long r = 1; r <= d4reccount(Z5SPRE.table); r++) {
@@ -388,21 +406,12 @@ TEST_F(DocumentHeaderTest, ATakeBackThatCouldNotFinishIsFinishedByTheNextOpening
     int (*open)(int);
     TableHandles* handles;
   } cases[] = {{"/Z5KASA.DBF", OpenZ5KASA, &Z5KASA}, {"/Z5ROZL.DBF", OpenZ5ROZL, &Z5ROZL}};
-  // The register opened, as the program opens it.
-  auto open = [this] {
-    d4close_all(&env->engine);
-    env->engine.error_code = 0;
-    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
-    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
-    ASSERT_EQ(OpenZ5KASA(0), 0);
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    open();
-    context.kind = 1;
-    ASSERT_EQ(przygotuj_nowy_dokument(), 0);
-    const long record = d4recno(Z5SPRZ.table);
-    const std::string rec = std::to_string(f4long(d4field(Z5SPRZ.table, "REC")));
+    OpenRegister();
+    long record = 0;
+    std::string rec;
+    BeginInvoice(&record, &rec);
     const std::string year = std::to_string(WorkingYear());
     ASSERT_EQ(c.open(0), 0);
     AppendRecord(c.handles->table, {{"TYZ", "1"}, {"ROK", year}, {"REK", rec}, {"TYP", "1"}, {"KWO", "10"}});
@@ -419,11 +428,146 @@ TEST_F(DocumentHeaderTest, ATakeBackThatCouldNotFinishIsFinishedByTheNextOpening
     seen.clear();
 
     // The register opened again, as after the program's end.
-    open();
+    OpenRegister();
     HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}");
     RemoveInterruptedEntries();
     ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
     EXPECT_TRUE(d4deleted(Z5SPRZ.table));
+  }
+}
+
+// Another workstation in a child process holds a lock (`hold`, true when
+// held) until the file `until` appears, then stores its change (`change`,
+// true when stored) and ends; the child's id once it holds the lock.
+template <typename Hold, typename Change>
+pid_t HoldUntilFileAppears(Hold hold, const std::string& until, Change change) {
+  int ready[2];
+  if (pipe(ready) != 0) return -1;
+  pid_t other = fork();
+  if (other == 0) {
+    close(ready[0]);
+    if (!hold() || write(ready[1], "x", 1) != 1) _exit(1);
+    for (int waited = 0; access(until.c_str(), F_OK) != 0 && waited < 20000; waited += 5) usleep(5000);
+    _exit(change() ? 0 : 1);
+  }
+  close(ready[1]);
+  bool holding = other > 0 && AwaitWorkstationReady(other, ready[0], "take its lock");
+  close(ready[0]);
+  return holding ? other : -1;
+}
+
+// A new document taken back with Esc in its form while another workstation
+// holds its header or its settlement (a payment being written into them),
+// the whole cash book (an entry being edited) or the lines (a line of the
+// document being written): the take-back waits for that lock with the
+// notice. Once the other workstation lets go, the header goes, and the
+// settlement, the cash entry or every line, the one stored meanwhile too,
+// with it. When the operator gives the wait for the settlement or the cash
+// book up, they stay, and so does the header with its mark, told; the next
+// opening of the register takes them all back.
+TEST_F(DocumentHeaderTest, ATakeBackWaitsForWhatAnotherWorkstationHolds) {
+  env->settlementYear = 2023;   // no delivery menu
+  salesOptions.autoNumbering = 'T';   // no number asked
+  salesOptions.standardNumbering = 'T';
+  enum Held { HEADER, SETTLEMENT, CASH_BOOK, LINES };
+  struct Case {
+    const char* what;
+    Held held;
+    bool esc;
+  } cases[] = {{"header, let go", HEADER, false},
+               {"settlement, let go", SETTLEMENT, false}, {"settlement, Esc", SETTLEMENT, true},
+               {"cash book, let go", CASH_BOOK, false},   {"cash book, Esc", CASH_BOOK, true},
+               {"lines, let go", LINES, false}};
+  // The settlement or the cash book, open (again, for the cash book the
+  // register holds open).
+  auto entries = [](Held held) { return held == SETTLEMENT ? &Z5ROZL : &Z5KASA; };
+  auto openEntries = [](Held held) { return held == SETTLEMENT ? OpenZ5ROZL(0) : OpenZ5KASA(0); };
+  // Whether the entry of the settlement or cash book is deleted.
+  auto gone = [&](Held held, long entry) {
+    EXPECT_EQ(openEntries(held), 0);
+    DbTable* t = entries(held)->table;
+    bool deleted = d4go(t, entry) == 0 && d4deleted(t);
+    d4close(t);
+    return deleted;
+  };
+  auto linesOf = [](const std::string& rec) {
+    int live = 0;
+    DbTable* lines = Z5SPRE.table;
+    for (long r = 1; r <= d4reccount(lines); r++)
+      if (d4go(lines, r) == 0 && !d4deleted(lines) && std::to_string(f4long(d4field(lines, "REK"))) == rec) live++;
+    return live;
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenRegister();
+    long record = 0;
+    std::string rec;
+    BeginInvoice(&record, &rec);
+    long entry = 0;
+    if (c.held == LINES) {
+      AppendRecord(Z5SPRE.table, {{"REK", rec}, {"NA1", "Towar A"}});
+      ASSERT_EQ(d4unlock(Z5SPRE.table), 0);
+    } else if (c.held != HEADER) {
+      ASSERT_EQ(openEntries(c.held), 0);
+      DbTable* t = entries(c.held)->table;
+      AppendRecord(t, {{"TYZ", "1"}, {"ROK", "2023"}, {"REK", rec}, {"TYP", "1"}, {"KWO", "10"}});
+      entry = d4recno(t);
+      // (The cash book stays open for the register.)
+      d4close(t);
+    }
+    const std::string letGo = dir + "let-go" + std::to_string(round++);
+    Environment* station = env;
+    pid_t other = HoldUntilFileAppears(
+        [&] {
+          d4close_all(&station->engine);
+          if (c.held == HEADER) return OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && go_and_lock(Z5SPRZ.table, record) == 0;
+          if (c.held == LINES) return OpenZ5SPRE(0, 0, SALES_MAIN) == 0 && set_lock(Z5SPRE.table, -1) == 0;
+          if (openEntries(c.held) != 0) return false;
+          DbTable* t = entries(c.held)->table;
+          return c.held == CASH_BOOK ? set_lock(t, -1) == 0 : go_and_lock(t, entry) == 0;
+        },
+        letGo, [&] {
+          // The payment or the line it was writing, stored before it lets go.
+          if (c.held == HEADER) {
+            f4assign_double(d4field(Z5SPRZ.table, "KZA"), 10);
+            return d4flush(Z5SPRZ.table) == 0;
+          }
+          if (c.held != LINES) return true;
+          const char* failed = AppendFields(Z5SPRE.table, {{"REK", rec}, {"NA1", "Towar B"}});
+          return failed == nullptr && d4flush(Z5SPRE.table) == 0;
+        });
+    ASSERT_GT(other, 0);
+    // A refused try shows the notice at once.
+    env->engine.lock_tries = 1;
+    seen.clear();
+    // A look at the wait, then Esc, or the other workstation let go and a
+    // key that ends nothing.
+    HeadlessSetScript(c.esc ? "{F9}{ESC}{F9}{ENTER}" : ("{F9}{TOUCH " + letGo + "}x").c_str());
+    anuluj_nowy_dokument();
+    env->engine.lock_tries = -1;
+    WriteFile(letGo, "");
+    EXPECT_TRUE(AwaitWorkstationEnd(other, "after it was let go"));
+    EXPECT_NE(seen.find("Oczekiwanie na dostęp do danych."), std::string::npos) << seen;
+    ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
+    EXPECT_EQ(d4deleted(Z5SPRZ.table) != 0, !c.esc);
+    if (c.held == LINES) {
+      EXPECT_EQ(linesOf(rec), 0);
+    } else if (c.held != HEADER) {
+      EXPECT_EQ(gone(c.held, entry), !c.esc);
+    }
+    bool told = seen.find("Nie usunięto rozliczenia lub zapisów kasy dokumentu.") != std::string::npos &&
+                seen.find("Dokument zostanie usunięty przy następnym otwarciu rejestru.") != std::string::npos;
+    EXPECT_EQ(told, c.esc) << seen;
+    if (!c.esc) continue;
+
+    // The register opened again: the take-back is finished, and told.
+    OpenRegister();
+    HeadlessSetScript("{ENTER}");
+    RemoveInterruptedEntries();
+    ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
+    EXPECT_TRUE(d4deleted(Z5SPRZ.table));
+    EXPECT_TRUE(gone(c.held, entry));
   }
 }
 
@@ -434,7 +578,15 @@ TEST_F(DocumentHeaderTest, ANewDocumentWhoseEntryCannotBeMarkedIsRefused) {
   env->settlementYear = 2023;   // no delivery menu
   salesOptions.autoNumbering = 'T';   // no number asked
   salesOptions.standardNumbering = 'T';
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  const std::string headers = Z5SPRZ.table->file.name;
   d4close_all(&env->engine);
+  // Another handle of the headers has slot 0: the register's is slot 1.
+  DbTable* other = d4open(&env->engine, headers.c_str());
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(i4open(other, nullptr, nullptr), nullptr);
+  ASSERT_EQ(db_entry_begin(other), 0);
+  db_entry_end(other);
   ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
   ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
   PlatSyncWatch watch{"/Z5SPRZ23.MRK", EIO};
@@ -447,10 +599,19 @@ TEST_F(DocumentHeaderTest, ANewDocumentWhoseEntryCannotBeMarkedIsRefused) {
   EXPECT_EQ(env->engine.error_code, e4write) << "the mark file's error";
   env->engine.error_code = 0;
   EXPECT_EQ(d4reccount(Z5SPRZ.table), 0);
-  // Once the disk takes it, the document is begun with its mark.
+  // Once the disk takes it, the document is begun with its mark: its INF
+  // names the register's slot, and that slot's entry byte is set.
   EXPECT_EQ(przygotuj_nowy_dokument(), 0);
   EXPECT_EQ(d4reccount(Z5SPRZ.table), 1);
-  EXPECT_EQ(FieldText(Z5SPRZ.table, "INF").empty(), false);
+  ASSERT_EQ(Z5SPRZ.table->mark_slot, 1);
+  DbField* stamp = d4field(Z5SPRZ.table, "INF");
+  std::string mark(f4ptr(stamp), f4len(stamp));
+  deconver_pass(mark.data(), static_cast<int>(mark.size()), 1);
+  EXPECT_EQ(mark, "W0001" + std::string(mark.size() - 5, ' '));
+  std::string marks = ReadFile(headers.substr(0, headers.size() - 3) + "MRK");
+  ASSERT_EQ(marks.size(), 4096u + 2);
+  EXPECT_EQ(marks.substr(4096), std::string("\0\1", 2)) << "the entry byte of slot 1 alone";
+  d4close(other);
 }
 
 TEST_F(DocumentHeaderTest, ABuyerFromTheCatalogueBringsItsDataAndMarks) {

@@ -1,12 +1,53 @@
 // The handshake of the two-workstation tests: a child process holding a lock
 // waits until the test's own workstation has found that lock taken (its first
 // wait between lock tries, or the notice of waiting), not a fixed while.
+// Neither side waits for the other for ever: a second workstation that does
+// not hold its lock, or does not end, within a minute fails the test by name.
 #pragma once
+#include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "platform/screen_hook.h"
+
+constexpr int kWorkstationLimitMs = 60 * 1000;
+
+// Waits for the child `other` to end, at most the limit; true when it ended
+// with 0. One that does not is killed, and the failure says what it was
+// doing (`what`).
+inline bool AwaitWorkstationEnd(pid_t other, const char* what) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWorkstationLimitMs);
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = waitpid(other, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  if (ended == 0) {
+    kill(other, SIGKILL);
+    waitpid(other, &status, 0);
+    ADD_FAILURE() << "the second workstation did not end within " << kWorkstationLimitMs / 1000 << " s " << what
+                  << " (killed)";
+    return false;
+  }
+  return ended == other && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Reads the byte a child `other` sends on `fd` once it is ready, at most the
+// limit; false, the child killed and the failure named by `what`, otherwise.
+inline bool AwaitWorkstationReady(pid_t other, int fd, const char* what) {
+  pollfd ready{fd, POLLIN, 0};
+  char byte = 0;
+  if (poll(&ready, 1, kWorkstationLimitMs) == 1) return read(fd, &byte, 1) == 1;
+  kill(other, SIGKILL);
+  waitpid(other, nullptr, 0);
+  ADD_FAILURE() << "the second workstation did not " << what << " within " << kWorkstationLimitMs / 1000
+                << " s (killed)";
+  return false;
+}
 
 struct LockWaitSignal {
   const ScreenHook* saved = nullptr;
@@ -83,8 +124,7 @@ pid_t StartHoldingWorkstation(Hold hold, Change change) {
   }
   close(ready[1]);
   close(go[0]);
-  char byte = 0;
-  bool holding = other > 0 && read(ready[0], &byte, 1) == 1;
+  bool holding = other > 0 && AwaitWorkstationReady(other, ready[0], "take its lock");
   close(ready[0]);
   if (!holding) {
     close(go[1]);
@@ -97,7 +137,5 @@ pid_t StartHoldingWorkstation(Hold hold, Change change) {
 // Waits for the second workstation; true when its change was stored.
 inline bool HoldingWorkstationDone(pid_t other) {
   StopLockWaitSignal();
-  int status = 0;
-  waitpid(other, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return AwaitWorkstationEnd(other, "after it was let go");
 }

@@ -1,5 +1,6 @@
 #include "tests/support/test_support.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,33 @@ namespace {
 RecordingScreenHook& Rec() { return *RecordingScreenHook::current; }
 std::string Str(const char* text) { return text ? text : ""; }
 
+// A text of the system's 8-bit set readable in a failure: its letters
+// beyond ASCII as '?'.
+std::string Ascii(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+  return out;
+}
+}  // namespace
+
+int RecordingScreenHook::KeyInWait() {
+  if (!keys.empty() || !noticeVisible) return NextKey(0);
+  if (std::chrono::steady_clock::now() - noticeSince < kNoticeWaitLimit) return 0;
+  std::string notice;
+  for (auto it = shown.rbegin(); it != shown.rend() && notice.empty(); ++it)
+    if (it->what == "notice") notice = Ascii(it->title + ": " + it->text);
+  std::string text = "the wait behind the notice \"" + notice + "\" went on for " +
+                     std::to_string(kNoticeWaitLimit.count()) + " s with no key to end it: answered Esc";
+  // Also told by a child process, whose own failures nobody reads.
+  std::fprintf(stderr, "%s\n", text.c_str());
+  ADD_FAILURE() << text;
+  noticeSince = std::chrono::steady_clock::now();
+  return SCREEN_KEY_ESC;
+}
+
+namespace {
+
 const ScreenHook recordingHook = {
     [](int kind, const char* title, const char* text) { Rec().shown.push_back({"box", kind, Str(title), Str(text)}); },
     [](const char* title, const char* text) {
@@ -93,10 +121,11 @@ const ScreenHook recordingHook = {
       Rec().shown.push_back({"notice", 0, Str(title), Str(text)});
       Rec().noticeCount++;
       Rec().noticeVisible = true;
+      Rec().noticeSince = std::chrono::steady_clock::now();
     },
     []() { Rec().noticeVisible = false; },
     []() { return Rec().NextKey(SCREEN_KEY_ESC); },
-    []() { return Rec().NextKey(0); },
+    []() { return Rec().KeyInWait(); },
     [](int ms) {
       Rec().waitedMs += ms;
       if (PlatClockIsFixed()) PlatClockAdvanceMs(ms);

@@ -1,6 +1,7 @@
 // Helpers shared by the tests.
 #pragma once
 #include <gtest/gtest.h>
+#include <chrono>
 #include <string>
 #include <vector>
 #include "platform/clock.h"
@@ -42,7 +43,10 @@ struct FatalStopCaught {
 };
 
 // Installs a screen hook that records everything shown and answers questions
-// and key waits from a script (Esc when the script is empty).
+// and key waits from a script (Esc when the script is empty). A wait for
+// another workstation (a notice standing) that the script gives no key and
+// that lasts kNoticeWaitLimit of real time fails the test, naming the
+// notice, and is answered Esc: a wait nobody ends never hangs the suite.
 class RecordingScreenHook {
  public:
   RecordingScreenHook();
@@ -58,7 +62,11 @@ class RecordingScreenHook {
   int noticeCount = 0;
   bool noticeVisible = false;
   int waitedMs = 0;
+  static constexpr std::chrono::seconds kNoticeWaitLimit{15};
+  std::chrono::steady_clock::time_point noticeSince;
   static RecordingScreenHook* current;
   int NextAnswer();
   int NextKey(int whenEmpty);
+  // readKey: the next scripted key, else 0, or Esc once a notice has stood too long.
+  int KeyInWait();
 };
