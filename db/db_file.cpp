@@ -228,8 +228,7 @@ int file4temp(DbFile* file, DbEngine* engine, const char* near, char* name_out, 
   // memory until its first direct write; without it the file is made now.
   char directory[260] = "";
   if (near != nullptr) u4name_path(directory, sizeof directory, near);
-  int saved_safety = engine->create_safety;
-  engine->create_safety = 1;
+  DbEngineSwitch new_only(engine->create_safety, 1);
   int result = -1;
   for (int attempt = 0; attempt < 100; attempt++) {
     PlatDateTime now;
@@ -255,7 +254,6 @@ int file4temp(DbFile* file, DbEngine* engine, const char* near, char* name_out, 
     // Only a name in use is worth waiting for: the time gives the next name.
     ScreenWaitMs(1000);
   }
-  engine->create_safety = saved_safety;
   if (result == -1) result = e4show_error(engine, e4create, TextRef(MSG_TEMP_FILE));
   return result;
 }
@@ -435,10 +433,11 @@ int file4replace(DbFile* target, DbFile* source) {
     if (renamed == PLAT_OK) source->delete_on_close = 0;
     file4close(source);
     file4close(target);
-    int saved_exclusive = engine->exclusive;
-    engine->exclusive = 1;
-    int result = file4open(target, engine, target_name.c_str(), copy);
-    engine->exclusive = saved_exclusive;
+    int result = 0;
+    {
+      DbEngineSwitch only_here(engine->exclusive, 1);
+      result = file4open(target, engine, target_name.c_str(), copy);
+    }
     target->changes = changes;
     target->disk_reads = reads;
     if (held != 0) {

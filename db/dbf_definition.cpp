@@ -416,11 +416,11 @@ int ConvertDbfStructure(const char* fileName, const DbfFieldDef* fields, DbTable
   }
   if (copy == nullptr) return not_done(nullptr, temp_name);
 
-  int report = engine->report_field_errors;
-  engine->report_field_errors = 0;
   std::vector<DbField*> pairs((size_t)table->field_count);
-  for (int j = 0; j < table->field_count; j++) pairs[(size_t)j] = d4field(copy, table->fields[j].name);
-  engine->report_field_errors = report;
+  {
+    DbEngineSwitch quiet(engine->report_field_errors, 0);
+    for (int j = 0; j < table->field_count; j++) pairs[(size_t)j] = d4field(copy, table->fields[j].name);
+  }
   if (engine->error_code < 0) return not_done(copy, temp_name);
 
   long count = d4reccount(table);
@@ -524,10 +524,12 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
       if (damaged && created_here) tell_damaged_rebuilt(table);
       look_again = anew = damaged = false;
     }
-    // A damaged index is no error for the operator: it is mended.
-    int quiet = e4quiet(engine, 1);
-    DbIndex* index = i4open(table, index_name.c_str(), tags);
-    e4quiet(engine, quiet);
+    DbIndex* index = nullptr;
+    {
+      // A damaged index is no error for the operator: it is mended.
+      DbEngineSwitch quiet(engine->errors_quiet, 1);
+      index = i4open(table, index_name.c_str(), tags);
+    }
     if (index == nullptr && (created_here || !i4unusable(engine->error_code))) {
       // Any other failure is told as the open tells it.
       engine->error_code = 0;

@@ -392,10 +392,11 @@ int d4remake_headerless(DbEngine* engine, const char* name, const DbfFieldDef* f
   if (PlatFileInfoOf(EnvToDiskPath(file_name).c_str(), true, &info) != PLAT_OK ||
       info.size >= (uint64_t)(DBF_DESCRIPTOR_SIZE * count + DBF_HEADER_SIZE + 2))
     return 0;
-  int saved_report = engine->report_open_errors;
-  engine->report_open_errors = 0;
-  int opened = file4open(&file, engine, file_name, 0);
-  engine->report_open_errors = saved_report;
+  int opened = 0;
+  {
+    DbEngineSwitch quiet(engine->report_open_errors, 0);
+    opened = file4open(&file, engine, file_name, 0);
+  }
   if (opened != 0) {
     // The open that follows reports it.
     engine->error_code = 0;
@@ -534,12 +535,12 @@ long d4reccount(DbTable* table) {
   if (table->engine->error_code < 0) return -1;
   if (table->record_count >= 0) return table->record_count;
   unsigned char bytes[4];
-  // Other workstations change the count: a count not kept is read from the disk.
-  DbCacheState& cache = table->engine->cache;
-  unsigned char saved_through = cache.read_through;
-  cache.read_through = 1;
-  unsigned got = file4read(&table->file, 4, bytes, 4);
-  cache.read_through = saved_through;
+  unsigned got = 0;
+  {
+    // Other workstations change the count: a count not kept is read from the disk.
+    DbEngineSwitch from_disk(table->engine->cache.read_through, 1);
+    got = file4read(&table->file, 4, bytes, 4);
+  }
   if (got != 4) return -1;
   long count = (int32_t)GetLe32(bytes);
   if (count < 0) return -1;
@@ -612,11 +613,12 @@ int d4read_old(DbTable* table, long n) {
   // The old record must be what is on disk now, not a stale cached block;
   // under the whole-table lock no other workstation can have changed it.
   table->rec_num_old = -1;
-  DbCacheState& cache = table->engine->cache;
-  unsigned char saved_through = cache.read_through;
-  if (!d4lock_test_file(table)) cache.read_through = 1;
-  int result = d4read(table, n, table->record_old);
-  cache.read_through = saved_through;
+  int result = 0;
+  {
+    unsigned char& through = table->engine->cache.read_through;
+    DbEngineSwitch from_disk(through, d4lock_test_file(table) ? through : 1);
+    result = d4read(table, n, table->record_old);
+  }
   if (result < 0) return -1;
   if (result == r4entry) std::memset(table->record_old, ' ', table->record_width);
   table->rec_num_old = (int)n;

@@ -123,9 +123,11 @@ enum class Found { WHOLE, OTHER_TAGS, DAMAGED };
 // -1 (the error shown) when it cannot be told.
 int look_at_index(DbTable* table, const char* index_name, const DbfTagDef* tags, Found* found) {
   DbEngine* engine = table->engine;
-  int quiet = e4quiet(engine, 1);
-  DbIndex* index = i4open(table, index_name, tags);
-  e4quiet(engine, quiet);
+  DbIndex* index = nullptr;
+  {
+    DbEngineSwitch quiet(engine->errors_quiet, 1);
+    index = i4open(table, index_name, tags);
+  }
   if (index == I4OPEN_DIFFERS) {
     *found = Found::OTHER_TAGS;
     return 0;
@@ -145,14 +147,16 @@ int look_at_index(DbTable* table, const char* index_name, const DbfTagDef* tags,
 int build_index_beside(DbTable* table, const std::string& temp, const char* index_name, const DbfTagDef* tags,
                        bool replace) {
   DbEngine* engine = table->engine;
-  int quiet = e4quiet(engine, 1);
-  DbIndex* made = nullptr;
+  bool built = false;
   {
-    DbEngineSwitches unshared(engine, 1, 1, engine->auto_open_index);
-    made = i4create(table, temp.c_str(), tags);
+    DbEngineSwitch quiet(engine->errors_quiet, 1);
+    DbIndex* made = nullptr;
+    {
+      DbEngineSwitches unshared(engine, 1, 1, engine->auto_open_index);
+      made = i4create(table, temp.c_str(), tags);
+    }
+    built = made != nullptr && i4release(made) == 0;
   }
-  bool built = made != nullptr && i4release(made) == 0;
-  e4quiet(engine, quiet);
   if (!built) {
     free_name(temp);
     if (engine->error_code < 0) e4show_file_error(engine, engine->error_code, index_name);
@@ -167,10 +171,12 @@ int rebuild_index_in_place(DbTable* table, const char* index_name, const DbfTagD
   DbEngine* engine = table->engine;
   int locked = set_lock(table, -1);
   if (locked != 0) return locked < 0 ? -1 : locked;
-  int quiet = e4quiet(engine, 1);
-  DbIndex* made = i4create_in_place(table, index_name, tags);
-  bool built = made != nullptr && i4release(made) == 0;
-  e4quiet(engine, quiet);
+  bool built = false;
+  {
+    DbEngineSwitch quiet(engine->errors_quiet, 1);
+    DbIndex* made = i4create_in_place(table, index_name, tags);
+    built = made != nullptr && i4release(made) == 0;
+  }
   if (!built) {
     if (engine->error_code < 0) e4show_file_error(engine, engine->error_code, index_name);
     return -1;
@@ -198,9 +204,11 @@ int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* 
   if (!free_temporary(engine, temp_table) || !free_temporary(engine, temp_index)) return -1;
   if (!replace && EnvFileExists(table_name)) return DB_FOUND;
   // An engine error is told once, naming the table rather than the temporary file.
-  int quiet = e4quiet(engine, 1);
-  bool built = build_table(engine, temp_table, fields, temp_index, tags, fill, context);
-  e4quiet(engine, quiet);
+  bool built = false;
+  {
+    DbEngineSwitch quiet(engine->errors_quiet, 1);
+    built = build_table(engine, temp_table, fields, temp_index, tags, fill, context);
+  }
   if (!built) {
     free_name(temp_table);
     free_name(temp_index);
