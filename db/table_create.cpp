@@ -23,14 +23,12 @@ namespace {
 // file4lock_create's, on the table file itself.)
 constexpr uint64_t CREATORS_TURN = 0x40000000u;
 
-std::string disk(const std::string& name) { return EnvToDiskPath(name.c_str()); }
-
 // Takes the name away from whatever stands under it: a leftover of a create
 // that died may be a second name of a live file, so only the name goes.
 // True when the name is free.
 bool free_name(const std::string& name) {
   if (!EnvFileExists(name.c_str())) return true;
-  PlatFileDelete(disk(name).c_str());
+  PlatFileDelete(EnvToDiskPath(name.c_str()).c_str());
   return !EnvFileExists(name.c_str());
 }
 
@@ -109,8 +107,8 @@ bool build_table(DbEngine* engine, const std::string& table_name, const DbfField
 // when there is none. The temporary name is gone before success is told.
 // DB_CREATED, DB_FOUND or the error shown.
 int place(DbEngine* engine, const std::string& temp, const char* name, bool replace) {
-  PlatResult placed = replace ? PlatFileRename(disk(temp).c_str(), disk(name).c_str())
-                              : PlatFileLinkNew(disk(temp).c_str(), disk(name).c_str());
+  std::string from = EnvToDiskPath(temp.c_str()), to = EnvToDiskPath(name);
+  PlatResult placed = replace ? PlatFileRename(from.c_str(), to.c_str()) : PlatFileLinkNew(from.c_str(), to.c_str());
   bool freed = free_name(temp);
   if (placed != PLAT_OK && placed != PLAT_EXISTS) return e4show_file_error(engine, e4rename, name);
   if (!freed) return e4show_file_error(engine, e4remove, temp.c_str());
@@ -244,7 +242,9 @@ int d4free_leftovers(DbEngine* engine, const char* table_name) {
   if (engine == nullptr || table_name == nullptr) e4fatal_stop(e4parm, "d4free_leftovers()");
   std::string temp_table = u4name_with_ext(table_name, "TDB", 1), temp_index = u4name_with_ext(table_name, "TMX", 1);
   // Looked for as a create names them, so that an open reads no folder.
-  if (!PlatFileExistsAsNamed(disk(temp_table).c_str()) && !PlatFileExistsAsNamed(disk(temp_index).c_str())) return 0;
+  if (!PlatFileExistsAsNamed(EnvToDiskPath(temp_table.c_str()).c_str()) &&
+      !PlatFileExistsAsNamed(EnvToDiskPath(temp_index.c_str()).c_str()))
+    return 0;
   // Under the turn: a name a live create is using now is no leftover.
   CreatorsTurn turn;
   int held = turn.Take(engine, table_name);
