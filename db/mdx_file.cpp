@@ -341,7 +341,9 @@ DbIndex* create_index(DbTable* table, const char* name, const DbfTagDef* tags, b
   if (failed) {
     // A half-built index would be opened later as if it were whole; and a
     // table must not claim a production index that is no longer there. One
-    // rebuilt in place stays: the next opener finds it damaged and rebuilds.
+    // rebuilt in place stays under its name, untouched or under the mark its
+    // rebuild left set: the next opener checks it against the records and
+    // rebuilds it.
     if (index->locked) file4unlock(&index->file, DB_LOCK_INDEX, 1);
     discard_index(index, !in_place);
     if (in_place) return leave(nullptr);
