@@ -198,8 +198,9 @@ int file4create(DbFile* file, DbEngine* engine, const char* name, int copy_name)
   clear_file(file, engine);
   if (engine_blocked(engine)) return -1;
   if (engine->exclusive && !engine->create_safety) {
-    // A file another workstation holds must not be emptied under it: taken
-    // first, emptied only once it is ours.
+    // A file another workstation holds a lock on (its create, its exclusive
+    // open) must not be emptied under it: taken first, emptied only once it
+    // is ours. Whether a table is open elsewhere is d4create's to ask.
     if (PlatFileOpen(EnvToDiskPath(name).c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &file->handle) != PLAT_OK)
       return report_create_failure(file, engine, name);
     file->is_open = 1;
