@@ -127,20 +127,21 @@ int end_at_count(DbTable* table) {
     if (locked != 0) return locked < 0 ? -1 : 0;
     took = true;
   }
-  DbCacheState& cache = table->engine->cache;
-  unsigned char saved_through = cache.read_through;
-  cache.read_through = 1;
-  long count = d4reccount(table);
-  long end = count < 0 ? -1 : d4record_position(table, count + 1);
-  long length = end < 0 ? -1 : file4len(&table->file);
-  int result = length < 0 ? -1 : 0;
-  unsigned char mark = 0;
-  // A count beyond the file is the opener's to refuse, not this cut's.
-  if (result == 0 && length >= end &&
-      !(length == end + 1 && file4read(&table->file, end, &mark, 1) == 1 && mark == DBF_END_OF_FILE)) {
-    result = file4write(&table->file, end, &DBF_END_OF_FILE, 1) == 0 && file4len_set(&table->file, end + 1) == 0 ? 1 : -1;
+  int result = 0;
+  {
+    DbEngineSwitch from_disk(table->engine->cache.read_through, 1);
+    long count = d4reccount(table);
+    long end = count < 0 ? -1 : d4record_position(table, count + 1);
+    long length = end < 0 ? -1 : file4len(&table->file);
+    result = length < 0 ? -1 : 0;
+    unsigned char mark = 0;
+    // A count beyond the file is the opener's to refuse, not this cut's.
+    if (result == 0 && length >= end &&
+        !(length == end + 1 && file4read(&table->file, end, &mark, 1) == 1 && mark == DBF_END_OF_FILE)) {
+      bool cut = file4write(&table->file, end, &DBF_END_OF_FILE, 1) == 0 && file4len_set(&table->file, end + 1) == 0;
+      result = cut ? 1 : -1;
+    }
   }
-  cache.read_through = saved_through;
   if (took && file4unlock(&table->file, DB_LOCK_APPEND, 1) < 0) result = -1;
   return result;
 }

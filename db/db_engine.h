@@ -1,5 +1,7 @@
 // The engine's process-wide settings record; it heads the Environment.
 #pragma once
+#include <type_traits>
+
 #include "env/lists.h"
 
 struct MemPool;
@@ -119,31 +121,33 @@ int d4close_all(DbEngine* engine);
 int d4opt_start(DbEngine* engine);
 void d4opt_suspend(DbEngine* engine);
 
+// One setting of the engine (or of its cache) set as given while the guard
+// lives, then put back as it was.
+template <typename T>
+class DbEngineSwitch {
+ public:
+  DbEngineSwitch(T& setting, std::type_identity_t<T> value) : setting_(setting), was_(setting) { setting = value; }
+  ~DbEngineSwitch() { setting_ = was_; }
+  DbEngineSwitch(const DbEngineSwitch&) = delete;
+  DbEngineSwitch& operator=(const DbEngineSwitch&) = delete;
+
+ private:
+  T& setting_;
+  T was_;
+};
+
 // For a file nobody else knows yet (made under a name of its own): the
 // switches `exclusive`, `create_safety` and `auto_open_index` set as given
 // while the guard lives, then put back as they were.
 class DbEngineSwitches {
  public:
   DbEngineSwitches(DbEngine* engine, int exclusive, int create_safety, int auto_open_index)
-      : engine_(engine),
-        exclusive_(engine->exclusive),
-        create_safety_(engine->create_safety),
-        auto_open_index_(engine->auto_open_index) {
-    engine->exclusive = exclusive;
-    engine->create_safety = create_safety;
-    engine->auto_open_index = auto_open_index;
-  }
-  ~DbEngineSwitches() {
-    engine_->exclusive = exclusive_;
-    engine_->create_safety = create_safety_;
-    engine_->auto_open_index = auto_open_index_;
-  }
-  DbEngineSwitches(const DbEngineSwitches&) = delete;
-  DbEngineSwitches& operator=(const DbEngineSwitches&) = delete;
+      : exclusive_(engine->exclusive, exclusive),
+        create_safety_(engine->create_safety, create_safety),
+        auto_open_index_(engine->auto_open_index, auto_open_index) {}
 
  private:
-  DbEngine* engine_;
-  int exclusive_, create_safety_, auto_open_index_;
+  DbEngineSwitch<int> exclusive_, create_safety_, auto_open_index_;
 };
 
 struct DbTable;

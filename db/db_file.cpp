@@ -14,6 +14,7 @@
 #include "env/env_state.h"
 #include "env/error_log.h"
 #include "env/memory.h"
+#include "env/paths.h"
 #include "env/temp_strings.h"
 #include "platform/clock.h"
 #include "platform/dirs.h"
@@ -28,9 +29,6 @@ constexpr int LOG_OPEN_FAILED = 1000;
 constexpr int LOG_FLUSH_FAILED = 1002;
 constexpr int SEQ_ALIGN = 1024;
 
-// Engine names are Windows paths in the system's character set.
-std::string disk_path(const char* name) { return PlatTranslatePath(MazToUtf8Text(name).c_str()); }
-
 Environment* env_of(DbEngine* engine) { return reinterpret_cast<Environment*>(engine); }
 
 // False when a copy was asked for and memory ran out (-920 is shown then);
@@ -44,7 +42,7 @@ bool keep_name(DbFile* file, const char* name, int copy_name) {
   char* copy = (char*)u4alloc_report(env_of(file->engine), length);
   if (copy == nullptr) {
     PlatFileClose(file->handle);
-    if (file->delete_on_close) PlatFileDelete(disk_path(name).c_str());
+    if (file->delete_on_close) PlatFileDelete(EnvToDiskPath(name).c_str());
     file->handle = PLAT_NO_FILE;
     file->is_open = 0;
     return false;
@@ -80,7 +78,7 @@ bool engine_blocked(DbEngine* engine) {
 // The system file behind a new engine file; PLAT_EXISTS when taken.
 PlatResult create_system_file(DbFile* file, DbEngine* engine, const char* name) {
   PlatDisposition disposition = engine->create_safety ? PLAT_CREATE_NEW : PLAT_CREATE_ALWAYS;
-  PlatResult result = PlatFileOpen(disk_path(name).c_str(), PLAT_READ_WRITE, disposition, &file->handle);
+  PlatResult result = PlatFileOpen(EnvToDiskPath(name).c_str(), PLAT_READ_WRITE, disposition, &file->handle);
   if (result == PLAT_OK) file->is_open = 1;
   return result;
 }
@@ -146,7 +144,7 @@ int file4open(DbFile* file, DbEngine* engine, const char* name, int copy_name) {
   if (file == nullptr || engine == nullptr || name == nullptr) e4fatal_stop(e4parm, "file4open()");
   clear_file(file, engine);
   if (engine_blocked(engine)) return -1;
-  std::string path = disk_path(name);
+  std::string path = EnvToDiskPath(name);
   bool read_only = engine->read_only != 0;
   PlatResult result =
       PlatFileOpen(path.c_str(), read_only ? PLAT_READ : PLAT_READ_WRITE, PLAT_OPEN_EXISTING, &file->handle);
@@ -192,7 +190,7 @@ int file4open(DbFile* file, DbEngine* engine, const char* name, int copy_name) {
 }
 
 PlatResult file4open_side(const char* name, PlatFile* out) {
-  return PlatFileOpen(disk_path(name).c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, out);
+  return PlatFileOpen(EnvToDiskPath(name).c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, out);
 }
 
 int file4create(DbFile* file, DbEngine* engine, const char* name, int copy_name) {
@@ -200,9 +198,10 @@ int file4create(DbFile* file, DbEngine* engine, const char* name, int copy_name)
   clear_file(file, engine);
   if (engine_blocked(engine)) return -1;
   if (engine->exclusive && !engine->create_safety) {
-    // A file another workstation holds must not be emptied under it: taken
-    // first, emptied only once it is ours.
-    if (PlatFileOpen(disk_path(name).c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &file->handle) != PLAT_OK)
+    // A file another workstation holds a lock on (its create, its exclusive
+    // open) must not be emptied under it: taken first, emptied only once it
+    // is ours. Whether a table is open elsewhere is d4create's to ask.
+    if (PlatFileOpen(EnvToDiskPath(name).c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &file->handle) != PLAT_OK)
       return report_create_failure(file, engine, name);
     file->is_open = 1;
     if (!hold_exclusive(file)) return report_create_failure(file, engine, name);
@@ -216,7 +215,7 @@ int file4create(DbFile* file, DbEngine* engine, const char* name, int copy_name)
   }
   if (!keep_name(file, name, copy_name)) return e4memory;
   file->exclusive = engine->exclusive != 0;
-  file->name_watch = PlatNameWatchOpen(file->handle, disk_path(name).c_str());
+  file->name_watch = PlatNameWatchOpen(file->handle, EnvToDiskPath(name).c_str());
   return 0;
 }
 
@@ -228,8 +227,7 @@ int file4temp(DbFile* file, DbEngine* engine, const char* near, char* name_out, 
   // memory until its first direct write; without it the file is made now.
   char directory[260] = "";
   if (near != nullptr) u4name_path(directory, sizeof directory, near);
-  int saved_safety = engine->create_safety;
-  engine->create_safety = 1;
+  DbEngineSwitch new_only(engine->create_safety, 1);
   int result = -1;
   for (int attempt = 0; attempt < 100; attempt++) {
     PlatDateTime now;
@@ -255,7 +253,6 @@ int file4temp(DbFile* file, DbEngine* engine, const char* near, char* name_out, 
     // Only a name in use is worth waiting for: the time gives the next name.
     ScreenWaitMs(1000);
   }
-  engine->create_safety = saved_safety;
   if (result == -1) result = e4show_error(engine, e4create, TextRef(MSG_TEMP_FILE));
   return result;
 }
@@ -267,7 +264,7 @@ int file4close(DbFile* file) {
   if (opt4file_leave(file) < 0 && engine->error_code >= 0) e4show_error(engine, -630);
   if (file->is_open && file->handle != PLAT_NO_FILE) {
     PlatFileClose(file->handle);
-    if (file->delete_on_close && file->name != nullptr) PlatFileDelete(disk_path(file->name).c_str());
+    if (file->delete_on_close && file->name != nullptr) PlatFileDelete(EnvToDiskPath(file->name).c_str());
   }
   if (file->name_owned) u4free(file->name);
   PlatNameWatchClose(file->name_watch);
@@ -430,15 +427,17 @@ int file4replace(DbFile* target, DbFile* source) {
     source->is_open = 0;
     DbTableHold hold;
     int held = hold.Take(target_name.c_str());
-    PlatResult renamed =
-        held == 0 ? PlatFileRename(disk_path(source->name).c_str(), disk_path(target_name.c_str()).c_str()) : PLAT_ACCESS;
+    PlatResult renamed = held == 0 ? PlatFileRename(EnvToDiskPath(source->name).c_str(),
+                                                    EnvToDiskPath(target_name.c_str()).c_str())
+                                   : PLAT_ACCESS;
     if (renamed == PLAT_OK) source->delete_on_close = 0;
     file4close(source);
     file4close(target);
-    int saved_exclusive = engine->exclusive;
-    engine->exclusive = 1;
-    int result = file4open(target, engine, target_name.c_str(), copy);
-    engine->exclusive = saved_exclusive;
+    int result = 0;
+    {
+      DbEngineSwitch only_here(engine->exclusive, 1);
+      result = file4open(target, engine, target_name.c_str(), copy);
+    }
     target->changes = changes;
     target->disk_reads = reads;
     if (held != 0) {
@@ -631,7 +630,7 @@ int file4still_named(DbFile* file) {
   if (file == nullptr) e4fatal_stop(e4parm, "file4still_named()");
   if (file->exclusive) return 1;
   PlatResult result = file->name_watch != nullptr ? PlatNameWatchCheck(file->name_watch)
-                                                  : PlatFileStillNamed(file->handle, disk_path(file->name).c_str());
+                                                  : PlatFileStillNamed(file->handle, EnvToDiskPath(file->name).c_str());
   if (result == PLAT_OK) return 1;
   if (result == PLAT_NOT_FOUND) return 0;
   return e4show_file_error(file->engine, e4open, file->name);

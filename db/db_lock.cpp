@@ -88,26 +88,27 @@ int d4lock_group(DbTable* table, const long* records, int count) {
     table->lock_capacity = count;
   }
   // The rounds are counted with the caller's setting; each lock is tried once.
-  int saved_tries = engine->lock_tries;
-  int further = saved_tries;
-  engine->lock_tries = 1;
-  int result = file4lock(&table->file, DB_LOCK_BYTE, 1);
-  if (result == 0) {
-    for (;;) {
-      result = 0;
-      for (int i = 0; i < count && result == 0; i++) {
-        result = file4lock(&table->file, db_lock_record_offset(records[i]), 1);
-        if (result == 0) table->locks[table->lock_count++] = (int)records[i];
+  int further = engine->lock_tries;
+  int result = 0;
+  {
+    DbEngineSwitch one_try(engine->lock_tries, 1);
+    result = file4lock(&table->file, DB_LOCK_BYTE, 1);
+    if (result == 0) {
+      for (;;) {
+        result = 0;
+        for (int i = 0; i < count && result == 0; i++) {
+          result = file4lock(&table->file, db_lock_record_offset(records[i]), 1);
+          if (result == 0) table->locks[table->lock_count++] = (int)records[i];
+        }
+        if (result == 0) break;
+        int released = d4unlock_records(table);
+        if (released < 0) result = -1;
+        if (result != r4locked || !round_remains(&further)) break;
+        ScreenWaitMs(1000);
       }
-      if (result == 0) break;
-      int released = d4unlock_records(table);
-      if (released < 0) result = -1;
-      if (result != r4locked || !round_remains(&further)) break;
-      ScreenWaitMs(1000);
+      if (file4unlock(&table->file, DB_LOCK_BYTE, 1) < 0 && result == 0) result = -1;
     }
-    if (file4unlock(&table->file, DB_LOCK_BYTE, 1) < 0 && result == 0) result = -1;
   }
-  engine->lock_tries = saved_tries;
   if (result == 0 && refuse_unnamed_table(table) != 0) {
     d4unlock_records(table);
     return -1;
@@ -151,9 +152,9 @@ int d4lock_index(DbTable* table) {
   if (table == nullptr) e4fatal_stop(e4parm, "d4lock_index()");
   DbEngine* engine = table->engine;
   if (engine->error_code < 0) return -1;
-  int saved_tries = engine->lock_tries;
-  int further = saved_tries;
-  engine->lock_tries = 1;
+  // The rounds are counted with the caller's setting; each lock is tried once.
+  int further = engine->lock_tries;
+  DbEngineSwitch one_try(engine->lock_tries, 1);
   int result = 0;
   for (;;) {
     result = 0;
@@ -176,7 +177,6 @@ int d4lock_index(DbTable* table) {
     if (result != r4locked || !round_remains(&further)) break;
     ScreenWaitMs(1000);
   }
-  engine->lock_tries = saved_tries;
   return result;
 }
 
@@ -368,11 +368,8 @@ int db_lock_index_waiting(DbTable* table, int pause_ms) {
   return db_wait_for_other(
       [table, engine] {
         // One round of the index locks a try.
-        int tries = engine->lock_tries;
-        engine->lock_tries = 0;
-        int result = d4lock_index(table);
-        engine->lock_tries = tries;
-        return result;
+        DbEngineSwitch one_round(engine->lock_tries, 0);
+        return d4lock_index(table);
       },
       pause_ms);
 }

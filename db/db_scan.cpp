@@ -161,10 +161,10 @@ int x4skip(DbScanCtx* scan, long n) {
     if (answer == X4_ACCEPT) continue;
     if (answer == r4eof || answer == r4bof) {
       if (direction > 0) return d4go_eof(table);
-      int report = table->engine->report_read_errors;
-      table->engine->report_read_errors = 0;
-      result = d4go(table, from);
-      table->engine->report_read_errors = report;
+      {
+        DbEngineSwitch quiet(table->engine->report_read_errors, 0);
+        result = d4go(table, from);
+      }
       if (result != 0) return result;
       table->bof = 1;
       return r4bof;

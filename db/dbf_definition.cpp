@@ -109,8 +109,6 @@ bool have_definition() {
   return EnvCurrent() != nullptr && def().fields != nullptr;
 }
 
-std::string disk(const std::string& name) { return EnvToDiskPath(name.c_str()); }
-
 // Error codes of an index whose contents cannot be used (as opposed to a
 // file that cannot be reached): such an index is built again.
 int fail_open(DbEngine* engine, DbTable** table_var, DbTable* table, DbIndex** index_var) {
@@ -396,7 +394,7 @@ int ConvertDbfStructure(const char* fileName, const DbfFieldDef* fields, DbTable
     int cause = engine->error_code;
     engine->error_code = 0;
     if (copy != nullptr) d4close(copy);
-    if (temp != nullptr) PlatFileDelete(disk(temp).c_str());
+    if (temp != nullptr) PlatFileDelete(EnvToDiskPath(temp).c_str());
     engine->error_code = 0;
     d4unlock(table);
     engine->error_code = cause;
@@ -416,11 +414,11 @@ int ConvertDbfStructure(const char* fileName, const DbfFieldDef* fields, DbTable
   }
   if (copy == nullptr) return not_done(nullptr, temp_name);
 
-  int report = engine->report_field_errors;
-  engine->report_field_errors = 0;
   std::vector<DbField*> pairs((size_t)table->field_count);
-  for (int j = 0; j < table->field_count; j++) pairs[(size_t)j] = d4field(copy, table->fields[j].name);
-  engine->report_field_errors = report;
+  {
+    DbEngineSwitch quiet(engine->report_field_errors, 0);
+    for (int j = 0; j < table->field_count; j++) pairs[(size_t)j] = d4field(copy, table->fields[j].name);
+  }
   if (engine->error_code < 0) return not_done(copy, temp_name);
 
   long count = d4reccount(table);
@@ -440,12 +438,13 @@ int ConvertDbfStructure(const char* fileName, const DbfFieldDef* fields, DbTable
   int closed = d4close(table);
   // The original is copied to "BAK" and then replaced in one rename, so at
   // every moment the table's own name holds a whole table.
-  std::string table_disk = disk(fileName);
-  std::string bak_disk = disk(u4name_with_ext(fileName, "BAK", 1));
+  std::string table_disk = EnvToDiskPath(fileName);
+  std::string bak_disk = EnvToDiskPath(u4name_with_ext(fileName, "BAK", 1).c_str());
+  std::string temp_disk = EnvToDiskPath(temp_name);
   PlatFileDelete(bak_disk.c_str());
   if (closed != 0 || PlatFileCopy(table_disk.c_str(), bak_disk.c_str()) != PLAT_OK ||
-      PlatFileRename(disk(temp_name).c_str(), PlatResolveName(table_disk.c_str()).c_str()) != PLAT_OK) {
-    PlatFileDelete(disk(temp_name).c_str());
+      PlatFileRename(temp_disk.c_str(), PlatResolveName(table_disk.c_str()).c_str()) != PLAT_OK) {
+    PlatFileDelete(temp_disk.c_str());
     return -2;
   }
   ErrLogMessage(LOG_FLAGS_CONVERTED, LOG_CONVERSION, Utf8ToMazText("%s zakończona.").c_str(), fileName);
@@ -524,10 +523,12 @@ int open_dbf(const char* name, DbTable** table_var, const DbfFieldDef* fields, D
       if (damaged && created_here) tell_damaged_rebuilt(table);
       look_again = anew = damaged = false;
     }
-    // A damaged index is no error for the operator: it is mended.
-    int quiet = e4quiet(engine, 1);
-    DbIndex* index = i4open(table, index_name.c_str(), tags);
-    e4quiet(engine, quiet);
+    DbIndex* index = nullptr;
+    {
+      // A damaged index is no error for the operator: it is mended.
+      DbEngineSwitch quiet(engine->errors_quiet, 1);
+      index = i4open(table, index_name.c_str(), tags);
+    }
     if (index == nullptr && (created_here || !i4unusable(engine->error_code))) {
       // Any other failure is told as the open tells it.
       engine->error_code = 0;

@@ -25,12 +25,8 @@ void blank_record(DbTable* table) { std::memset(table->record, ' ', table->recor
 
 // d4go with read errors answered quietly (5) instead of shown.
 int go_quietly(DbTable* table, long n) {
-  DbEngine* engine = table->engine;
-  int saved = engine->report_read_errors;
-  engine->report_read_errors = 0;
-  int result = d4go(table, n);
-  engine->report_read_errors = saved;
-  return result;
+  DbEngineSwitch quiet(table->engine->report_read_errors, 0);
+  return d4go(table, n);
 }
 
 // The record's bytes from the scan's buffer into the record buffer, which
@@ -143,11 +139,11 @@ int d4go(DbTable* table, long n) {
   // A record this program holds locked is read from the disk, not from a
   // stale cached block; under the whole-table lock nobody else can change it
   // and the blocks were let go when the lock was taken.
-  DbCacheState& cache = table->engine->cache;
-  unsigned char saved_through = cache.read_through;
-  if (locked && !d4lock_test_file(table)) cache.read_through = 1;
-  result = d4go_data(table, n);
-  cache.read_through = saved_through;
+  {
+    unsigned char& through = table->engine->cache.read_through;
+    DbEngineSwitch from_disk(through, locked && !d4lock_test_file(table) ? 1 : through);
+    result = d4go_data(table, n);
+  }
   if (result != 0) return result;
   table->eof = table->bof = 0;
   if (locked) {

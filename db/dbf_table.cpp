@@ -339,6 +339,25 @@ bool header_missing(DbFile* file) {
   return GetLe32(header + 4) == 0 && (long)GetLe16(header + 8) > length;
 }
 
+// An old table under the name of a new one is emptied only while no handle
+// has it open: its claim, taken here, is held until the new header is
+// written. False when it is open elsewhere (the "Brak dostępu do pliku" box
+// names it) or cannot be looked at (the create error shown); a caller that
+// reports create errors itself gets only r4no_create.
+bool claim_for_create(DbEngine* engine, DbTableHold* hold, const char* file_name) {
+  int taken = hold->Take(file_name);
+  if (taken == 0) return true;
+  if (!engine->report_create_errors) {
+    e4set_code(engine, r4no_create);
+  } else if (taken == 1) {
+    db_tell_no_access(file_name);
+    e4set_code(engine, e4create);
+  } else {
+    e4show_file_error(engine, e4create, file_name);
+  }
+  return false;
+}
+
 }  // namespace
 
 DbTable* d4create(DbEngine* engine, const char* name, const DbfFieldDef* fields, const DbfTagDef* tags) {
@@ -357,15 +376,26 @@ DbTable* d4create(DbEngine* engine, const char* name, const DbfFieldDef* fields,
   long width = 0;
   if (!measure_definition(engine, file_name, fields, &count, &width)) return nullptr;
 
-  DbFile file;
-  if (file4create(&file, engine, file_name, 0) != 0) return nullptr;
-  int written = file4lock_create(&file);
-  if (written == 0) written = write_definition(&file, fields, count, width);
-  // A table that could not be written whole is not left behind: the next
-  // open would find a file without a header.
-  if (written != 0) file.delete_on_close = 1;
-  file4close(&file);
-  if (written != 0) return nullptr;
+  {
+    // The file is made under the create lock (held alone, from before an old
+    // table under the name is emptied until the header is written) and, over
+    // an old table, under its claim: meanwhile every open waits.
+    DbTableHold hold;
+    if (!engine->create_safety && !claim_for_create(engine, &hold, file_name)) return nullptr;
+    DbFile file;
+    int created = 0;
+    {
+      DbEngineSwitch held(engine->exclusive, 1);
+      created = file4create(&file, engine, file_name, 0);
+    }
+    if (created != 0) return nullptr;
+    int written = write_definition(&file, fields, count, width);
+    // A table that could not be written whole is not left behind: the next
+    // open would find a file without a header.
+    if (written != 0) file.delete_on_close = 1;
+    file4close(&file);
+    if (written != 0) return nullptr;
+  }
 
   DbTable* table = d4open(engine, file_name);
   if (table == nullptr || tags == nullptr) return table;
@@ -392,10 +422,11 @@ int d4remake_headerless(DbEngine* engine, const char* name, const DbfFieldDef* f
   if (PlatFileInfoOf(EnvToDiskPath(file_name).c_str(), true, &info) != PLAT_OK ||
       info.size >= (uint64_t)(DBF_DESCRIPTOR_SIZE * count + DBF_HEADER_SIZE + 2))
     return 0;
-  int saved_report = engine->report_open_errors;
-  engine->report_open_errors = 0;
-  int opened = file4open(&file, engine, file_name, 0);
-  engine->report_open_errors = saved_report;
+  int opened = 0;
+  {
+    DbEngineSwitch quiet(engine->report_open_errors, 0);
+    opened = file4open(&file, engine, file_name, 0);
+  }
   if (opened != 0) {
     // The open that follows reports it.
     engine->error_code = 0;
@@ -404,7 +435,8 @@ int d4remake_headerless(DbEngine* engine, const char* name, const DbfFieldDef* f
   int result = 0;
   if (!file.read_only && header_missing(&file)) {
     // Under the create lock, and looked at again: a workstation creating it
-    // now holds the lock until its header is written.
+    // takes that lock before it writes to the file (or empties an old one)
+    // and holds it until the header is written.
     int locked = file4lock_create(&file);
     if (locked == 0 && header_missing(&file)) {
       result = file4len_set(&file, 0) == 0 && write_definition(&file, fields, count, width) == 0 ? 1 : -1;
@@ -534,12 +566,12 @@ long d4reccount(DbTable* table) {
   if (table->engine->error_code < 0) return -1;
   if (table->record_count >= 0) return table->record_count;
   unsigned char bytes[4];
-  // Other workstations change the count: a count not kept is read from the disk.
-  DbCacheState& cache = table->engine->cache;
-  unsigned char saved_through = cache.read_through;
-  cache.read_through = 1;
-  unsigned got = file4read(&table->file, 4, bytes, 4);
-  cache.read_through = saved_through;
+  unsigned got = 0;
+  {
+    // Other workstations change the count: a count not kept is read from the disk.
+    DbEngineSwitch from_disk(table->engine->cache.read_through, 1);
+    got = file4read(&table->file, 4, bytes, 4);
+  }
   if (got != 4) return -1;
   long count = (int32_t)GetLe32(bytes);
   if (count < 0) return -1;
@@ -612,11 +644,12 @@ int d4read_old(DbTable* table, long n) {
   // The old record must be what is on disk now, not a stale cached block;
   // under the whole-table lock no other workstation can have changed it.
   table->rec_num_old = -1;
-  DbCacheState& cache = table->engine->cache;
-  unsigned char saved_through = cache.read_through;
-  if (!d4lock_test_file(table)) cache.read_through = 1;
-  int result = d4read(table, n, table->record_old);
-  cache.read_through = saved_through;
+  int result = 0;
+  {
+    unsigned char& through = table->engine->cache.read_through;
+    DbEngineSwitch from_disk(through, d4lock_test_file(table) ? through : 1);
+    result = d4read(table, n, table->record_old);
+  }
   if (result < 0) return -1;
   if (result == r4entry) std::memset(table->record_old, ' ', table->record_width);
   table->rec_num_old = (int)n;

@@ -97,6 +97,11 @@ struct DbfTagDef {
 };
 
 DbTable* d4open(DbEngine* engine, const char* name);
+// Makes the table `name` of `fields` (and its production index of `tags`,
+// when given) and opens it; NULL with the error shown. Without
+// create_safety an old table under the name is emptied, but only while no
+// handle has it open: else the "Brak dostępu do pliku" box names it (only
+// r4no_create without report_create_errors) and the file stays.
 DbTable* d4create(DbEngine* engine, const char* name, const DbfFieldDef* fields, const DbfTagDef* tags);
 // An existing table file without its header (a create cut short) is made
 // again as an empty table of `fields` under the create lock; the operator

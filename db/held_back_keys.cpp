@@ -73,8 +73,6 @@ bool place_in_leaf(DbTag* tag, const unsigned char* key, long record) {
   return true;
 }
 
-// Puts the held-back keys into the tree in key order and stands again
-
 }  // namespace
 
 bool t4holds_back(const DbTag* tag) { return tag->index->file.exclusive && !t4unique(tag); }

@@ -169,35 +169,36 @@ int i4verify(DbIndex* index, char* report, int size) {
   if (engine->error_code < 0) return -1;
   put_report(report, size, "");
   if (i4update(index) != 0) return -1;
-  // Another workstation's writes come from the disk, not from clean cached blocks.
-  unsigned char read_through = engine->cache.read_through;
-  engine->cache.read_through = 1;
   unsigned char header[MDX_HEADER_SIZE];
-  int result = file4read_all(&index->file, 0, header, sizeof header);
+  int result = 0;
   std::vector<TagWalk> walks;
   std::vector<TagRecords> records;
-  for (DbTag* tag = (DbTag*)l4first(&index->tags); result == 0 && tag != nullptr;
-       tag = (DbTag*)l4next(&index->tags, tag)) {
-    TagWalk w{};
-    w.index = index;
-    w.tag = tag;
-    w.units = GetLe16(header + MDX_H_UNITS);
-    w.bytes = GetLe16(header + MDX_H_BLOCK_BYTES);
-    w.key_len = t4key_len(tag);
-    w.group = t4group_len(tag);
-    w.per_block = t4keys_per_block(tag);
-    w.next = (long)GetLe32(header + MDX_H_NEXT_BLOCK);
-    if (w.bytes != w.units * MDX_UNIT || w.units == 0) {
-      put_report(report, size, std::string(index->file.name) + ": the header does not describe an index");
-      engine->cache.read_through = read_through;
-      return 1;
+  long count = -1;
+  {
+    // Another workstation's writes come from the disk, not from clean cached blocks.
+    DbEngineSwitch from_disk(engine->cache.read_through, 1);
+    result = file4read_all(&index->file, 0, header, sizeof header);
+    for (DbTag* tag = (DbTag*)l4first(&index->tags); result == 0 && tag != nullptr;
+         tag = (DbTag*)l4next(&index->tags, tag)) {
+      TagWalk w{};
+      w.index = index;
+      w.tag = tag;
+      w.units = GetLe16(header + MDX_H_UNITS);
+      w.bytes = GetLe16(header + MDX_H_BLOCK_BYTES);
+      w.key_len = t4key_len(tag);
+      w.group = t4group_len(tag);
+      w.per_block = t4keys_per_block(tag);
+      w.next = (long)GetLe32(header + MDX_H_NEXT_BLOCK);
+      if (w.bytes != w.units * MDX_UNIT || w.units == 0) {
+        put_report(report, size, std::string(index->file.name) + ": the header does not describe an index");
+        return 1;
+      }
+      if (read_tag(w) != 0) result = -1;
+      walks.push_back(std::move(w));
+      records.push_back(TagRecords{tag, t4key_len(tag), {}, {}});
     }
-    if (read_tag(w) != 0) result = -1;
-    walks.push_back(std::move(w));
-    records.push_back(TagRecords{tag, t4key_len(tag), {}, {}});
+    if (result == 0) count = d4reccount(table);
   }
-  long count = result == 0 ? d4reccount(table) : -1;
-  engine->cache.read_through = read_through;
   if (count < 0) return -1;
   for (const TagWalk& w : walks) {
     if (w.problem.empty()) continue;

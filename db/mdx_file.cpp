@@ -341,7 +341,9 @@ DbIndex* create_index(DbTable* table, const char* name, const DbfTagDef* tags, b
   if (failed) {
     // A half-built index would be opened later as if it were whole; and a
     // table must not claim a production index that is no longer there. One
-    // rebuilt in place stays: the next opener finds it damaged and rebuilds.
+    // rebuilt in place stays under its name, untouched or under the mark its
+    // rebuild left set: the next opener checks it against the records and
+    // rebuilds it.
     if (index->locked) file4unlock(&index->file, DB_LOCK_INDEX, 1);
     discard_index(index, !in_place);
     if (in_place) return leave(nullptr);
@@ -499,12 +501,12 @@ int i4release(DbIndex* index) {
     if (first == 0 && (result < 0 || engine->error_code < 0)) first = engine->error_code < 0 ? engine->error_code : -1;
     engine->error_code = 0;
   };
-  int tries = engine->lock_tries;
-  engine->lock_tries = -1;
-  collect(d4update(index->table));
-  collect(i4update(index));
-  collect(i4unlock(index));
-  engine->lock_tries = tries;
+  {
+    DbEngineSwitch for_ever(engine->lock_tries, -1);
+    collect(d4update(index->table));
+    collect(i4update(index));
+    collect(i4unlock(index));
+  }
   collect(i4free_all(index));
   discard_index(index, false);
   engine->error_code = first < 0 ? first : saved;
@@ -706,27 +708,28 @@ int i4version_check(DbIndex* index, int reseek) {
   // A walk without the lock takes what is cached as checked: nothing
   // cached may be older than the header read here.
   if (file4refresh(&index->file) != 0) return -1;
-  // What another workstation wrote comes from the disk, not from the cache.
-  unsigned char read_through = engine->cache.read_through;
-  engine->cache.read_through = 1;
-  int read = read_header(index);
-  for (DbTag* tag = (DbTag*)l4first(&index->tags); read == 0 && tag != nullptr;
-       tag = (DbTag*)l4next(&index->tags, tag)) {
-    unsigned char counter, has_keys;
-    if (file4read_all(&index->file, tag->header_pos + MDX_T_COUNTER, &counter, 1) != 0) {
-      read = -1;
-      break;
+  int read = 0;
+  {
+    // What another workstation wrote comes from the disk, not from the cache.
+    DbEngineSwitch from_disk(engine->cache.read_through, 1);
+    read = read_header(index);
+    for (DbTag* tag = (DbTag*)l4first(&index->tags); read == 0 && tag != nullptr;
+         tag = (DbTag*)l4next(&index->tags, tag)) {
+      unsigned char counter, has_keys;
+      if (file4read_all(&index->file, tag->header_pos + MDX_T_COUNTER, &counter, 1) != 0) {
+        read = -1;
+        break;
+      }
+      tag->header[MDX_T_COUNTER] = counter;
+      // Only a filtered tag keeps the has-keys byte.
+      if (tag->filter == nullptr) continue;
+      if (file4read_all(&index->file, tag->header_pos + MDX_T_HAS_KEYS, &has_keys, 1) != 0) {
+        read = -1;
+        break;
+      }
+      tag->has_keys = tag->has_keys_disk = has_keys == 1;
     }
-    tag->header[MDX_T_COUNTER] = counter;
-    // Only a filtered tag keeps the has-keys byte.
-    if (tag->filter == nullptr) continue;
-    if (file4read_all(&index->file, tag->header_pos + MDX_T_HAS_KEYS, &has_keys, 1) != 0) {
-      read = -1;
-      break;
-    }
-    tag->has_keys = tag->has_keys_disk = has_keys == 1;
   }
-  engine->cache.read_through = read_through;
   if (read != 0) return -1;
   DbTag* selected = d4tag_selected(index->table);
   bool keep = reseek && selected != nullptr && selected->index == index && l4first(&selected->blocks) != nullptr;

@@ -203,11 +203,11 @@ int db_index_restore_keys(DbTable* table, long n) {
 
 int db_index_remove_stale(DbTable* table, long n) {
   if (!has_index(table)) return 0;
-  DbCacheState& cache = table->engine->cache;
-  unsigned char saved_through = cache.read_through;
-  cache.read_through = 1;
-  int result = d4read(table, n, table->record_old);
-  cache.read_through = saved_through;
+  int result = 0;
+  {
+    DbEngineSwitch from_disk(table->engine->cache.read_through, 1);
+    result = d4read(table, n, table->record_old);
+  }
   table->rec_num_old = -1;
   table->old_valid = 0;
   if (result != 0) return result == r4entry ? 0 : -1;

@@ -180,8 +180,7 @@ void name_tree(std::vector<DbTag*>& tags, unsigned char* table) {
 
 void mark_field_tags(Rebuild* w, std::vector<DbTag*>& tags) {
   DbTable* table = w->table;
-  int report = w->engine->report_field_errors;
-  w->engine->report_field_errors = 0;
+  DbEngineSwitch quiet(w->engine->report_field_errors, 0);
   for (DbTag* tag : tags) {
     char text[MDX_T_TEXT_READ + 1];
     std::snprintf(text, sizeof text, "%s", expr4source(tag->expr));
@@ -190,7 +189,6 @@ void mark_field_tags(Rebuild* w, std::vector<DbTag*>& tags) {
     const unsigned char one = 1;
     file4write(&table->file, DBF_HEADER_SIZE + (long)(j - 1) * DBF_DESCRIPTOR_SIZE + 31, &one, 1);
   }
-  w->engine->report_field_errors = report;
 }
 
 int write_headers(Rebuild* w, std::vector<DbTag*>& tags) {

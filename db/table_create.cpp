@@ -23,14 +23,12 @@ namespace {
 // file4lock_create's, on the table file itself.)
 constexpr uint64_t CREATORS_TURN = 0x40000000u;
 
-std::string disk(const std::string& name) { return EnvToDiskPath(name.c_str()); }
-
 // Takes the name away from whatever stands under it: a leftover of a create
 // that died may be a second name of a live file, so only the name goes.
 // True when the name is free.
 bool free_name(const std::string& name) {
   if (!EnvFileExists(name.c_str())) return true;
-  PlatFileDelete(disk(name).c_str());
+  PlatFileDelete(EnvToDiskPath(name.c_str()).c_str());
   return !EnvFileExists(name.c_str());
 }
 
@@ -109,8 +107,8 @@ bool build_table(DbEngine* engine, const std::string& table_name, const DbfField
 // when there is none. The temporary name is gone before success is told.
 // DB_CREATED, DB_FOUND or the error shown.
 int place(DbEngine* engine, const std::string& temp, const char* name, bool replace) {
-  PlatResult placed = replace ? PlatFileRename(disk(temp).c_str(), disk(name).c_str())
-                              : PlatFileLinkNew(disk(temp).c_str(), disk(name).c_str());
+  std::string from = EnvToDiskPath(temp.c_str()), to = EnvToDiskPath(name);
+  PlatResult placed = replace ? PlatFileRename(from.c_str(), to.c_str()) : PlatFileLinkNew(from.c_str(), to.c_str());
   bool freed = free_name(temp);
   if (placed != PLAT_OK && placed != PLAT_EXISTS) return e4show_file_error(engine, e4rename, name);
   if (!freed) return e4show_file_error(engine, e4remove, temp.c_str());
@@ -123,9 +121,11 @@ enum class Found { WHOLE, OTHER_TAGS, DAMAGED };
 // -1 (the error shown) when it cannot be told.
 int look_at_index(DbTable* table, const char* index_name, const DbfTagDef* tags, Found* found) {
   DbEngine* engine = table->engine;
-  int quiet = e4quiet(engine, 1);
-  DbIndex* index = i4open(table, index_name, tags);
-  e4quiet(engine, quiet);
+  DbIndex* index = nullptr;
+  {
+    DbEngineSwitch quiet(engine->errors_quiet, 1);
+    index = i4open(table, index_name, tags);
+  }
   if (index == I4OPEN_DIFFERS) {
     *found = Found::OTHER_TAGS;
     return 0;
@@ -145,14 +145,16 @@ int look_at_index(DbTable* table, const char* index_name, const DbfTagDef* tags,
 int build_index_beside(DbTable* table, const std::string& temp, const char* index_name, const DbfTagDef* tags,
                        bool replace) {
   DbEngine* engine = table->engine;
-  int quiet = e4quiet(engine, 1);
-  DbIndex* made = nullptr;
+  bool built = false;
   {
-    DbEngineSwitches unshared(engine, 1, 1, engine->auto_open_index);
-    made = i4create(table, temp.c_str(), tags);
+    DbEngineSwitch quiet(engine->errors_quiet, 1);
+    DbIndex* made = nullptr;
+    {
+      DbEngineSwitches unshared(engine, 1, 1, engine->auto_open_index);
+      made = i4create(table, temp.c_str(), tags);
+    }
+    built = made != nullptr && i4release(made) == 0;
   }
-  bool built = made != nullptr && i4release(made) == 0;
-  e4quiet(engine, quiet);
   if (!built) {
     free_name(temp);
     if (engine->error_code < 0) e4show_file_error(engine, engine->error_code, index_name);
@@ -167,10 +169,12 @@ int rebuild_index_in_place(DbTable* table, const char* index_name, const DbfTagD
   DbEngine* engine = table->engine;
   int locked = set_lock(table, -1);
   if (locked != 0) return locked < 0 ? -1 : locked;
-  int quiet = e4quiet(engine, 1);
-  DbIndex* made = i4create_in_place(table, index_name, tags);
-  bool built = made != nullptr && i4release(made) == 0;
-  e4quiet(engine, quiet);
+  bool built = false;
+  {
+    DbEngineSwitch quiet(engine->errors_quiet, 1);
+    DbIndex* made = i4create_in_place(table, index_name, tags);
+    built = made != nullptr && i4release(made) == 0;
+  }
   if (!built) {
     if (engine->error_code < 0) e4show_file_error(engine, engine->error_code, index_name);
     return -1;
@@ -198,9 +202,11 @@ int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* 
   if (!free_temporary(engine, temp_table) || !free_temporary(engine, temp_index)) return -1;
   if (!replace && EnvFileExists(table_name)) return DB_FOUND;
   // An engine error is told once, naming the table rather than the temporary file.
-  int quiet = e4quiet(engine, 1);
-  bool built = build_table(engine, temp_table, fields, temp_index, tags, fill, context);
-  e4quiet(engine, quiet);
+  bool built = false;
+  {
+    DbEngineSwitch quiet(engine->errors_quiet, 1);
+    built = build_table(engine, temp_table, fields, temp_index, tags, fill, context);
+  }
   if (!built) {
     free_name(temp_table);
     free_name(temp_index);
@@ -236,7 +242,9 @@ int d4free_leftovers(DbEngine* engine, const char* table_name) {
   if (engine == nullptr || table_name == nullptr) e4fatal_stop(e4parm, "d4free_leftovers()");
   std::string temp_table = u4name_with_ext(table_name, "TDB", 1), temp_index = u4name_with_ext(table_name, "TMX", 1);
   // Looked for as a create names them, so that an open reads no folder.
-  if (!PlatFileExistsAsNamed(disk(temp_table).c_str()) && !PlatFileExistsAsNamed(disk(temp_index).c_str())) return 0;
+  if (!PlatFileExistsAsNamed(EnvToDiskPath(temp_table.c_str()).c_str()) &&
+      !PlatFileExistsAsNamed(EnvToDiskPath(temp_index.c_str()).c_str()))
+    return 0;
   // Under the turn: a name a live create is using now is no leftover.
   CreatorsTurn turn;
   int held = turn.Take(engine, table_name);

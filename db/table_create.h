@@ -1,8 +1,9 @@
 // Creating a table and its index as one step for every other workstation:
 // both are made whole under names of their own beside the table (its base
 // name with the extensions "TDB" and "TMX") and only then given their real
-// names, the index first. A workstation never finds a half-made file under
-// a table's or an index's name, and no create empties a file in use.
+// names, the index first. A workstation never finds a half-made new table
+// or index under its name, and the files of a table are replaced (never
+// emptied) only once no other handle has the table open.
 //
 // Creators take their turn (a byte of the table's side file ".MRK", past
 // every slot) for the whole step, so that two of them never build at once,
@@ -11,8 +12,10 @@
 // one that comes second looks again and finds the table (or index) made.
 //
 // An index that keeps its tags is rebuilt in its own file, in place, under
-// the whole-table lock; one whose tags change takes the old one's place only
-// while no other handle has the table open (db/table_in_use.h).
+// the whole-table lock (a rebuild cut short leaves the table's mark set, and
+// the next opener checks the index and rebuilds it: db/change_mark.h); one
+// whose tags change takes the old one's place only while no other handle
+// has the table open (db/table_in_use.h).
 #pragma once
 #include <functional>
 

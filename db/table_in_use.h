@@ -4,10 +4,10 @@
 // Every handle of a table holds a shared lock on one byte of its .DBF (past
 // every range of the locking protocol) from its open to its close. Whoever
 // renames, moves or deletes a file of a table (the .DBF, or the index or
-// memo of the same base name) takes that byte exclusively first and keeps it
-// until the names stand as they should: refused while any handle has the
-// table open, and meanwhile an open waits for it and then opens whatever
-// stands under the name.
+// memo of the same base name), or makes a table anew over its .DBF, takes
+// that byte exclusively first and keeps it until the files stand as they
+// should: refused while any handle has the table open, and meanwhile an open
+// waits for it and then opens whatever stands under the name.
 #pragma once
 #include "platform/files.h"
 

@@ -1,11 +1,16 @@
 // Documents whose entry was cut off. A new header is appended before its
-// form opens; until it is saved (its INF gets the "D" stamp) or taken back
-// with Esc, its INF holds an entry mark naming the workstation's slot among
-// the headers table's handles, and that slot's entry byte is set. When the
-// workstation dies meanwhile (killed, power cut), the next one to open the
-// register removes the header as Esc would, so the numbering has no gap.
+// form opens; until its save's last write puts its own stamp in INF (the "D"
+// stamp), or it is taken back with Esc, its INF holds an entry mark naming
+// the workstation's slot among the headers table's handles, and that slot's
+// entry byte is set. A final invoice bears the mark in the same way from its
+// creation to the end of its run, and one that a later step adds to or ends
+// for that step. When the workstation dies meanwhile (killed, power cut), or
+// its take-back could not finish, the next workstation to open the register
+// once that slot is free removes the marked header as Esc would (with its
+// lines, its settlement and its cash entries) and tells why.
 // A header with a "D" or "M" stamp, or a blank INF (stored before entries
-// were marked), is a saved document however empty, and is never touched.
+// were marked), is a saved document however empty, and is never touched
+// while no step marks it.
 #pragma once
 
 struct DbField;

@@ -88,15 +88,12 @@ int CopyRecipient(long sourceRec, long newRec) {
 // last.
 template <class Open>
 int WaitingForOtherRuns(Open open) {
-  DbEngine& engine = EnvCurrent()->engine;
-  int reported = engine.report_create_errors;
-  engine.report_create_errors = 0;
+  DbEngineSwitch quiet(EnvCurrent()->engine.report_create_errors, 0);
   int result = -1;
   for (int attempt = 0; attempt < HOLD_TRIES && result != 0; attempt++) {
     if (attempt > 0) PlatWaitMs(HOLD_WAIT_MS);
     result = open();
   }
-  engine.report_create_errors = reported;
   return result;
 }
 

@@ -66,21 +66,21 @@ int OpenCopy(const TableLayout& layout, const std::string& path, const char* ind
   if (AllocDbfDefinition() == nullptr) return -1;
   DefineLayout(layout, -1, nullptr, index != nullptr);
   DbEngine* engine = ClearedEngine();
-  int wasExclusive = engine->exclusive;
-  if (create && exclusive) engine->exclusive = 1;
   int result = 0;
-  if (create) {
-    Own(set, d4create(engine, path.c_str(), GetFieldsInfo(), nullptr));
-    if (set.table == nullptr) result = -1;
-    if (result == 0 && index != nullptr) {
-      set.index = i4create(set.table, index, GetTagsInfo());
-      if (set.index == nullptr) result = Failed(set);
+  {
+    DbEngineSwitch held(engine->exclusive, create && exclusive ? 1 : engine->exclusive);
+    if (create) {
+      Own(set, d4create(engine, path.c_str(), GetFieldsInfo(), nullptr));
+      if (set.table == nullptr) result = -1;
+      if (result == 0 && index != nullptr) {
+        set.index = i4create(set.table, index, GetTagsInfo());
+        if (set.index == nullptr) result = Failed(set);
+      }
+    } else if (open_dbf(path.c_str(), &set.table, GetFieldsInfo(), index != nullptr ? &set.index : nullptr,
+                        index != nullptr ? GetTagsInfo() : nullptr, OPEN_DBF_KEEP_EXT) != 0) {
+      result = -1;
     }
-  } else if (open_dbf(path.c_str(), &set.table, GetFieldsInfo(), index != nullptr ? &set.index : nullptr,
-                      index != nullptr ? GetTagsInfo() : nullptr, OPEN_DBF_KEEP_EXT) != 0) {
-    result = -1;
   }
-  engine->exclusive = wasExclusive;
   if (result == 0 && index == nullptr) set.index = nullptr;
   if (result == 0 && set.index != nullptr) set.tag[0] = d4tag(set.table, "1");
   ReleaseDbfDefinition();
@@ -93,10 +93,10 @@ int CreateOrOpen(const TableLayout& layout, const std::string& path, bool create
   if (AllocDbfDefinition() == nullptr) return -1;
   DefineLayout(layout, -1, nullptr, false);
   DbEngine* engine = ClearedEngine();
-  int wasExclusive = engine->exclusive;
-  if (exclusive) engine->exclusive = 1;
-  Own(set, create ? d4create(engine, path.c_str(), GetFieldsInfo(), nullptr) : d4open(engine, path.c_str()));
-  engine->exclusive = wasExclusive;
+  {
+    DbEngineSwitch held(engine->exclusive, exclusive ? 1 : engine->exclusive);
+    Own(set, create ? d4create(engine, path.c_str(), GetFieldsInfo(), nullptr) : d4open(engine, path.c_str()));
+  }
   ReleaseDbfDefinition();
   engine->error_code = 0;
   return set.table != nullptr ? 0 : -1;
@@ -115,10 +115,10 @@ int CreateExport(const TableLayout& layout, char* name, int year, TableHandles& 
     if (AllocDbfDefinition() == nullptr) return Failed(set);
     DefineLayout(layout);
     DbEngine* engine = set.table->engine;
-    int wasExclusive = engine->exclusive;
-    if (exclusive) engine->exclusive = 1;
-    set.index = i4create(set.table, u4name_with_ext(name, "MDX", 1).c_str(), GetTagsInfo());
-    engine->exclusive = wasExclusive;
+    {
+      DbEngineSwitch held(engine->exclusive, exclusive ? 1 : engine->exclusive);
+      set.index = i4create(set.table, u4name_with_ext(name, "MDX", 1).c_str(), GetTagsInfo());
+    }
     ReleaseDbfDefinition();
     if (set.index == nullptr) return Failed(set);
     for (int i = 0; i < layout.tagCount; i++) set.tag[i] = i4tag(set.index, std::to_string(i + 1).c_str());

@@ -143,10 +143,11 @@ struct Lookup {
   // Draws the list from the record (0 or a failure: the first record that passes).
   int ShowFrom(long record) {
     DbEngine* engine = table->engine;
-    int savedLock = engine->lock_on_read;
-    engine->lock_on_read = 0;
-    bool there = record > 0 && x4go(&scan, record) == 0;
-    engine->lock_on_read = savedLock;
+    bool there = false;
+    {
+      DbEngineSwitch unlocked(engine->lock_on_read, 0);
+      there = record > 0 && x4go(&scan, record) == 0;
+    }
     if (!there) {
       int r = x4top(&scan);
       if (r < 0) return OUT_ERROR;

@@ -639,6 +639,31 @@ TEST_F(DefinitionTest, TableBeingCreatedElsewhereIsNotMadeAgain) {
 }
 
 
+// Nor does a create by name empty it meanwhile, held only by this
+// workstation or shared: it is refused (the create error naming the file)
+// and the file stays as the other workstation's create leaves it.
+TEST_F(DefinitionTest, TableBeingCreatedElsewhereIsNotEmptiedByACreate) {
+  WriteFile(Path("STOCK.DBF"), "half a header");
+  PlatFile creator = PLAT_NO_FILE;
+  ASSERT_EQ(PlatFileOpen(Path("STOCK.DBF").c_str(), PLAT_READ_WRITE, PLAT_OPEN_EXISTING, &creator), PLAT_OK);
+  ASSERT_EQ(PlatFileLock(creator, 0x40000000u, 0xC0000000u, true), PLAT_OK);
+  const DbfFieldDef fields[] = {{"NAME", 'C', 10, 0}, {nullptr, 0, 0, 0}};
+  engine->create_safety = 0;
+  engine->lock_tries = 1;
+  for (int exclusive : {1, 0}) {
+    SCOPED_TRACE(exclusive ? "held by this workstation" : "shared");
+    screen.shown.clear();
+    engine->exclusive = exclusive;
+    EXPECT_EQ(d4create(engine, "STOCK", fields, nullptr), nullptr);
+    engine->exclusive = 0;
+    EXPECT_EQ(engine->error_code, e4create);
+    EXPECT_TRUE(CriticalShown(Utf8ToMazText("Zbiór:\nSTOCK.DBF\n")));
+    engine->error_code = 0;
+    EXPECT_EQ(ReadFile(Path("STOCK.DBF")), "half a header");
+  }
+  PlatFileClose(creator);
+}
+
 
 // ---- workstations creating one table at once
 

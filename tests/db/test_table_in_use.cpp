@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "tests/db/goods_fixture.h"
 #include "tests/db/kept_open.h"
+#include "tests/db/workstations_at_once.h"
 
 namespace {
 
@@ -120,6 +121,104 @@ TEST_F(TableInUseTest, AnOpenTableIsNeitherRenamedOverNorMovedNorDeleted) {
   EXPECT_EQ(db_table_file_rename("GOODS.DBF", "GOODS.BAK"), 0);
   EXPECT_TRUE(screen.shown.empty());
   EXPECT_EQ(ReadFile(Path("GOODS.BAK")), goods);
+}
+
+// A table made anew under the name of one that another workstation has open
+// (an exclusive create or a shared one) is refused and the other's records
+// stay: the box names the file, or, for a caller that reports create errors
+// itself, the create only answers that it was refused. Closed there, the
+// create empties the table as before.
+TEST_F(TableInUseTest, ATableOpenElsewhereIsNotCreatedAnew) {
+  MakeGoods("GOODS");
+  const std::string goods = ReadFile(Path("GOODS.DBF"));
+  const DbfFieldDef fields[] = {{"CODE", 'C', 8, 0}, {nullptr, 0, 0, 0}};
+  struct Case {
+    const char* what;
+    int exclusive;
+    int report;
+  };
+  const Case cases[] = {{"exclusive", 1, 1}, {"shared", 0, 1}, {"shared, reported by the caller", 0, 0}};
+  engine->create_safety = 0;
+  KeptOpen other = KeepOpenElsewhere([&] { return d4open(engine, "GOODS") != nullptr; }, [] { return true; });
+  ASSERT_GT(other.pid, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen.shown.clear();
+    engine->exclusive = c.exclusive;
+    engine->report_create_errors = c.report;
+    EXPECT_EQ(d4create(engine, "GOODS", fields, nullptr), nullptr);
+    engine->exclusive = 0;
+    engine->report_create_errors = 1;
+    if (c.report) {
+      EXPECT_EQ(engine->error_code, e4create);
+      ASSERT_EQ(screen.shown.size(), 1u);
+      EXPECT_TRUE(BoxShown(Utf8ToMazText("Brak dostępu do pliku\nGOODS.DBF")));
+    } else {
+      EXPECT_EQ(engine->error_code, r4no_create);
+      EXPECT_TRUE(screen.shown.empty());
+    }
+    engine->error_code = 0;
+    EXPECT_EQ(ReadFile(Path("GOODS.DBF")), goods);
+  }
+  EXPECT_TRUE(LetGo(other));
+  for (int exclusive : {1, 0}) {
+    SCOPED_TRACE(exclusive ? "exclusive, closed elsewhere" : "shared, closed elsewhere");
+    screen.shown.clear();
+    engine->exclusive = exclusive;
+    DbTable* made = d4create(engine, "GOODS", fields, nullptr);
+    engine->exclusive = 0;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(d4reccount(made), 0);
+    EXPECT_EQ(d4num_fields(made), 1);
+    EXPECT_TRUE(screen.shown.empty());
+    d4close(made);
+  }
+}
+
+// Workstations opening a table while another makes it anew over and over,
+// half of the rounds all on one core: no open ever meets the table emptied
+// or half-written (each opens the table whole, waiting with the notice at
+// most), and each create is made or refused quietly while the table is open.
+TEST_F(TableInUseTest, OpensBesideCreatesAnewNeverMeetAHalfMadeTable) {
+  constexpr int kOpeners = 3, kEach = 20;
+#ifdef __SANITIZE_ADDRESS__
+  constexpr int kRounds = 10;
+#else
+  constexpr int kRounds = 60;
+#endif
+  const DbfFieldDef fields[] = {{"CODE", 'C', 8, 0}, {"NAME", 'C', 10, 0}, {nullptr, 0, 0, 0}};
+  for (int round = 0; round < kRounds; round++) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    engine->create_safety = 0;
+    DbTable* made = d4create(engine, "GOODS", fields, nullptr);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(d4close(made), 0);
+    std::vector<int> statuses = RunStationsAtOnce(kOpeners + 1, round, [&](int who) {
+      screen.shown.clear();
+      for (int i = 0; i < kEach; i++) {
+        if (who == 1) {
+          engine->exclusive = i % 2;
+          engine->report_create_errors = 0;
+          DbTable* anew = d4create(engine, "GOODS", fields, nullptr);
+          engine->exclusive = 0;
+          if (anew == nullptr && engine->error_code != r4no_create) return 1;
+          engine->error_code = 0;
+          if (anew != nullptr && (d4reccount(anew) != 0 || d4close(anew) != 0)) return 2;
+        } else {
+          DbTable* opened = d4open(engine, "GOODS");
+          if (opened == nullptr) return 3;
+          if (d4num_fields(opened) != 2 || d4reccount(opened) != 0 || d4close(opened) != 0) return 4;
+        }
+      }
+      for (const auto& shown : screen.shown)
+        if (shown.what != "notice") return 5;
+      return 0;
+    });
+    for (size_t who = 0; who < statuses.size(); who++)
+      EXPECT_TRUE(WIFEXITED(statuses[who]) && WEXITSTATUS(statuses[who]) == 0)
+          << "workstation " << who + 1 << ", status " << statuses[who];
+    ASSERT_FALSE(HasFailure());
+  }
 }
 
 // Another program puts the table file out of its name under a handle that
