@@ -34,15 +34,7 @@ class SdlWindowStateUnderWmTest : public TempDirTest {
     const char* display = std::getenv("DISPLAY");
     previousDisplay = display ? display : "";
     setenv("DISPLAY", screen.Display().c_str(), 1);
-    ASSERT_EQ(window->open(640, 480), 0);
-    opened = true;
-    window->show();
-    // Its events taken meanwhile: the map is asked again from them.
-    ASSERT_TRUE(TakeEventsUntil([&] {
-      id = X("xdotool search --onlyvisible --pid " + std::to_string(getpid()));
-      id = id.substr(0, id.find('\n'));
-      return !id.empty();
-    })) << "the window is not shown";
+    ASSERT_TRUE(OpenAndShow()) << "the window is not shown";
   }
   void TearDown() override {
     if (screen.WindowManager() > 0) kill(screen.WindowManager(), SIGCONT);
@@ -53,6 +45,18 @@ class SdlWindowStateUnderWmTest : public TempDirTest {
       setenv("DISPLAY", previousDisplay.c_str(), 1);
     screen.Stop();
     TempDirTest::TearDown();
+  }
+  // Opens the window and shows it; false when it is not shown within 10 seconds.
+  bool OpenAndShow() {
+    opened = window->open(640, 480) == 0;
+    if (!opened) return false;
+    window->show();
+    // Its events taken meanwhile: the map is asked again from them.
+    return TakeEventsUntil([&] {
+      id = X("xdotool search --onlyvisible --pid " + std::to_string(getpid()));
+      id = id.substr(0, id.find('\n'));
+      return !id.empty();
+    });
   }
   std::string X(const std::string& command) {
     return Output("DISPLAY=" + screen.Display() + " " + command + " 2>/dev/null");
@@ -184,13 +188,7 @@ TEST_F(SdlWindowStateUnderWmTest, AWindowClosedRightAfterItsWaitLeavesTheProgram
     ASSERT_TRUE(TakeEventsUntil([&] { return resized; })) << "the window is not maximised";
     window->close();
     resized = false;
-    ASSERT_EQ(window->open(640, 480), 0);
-    window->show();
-    ASSERT_TRUE(TakeEventsUntil([&] {
-      id = X("xdotool search --onlyvisible --pid " + std::to_string(getpid()));
-      id = id.substr(0, id.find('\n'));
-      return !id.empty();
-    })) << "the window is not shown";
+    ASSERT_TRUE(OpenAndShow()) << "the window is not shown again";
   }
 }
 
