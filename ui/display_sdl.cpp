@@ -518,12 +518,10 @@ void SetMaximised(int maximised) {
     SDL_RestoreWindow(sdl.window);
   // A window already in the state asked for is never seen coming to it,
   // unless an ask before this one is still to be done.
-  if (sdl.stateAsked < 0 && ManagerMaximised() == static_cast<bool>(maximised)) {
+  if (sdl.stateAsked < 0 && ManagerMaximised() == static_cast<bool>(maximised))
     sdl.maximised = maximised;
-    sdl.stateAsked = -1;
-  } else {
+  else
     sdl.stateAsked = maximised;
-  }
 }
 
 // The box is shown by a process SDL forks and waits for: it is made to end
