@@ -2,6 +2,7 @@
 // 1:1, with the keyboard, text input and window events turned into ours.
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/Xproto.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,8 +25,8 @@ struct Sdl {
   int frameW = 0, frameH = 0, frameLeft = 0, frameTop = 0;
   int rowsUploaded = 0;
   bool suppressText = false;   // Alt or Ctrl with a key types nothing
-  bool maximised = false;
-  bool ownStateChange = false; // the next maximise or restore was asked by the program
+  bool maximised = false;      // the window's state as last seen, the program's asks included
+  int stateAsked = -1;         // the state the program asked for, until the window is seen in it
   bool minimised = false;      // sizes reported meanwhile are no resize
   bool showAsked = false;      // the program has shown the window
   bool seenShown = false;      // and the window has been reported mapped since
@@ -98,6 +99,18 @@ std::string NamedDisplayDrivers() {
   return drivers;
 }
 
+// SDL wakes its own wait by sending the window an event over a second
+// connection, and the server may take the last one only after the window
+// has gone at the end: the error that comes back as SDL closes that
+// connection would end the program there. Any other X error is Xlib's to
+// handle (SDL hands its errors on to the handler it found).
+XErrorHandler xErrorsBefore = nullptr;
+
+int OnXError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return xErrorsBefore ? xErrorsBefore(display, error) : 0;
+}
+
 int Open(int clientWidth, int clientHeight) {
   if (sdl.window) return 0;
   // SIGINT and SIGTERM keep ending the program; the window's close box does not.
@@ -109,7 +122,9 @@ int Open(int clientWidth, int clientHeight) {
   if (NoDisplay()) ScreenFatalStop(1, kNoDisplay);
   const bool driverNamed = Set("SDL_VIDEODRIVER");
   if (!driverNamed) SDL_SetHint(SDL_HINT_VIDEODRIVER, NamedDisplayDrivers().c_str());
+  xErrorsBefore = XSetErrorHandler(OnXError);
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    XSetErrorHandler(xErrorsBefore);
     if (!driverNamed) ScreenFatalStop(1, kNoDisplay);   // the display named cannot be opened
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     return -1;
@@ -119,9 +134,13 @@ int Open(int clientWidth, int clientHeight) {
   if (!sdl.window) {
     std::fprintf(stderr, "SDL: %s\n", SDL_GetError());
     SDL_Quit();
+    XSetErrorHandler(xErrorsBefore);
     return -1;
   }
   SDL_StartTextInput();
+  // On X the window manager's changes of the window's state come as X
+  // events: SDL reports only those that differ from what it last asked for.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   return 0;
 }
 
@@ -130,6 +149,7 @@ void Close() {
   SDL_DestroyWindow(sdl.window);
   sdl = Sdl();
   SDL_Quit();
+  XSetErrorHandler(xErrorsBefore);
 }
 
 // How long a map asked for of the window manager goes unanswered before it
@@ -222,6 +242,32 @@ bool ManagerMaximised() {
   for (const char* name : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"})
     both += std::find(state.begin(), state.end(), XInternAtom(display, name, True)) != state.end();
   return both == 2;
+}
+
+// The window's state seen anew, as SDL or the window manager reports a
+// change: the program's ask is done once the window is in the state asked
+// for, and any other change is the operator's (0 when there is none).
+int StateSeen(DisplayEvent* out) {
+  bool now = ManagerMaximised();
+  if (sdl.stateAsked >= 0) {
+    if (now == static_cast<bool>(sdl.stateAsked)) sdl.stateAsked = -1;
+    sdl.maximised = now;
+    return 0;
+  }
+  if (now == sdl.maximised) return 0;
+  sdl.maximised = now;
+  out->kind = DE_MAXIMISE;
+  out->width = now ? 1 : 0;
+  return 1;
+}
+
+// Whether an X event is the window manager's change of the window's state.
+bool StateChanged(const SDL_SysWMmsg* msg) {
+  SDL_SysWMinfo info;
+  if (msg->subsystem != SDL_SYSWM_X11 || !XWindowOf(&info)) return false;
+  const XPropertyEvent& event = msg->msg.x11.event.xproperty;
+  return event.type == PropertyNotify && event.window == info.info.x11.window &&
+         event.atom == XInternAtom(info.info.x11.display, "_NET_WM_STATE", True);
 }
 
 void SetMaximised(int maximised);
@@ -341,6 +387,8 @@ int Translate(const SDL_Event& e, DisplayEvent* out) {
     case SDL_QUIT:
       out->kind = DE_QUIT;
       return 1;
+    case SDL_SYSWMEVENT:
+      return StateChanged(e.syswm.msg) ? StateSeen(out) : 0;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -354,26 +402,15 @@ int Translate(const SDL_Event& e, DisplayEvent* out) {
           out->height = e.window.data2;
           return 1;
         case SDL_WINDOWEVENT_MAXIMIZED:
-        case SDL_WINDOWEVENT_RESTORED: {
-          // Only the operator's maximise, or restore from maximised, is reported.
-          bool maximised = e.window.event == SDL_WINDOWEVENT_MAXIMIZED;
-          if (sdl.minimised && !maximised) {
+        case SDL_WINDOWEVENT_RESTORED:
+          if (sdl.minimised && e.window.event == SDL_WINDOWEVENT_RESTORED) {
             // Back from the task bar in the state it had: only a repaint.
             sdl.minimised = false;
             out->kind = DE_EXPOSE;
             return 1;
           }
           sdl.minimised = false;
-          bool changed = maximised != sdl.maximised;
-          sdl.maximised = maximised;
-          if (!changed || sdl.ownStateChange) {
-            sdl.ownStateChange = false;
-            return 0;
-          }
-          out->kind = DE_MAXIMISE;
-          out->width = maximised ? 1 : 0;
-          return 1;
-        }
+          return StateSeen(out);
         case SDL_WINDOWEVENT_SHOWN:
           if (!sdl.seenShown) WindowShown();
           return 0;
@@ -475,11 +512,16 @@ void SetMaximised(int maximised) {
   }
   bool now = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED;
   if (static_cast<bool>(maximised) == now) return;
-  sdl.ownStateChange = true;
   if (maximised)
     SDL_MaximizeWindow(sdl.window);
   else
     SDL_RestoreWindow(sdl.window);
+  // A window already in the state asked for is never seen coming to it,
+  // unless an ask before this one is still to be done.
+  if (sdl.stateAsked < 0 && ManagerMaximised() == static_cast<bool>(maximised))
+    sdl.maximised = maximised;
+  else
+    sdl.stateAsked = maximised;
 }
 
 // The box is shown by a process SDL forks and waits for: it is made to end

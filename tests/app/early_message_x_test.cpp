@@ -2,12 +2,14 @@
 // the reason shows in the system's box, as a start from the desktop menu has
 // no terminal, and goes to standard error as well. Skipped where Xvfb,
 // xdotool or xwininfo is missing.
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "tests/app/virtual_screen.h"
 
@@ -15,6 +17,42 @@ namespace {
 
 class EarlyMessageXTest : public VirtualScreenTest {
  protected:
+  // A number that xwininfo gives the window after `label`.
+  int Field(const std::string& window, const std::string& label) {
+    std::string info = X("xwininfo -id " + window);
+    size_t at = info.find(label);
+    return at == std::string::npos ? INT_MIN : std::atoi(info.c_str() + at + label.size());
+  }
+  // The widths of the ink of the box's lines of text, top to bottom: the
+  // bands of pixel rows with pixels not of its background (its top-left
+  // corner's), but for the last band, its button.
+  std::vector<int> TextWidths(const std::string& box) {
+    const int width = Field(box, "Width:"), height = Field(box, "Height:");
+    std::vector<uint32_t> pixels = Picture(box, width, height);
+    std::vector<int> widths;
+    int left = width, right = -1;   // the ink of the band so far
+    for (int y = 0; y < height && !pixels.empty(); y++) {
+      const uint32_t* row = &pixels[static_cast<size_t>(y) * width];
+      bool inked = false;
+      for (int x = 0; x < width; x++)
+        if (row[x] != pixels[0]) {
+          inked = true;
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      if (!inked && right >= 0) {
+        widths.push_back(right + 1 - left);
+        left = width;
+        right = -1;
+      }
+    }
+    if (!widths.empty()) widths.pop_back();
+    return widths;
+  }
+  // The count of characters of a UTF-8 text.
+  static int Characters(const std::string& text) {
+    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  }
   // The id of the top window titled `title` (UTF-8) within 30 seconds; empty when none shows.
   std::string WaitForWindow(const std::string& title) {
     for (int i = 0; i < 300; i++) {
@@ -33,13 +71,27 @@ class EarlyMessageXTest : public VirtualScreenTest {
 };
 
 // The folder is refused through the fault hook, built into the tests only.
+// Each line of the box is drawn whole (the program runs in a UTF-8 locale
+// every system has: in one it lacks, SDL's box draws nothing of a line past
+// its first Polish letter).
 #ifdef ZELSAL_TEST_FAULTS
 TEST_F(EarlyMessageXTest, AProgramFolderThatCannotBeWrittenIsToldInTheSystemBox) {
-  program = Start("cd '" + firm + "' && exec env DISPLAY=" + display + " LC_ALL=pl_PL.UTF-8 ZELSAL_HOME='" + home +
+  program = Start("cd '" + firm + "' && exec env DISPLAY=" + display + " LC_ALL=C.UTF-8 ZELSAL_HOME='" + home +
                   "' ZELSAL_FAIL_WRITES='EACCES:" + home + "' ZELKIT_DISPLAY=sdl '" + ZELSAL_BINARY + "' >'" + dir +
                   "out.txt' 2>&1");
   std::string box = WaitForWindow("BŁĄD");
   ASSERT_FALSE(box.empty()) << X("xwininfo -root -tree") << ReadFile(dir + "out.txt");
+  // Each line whole: as wide as its characters, in a font whose characters
+  // are as wide as each other (the folder's line, plain letters, gives
+  // their width).
+  const std::vector<std::string> lines = {"Nie można zapisywać w katalogu programu", home, "Brak uprawnień do zapisu.",
+                                          "Program kończy pracę."};
+  std::vector<int> widths;
+  for (int i = 0; i < 100 && (widths = TextWidths(box)).size() != lines.size(); i++) usleep(100000);
+  ASSERT_EQ(widths.size(), lines.size()) << "the box's lines of text are not drawn";
+  const double character = static_cast<double>(widths[1]) / Characters(home);
+  for (size_t i = 0; i < lines.size(); i++)
+    EXPECT_NEAR(widths[i], Characters(lines[i]) * character, character) << "the box's line \"" << lines[i] << "\"";
   X("xdotool windowfocus --sync " + box + " key Return");
   int status = 0;
   waitpid(program, &status, 0);
@@ -61,12 +113,6 @@ class WindowModuleMissingXTest : public EarlyMessageXTest, public ::testing::Wit
   void SetUp() override {
     std::tie(screenW, screenH) = GetParam();
     EarlyMessageXTest::SetUp();
-  }
-  // A number that xwininfo gives the window after `label`.
-  int Field(const std::string& window, const std::string& label) {
-    std::string info = X("xwininfo -id " + window);
-    size_t at = info.find(label);
-    return at == std::string::npos ? INT_MIN : std::atoi(info.c_str() + at + label.size());
   }
 };
 

@@ -9,7 +9,6 @@
 // while a box is up ends the program and its box.
 // Skipped where Xvfb, xdotool, xwininfo (or openbox) is missing.
 #include <dirent.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -96,38 +95,6 @@ class SdlWindowTest : public VirtualScreenTest {
       usleep(100000);
     X("xdotool windowfocus --sync " + window);
     return true;
-  }
-  // The window's pixels (0xRRGGBB, `width` a row); empty when the X library
-  // or the window cannot be had.
-  std::vector<uint32_t> Picture(const std::string& window, int width, int height) {
-    std::vector<uint32_t> pixels;
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
-    if (!x11) return pixels;
-    using OpenDisplay = void* (*)(const char*);
-    using GetImage = void* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int);
-    using GetPixel = unsigned long (*)(void*, int, int);
-    using DestroyImage = int (*)(void*);
-    using CloseDisplay = int (*)(void*);
-    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
-    auto image = reinterpret_cast<GetImage>(dlsym(x11, "XGetImage"));
-    auto pixel = reinterpret_cast<GetPixel>(dlsym(x11, "XGetPixel"));
-    auto destroy = reinterpret_cast<DestroyImage>(dlsym(x11, "XDestroyImage"));
-    auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
-    bool usable = open && image && pixel && destroy && close && width > 0 && height > 0;
-    void* server = usable ? open(display.c_str()) : nullptr;
-    if (server) {
-      constexpr int Z_PIXMAP = 2;
-      void* shot = image(server, std::stoul(window), 0, 0, width, height, ~0UL, Z_PIXMAP);
-      if (shot) {
-        pixels.resize(static_cast<size_t>(width) * height);
-        for (int y = 0; y < height; y++)
-          for (int x = 0; x < width; x++) pixels[static_cast<size_t>(y) * width + x] = pixel(shot, x, y) & 0xFFFFFF;
-        destroy(shot);
-      }
-      close(server);
-    }
-    dlclose(x11);
-    return pixels;
   }
   // For each pixel row of the window, whether any pixel of it is not black;
   // empty when the window's pixels cannot be had.
@@ -367,7 +334,7 @@ class SdlWindowUnderWmTest : public SdlWindowTest {
   }
   std::vector<uint32_t> Picture(const std::string& window) {
     std::map<std::string, int> g = Geometry(window);
-    return SdlWindowTest::Picture(window, g["WIDTH"], g["HEIGHT"]);
+    return VirtualScreenTest::Picture(window, g["WIDTH"], g["HEIGHT"]);
   }
   // Whether the window shows the main menu in a font `cell` pixels high: the
   // bar on the grid's first row, the frame from its third row to the third

@@ -2,14 +2,17 @@
 // xdotool: the fixture starts the server, and stops it and the program at the
 // end. Skipped where Xvfb, xdotool or xwininfo is missing.
 #pragma once
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/app/program_road.h"
 #include "tests/app/x_screen.h"
@@ -77,6 +80,39 @@ class VirtualScreenTest : public ProgramRoadTest {
                X("xwininfo -tree -id " + id + " | grep 'Parent window id'");
     }
     return state;
+  }
+
+  // The pixels of the window (its id in decimal, or in hex after 0x), as
+  // 0xRRGGBB, `width` a row; empty when the X library or the window cannot be had.
+  std::vector<uint32_t> Picture(const std::string& window, int width, int height) {
+    std::vector<uint32_t> pixels;
+    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    if (!x11) return pixels;
+    using OpenDisplay = void* (*)(const char*);
+    using GetImage = void* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int);
+    using GetPixel = unsigned long (*)(void*, int, int);
+    using DestroyImage = int (*)(void*);
+    using CloseDisplay = int (*)(void*);
+    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    auto image = reinterpret_cast<GetImage>(dlsym(x11, "XGetImage"));
+    auto pixel = reinterpret_cast<GetPixel>(dlsym(x11, "XGetPixel"));
+    auto destroy = reinterpret_cast<DestroyImage>(dlsym(x11, "XDestroyImage"));
+    auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
+    bool usable = open && image && pixel && destroy && close && width > 0 && height > 0;
+    void* server = usable ? open(display.c_str()) : nullptr;
+    if (server) {
+      constexpr int Z_PIXMAP = 2;
+      void* shot = image(server, std::stoul(window, nullptr, 0), 0, 0, width, height, ~0UL, Z_PIXMAP);
+      if (shot) {
+        pixels.resize(static_cast<size_t>(width) * height);
+        for (int y = 0; y < height; y++)
+          for (int x = 0; x < width; x++) pixels[static_cast<size_t>(y) * width + x] = pixel(shot, x, y) & 0xFFFFFF;
+        destroy(shot);
+      }
+      close(server);
+    }
+    dlclose(x11);
+    return pixels;
   }
 
   int screenW = 800, screenH = 600;

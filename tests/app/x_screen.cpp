@@ -31,12 +31,15 @@ using CreateSimpleWindow = unsigned long (*)(void*, unsigned long, int, int, uns
 using ChangeProperty = int (*)(void*, unsigned long, unsigned long, unsigned long, int, int, const void*, int);
 using MapWindow = int (*)(void*, unsigned long);
 using ConfigureWindow = int (*)(void*, unsigned long, unsigned, void*);
+using SendEvent = int (*)(void*, unsigned long, int, long, void*);
 
 constexpr long PROPERTY_CHANGE_MASK = 1L << 22;
+constexpr long SUBSTRUCTURE_NOTIFY_MASK = 1L << 19;
 constexpr long SUBSTRUCTURE_REDIRECT_MASK = 1L << 20;
 constexpr int MAP_REQUEST = 20;
 constexpr int CONFIGURE_REQUEST = 23;
 constexpr int PROPERTY_NOTIFY = 28;
+constexpr int CLIENT_MESSAGE = 33;
 constexpr int PROPERTY_NEW_VALUE = 0;
 constexpr unsigned long XA_CARDINAL = 6;
 constexpr unsigned long XA_WINDOW = 33;
@@ -75,11 +78,22 @@ struct WindowChanges {
   unsigned long sibling;
   int stackMode;
 };
+// XClientMessageEvent, with its 32-bit items.
+struct ClientMessageEvent {
+  int type;
+  unsigned long serial;
+  int sendEvent;
+  void* display;
+  unsigned long window, messageType;
+  int format;
+  long items[5];
+};
 union Event {
   int type;
   PropertyEvent property;
   MapRequestEvent map;
   ConfigureRequestEvent configure;
+  ClientMessageEvent message;
   long room[24];
 };
 
@@ -246,6 +260,23 @@ bool HeldXConnection::WaitForRootProperty(const char* property, int seconds) {
   select(connection, window, 0);
   flush(connection);
   return found;
+}
+
+bool HeldXConnection::AskMaximised(unsigned long window, bool maximised) {
+  if (!connection) return false;
+  auto root = Find<DefaultRootWindow>(library, "XDefaultRootWindow");
+  auto intern = Find<InternAtom>(library, "XInternAtom");
+  auto send = Find<SendEvent>(library, "XSendEvent");
+  auto flush = Find<Flush>(library, "XFlush");
+  if (!root || !intern || !send || !flush) return false;
+  constexpr long REMOVE = 0, ADD = 1, FROM_THE_OPERATOR = 2;
+  Event event{};
+  event.message = {CLIENT_MESSAGE, 0, 1, connection, window, intern(connection, "_NET_WM_STATE", 0), 32,
+                   {maximised ? ADD : REMOVE, static_cast<long>(intern(connection, "_NET_WM_STATE_MAXIMIZED_VERT", 0)),
+                    static_cast<long>(intern(connection, "_NET_WM_STATE_MAXIMIZED_HORZ", 0)), FROM_THE_OPERATOR, 0}};
+  bool sent = send(connection, root(connection), 0, SUBSTRUCTURE_REDIRECT_MASK | SUBSTRUCTURE_NOTIFY_MASK, &event) != 0;
+  flush(connection);
+  return sent;
 }
 
 bool XScreen::Start(int width, int height) {

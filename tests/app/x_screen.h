@@ -33,6 +33,10 @@ class HeldXConnection {
   // Whether the root window carries `property` within `seconds`: looked at
   // once, then at each change of the root's properties the server reports.
   bool WaitForRootProperty(const char* property, int seconds);
+  // Asks the window manager to maximise or restore `window`, as the
+  // operator does from its title bar or a pager (a client message to the
+  // root window); false when it cannot be sent.
+  bool AskMaximised(unsigned long window, bool maximised);
 
  private:
   void* library = nullptr;
@@ -60,6 +64,8 @@ class XScreen {
   // Ends the window manager, the held connection and the server.
   void Stop();
   const std::string& Display() const { return display; }
+  // The operator's maximise or restore of `window` (HeldXConnection::AskMaximised).
+  bool AskMaximised(unsigned long window, bool maximised) { return held.AskMaximised(window, maximised); }
   pid_t WindowManager() const { return windowManager; }
 
   std::string failure;
