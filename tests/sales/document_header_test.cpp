@@ -436,6 +436,47 @@ TEST_F(DocumentHeaderTest, ATakeBackThatCouldNotFinishIsFinishedByTheNextOpening
   }
 }
 
+// A take-back that could not finish keeps its workstation's entry byte set
+// until the register closes, through the documents entered after it (one
+// taken back, one saved): the next opening still takes it back.
+TEST_F(DocumentHeaderTest, ATakeBackLeftForTheNextOpeningOutlastsTheEntriesAfterIt) {
+  env->settlementYear = 2023;   // no delivery menu
+  salesOptions.autoNumbering = 'T';   // no number asked
+  salesOptions.standardNumbering = 'T';
+  OpenRegister();
+  RemoveInterruptedEntries();
+  long left = 0;
+  std::string rec;
+  BeginInvoice(&left, &rec);
+  const std::string year = std::to_string(WorkingYear());
+  AppendRecord(Z5KASA.table, {{"TYZ", "1"}, {"ROK", year}, {"REK", rec}, {"TYP", "1"}, {"KWO", "10"}});
+  PlatSetWriteFailure(ENOSPC, "/Z5KASA.DBF");
+  HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
+  anuluj_nowy_dokument();
+  PlatSetWriteFailure(0, nullptr);
+  env->engine.error_code = 0;
+  ASSERT_EQ(d4go(Z5SPRZ.table, left), 0);
+  ASSERT_FALSE(d4deleted(Z5SPRZ.table));
+
+  long takenBack = 0;
+  BeginInvoice(&takenBack, &rec);
+  EXPECT_EQ(anuluj_nowy_dokument(), 0);
+  long saved = 0;
+  BeginInvoice(&saved, &rec);
+  set_pass_inf(0, d4field(Z5SPRZ.table, "INF"));   // as the form's save stamps it
+  EXPECT_EQ(zapisz_dokument(Z5SPRZ.table, nullptr, nullptr), 0);
+  seen.clear();
+
+  OpenRegister();
+  HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}");
+  RemoveInterruptedEntries();
+  for (auto [record, deleted] : {std::pair{left, true}, {takenBack, true}, {saved, false}}) {
+    ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
+    EXPECT_EQ(d4deleted(Z5SPRZ.table) != 0, deleted) << record;
+  }
+  EXPECT_NE(seen.find("nie udało się go wycofać."), std::string::npos) << seen;
+}
+
 // Another workstation in a child process holds a lock (`hold`, true when
 // held) until the file `until` appears, then stores its change (`change`,
 // true when stored) and ends; the child's id once it holds the lock.
