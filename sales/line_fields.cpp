@@ -171,23 +171,26 @@ void przelicz_od_brutto(LineStep& s) {
 
 void netto_z_brutto(LineStep& s) { s.Set("WNE", Get("WAB") - Get("WAV")); }
 
-void ustaw_pozycje_wartosciowa(LineStep& s) {
-  s.Set("ILO", 1);
-  s.Set("CNB", Get("WNE"));
-  s.Set("CBB", Get("WAB"));
-  s.Set("RAS", 0);
-  s.Set("CNR", Get("WNE"));
-  s.Set("CBR", Get("WAB"));
+// The fields of one side of a line: the line itself or its correction twins.
+struct Side {
+  const char *quantity, *netPrice, *grossPrice, *discount, *netAfter, *grossAfter, *net, *gross;
+};
+constexpr Side LINE_SIDE{"ILO", "CNB", "CBB", "RAS", "CNR", "CBR", "WNE", "WAB"};
+constexpr Side CORRECTION_SIDE{"KILO", "KCNB", "KCBB", "KRAS", "KCNR", "KCBR", "KWNE", "KWAB"};
+
+// The compact form's value-only side: quantity 1, no discount, the prices
+// from the values.
+void ValueOnly(LineStep& s, const Side& side) {
+  s.Set(side.quantity, 1);
+  s.Set(side.netPrice, Get(side.net));
+  s.Set(side.grossPrice, Get(side.gross));
+  s.Set(side.discount, 0);
+  s.Set(side.netAfter, Get(side.net));
+  s.Set(side.grossAfter, Get(side.gross));
 }
 
-void ustaw_korekte_wartosciowa(LineStep& s) {
-  s.Set("KILO", 1);
-  s.Set("KCNB", Get("KWNE"));
-  s.Set("KCBB", Get("KWAB"));
-  s.Set("KRAS", 0);
-  s.Set("KCNR", Get("KWNE"));
-  s.Set("KCBR", Get("KWAB"));
-}
+void ustaw_pozycje_wartosciowa(LineStep& s) { ValueOnly(s, LINE_SIDE); }
+void ustaw_korekte_wartosciowa(LineStep& s) { ValueOnly(s, CORRECTION_SIDE); }
 
 void przelicz_marze(LineStep& s) {
   if (Compact()) ustaw_pozycje_wartosciowa(s);

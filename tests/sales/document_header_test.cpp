@@ -80,6 +80,15 @@ class DocumentHeaderTest : public SalesScreenTest {
     *record = d4recno(Z5SPRZ.table);
     *rec = std::to_string(f4long(d4field(Z5SPRZ.table, "REC")));
   }
+  // Esc in the new document's form while the disk refuses writes to `file`:
+  // its take-back cannot finish.
+  void TakeBackRefusedBy(const char* file) {
+    PlatSetWriteFailure(ENOSPC, file);
+    HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
+    anuluj_nowy_dokument();
+    PlatSetWriteFailure(0, nullptr);
+    env->engine.error_code = 0;
+  }
   bool LineOfHeaderLeft() {
     for (long r = 1; r <= d4reccount(Z5SPRE.table); r++) {
       d4go(Z5SPRE.table, r);
@@ -416,11 +425,7 @@ TEST_F(DocumentHeaderTest, ATakeBackThatCouldNotFinishIsFinishedByTheNextOpening
     ASSERT_EQ(c.open(0), 0);
     AppendRecord(c.handles->table, {{"TYZ", "1"}, {"ROK", year}, {"REK", rec}, {"TYP", "1"}, {"KWO", "10"}});
     if (c.handles != &Z5KASA) d4close(c.handles->table);
-    PlatSetWriteFailure(ENOSPC, c.file);
-    HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
-    anuluj_nowy_dokument();
-    PlatSetWriteFailure(0, nullptr);
-    env->engine.error_code = 0;
+    TakeBackRefusedBy(c.file);
     ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
     EXPECT_FALSE(d4deleted(Z5SPRZ.table));
     EXPECT_NE(seen.find("Nie usunięto rozliczenia lub zapisów kasy dokumentu."), std::string::npos) << seen;
@@ -450,11 +455,7 @@ TEST_F(DocumentHeaderTest, ATakeBackLeftForTheNextOpeningOutlastsTheEntriesAfter
   BeginInvoice(&left, &rec);
   const std::string year = std::to_string(WorkingYear());
   AppendRecord(Z5KASA.table, {{"TYZ", "1"}, {"ROK", year}, {"REK", rec}, {"TYP", "1"}, {"KWO", "10"}});
-  PlatSetWriteFailure(ENOSPC, "/Z5KASA.DBF");
-  HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
-  anuluj_nowy_dokument();
-  PlatSetWriteFailure(0, nullptr);
-  env->engine.error_code = 0;
+  TakeBackRefusedBy("/Z5KASA.DBF");
   ASSERT_EQ(d4go(Z5SPRZ.table, left), 0);
   ASSERT_FALSE(d4deleted(Z5SPRZ.table));
 
