@@ -23,8 +23,6 @@ constexpr int WORDS_WIDTH = 12;
 constexpr size_t MOST_GROUPED = 64;
 constexpr int SPLIT_AFTER = 8;
 
-int boxes = 1;
-
 bool Separator(char c) { return c == ' ' || c == '-'; }
 
 std::string Trimmed(std::string s) {
@@ -55,7 +53,7 @@ void PutWrapped(char* line, int width, int col, int endCol, char* next, int next
 }
 
 // Name and address of a party on two lines.
-void PartyLines(char* line1, char* line2, int length, DbField* n1, DbField* n2, DbField* a1, DbField* a2) {
+void PartyLines(char* line1, char* line2, int length, int step, DbField* n1, DbField* n2, DbField* a1, DbField* a2) {
   auto upper = [](const std::string& s) { return std::string(QuickStr(s.c_str(), static_cast<int>(s.size()), QS_UPPER)); };
   std::string name = upper(Joined(FieldText(n1), FieldText(n2)));
   std::string address = upper(Joined(FieldText(a1), FieldText(a2)));
@@ -68,15 +66,13 @@ void PartyLines(char* line1, char* line2, int length, DbField* n1, DbField* n2, 
     std::string text = addresses ? Joined(name, address) : name;
     div_str(text.c_str(), static_cast<int>(text.size()), first.data(), length, second.data(), length, nullptr);
   }
-  TekstRozstrzelony(line1, Trimmed(first).c_str(), ' ', boxes);
-  TekstRozstrzelony(line2, Trimmed(second).c_str(), ' ', boxes);
+  TekstRozstrzelony(line1, Trimmed(first).c_str(), ' ', step);
+  TekstRozstrzelony(line2, Trimmed(second).c_str(), ' ', step);
 }
 
 DbField* Order(int field) { return Z5PLEW.field[field]; }
 
 }  // namespace
-
-void UstawKratkiPrzelewu(int step) { boxes = step; }
 
 void TekstRozstrzelony(char* destination, const char* text, char blank, int step) {
   size_t n = std::strlen(text);
@@ -136,9 +132,9 @@ std::string NumerKontaCzworkami(const char* text) {
 }
 
 void KontoNaFormularz(char* line, int width, int checkCol, int restCol, int splitCol, int endCol, int continuation,
-                      DbField* field) {
+                      DbField* field, int step) {
   std::string text = FieldText(field);
-  bool boxed = boxes > 1;
+  bool boxed = step > 1;
   if (boxed) {
     UsunSeparatoryKonta(text.data());
     text.resize(std::strlen(text.c_str()));
@@ -150,11 +146,11 @@ void KontoNaFormularz(char* line, int width, int checkCol, int restCol, int spli
   }
   std::string rest = text;
   if (text.size() >= 3 && Separator(text[2])) {
-    Put(line, width, checkCol, text.substr(0, 2), boxes);
+    Put(line, width, checkCol, text.substr(0, 2), step);
     rest = text.substr(3);
   }
   if (boxed) {
-    PutWrapped(line, width, restCol, endCol, next, checkCol, rest, boxes);
+    PutWrapped(line, width, restCol, endCol, next, checkCol, rest, step);
   } else if (mainOptions.transfer37 == 'T' && rest.size() > SPLIT_AFTER) {
     Put(line, width, restCol, rest.substr(0, SPLIT_AFTER), 1);
     PutWrapped(line, width, splitCol, endCol, next, checkCol, rest.substr(SPLIT_AFTER + 1), 1);
@@ -163,34 +159,34 @@ void KontoNaFormularz(char* line, int width, int checkCol, int restCol, int spli
   }
 }
 
-void ZleceniodawcaNaFormularz(char* line1, char* line2, int length) {
-  PartyLines(line1, line2, length, Order(PLEW_NZ1), Order(PLEW_NZ2), Order(PLEW_AZ1), Order(PLEW_AZ2));
+void ZleceniodawcaNaFormularz(char* line1, char* line2, int length, int step) {
+  PartyLines(line1, line2, length, step, Order(PLEW_NZ1), Order(PLEW_NZ2), Order(PLEW_AZ1), Order(PLEW_AZ2));
 }
 
-void OdbiorcaNaFormularz(char* line1, char* line2, int length) {
-  PartyLines(line1, line2, length, Order(PLEW_NO1), Order(PLEW_NO2), Order(PLEW_AO1), Order(PLEW_AO2));
+void OdbiorcaNaFormularz(char* line1, char* line2, int length, int step) {
+  PartyLines(line1, line2, length, step, Order(PLEW_NO1), Order(PLEW_NO2), Order(PLEW_AO1), Order(PLEW_AO2));
 }
 
 void WypelnijOdcinek(char* section, const TransferSection& s) {
   const int w = s.width;
   auto line = [&](int row) { return section + static_cast<long>(row) * w; };
-  int length = w / boxes;
-  OdbiorcaNaFormularz(line(0), line(2), length);
-  KontoNaFormularz(line(4), w, 0, 4, s.split, w, 2, Order(PLEW_KNO));
+  int length = w / s.boxes;
+  OdbiorcaNaFormularz(line(0), line(2), length, s.boxes);
+  KontoNaFormularz(line(4), w, 0, 4, s.split, w, 2, Order(PLEW_KNO), s.boxes);
   double amount = f4double(Order(PLEW_KWO));
   bool deposit = f4char(Order(PLEW_ROW)) == 'W';
-  Put(line(6), w, s.amount, KwotaPrzelewuNaFormularz(), boxes);
+  Put(line(6), w, s.amount, KwotaPrzelewuNaFormularz(), s.boxes);
   Put(line(6), w, deposit ? s.depositMark : s.transferMark, "X", 1);
   if (deposit)
     KwotaSlownieNaFormularz(line(8), amount, WORDS_WIDTH, 2 | 0x10, 1);
   else
-    KontoNaFormularz(line(8), w, 0, 4, s.split, w, 1, Order(PLEW_KNZ));
-  ZleceniodawcaNaFormularz(line(10), line(12), length);
+    KontoNaFormularz(line(8), w, 0, 4, s.split, w, 1, Order(PLEW_KNZ), s.boxes);
+  ZleceniodawcaNaFormularz(line(10), line(12), length, s.boxes);
   std::string title = Joined(FieldText(Order(PLEW_TY1)), FieldText(Order(PLEW_TY2)));
   std::string first(static_cast<size_t>(length), ' '), second(static_cast<size_t>(length), ' ');
   div_str(title.c_str(), static_cast<int>(title.size()), first.data(), length, second.data(), length, nullptr);
-  TekstRozstrzelony(line(14), Trimmed(first).c_str(), ' ', boxes);
-  TekstRozstrzelony(line(16), Trimmed(second).c_str(), ' ', boxes);
+  TekstRozstrzelony(line(14), Trimmed(first).c_str(), ' ', s.boxes);
+  TekstRozstrzelony(line(16), Trimmed(second).c_str(), ' ', s.boxes);
 }
 
 void PowielOdcinek(const char* section, char* sheet, int rows, int width, int sheetWidth, int row, int col) {

@@ -25,7 +25,6 @@ constexpr int ORDER_KIND_WIDTH = 9;
 constexpr uint32_t FIELD = EDIT_DATE, SHOWN_TEXT = EDIT_TEXT | EDIT_DIRECT | EDIT_DISABLED;
 
 TransferTexts texts;
-bool withKeys = false;   // the party-code fields open their choosers
 
 DbField** Slot(int field) { return &Z5PLEW.field[field]; }
 
@@ -62,7 +61,8 @@ void FormOfPayment(int row, int col) { Field(row, col, PLEW_ROW, EDIT_UPPER)->ke
 // From 2018 (working year or date) ZUS orders go on the ordinary screen.
 bool ZusOnOrdinaryScreen() { return std::max(WorkingYear(), date4year(get_cur_das(0))) >= ZUS_FROM_YEAR; }
 
-EditCtrl* Code(int row, int field, GetKeyRoutine keys, int32_t data = 0, uint32_t flags = 0) {
+// A party-code field; `withKeys`: it opens its chooser.
+EditCtrl* Code(bool withKeys, int row, int field, GetKeyRoutine keys, int32_t data = 0, uint32_t flags = 0) {
   EditCtrl* e = Field(row, 32, field, EDIT_UPPER | flags);
   if (withKeys) {
     e->keyRoutine = keys;
@@ -77,7 +77,7 @@ void Rows(int row, int col, std::initializer_list<int> fields) {
 
 // Kind 1; to ZUS from 2018 the symbol, the payee's code, name and account
 // are shown only and the payee's address lines have no fields.
-void OrdinaryFields() {
+void OrdinaryFields(bool withKeys) {
   bool zus = PrzelewDoZus();
   PopUps(6, 14, 19);
   DateField(0, 8);
@@ -87,16 +87,16 @@ void OrdinaryFields() {
   if (!zus) symbol->validator = SprawdzSymbolPlatnosci;
   Field(3, 8, PLEW_TY1);
   Field(4, 8, PLEW_TY2);
-  Code(6, PLEW_KOO, KodOdbiorcyZwyklego, 0, zus ? EDIT_DISABLED : 0);
+  Code(withKeys, 6, PLEW_KOO, KodOdbiorcyZwyklego, 0, zus ? EDIT_DISABLED : 0);
   Field(7, 8, PLEW_NO1, zus ? EDIT_DISABLED : 0);
   if (!zus) Rows(8, 8, {PLEW_NO2, PLEW_AO1, PLEW_AO2, PLEW_BAO});
   Field(12, 8, PLEW_KNO, zus ? EDIT_DISABLED : 0);
-  Code(14, PLEW_KOZ, KodZleceniodawcyZwyklego);
+  Code(withKeys, 14, PLEW_KOZ, KodZleceniodawcyZwyklego);
   Rows(15, 8, {PLEW_NZ1, PLEW_NZ2, PLEW_AZ1, PLEW_AZ2, PLEW_BAZ, PLEW_KNZ});
   FormOfPayment(22, 19);
 }
 
-void ZusFields() {
+void ZusFields(bool withKeys) {
   PopUps(3, 11, 15);
   DateField(0, 8);
   Field(1, 8, PLEW_KWO, EDIT_THOUSANDS);
@@ -106,7 +106,7 @@ void ZusFields() {
   EditCtrl* symbol = Field(8, 19, PLEW_SYP, EDIT_UPPER);
   if (withKeys) symbol->keyRoutine = TypWplatyZus;
   Field(9, 8, PLEW_KNO);
-  Code(11, PLEW_KOZ, KodZleceniodawcyUrzedowego, 0);
+  Code(withKeys, 11, PLEW_KOZ, KodZleceniodawcyUrzedowego, 0);
   Rows(13, 8, {PLEW_NZ1, PLEW_NZ2, PLEW_BAZ, PLEW_KNZ});
   Field(18, 8, PLEW_NIP);
   Field(18, 48, PLEW_IDD, EDIT_UPPER);
@@ -114,7 +114,7 @@ void ZusFields() {
   FormOfPayment(20, 19);
 }
 
-void TaxFields() {
+void TaxFields(bool withKeys) {
   PopUps(7, 12, 18);
   DateField(0, 8)->validator = DataPrzelewuUrzedu;
   Field(1, 8, PLEW_KWO, EDIT_THOUSANDS);
@@ -124,27 +124,27 @@ void TaxFields() {
   Field(3, 55, PLEW_IZO, EDIT_UPPER);
   Field(4, 8, PLEW_TY1);
   Field(5, 8, PLEW_TY2);
-  Code(7, PLEW_KOO, KodUrzedu);
+  Code(withKeys, 7, PLEW_KOO, KodUrzedu);
   Field(9, 8, PLEW_NO1);
   Field(10, 8, PLEW_KNO);
-  Code(12, PLEW_KOZ, KodZleceniodawcyUrzedowego, 1);
+  Code(withKeys, 12, PLEW_KOZ, KodZleceniodawcyUrzedowego, 1);
   Rows(14, 8, {PLEW_NZ1, PLEW_NZ2, PLEW_AZ1, PLEW_AZ2, PLEW_BAZ, PLEW_KNZ});
   Field(20, 48, PLEW_IDD, EDIT_UPPER);
   Field(20, 57, PLEW_NRD, EDIT_UPPER);
   FormOfPayment(22, 19);
 }
 
-void VatFields() {
+void VatFields(bool withKeys) {
   PopUps(5, 14, 19);
   DateField(0, 19);
   Field(1, 19, PLEW_KWO, EDIT_THOUSANDS);
   Field(1, 57, PLEW_RE2, EDIT_THOUSANDS);
   Field(2, 19, PLEW_SYP, EDIT_DISABLED);
   Field(3, 19, PLEW_TY1);
-  Code(5, PLEW_KOO, KodOdbiorcyVat);
+  Code(withKeys, 5, PLEW_KOO, KodOdbiorcyVat);
   Field(6, 8, PLEW_NIP);
   Rows(7, 8, {PLEW_NO1, PLEW_NO2, PLEW_AO1, PLEW_AO2, PLEW_BAO, PLEW_KNO});
-  Code(14, PLEW_KOZ, KodZleceniodawcyVat);
+  Code(withKeys, 14, PLEW_KOZ, KodZleceniodawcyVat);
   Rows(15, 8, {PLEW_NZ1, PLEW_NZ2, PLEW_AZ1, PLEW_AZ2, PLEW_BAZ, PLEW_KNZ});
   Field(22, 19, PLEW_ROW, EDIT_DISABLED);
 }
@@ -170,19 +170,19 @@ bool PrzelewDoZus() {
 
 int16_t DefineTransferForm(int kind, EditCtrl* edits, int size, int keys) {
   ResetEditCtrlDefinition(edits, size);
-  withKeys = keys != 0;
+  bool withKeys = keys != 0;
   switch (kind) {
-    case 1: OrdinaryFields(); return RES_ORDINARY;
+    case 1: OrdinaryFields(withKeys); return RES_ORDINARY;
     // from 2018 a ZUS order is edited on the ordinary screen in its ZUS variant
     case 2:
       if (ZusOnOrdinaryScreen()) {
-        OrdinaryFields();
+        OrdinaryFields(withKeys);
         return RES_ORDINARY;
       }
-      ZusFields();
+      ZusFields(withKeys);
       return RES_ZUS;
-    case 3: TaxFields(); return RES_TAX;
-    case 4: VatFields(); return RES_VAT;
+    case 3: TaxFields(withKeys); return RES_TAX;
+    case 4: VatFields(withKeys); return RES_VAT;
     default: return 0;
   }
 }

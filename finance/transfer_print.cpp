@@ -183,13 +183,13 @@ int Layout(int sections, TransferSection& s, int& secondColumn) {
     if (sections == 2 && (Printer.family == PRN_EPSON24 || Printer.family == PRN_IBM24 ||
                           Printer.family == PRN_PROPRINTER))
       return Refused(MSG_NO_CHARACTER, MSG_FOR_THIS_PRINTER);
-    s = {CHARACTER_WIDTH, 20, 29, 15, 17};
+    s = {CHARACTER_WIDTH, 20, 29, 15, 17, Boxes()};
     secondColumn = 59;
     return 0;
   }
   // a stored length out of its range (edited elsewhere) would not fit the sheet
   int low = Boxes() == 2 ? 24 : 48, high = Boxes() == 2 ? 27 : 54, length = mainOptions.transfer39;
-  s = {(length < low || length > high ? high : length) * Boxes(), 20, 30, 16, 18};
+  s = {(length < low || length > high ? high : length) * Boxes(), 20, 30, 16, 18, Boxes()};
   secondColumn = 60;
   if (!SetUpFamily(sections, s, secondColumn)) return 1;
   Printer.leftMargin = Printer.topMargin = 0;
@@ -198,7 +198,6 @@ int Layout(int sections, TransferSection& s, int& secondColumn) {
 
 // The section filled and, when asked, corrected: false when the operator left without F2.
 bool FillSection(Page& section, const TransferSection& s, int correctFirst) {
-  UstawKratkiPrzelewu(Boxes());
   WypelnijOdcinek(section.text, s);
   return !correctFirst ||
          edytuj_memory(section.text, section.bold, SECTION_ROWS, s.width, FormName(1), 1, 1, 1) == KEY_F2;
@@ -218,8 +217,8 @@ void FillDrawn(char* page, int width, int half, int nameCol, int markCol, int am
   char* base = page + half;
   auto line = [&](int row) { return base + static_cast<long>(row) * width; };
   bool deposit = f4char(Order(PLEW_ROW)) == 'W';
-  OdbiorcaNaFormularz(line(2) + 6, line(3) + 6, DRAWN_PARTY);
-  KontoNaFormularz(line(5), width, 7, 11, 20, 80, 1, Order(PLEW_KNO));
+  OdbiorcaNaFormularz(line(2) + 6, line(3) + 6, DRAWN_PARTY, 1);
+  KontoNaFormularz(line(5), width, 7, 11, 20, 80, 1, Order(PLEW_KNO), 1);
   Write(line(7), width - half, 0, nameCol, EnvMessageText(deposit ? MSG_DEPOSIT : MSG_TRANSFER));
   Write(line(7), width - half, 0, markCol, deposit ? "W =" : "= P");
   Write(line(7), width - half, 0, amountCol, KwotaPrzelewuNaFormularz());
@@ -228,8 +227,8 @@ void FillDrawn(char* page, int width, int half, int nameCol, int markCol, int am
   if (deposit)
     KwotaSlownieNaFormularz(line(9) + 12, amount, 12, 2 | 0x10, 1);
   else
-    KontoNaFormularz(line(9), width, 7, 11, 20, 80, 1, Order(PLEW_KNZ));
-  ZleceniodawcaNaFormularz(line(12) + 6, line(13) + 6, DRAWN_PARTY);
+    KontoNaFormularz(line(9), width, 7, 11, 20, 80, 1, Order(PLEW_KNZ), 1);
+  ZleceniodawcaNaFormularz(line(12) + 6, line(13) + 6, DRAWN_PARTY, 1);
   std::string title = TrimFldsToQStr_(Order(PLEW_TY1), Order(PLEW_TY2));
   if (oneTitleLine) {
     Write(line(15), width - half, 0, 6, title);
@@ -250,7 +249,6 @@ int DrawnLandscape(int correctFirst) {
   long record = d4recno(Z5PLEW.table);
   Page page(LANDSCAPE_WIDTH * LANDSCAPE_ROWS, RES_LANDSCAPE);
   if (!page.Ok()) return -1;
-  UstawKratkiPrzelewu(1);
   for (int half : {0, LANDSCAPE_HALF}) FillDrawn(page.text, LANDSCAPE_WIDTH, half, 33, 55, 70, false);
   if (correctFirst &&
       edytuj_memory(page.text, page.bold, LANDSCAPE_ROWS, LANDSCAPE_WIDTH, FormName(0), 1, 1, 1) != KEY_F2)
@@ -270,7 +268,6 @@ int DrawnPortrait(int correctFirst) {
   long record = d4recno(Z5PLEW.table);
   Page page(PORTRAIT_WIDTH * PORTRAIT_ROWS, RES_PORTRAIT);
   if (!page.Ok()) return -1;
-  UstawKratkiPrzelewu(1);
   FillDrawn(page.text, PORTRAIT_WIDTH, 0, 50, 71, 86, true);
   if (correctFirst &&
       edytuj_memory(page.text, page.bold, PORTRAIT_ROWS - 1, PORTRAIT_WIDTH, FormName(0), 1, 1, 1) != KEY_F2)

@@ -120,9 +120,8 @@ int DrukujNaOryginale2(int correctFirst);
 int DrukujNaOryginale4(int correctFirst);
 
 // The text routines of the forms. Character pages are rows of `width`
-// characters; the boxes factor (2 when characters go in separate boxes on
-// pre-printed forms, else 1) is the step between printed characters.
-void UstawKratkiPrzelewu(int step);
+// characters; the boxes factor `step` (2 when characters go in separate
+// boxes on pre-printed forms, else 1) is the step between printed characters.
 // `text` without trailing blanks, one character every `step` positions, blanks written as `blank`.
 void TekstRozstrzelony(char* destination, const char* text, char blank, int step);
 // The amount in short words, `width` characters and flags & 15 decimals
@@ -142,13 +141,13 @@ std::string NumerKontaCzworkami(const char* text);
 // wide): check digits, the rest, the split of option 37 and what does not
 // fit before `endCol` on the line `continuation` rows lower.
 void KontoNaFormularz(char* line, int width, int checkCol, int restCol, int splitCol, int endCol, int continuation,
-                      DbField* field);
+                      DbField* field, int step);
 // The payer's (payee's) name and address on two lines of `length` characters.
-void ZleceniodawcaNaFormularz(char* line1, char* line2, int length);
-void OdbiorcaNaFormularz(char* line1, char* line2, int length);
-// Where the fields of a pre-printed section go.
+void ZleceniodawcaNaFormularz(char* line1, char* line2, int length, int step);
+void OdbiorcaNaFormularz(char* line1, char* line2, int length, int step);
+// Where the fields of a pre-printed section go, and its boxes factor.
 struct TransferSection {
-  int width, split, amount, transferMark, depositMark;
+  int width, split, amount, transferMark, depositMark, boxes;
 };
 // One pre-printed section (19 rows of `s.width`) of the current order.
 void WypelnijOdcinek(char* section, const TransferSection& s);

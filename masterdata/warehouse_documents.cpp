@@ -360,8 +360,6 @@ int RunForm() {
 
 // ---- new documents
 
-long newNumber = 0;
-
 int SetRecord(int) {
   f4assign_long(H("REC"), d4reccount(Headers()) + 1);
   return 0;
@@ -373,7 +371,7 @@ long AppendHeader() {
   DbTable* t = Headers();
   long proposal = HighestNumber() + 1;
   for (;;) {
-    newNumber = 0;
+    long newNumber = 0;
     if (warehouseOptions.autoNumbering == 'N') {
       if (!Receipts()) proposal = HighestNumber() + 1;
       newNumber = AskNumber(proposal, 0);

@@ -59,8 +59,8 @@ std::string Text(DbField* field) {
   return s;
 }
 
-// The form resource of the document being printed.
-int16_t formResource = RES_RECEIPT_FORM;
+int16_t IssueForm() { return RES_ISSUE_FORM; }
+int16_t ReceiptForm() { return RES_RECEIPT_FORM; }
 
 struct Sums {
   double value = 0, vat = 0, other = 0;
@@ -71,8 +71,7 @@ class Document {
   Document(int kind, DbTable* headers, int priceKind, bool gross)
       : issue(kind == 1), headers(headers), priceKind(priceKind), gross(gross), form(ROWS * COLS, ' '),
         page(form.size(), ' ') {
-    formResource = issue ? RES_ISSUE_FORM : RES_RECEIPT_FORM;
-    std::vector<std::string> lines = ResourceLines([]() -> int16_t { return formResource; });
+    std::vector<std::string> lines = ResourceLines(issue ? IssueForm : ReceiptForm);
     for (size_t row = 0; row < lines.size() && row < ROWS; row++)
       lines[row].copy(&form[row * COLS], std::min<size_t>(lines[row].size(), COLS));
   }

@@ -100,8 +100,6 @@ int AcceptWithF2() {
   return taken < 0 ? KEY_ESC : taken > 0 ? KEY_HOME : KEY_F2;
 }
 
-bool automaticNumbering = false;
-
 }  // namespace
 
 void wyrownaj_w_prawo(char* text, int width) {
@@ -153,11 +151,11 @@ int wymagaj_numeru() {
   return 1;
 }
 
-int klawisz_prefiksu(Get4*, char* buffer, int32_t) {
+int klawisz_prefiksu(Get4*, char* buffer, int32_t automatic) {
   int key = g4char();
   if (key == KEY_ENTER || key == KEY_DOWN) {
     StorePrefix(buffer);
-    if (automaticNumbering && kolejny_numer(1) != 0) return KEY_ESC;
+    if (automatic && kolejny_numer(1) != 0) return KEY_ESC;
     return key;
   }
   if (key == KEY_F2) {
@@ -196,11 +194,10 @@ int okno_numeru_paragonu(int automatic) {
   std::memcpy(prefix, Fixed(n.prefix, PREFIX_WIDTH).c_str(), sizeof prefix);
   std::memcpy(suffix, Fixed(n.suffix, SUFFIX_WIDTH).c_str(), sizeof suffix);
   int32_t number = n.number;
-  automaticNumbering = automatic != 0;
   numberShown = &number;
   g4(1, PREFIX_COL, prefix);
   g4upper();
-  g4call(klawisz_prefiksu, 0);
+  g4call(klawisz_prefiksu, automatic != 0);
   g4long(1, NUMBER_COL, &number);
   g4picture("99999");
   g4call(klawisz_numeru, 0);
@@ -209,7 +206,6 @@ int okno_numeru_paragonu(int automatic) {
   g4call(klawisz_sufiksu, 0);
   int key = g4read();
   numberShown = nullptr;
-  automaticNumbering = false;
   w4deactivate(window);
   w4close(window);
   w4select(previous);

@@ -75,11 +75,10 @@ bool OfReceipt(long rek) { return !d4eof(Z5PARE.table) && f4long(Pos("REK")) == 
 
 // ---- the invoice
 
-bool grossMode;
-bool firstCopy;
+bool Gross() { return J().grossMode != 0; }
 
-double Mode(const double* net, const double* gross) { return SumaWierszaVat(grossMode ? gross : net); }
-double Other(const double* net, const double* gross) { return SumaWierszaVat(grossMode ? net : gross); }
+double Mode(const double* net, const double* gross) { return SumaWierszaVat(Gross() ? gross : net); }
+double Other(const double* net, const double* gross) { return SumaWierszaVat(Gross() ? net : gross); }
 
 void Sums(int row, int labelEnd, const char* label) {
   const VatSummary& s = J().sums;
@@ -106,7 +105,7 @@ int InvoiceContinuationHead() {
   return 0;
 }
 
-int naglowek_faktury() {
+int naglowek_faktury(bool firstCopy) {
   zadanie_wydruku_faktury& j = J();
   j.linesLeft = PageLines();
   if (drukuj_top_margin() != 0) return -1;
@@ -198,22 +197,22 @@ int Position(int number) {
   if (code) w++;
   PutValue(top, 48, Full(Pos("JED")));
   PutValue(top, 55, Formatted(f4double(Pos("ILO")), 13, QUANTITY_FLAGS));
-  PutValue(top, 70, Formatted(f4double(Pos(grossMode ? "CBB" : "CNB")), 12, PRICE_FLAGS));
+  PutValue(top, 70, Formatted(f4double(Pos(Gross() ? "CBB" : "CNB")), 12, PRICE_FLAGS));
   double discount = f4double(Pos("RAS"));
   int valueRow = top;
   if (discount != 0) {
     valueRow = top + 1;
     PutValue(valueRow, 49, discount > 0 ? "z rabatem       %" : "z narzutem      %");
     PutValue(valueRow, 60, Formatted(std::fabs(discount), 4, 1));
-    PutValue(valueRow, 70, Formatted(f4double(Pos(grossMode ? "CBR" : "CNR")), 12, PRICE_FLAGS));
+    PutValue(valueRow, 70, Formatted(f4double(Pos(Gross() ? "CBR" : "CNR")), 12, PRICE_FLAGS));
     w = std::max(w, 2);
   }
-  PutAmount(valueRow, 83, f4double(Pos(grossMode ? "WAB" : "WNE")));
+  PutAmount(valueRow, 83, f4double(Pos(Gross() ? "WAB" : "WNE")));
   char rate[5] = {};
   StawkaVatTekst(rate, Pos("VAS"), f4int(Pos("VAT")));
   PutValue(valueRow, 98, std::string(rate, 4));
   PutAmount(valueRow, 102, f4double(Pos("WAV")));
-  PutAmount(valueRow, 117, f4double(Pos(grossMode ? "WNE" : "WAB")));
+  PutAmount(valueRow, 117, f4double(Pos(Gross() ? "WNE" : "WAB")));
   if (PrintRows(top, top + w) != 0) return -1;
   J().linesLeft -= w;
   return 0;
@@ -241,10 +240,10 @@ int pozycje_faktury() {
 void wiersz_stawki(int* row, int slot, double rate, const char* text) {
   const VatSummary& s = J().sums;
   if (s.net[slot] == 0 && s.vat[slot] == 0 && s.gross[slot] == 0) return;
-  PutAmount(*row, 83, grossMode ? s.gross[slot] : s.net[slot]);
+  PutAmount(*row, 83, Gross() ? s.gross[slot] : s.net[slot]);
   PutValue(*row, 98, text ? std::string(text) : Formatted(rate, 4, 1));
   PutAmount(*row, 102, s.vat[slot]);
-  PutAmount(*row, 117, grossMode ? s.net[slot] : s.gross[slot]);
+  PutAmount(*row, 117, Gross() ? s.net[slot] : s.gross[slot]);
   (*row)++;
 }
 
@@ -326,15 +325,12 @@ int stopka_faktury() {
 }
 
 int InvoiceCopy(long, int firstPass, int) {
-  firstCopy = firstPass != 0;
   J().sums = VatSummary{};
-  if (naglowek_faktury() != 0 || pozycje_faktury() != 0) return -1;
+  if (naglowek_faktury(firstPass != 0) != 0 || pozycje_faktury() != 0) return -1;
   return stopka_faktury();
 }
 
 // ---- the plain receipt
-
-double receiptTotal;
 
 int naglowek_paragonu_wydruk() {
   zadanie_wydruku_faktury& j = J();
@@ -370,32 +366,34 @@ int naglowek_paragonu_dalszy() {
   return 0;
 }
 
-void ReceiptSum(const char* label, int labelEnd) {
+// The running total of the receipt's positions printed so far.
+void ReceiptSum(const char* label, int labelEnd, double total) {
   ClearRows(RECEIPT_SUM_ROW, RECEIPT_SUM_ROW + 1);
   Ending(RECEIPT_SUM_ROW, labelEnd, label);
-  PutAmount(RECEIPT_SUM_ROW, 85, receiptTotal);
+  PutAmount(RECEIPT_SUM_ROW, 85, total);
 }
 
-int ReceiptPageBreak() {
+int ReceiptPageBreak(double total) {
   zadanie_wydruku_faktury& j = J();
-  ReceiptSum("Do przeniesienia", 80);
+  ReceiptSum("Do przeniesienia", 80, total);
   if (PrintRows(RECEIPT_RULE_ROW, RECEIPT_SUM_ROW + 1) != 0 || drukuj_form_feed() != 0) return -1;
   j.linesLeft = PageLines();
   if (drukuj_top_margin() != 0 || naglowek_paragonu_dalszy() != 0) return -1;
-  ReceiptSum("Z przeniesienia", 80);
+  ReceiptSum("Z przeniesienia", 80, total);
   if (PrintRows(RECEIPT_SUM_ROW, RECEIPT_SUM_ROW + 1) != 0) return -1;
   j.linesLeft -= 1;
   return 0;
 }
 
-int pozycje_paragonu_wydruk() {
+// The positions, adding each value into `total`.
+int pozycje_paragonu_wydruk(double& total) {
   zadanie_wydruku_faktury& j = J();
   long rek = f4long(Head("REC"));
   if (SeekParagonLinesByRek(rek) < 0) return -1;
   int number = 0;
   while (OfReceipt(rek)) {
     int rows = LiczbaLiniiPozycji(Pos("NA1"), Pos("NA2"), Pos("NA3"), Pos("NA4"), Pos("NA5"), Pos("NA6"));
-    if (number > 0 && rows > j.linesLeft - 2 && ReceiptPageBreak() != 0) return -1;
+    if (number > 0 && rows > j.linesLeft - 2 && ReceiptPageBreak(total) != 0) return -1;
     ClearRows(RECEIPT_ITEM_ROW, RECEIPT_ITEM_ROW + ITEM_ROWS);
     char text[16];
     PutValue(RECEIPT_ITEM_ROW, 6, std::string(c4ltoa(++number, text, 3), 3));
@@ -408,7 +406,7 @@ int pozycje_paragonu_wydruk() {
     PutValue(RECEIPT_ITEM_ROW, 58, Formatted(f4double(Pos("ILO")), 13, QUANTITY_FLAGS));
     PutValue(RECEIPT_ITEM_ROW, 72, Formatted(f4double(Pos("CBR")), 12, PRICE_FLAGS));
     PutAmount(RECEIPT_ITEM_ROW, 85, f4double(Pos("WAB")));
-    receiptTotal = ROUND(receiptTotal + f4double(Pos("WAB")), 2);
+    total = ROUND(total + f4double(Pos("WAB")), 2);
     if (PrintRows(RECEIPT_ITEM_ROW, RECEIPT_ITEM_ROW + w) != 0) return -1;
     j.linesLeft -= w;
     if (d4skip(Z5PARE.table, 1) < 0) return -1;
@@ -416,36 +414,36 @@ int pozycje_paragonu_wydruk() {
   return 0;
 }
 
-int stopka_paragonu_wydruk() {
-  ReceiptSum("RAZEM", 82);
+int stopka_paragonu_wydruk(double total) {
+  ReceiptSum("RAZEM", 82, total);
   return PrintRows(RECEIPT_RULE_ROW, RECEIPT_LAST_ROW + 1);
 }
 
 int ReceiptCopy(long, int, int) {
-  receiptTotal = 0;
-  if (naglowek_paragonu_wydruk() != 0 || pozycje_paragonu_wydruk() != 0) return -1;
-  return stopka_paragonu_wydruk();
+  double total = 0;
+  if (naglowek_paragonu_wydruk() != 0 || pozycje_paragonu_wydruk(total) != 0) return -1;
+  return stopka_paragonu_wydruk(total);
 }
 
-// The page state of a job over `form`.
-void StartJob(int width, int rows) {
+// The page state of a job over `form`, in gross prices or net ones.
+void StartJob(int width, int rows, bool gross) {
   zadanie_wydruku_faktury& j = J();
   j = zadanie_wydruku_faktury{};
   j.width = width;
   j.rows = rows;
-  j.grossMode = grossMode;
+  j.grossMode = gross;
 }
 
 }  // namespace
 
 int faktura_do_paragonu_wydruk(int forma) {
-  grossMode = forma == FORMA_BRUTTO;
+  bool gross = forma == FORMA_BRUTTO;
   int rc = FirstPosition();
   if (rc != 0) return -1;
-  StartJob(INVOICE_WIDTH, INVOICE_ROWS);
-  std::string title = MessageText(grossMode ? MSG_TITLE_GROSS : MSG_TITLE_NET);
+  StartJob(INVOICE_WIDTH, INVOICE_ROWS, gross);
+  std::string title = MessageText(gross ? MSG_TITLE_GROSS : MSG_TITLE_NET);
   int result = 0;
-  if (init_prn(Z5PARA.table, grossMode ? "FPB" : "FPN", title.c_str(), INVOICE_WIDTH, PRINT_FLAGS) == 0) {
+  if (init_prn(Z5PARA.table, gross ? "FPB" : "FPN", title.c_str(), INVOICE_WIDTH, PRINT_FLAGS) == 0) {
     RunCopies(f4long(Head("REC")), FORM_INVOICE, InvoiceCopy, 0);
     result = 1;
   }
@@ -455,8 +453,7 @@ int faktura_do_paragonu_wydruk(int forma) {
 
 int paragon_wydruk() {
   if (FirstPosition() != 0) return -1;
-  grossMode = true;
-  StartJob(RECEIPT_WIDTH, RECEIPT_ROWS);
+  StartJob(RECEIPT_WIDTH, RECEIPT_ROWS, true);
   if (init_prn(Z5PARA.table, "PPR", "Paragon", RECEIPT_WIDTH, PRINT_FLAGS) == 0)
     RunCopies(f4long(Head("REC")), FORM_RECEIPT, ReceiptCopy, 0);
   deinit_prn();

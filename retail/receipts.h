@@ -106,8 +106,9 @@ int32_t zmien_numer(int32_t item);
 // The number window on the context's `numer`: with `automatic` the prefix
 // proposes the next number. The key that ended it (Enter and F2 accept).
 int okno_numeru_paragonu(int automatic);
-// The window's key routines of the prefix, number and suffix.
-int klawisz_prefiksu(Get4* get, char* buffer, int32_t data);
+// The window's key routines of the prefix (`automatic`: Enter proposes the
+// next number of the typed prefix), number and suffix.
+int klawisz_prefiksu(Get4* get, char* buffer, int32_t automatic);
 int klawisz_numeru(Get4* get, char* buffer, int32_t data);
 int klawisz_sufiksu(Get4* get, char* buffer, int32_t data);
 // Number 0: "Wypełnij numer dokumentu." and 1; else 0.

@@ -58,29 +58,35 @@ DbField* F(DbTable* t, const char* name) { return d4field(t, name); }
 double V(DbTable* t, const char* name) { return f4double(F(t, name)); }
 std::string Sys(const char* utf8) { return Utf8ToMazText(utf8); }
 
-// The run: its menu choice, the paid amount of the document gathered last,
-// the first value of the step its field could not hold, the stamp the
-// invoice gets back when its entry's mark ends, whether it bears the mark,
-// and whether the mark lasts from its creation to the run's end (the
-// operator's " Dodaj ") rather than for each step.
-struct Run {
-  int choice;
-  double gatheredPaid;
-  const char* notHeld;
+// The invoice's entry mark: over the whole run of the operator's " Dodaj ",
+// from the invoice's creation to the run's end (`wholeRun`), or over each
+// gathering step on its own; whether the invoice bears it, and the stamp the
+// invoice gets back when it ends.
+struct InvoiceMark {
+  explicit InvoiceMark(bool wholeRun) : wholeRun(wholeRun) {}
+  const bool wholeRun;
+  bool marked = false;
   std::string stamp;
-  bool marked;
-  bool wholeRun;
-} run;
+};
 
-// A value goes into its field only when the field holds it; else the step
-// notes it and is refused.
-void Put(DbTable* t, const char* name, double value) {
-  if (FieldHoldsDouble(F(t, name), value))
-    f4assign_double(F(t, name), value);
-  else if (!run.notHeld)
-    run.notHeld = nazwa_wartosci_pozycji(name);
-}
-void Set(DbTable* t, const char* name, double value) { Put(t, name, ROUND(value, 2)); }
+// One gathering step: the mark it works under, the paid amount of the
+// document it gathers, and the first value it computed that its field could
+// not hold, which refuses it.
+struct GatheringStep {
+  InvoiceMark& mark;
+  double gatheredPaid = 0;
+  const char* notHeld = nullptr;
+
+  // A value goes into its field only when the field holds it; else the step
+  // notes it.
+  void Put(DbTable* t, const char* name, double value) {
+    if (FieldHoldsDouble(F(t, name), value))
+      f4assign_double(F(t, name), value);
+    else if (!notHeld)
+      notHeld = nazwa_wartosci_pozycji(name);
+  }
+  void Set(DbTable* t, const char* name, double value) { Put(t, name, ROUND(value, 2)); }
+};
 
 void TooLargeBox(const char* name) { Uwaga(PrintfQStr(TextRef(RcQStr(MSG_TOO_LARGE)), Sys(name).c_str())); }
 
@@ -120,7 +126,7 @@ void ClearCorrectionFields(DbTable* l) {
 double K(DbTable* t, const char* plain) { return V(t, (std::string("K") + plain).c_str()); }
 
 // A new invoice line from the current source line, before its append.
-void NewLine(DbTable* l, DbTable* source, DbTable* invoice, int choice) {
+void NewLine(GatheringStep& step, DbTable* l, DbTable* source, DbTable* invoice, int choice) {
   int kind = f4int(F(invoice, "TYV"));
   f4assign_char(F(l, "ODC"), Advances(choice) ? 'Z' : 'P');
   f4assign_long(F(l, "REK"), f4long(F(invoice, "REC")));
@@ -136,48 +142,48 @@ void NewLine(DbTable* l, DbTable* source, DbTable* invoice, int choice) {
   if (f4int(F(source, "TYV")) == CORRECTION) {
     ClearCorrectionFields(l);
     double quantity = K(source, "ILO") - V(source, "ILO");
-    Put(l, "ILO", quantity == 0 ? 1 : quantity);
-    for (const char* name : {"CNB", "CBB", "RAS", "CNR", "CBR"}) Put(l, name, K(source, name));
-    Set(l, "WNE", std::max(0.0, K(source, "WNE") - V(source, "WNE")));
-    Put(l, "VAT", K(source, "VAT"));
-    Put(l, "VAS", K(source, "VAS"));
-    Set(l, "WAV", std::max(0.0, K(source, "WAV") - V(source, "WAV")));
-    Set(l, "WAB", K(source, "WAB") - V(source, "WAB"));
+    step.Put(l, "ILO", quantity == 0 ? 1 : quantity);
+    for (const char* name : {"CNB", "CBB", "RAS", "CNR", "CBR"}) step.Put(l, name, K(source, name));
+    step.Set(l, "WNE", std::max(0.0, K(source, "WNE") - V(source, "WNE")));
+    step.Put(l, "VAT", K(source, "VAT"));
+    step.Put(l, "VAS", K(source, "VAS"));
+    step.Set(l, "WAV", std::max(0.0, K(source, "WAV") - V(source, "WAV")));
+    step.Set(l, "WAB", K(source, "WAB") - V(source, "WAB"));
     return;
   }
   double r = V(source, "VAS") / 100, g = V(source, "WAB");
-  Set(l, "WAV", std::max(0.0, ROUND(g * r / (1 + r), 2) - V(source, "WAV")));
-  Set(l, "WNE", std::max(0.0, ROUND(g / (1 + r), 2) - V(source, "WNE")));
+  step.Set(l, "WAV", std::max(0.0, ROUND(g * r / (1 + r), 2) - V(source, "WAV")));
+  step.Set(l, "WNE", std::max(0.0, ROUND(g / (1 + r), 2) - V(source, "WNE")));
 }
 
 // The current source line merged into the current invoice line.
-void MergeLine(DbTable* l, DbTable* source, int choice) {
+void MergeLine(GatheringStep& step, DbTable* l, DbTable* source, int choice) {
   double q = V(l, "ILO"), s = V(source, "ILO"), c = V(l, "CBR");
   if (!Advances(choice)) {
-    Put(l, "ILO", q + s);
-    for (const char* name : {"WAV", "WNE", "WAB"}) Set(l, name, V(l, name) + V(source, name));
+    step.Put(l, "ILO", q + s);
+    for (const char* name : {"WAV", "WNE", "WAB"}) step.Set(l, name, V(l, name) + V(source, name));
     return;
   }
   if (f4int(F(source, "TYV")) == CORRECTION) {
     ClearCorrectionFields(l);
     for (const char* name : {"ILO", "CNB", "CBB", "RAS", "CNR", "CBR", "WNE"})
-      Put(l, name, std::max(0.0, V(l, name) + K(source, name) - V(source, name)));
-    Put(l, "VAT", K(source, "VAT"));
-    Put(l, "VAS", K(source, "VAS"));
-    Set(l, "WAV", std::max(0.0, V(l, "WAV") + K(source, "WAV") - V(source, "WAV")));
-    Set(l, "WAB", std::max(0.0, V(l, "WAB") + K(source, "WAB") - V(source, "WAB")));
+      step.Put(l, name, std::max(0.0, V(l, name) + K(source, name) - V(source, name)));
+    step.Put(l, "VAT", K(source, "VAT"));
+    step.Put(l, "VAS", K(source, "VAS"));
+    step.Set(l, "WAV", std::max(0.0, V(l, "WAV") + K(source, "WAV") - V(source, "WAV")));
+    step.Set(l, "WAB", std::max(0.0, V(l, "WAB") + K(source, "WAB") - V(source, "WAB")));
     return;
   }
   if (Pytanie(Sys("Czy zwiększyć ilość?").c_str()) == KEY_ESC) {
-    Set(l, "WAV", std::max(0.0, V(l, "WAV") - V(source, "WAV")));
-    Set(l, "WNE", std::max(0.0, V(l, "WNE") - V(source, "WNE")));
+    step.Set(l, "WAV", std::max(0.0, V(l, "WAV") - V(source, "WAV")));
+    step.Set(l, "WNE", std::max(0.0, V(l, "WNE") - V(source, "WNE")));
     return;
   }
   double r = V(source, "VAS") / 100;
-  Put(l, "ILO", q + s);
-  Set(l, "WAV", std::max(0.0, V(l, "WAV") + s * c * r / (1 + r) - V(source, "WAV")));
-  Set(l, "WNE", std::max(0.0, V(l, "WNE") + s * c / (1 + r) - V(source, "WNE")));
-  Set(l, "WAB", ROUND((q + s) * c, 2));
+  step.Put(l, "ILO", q + s);
+  step.Set(l, "WAV", std::max(0.0, V(l, "WAV") + s * c * r / (1 + r) - V(source, "WAV")));
+  step.Set(l, "WNE", std::max(0.0, V(l, "WNE") + s * c / (1 + r) - V(source, "WNE")));
+  step.Set(l, "WAB", ROUND((q + s) * c, 2));
 }
 
 bool SameLine(DbTable* a, DbTable* b) {
@@ -335,7 +341,7 @@ void TellNotTakenBack(long recZrodla, const std::vector<std::string>& stayed) {
 // entry's mark with it; true when all went back. Otherwise the invoice
 // keeps the mark for the next opening of the register to take it back,
 // and the operator is told.
-bool TakeStepBack(bool first, long invoice, long recZrodla, const StepBefore& before) {
+bool TakeStepBack(InvoiceMark& mark, bool first, long invoice, long recZrodla, const StepBefore& before) {
   DbTable* h = Z5SPRZ.table;
   DbTakeBack scope(h->engine);
   std::vector<std::string> stayed;
@@ -344,15 +350,15 @@ bool TakeStepBack(bool first, long invoice, long recZrodla, const StepBefore& be
   if (!before.source.empty() && !PutRecordBack(Z5SPRZ_2.table, recZrodla, before.source)) back = false;
   if (!scope.Refused() && back) {
     // A step of the whole run leaves the invoice marked as it found it.
-    if (first || !run.wholeRun) {
+    if (first || !mark.wholeRun) {
       EndHeaderEntry();
-      run.marked = false;
+      mark.marked = false;
     }
     return true;
   }
   for (DbTable* t : {h, Z5SPRE.table, Z5SPRZ_2.table}) d4changed(t, 0);
   KeepHeaderEntryUnfinished();
-  run.marked = false;
+  mark.marked = false;
   TellNotTakenBack(recZrodla, stayed);
   return false;
 }
@@ -361,38 +367,38 @@ bool TakeStepBack(bool first, long invoice, long recZrodla, const StepBefore& be
 // workstation cut off meanwhile leaves it for the next opening of the
 // register to take back; its own stamp kept for that end. An invoice that
 // bears the mark already keeps it. 0 or -1.
-int MarkInvoice(long invoice) {
+int MarkInvoice(InvoiceMark& mark, long invoice) {
   DbTable* h = Z5SPRZ.table;
   if (d4go(h, invoice) != 0) return -1;
-  if (run.marked) return 0;
-  run.stamp.assign(f4ptr(F(h, "INF")), f4len(F(h, "INF")));
+  if (mark.marked) return 0;
+  mark.stamp.assign(f4ptr(F(h, "INF")), f4len(F(h, "INF")));
   if (BeginHeaderEntry(F(h, "INF")) != 0) return -1;
-  run.marked = true;
+  mark.marked = true;
   return d4write(h, invoice) == 0 && d4flush(h) == 0 ? 0 : -1;
 }
 
 // Before a further step's first write: the invoice's lines and header as
 // they are; then the invoice is marked until the step ends. 0 or -1.
-int BeginStep(long invoice, StepBefore* before) {
+int BeginStep(InvoiceMark& mark, long invoice, StepBefore* before) {
   DbTable* h = Z5SPRZ.table;
   if (TakeLinesBefore(invoice, &before->lines) != 0 || d4go(h, invoice) != 0) return -1;
   before->invoice = RecordBytes(h);
-  return MarkInvoice(invoice);
+  return MarkInvoice(mark, invoice);
 }
 
 // The mark's end, the invoice's last write: its own stamp in place of the mark. 0 or -1.
-int EndMark(long invoice) {
+int EndMark(InvoiceMark& mark, long invoice) {
   DbTable* h = Z5SPRZ.table;
   if (d4go(h, invoice) != 0) return -1;
-  std::memcpy(f4assign_ptr(F(h, "INF")), run.stamp.data(), run.stamp.size());
+  std::memcpy(f4assign_ptr(F(h, "INF")), mark.stamp.data(), mark.stamp.size());
   if (d4write(h, invoice) != 0 || d4flush(h) != 0) return -1;
   EndHeaderEntry();
-  run.marked = false;
+  mark.marked = false;
   return 0;
 }
 
 // A step's end; in the whole run the invoice stays marked until the run's end.
-int EndStep(long invoice) { return run.wholeRun ? 0 : EndMark(invoice); }
+int EndStep(InvoiceMark& mark, long invoice) { return mark.wholeRun ? 0 : EndMark(mark, invoice); }
 
 // ---- locks of one gathering step
 
@@ -511,7 +517,12 @@ int szukaj_podobnej_pozycji(long recFaktury) {
   return 0;
 }
 
-int dopisz_pozycje_do_faktury_koncowej(long recZrodla, long recFaktury, int z_zaliczek, int z_zaliczek_do_paragonow) {
+namespace {
+
+// Adds the lines of the auxiliary header `recZrodla` to the invoice
+// `recFaktury` (record numbers). 0, 1 when the source has none, -1.
+int dopisz_pozycje_do_faktury_koncowej(GatheringStep& step, long recZrodla, long recFaktury, int z_zaliczek,
+                                       int z_zaliczek_do_paragonow) {
   int choice = ChoiceOf(z_zaliczek, z_zaliczek_do_paragonow);
   DbTable* h = Z5SPRZ.table;
   DbTable* l = Z5SPRE.table;
@@ -524,22 +535,24 @@ int dopisz_pozycje_do_faktury_koncowej(long recZrodla, long recFaktury, int z_za
   for (long record : sourceLines) {
     if (d4go(auxLines, record) != 0) return -1;
     if (szukaj_podobnej_pozycji(recFaktury) == 1) {
-      MergeLine(l, auxLines, choice);
-      if (run.notHeld) return -1;
+      MergeLine(step, l, auxLines, choice);
+      if (step.notHeld) return -1;
       set_pass_inf(0, F(l, "INF"));
       if (d4write(l, d4recno(l)) != 0) return -1;
       continue;
     }
     if (d4go(h, recFaktury) != 0 || !AppendByteCopy(l, auxLines)) return -1;
-    NewLine(l, auxLines, h, choice);
-    if (run.notHeld) return -1;
+    NewLine(step, l, auxLines, h, choice);
+    if (step.notHeld) return -1;
     set_pass_inf(0, F(l, "INF"));
     if (d4append(l) != 0) return -1;
   }
   return d4flush(l) == 0 ? 0 : -1;
 }
 
-int sumy_faktury_koncowej(long recFaktury) {
+// The invoice's totals from its lines and its paid amount grown by the
+// gathered document's; the header written. 0 or -1.
+int sumy_faktury_koncowej(GatheringStep& step, long recFaktury) {
   DbTable* h = Z5SPRZ.table;
   DbTable* l = Z5SPRE.table;
   std::vector<long> lines;
@@ -558,16 +571,18 @@ int sumy_faktury_koncowej(long recFaktury) {
     return -1;
   }
   double gross = sums[SUM_GROSS];
-  Set(h, "NET", sums[SUM_NET]);
-  Set(h, "VAT", sums[SUM_VAT]);
-  Set(h, "BRU", gross);
-  double paid = V(h, "KZA") + run.gatheredPaid;
-  Set(h, "KZA", paid);
-  if (run.notHeld) return -1;
+  step.Set(h, "NET", sums[SUM_NET]);
+  step.Set(h, "VAT", sums[SUM_VAT]);
+  step.Set(h, "BRU", gross);
+  double paid = V(h, "KZA") + step.gatheredPaid;
+  step.Set(h, "KZA", paid);
+  if (step.notHeld) return -1;
   f4assign_char(F(h, "ZAP"), gross > paid ? 'N' : 'T');
   if (ROUND(gross, 2) < ROUND(paid, 2)) Uwaga(Sys("Kwota zapłacona jest większa od wartości brutto!").c_str());
   return d4write(h, recFaktury) == 0 && d4flush(h) == 0 ? 0 : -1;
 }
+
+}  // namespace
 
 int aktualizuj_stan_faktury_koncowej(long recFaktury) {
   if (salesOptions.stockOnEntry != 'T' || salesOptions.stockRulesForAuxiliary == 'T') return 0;
@@ -603,7 +618,12 @@ int aktualizuj_stan_faktury_koncowej(long recFaktury) {
   return result;
 }
 
-long utworz_fakture_koncowa(long recZrodla, int z_zaliczek, int z_zaliczek_do_paragonow) {
+namespace {
+
+// Creates the final invoice of the run from the auxiliary header `recZrodla`
+// (record number) with its lines and recipient; the invoice is the current
+// main header afterwards. Its record number, or -1 (nothing of it is left).
+long utworz_fakture_koncowa(GatheringStep& step, long recZrodla, int z_zaliczek, int z_zaliczek_do_paragonow) {
   int choice = ChoiceOf(z_zaliczek, z_zaliczek_do_paragonow);
   const kontekst_sprzedazy& c = *salesContext;
   DbTable* h = Z5SPRZ.table;
@@ -637,38 +657,39 @@ long utworz_fakture_koncowa(long recZrodla, int z_zaliczek, int z_zaliczek_do_pa
   // (the whole run's end): a workstation cut off meanwhile leaves it for
   // the next opening to take back. Its own stamp waits for that end.
   set_pass_inf(0, F(h, "INF"));
-  run.stamp.assign(f4ptr(F(h, "INF")), f4len(F(h, "INF")));
+  InvoiceMark& mark = step.mark;
+  mark.stamp.assign(f4ptr(F(h, "INF")), f4len(F(h, "INF")));
   if (BeginHeaderEntry(F(h, "INF")) != 0) return -1;
-  run.marked = true;
+  mark.marked = true;
   if (d4append(h) != 0) {
     EndHeaderEntry();
-    run.marked = false;
+    mark.marked = false;
     return -1;
   }
   long invoice = d4recno(h);
   long invoiceRec = f4long(F(h, "REC"));
-  int lines = dopisz_pozycje_do_faktury_koncowej(recZrodla, invoice, z_zaliczek, z_zaliczek_do_paragonow);
+  int lines = dopisz_pozycje_do_faktury_koncowej(step, recZrodla, invoice, z_zaliczek, z_zaliczek_do_paragonow);
   if (lines == 0 && CopyRecipient(f4long(F(aux, "REC")), invoiceRec) != 0) lines = -1;
   if (lines != 0) {
     Uwaga(Sys("Błąd przepisania pozycji.").c_str());
-    TakeStepBack(true, invoice, recZrodla, StepBefore{});
+    TakeStepBack(mark, true, invoice, recZrodla, StepBefore{});
     return -1;
   }
   return d4go(h, invoice) == 0 ? invoice : -1;
 }
 
-long GatherDocument(int choice, long recZrodla, long recFaktury) {
+// GatherDocument under the invoice's mark `mark`.
+long Gather(InvoiceMark& mark, int choice, long recZrodla, long recFaktury) {
   if (LockStep() != 0) return -1;
   DbTable* h = Z5SPRZ.table;
   DbTable* aux = Z5SPRZ_2.table;
-  run.choice = choice;
-  run.notHeld = nullptr;
+  GatheringStep step{mark};
   long invoice = recFaktury;
   StepBefore before;
   int result = d4go(aux, recZrodla) == 0 ? 0 : -1;
   if (result == 0) {
     before.source = RecordBytes(aux);
-    run.gatheredPaid = V(aux, "KZA");
+    step.gatheredPaid = V(aux, "KZA");
   }
   if (result == 0 && invoice == 0) {
     long record = d4recno(h);
@@ -676,23 +697,24 @@ long GatherDocument(int choice, long recZrodla, long recFaktury) {
       result = nastepny_numer_dokumentu(0);
     // an empty register stands past its end: nothing to go back to
     if (record > 0 && record <= d4reccount(h)) d4go(h, record);
-    invoice = result == 0 ? utworz_fakture_koncowa(recZrodla, Advances(choice), choice == 3) : -1;
+    invoice = result == 0 ? utworz_fakture_koncowa(step, recZrodla, Advances(choice), choice == 3) : -1;
     result = invoice > 0 ? 0 : -1;
   } else if (result == 0) {
-    result = BeginStep(invoice, &before);
-    if (result == 0) result = dopisz_pozycje_do_faktury_koncowej(recZrodla, invoice, Advances(choice), choice == 3);
+    result = BeginStep(mark, invoice, &before);
+    if (result == 0)
+      result = dopisz_pozycje_do_faktury_koncowej(step, recZrodla, invoice, Advances(choice), choice == 3);
     if (result == 1) Uwaga(Sys(" Brak pozycji !").c_str());
   }
   // The link goes with the lines: a step refused at any write takes both
   // back, and the invoice's own stamp, its last write, ends the step.
   if (result == 0) result = LinkSource(recZrodla, invoice, choice);
-  if (result == 0) result = sumy_faktury_koncowej(invoice);
-  if (result == 0) result = EndStep(invoice);
+  if (result == 0) result = sumy_faktury_koncowej(step, invoice);
+  if (result == 0) result = EndStep(mark, invoice);
   if (result != 0 && invoice > 0) {
-    if (!TakeStepBack(recFaktury == 0, invoice, recZrodla, before)) result = GATHER_NOT_TAKEN_BACK;
+    if (!TakeStepBack(mark, recFaktury == 0, invoice, recZrodla, before)) result = GATHER_NOT_TAKEN_BACK;
     if (recFaktury == 0) invoice = -1;
   }
-  if (run.notHeld) TooLargeBox(run.notHeld);
+  if (step.notHeld) TooLargeBox(step.notHeld);
   if (result == 0) {
     d4go(aux, recZrodla);
     Informacja(PrintfQStr(Sys("Dodano fakturę nr: %s").c_str(), NumberOf(aux, F(aux, "NUK")).c_str()));
@@ -703,6 +725,13 @@ long GatherDocument(int choice, long recZrodla, long recFaktury) {
   if (invoice > 0) d4go(h, invoice);
   if (result == GATHER_NOT_TAKEN_BACK) return GATHER_NOT_TAKEN_BACK;
   return result == 0 ? invoice : -1;
+}
+
+}  // namespace
+
+long GatherDocument(int choice, long recZrodla, long recFaktury) {
+  InvoiceMark mark(false);   // the invoice is marked for the step alone
+  return Gather(mark, choice, recZrodla, recFaktury);
 }
 
 namespace {
@@ -727,7 +756,7 @@ void TellInvoiceNotWritten(const std::string& number, bool takenBack) {
 // opening of the register removes an interrupted entry: its gathered
 // documents free, its stock back, its settlement and cash entries gone.
 // A take-back that cannot finish keeps its mark for that opening.
-void TakeInvoiceBack(long invoice) {
+void TakeInvoiceBack(InvoiceMark& mark, long invoice) {
   DbTable* h = Z5SPRZ.table;
   if (d4go(h, invoice) != 0) return;
   std::string number = InvoiceNumber(h);
@@ -737,23 +766,26 @@ void TakeInvoiceBack(long invoice) {
     for (DbTable* t : {h, Z5SPRE.table, Z5SPRZ_2.table, Z5KASA.table})
       if (t) d4changed(t, 0);
     anuluj_nowy_dokument();
-    run.marked = false;
+    mark.marked = false;
     back = d4go(h, invoice) == 0 && d4deleted(h) && !scope.Refused();
   }
   TellInvoiceNotWritten(number, back);
 }
 
-}  // namespace
-
-int FinishFinalInvoice(long recFaktury) {
+// The end of the run: the invoice's goods out of stock and the sum of its
+// advances into the cash book, the invoice marked meanwhile so that a
+// workstation cut off there leaves it for the next opening of the register
+// to take back. A refused write or a given-up wait takes the invoice back
+// whole, its gathered documents free again. 0, or -1 (the operator told).
+int FinishFinalInvoice(InvoiceMark& mark, long recFaktury) {
   DbTable* h = Z5SPRZ.table;
   if (LockStep() != 0) {
     if (d4go(h, recFaktury) != 0) return -1;
     std::string number = InvoiceNumber(h);
-    if (run.marked) {
+    if (mark.marked) {
       // It cannot be finished now: the next opening takes it back.
       KeepHeaderEntryUnfinished();
-      run.marked = false;
+      mark.marked = false;
       TellInvoiceNotWritten(number, false);
     } else {
       std::string first = PrintfQStr(Sys("Faktura %s nie została zakończona.").c_str(), number.c_str());
@@ -762,25 +794,24 @@ int FinishFinalInvoice(long recFaktury) {
     }
     return -1;
   }
-  int result = MarkInvoice(recFaktury);
+  int result = MarkInvoice(mark, recFaktury);
   if (result == 0) result = aktualizuj_stan_faktury_koncowej(recFaktury);
   if (result == 0 && d4go(h, recFaktury) != 0) result = -1;
   if (result == 0 && V(h, "KZA") > 0 && salesOptions.paidToCash == 'T')
     result = platnosc_kasowa_dokumentu(1, V(h, "KZA"), 1);
-  if (result == 0) result = EndMark(recFaktury);
-  if (result != 0) TakeInvoiceBack(recFaktury);
+  if (result == 0) result = EndMark(mark, recFaktury);
+  if (result != 0) TakeInvoiceBack(mark, recFaktury);
   UnlockStep(4);
   d4go(h, recFaktury);
   return result == 0 ? 0 : -1;
 }
 
-namespace {
-
 // The run of " Dodaj " after its first pick: the invoice made of the
 // source and of those picked after it, then ended. The invoice stays
 // marked from its creation to its end.
 void GatherRun(int choice, long source) {
-  long invoice = GatherDocument(choice, source, 0);
+  InvoiceMark mark(true);
+  long invoice = Gather(mark, choice, source, 0);
   d4unlock(Z5SPRZ.table);
   if (invoice < 0) {
     browse_call(0, d4recno(Z5SPRZ.table));
@@ -791,12 +822,12 @@ void GatherRun(int choice, long source) {
     source = PickSource(choice, nip);
     if (source < 0) break;
     // A step left in part ends the run: the invoice is the next opening's to take back.
-    if (GatherDocument(choice, source, invoice) == GATHER_NOT_TAKEN_BACK) {
+    if (Gather(mark, choice, source, invoice) == GATHER_NOT_TAKEN_BACK) {
       browse_call(0, invoice);
       return;
     }
   }
-  FinishFinalInvoice(invoice);
+  FinishFinalInvoice(mark, invoice);
   browse_call(0, invoice);
 }
 
@@ -813,8 +844,6 @@ int dodaj_fakture_koncowa() {
   std::memcpy(c.newIssueDate, c.workingDate, 8);
   c.newIssueDate[8] = '\0';
   if (podaj_numer_dokumentu(salesOptions.standardNumbering == 'T', 0, 0) != 0) return 0;
-  run.wholeRun = true;
   GatherRun(choice, source);
-  run.wholeRun = false;
   return 0;
 }

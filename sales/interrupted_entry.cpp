@@ -23,10 +23,13 @@ constexpr char ENTRY_MARK = 'W';
 constexpr int SLOT_DIGITS = 4;
 constexpr int MAX_DEAD = 64;
 
-// The slot of this workstation's entry under way, or -1.
-int entrySlot = -1;
-// An entry of this opening of the headers was left for the next one.
-bool entryLeft = false;
+// This workstation's own entries, from the register's opening to its close:
+// the slot of the entry under way (-1 when none), and whether one was left
+// for the next opening, its byte kept set whatever is entered after it.
+struct OwnEntries {
+  int slot = -1;
+  bool left = false;
+} own;
 
 DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
 
@@ -72,17 +75,17 @@ std::string RemoveWhenDead(long record, const int* dead, int count) {
 int BeginHeaderEntry(DbField* stamp) {
   int slot = db_entry_begin(Z5SPRZ.table);
   if (slot == DB_ENTRY_REFUSED) return -1;
-  entrySlot = slot;
+  own.slot = slot;
   KeepHeaderEntryMark(stamp);
   return 0;
 }
 
 void KeepHeaderEntryMark(DbField* stamp) {
-  if (entrySlot < 0) return;
+  if (own.slot < 0) return;
   char text[STAMP_LEN];
   std::memset(text, ' ', sizeof text);
   char digits[16];
-  std::snprintf(digits, sizeof digits, "%0*d", SLOT_DIGITS, entrySlot);
+  std::snprintf(digits, sizeof digits, "%0*d", SLOT_DIGITS, own.slot);
   text[0] = ENTRY_MARK;
   std::memcpy(text + 1, digits, SLOT_DIGITS);
   int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
@@ -90,22 +93,24 @@ void KeepHeaderEntryMark(DbField* stamp) {
   conver_pass(f4ptr(stamp), n, 1);
 }
 
+// Both touch this workstation's byte only for an entry of its own under way:
+// a dead workstation's entry, taken back at the opening, keeps its slot's.
+
 void EndHeaderEntry() {
-  if (!entryLeft) db_entry_end(Z5SPRZ.table);
-  entrySlot = -1;
+  if (own.slot >= 0 && !own.left) db_entry_end(Z5SPRZ.table);
+  own.slot = -1;
 }
 
 void KeepHeaderEntryUnfinished() {
-  // This workstation's own entry (not a dead one's, met at the opening)
-  // tells the next opening why it is left.
-  if (entrySlot >= 0) db_entry_leave(Z5SPRZ.table);
-  entryLeft = true;
-  entrySlot = -1;
+  if (own.slot < 0) return;
+  db_entry_leave(Z5SPRZ.table);
+  own.left = true;
+  own.slot = -1;
 }
 
 void RemoveInterruptedEntries() {
   DbTable* t = Z5SPRZ.table;
-  entryLeft = false;   // a new opening: a new slot
+  own = OwnEntries{};   // a new opening: a new slot
   int dead[MAX_DEAD];
   int count = db_entry_take_dead(t, dead, MAX_DEAD);
   if (count == 0) return;
@@ -128,7 +133,6 @@ void RemoveInterruptedEntries() {
   }
   // A header that could not go keeps its slot's byte for the next opening.
   db_entry_release(t, dead, count, stayed ? 0 : 1);
-  entryLeft = false;   // that byte is a dead slot's, not this workstation's
   if (current > 0 && current <= d4reccount(t)) d4go(t, current);
   static const char* const kCause[2] = {"praca stanowiska, na którym go wprowadzano, została przerwana.",
                                         "na stanowisku, na którym go wprowadzano, nie udało się go wycofać."};

@@ -56,19 +56,22 @@ constexpr ValueName VALUE_NAMES[] = {
     {"RE2", "zakupu po korekcie"},
 };
 
-// A handler runs as one step: the first computed value its field cannot
-// hold refuses the step (nothing is stored as '*').
-bool inStep = false;
-const char* notHeld = nullptr;
+// One handler's run over the current line, from the field left to the
+// form's redisplay: the first computed value its field could not hold, which
+// refuses the run (nothing is stored as '*').
+struct LineStep {
+  const char* notHeld = nullptr;
 
-void Set(const char* name, double value) {
-  DbField* field = Line(name);
-  if (FieldHoldsDouble(field, value)) {
-    ToFieldCopyDouble(field, value);
-  } else if (!notHeld) {
-    notHeld = nazwa_wartosci_pozycji(name);
+  void Set(const char* name, double value) {
+    DbField* field = Line(name);
+    if (FieldHoldsDouble(field, value)) {
+      ToFieldCopyDouble(field, value);
+    } else if (!notHeld) {
+      notHeld = nazwa_wartosci_pozycji(name);
+    }
   }
-}
+};
+
 int Digit(DbField* field) { return c4atoi(f4ptr(field), static_cast<int>(f4len(field))); }
 double Round2(double x) { return ROUND(x, 2); }
 int PricePlaces() { return salesOptions.roundPrices == 'T' ? 2 : 4; }
@@ -101,87 +104,206 @@ bool TooLarge(double value, const char* which) {
 
 // Whatever field was left, a correction line changes by its after side minus
 // its before side.
-void CorrectionChanges() {
-  Set("ILK", Get("KILO") - Get("ILO"));
-  Set("KRN", Get("KWNE") - Get("WNE"));
-  Set("KRV", Get("KWAV") - Get("WAV"));
+void CorrectionChanges(LineStep& s) {
+  s.Set("ILK", Get("KILO") - Get("ILO"));
+  s.Set("KRN", Get("KWNE") - Get("WNE"));
+  s.Set("KRV", Get("KWAV") - Get("WAV"));
 }
 
-// Runs a handler's steps. A value they computed that its field, or a header
-// total the line is summed into, cannot hold refuses them: the line goes back
-// to what it was when the field was left and the box names the value. A
-// handler run by another one is part of that one's step.
+// Runs a handler's steps as one. A value they computed that its field, or a
+// header total the line is summed into, cannot hold refuses them: the line
+// goes back to what it was when the field was left and the box names the
+// value.
 template <class Steps>
 int Step(Get4* get, const Steps& steps) {
-  if (inStep) return steps();
   DbTable* lines = Z5SPRE.table;
   std::string before(d4record(lines), d4record_width(lines));
-  inStep = true;
-  notHeld = nullptr;
-  int result = steps();
-  if (result == 0 && Correction()) CorrectionChanges();
-  inStep = false;
-  if (result == 0 && !notHeld) notHeld = za_duza_suma_z_pozycja();
-  if (notHeld) {
+  LineStep s;
+  int result = steps(s);
+  if (result == 0 && Correction()) CorrectionChanges(s);
+  if (result == 0 && !s.notHeld) s.notHeld = za_duza_suma_z_pozycja();
+  if (s.notHeld) {
     std::memcpy(d4record(lines), before.data(), before.size());
-    TooLargeBox(notHeld);
-    notHeld = nullptr;
+    TooLargeBox(s.notHeld);
     result = -1;
   }
   return Shown(get, result);
 }
 
+// The steps of the chains, each a part of the handler's step that runs it.
+
+int ustaw_wartosc_netto(LineStep& s, double value) {
+  if (TooLarge(value, "netto")) return -1;
+  s.Set("WNE", Round2(value));
+  int code = f4int(Line("VAT"));
+  if (code == 7 || code == 10) f4assign_char(Line("CSS"), 'N');
+  return 0;
+}
+
+int ustaw_wartosc_brutto(LineStep& s, double value) {
+  if (TooLarge(value, "brutto")) return -1;
+  s.Set("WAB", Round2(value));
+  return 0;
+}
+
+void przelicz_vat_od_netto(LineStep& s) {
+  int p = PricePlaces();
+  double f = (Get("VAS") + 100) * 0.01;
+  s.Set("CBR", ROUND(Get("CNR") * f, p));
+  s.Set("CBB", ROUND(f * Get("CNB"), p));
+  double vat = Round2(Get("VAS") * Get("WNE") * 0.01);
+  s.Set("WAV", MarginInvoice() ? ZerujMinusowe(vat) : vat);
+}
+
+void przelicz_brutto_pozycji(LineStep& s) { s.Set("WAB", Get("WNE") + Get("WAV")); }
+
+void przelicz_od_brutto(LineStep& s) {
+  int p = PricePlaces();
+  double a = Get("WAB");
+  double q = Get("ILO") > 0 ? Get("ILO") : 1;
+  double vas = Get("VAS");
+  double d = vas / (vas + 100);
+  s.Set("WAV", MarginInvoice() ? ZerujMinusowe(Round2(d * (a - Get("ZFM")))) : Round2(a * d));
+  s.Set("CNR", ROUND((a - Round2(a * d)) / q, p));
+  double m = Round2(q * Get("CBB"));
+  s.Set("CNB", ROUND((m - Round2(d * m)) / q, p));
+}
+
+void netto_z_brutto(LineStep& s) { s.Set("WNE", Get("WAB") - Get("WAV")); }
+
+// The fields of one side of a line: the line itself or its correction twins.
+struct Side {
+  const char *quantity, *netPrice, *grossPrice, *discount, *netAfter, *grossAfter, *net, *gross;
+};
+constexpr Side LINE_SIDE{"ILO", "CNB", "CBB", "RAS", "CNR", "CBR", "WNE", "WAB"};
+constexpr Side CORRECTION_SIDE{"KILO", "KCNB", "KCBB", "KRAS", "KCNR", "KCBR", "KWNE", "KWAB"};
+
+// The compact form's value-only side: quantity 1, no discount, the prices
+// from the values.
+void ValueOnly(LineStep& s, const Side& side) {
+  s.Set(side.quantity, 1);
+  s.Set(side.netPrice, Get(side.net));
+  s.Set(side.grossPrice, Get(side.gross));
+  s.Set(side.discount, 0);
+  s.Set(side.netAfter, Get(side.net));
+  s.Set(side.grossAfter, Get(side.gross));
+}
+
+void ustaw_pozycje_wartosciowa(LineStep& s) { ValueOnly(s, LINE_SIDE); }
+void ustaw_korekte_wartosciowa(LineStep& s) { ValueOnly(s, CORRECTION_SIDE); }
+
+void przelicz_marze(LineStep& s) {
+  if (Compact()) ustaw_pozycje_wartosciowa(s);
+  if (GrossEntry()) {
+    double vas = Get("VAS");
+    s.Set("WAV", ZerujMinusowe(Round2((Get("WAB") - Get("ZFM")) * vas / (vas + 100))));
+  }
+  s.Set("WNE", Get("WAB") - (Get("ZFM") + Get("WAV")));
+}
+
+void przelicz_vat_korekty_od_netto(LineStep& s) {
+  int p = PricePlaces();
+  double f = (Get("KVAS") + 100) * 0.01;
+  s.Set("KCBR", ROUND(Get("KCNR") * f, p));
+  s.Set("KCBB", ROUND(f * Get("KCNB"), p));
+  s.Set("KWAV", Round2(Get("KVAS") * Get("KWNE") * 0.01));
+}
+
+void przelicz_brutto_korekty(LineStep& s) { s.Set("KWAB", Get("KWNE") + Get("KWAV")); }
+
+void przelicz_korekte_od_brutto(LineStep& s) {
+  int p = PricePlaces();
+  double a = Get("KWAB");
+  double q = Get("KILO") > 0 ? Get("KILO") : 1;
+  double kvas = Get("KVAS");
+  double d = kvas / (kvas + 100);
+  double f = PurchaseValue() ? Get("RE2") : 0;
+  s.Set("KWAV", Round2((a - f) * d));
+  s.Set("KCNR", ROUND((a - Round2(a * d)) / q, p));
+  double m = Round2(q * Get("KCBB"));
+  s.Set("KCNB", ROUND((m - Round2(d * m)) / q, p));
+}
+
+void netto_korekty_z_brutto(LineStep& s) {
+  double b = Get("KWAB") - (PurchaseValue() ? Get("RE2") : 0);
+  double kvas = Get("KVAS");
+  s.Set("KWAV", ZerujMinusowe(Round2(b * kvas / (kvas + 100))));
+  s.Set("KWNE", b - Get("KWAV"));
+}
+
+// A rate or value field the operator left in the form (`left`) goes on to
+// the values after it; run for another field's sake it stops at its own.
+void VatFromNetField(LineStep& s, bool left) {
+  przelicz_vat_od_netto(s);
+  if (left) przelicz_brutto_pozycji(s);
+}
+
+void FromGrossField(LineStep& s, bool left) {
+  przelicz_od_brutto(s);
+  if (!left) return;
+  netto_z_brutto(s);
+  if (PurchaseValue()) przelicz_marze(s);
+}
+
+void CorrectionVatFromNetField(LineStep& s, bool left) {
+  przelicz_vat_korekty_od_netto(s);
+  if (left) przelicz_brutto_korekty(s);
+}
+
+void CorrectionFromGrossField(LineStep& s, bool left) {
+  przelicz_korekte_od_brutto(s);
+  if (left) netto_korekty_z_brutto(s);
+}
+
 // The price of the field rounded to grosz when the option asks so; the
 // price after the discount from it.
-double DiscountedPrice(const char* price, const char* discount, const char* discounted) {
+double DiscountedPrice(LineStep& s, const char* price, const char* discount, const char* discounted) {
   double x = Get(price);
   int p = PricePlaces();
   if (p == 2) {
     x = Round2(x);
-    Set(price, x);
+    s.Set(price, x);
   }
-  Set(discounted, ROUND((1 - Get(discount) * 0.01) * x, p));
+  s.Set(discounted, ROUND((1 - Get(discount) * 0.01) * x, p));
   return Get(discounted);
 }
 
-int NetChain() {
-  double value = DiscountedPrice("CNB", "RAS", "CNR") * Get("ILO");
-  if (ustaw_wartosc_netto(value) != 0) return -1;
-  przelicz_vat_od_netto(nullptr);
-  return przelicz_brutto_pozycji(nullptr);
+int NetChain(LineStep& s) {
+  double value = DiscountedPrice(s, "CNB", "RAS", "CNR") * Get("ILO");
+  if (ustaw_wartosc_netto(s, value) != 0) return -1;
+  przelicz_vat_od_netto(s);
+  przelicz_brutto_pozycji(s);
+  return 0;
 }
 
-int GrossChain() {
-  double value = DiscountedPrice("CBB", "RAS", "CBR") * Get("ILO");
-  if (ustaw_wartosc_brutto(value) != 0) return -1;
-  przelicz_od_brutto(nullptr);
-  return netto_z_brutto(nullptr);
+int GrossChain(LineStep& s) {
+  double value = DiscountedPrice(s, "CBB", "RAS", "CBR") * Get("ILO");
+  if (ustaw_wartosc_brutto(s, value) != 0) return -1;
+  przelicz_od_brutto(s);
+  netto_z_brutto(s);
+  if (PurchaseValue()) przelicz_marze(s);
+  return 0;
 }
 
-int CorrectionNetChain() {
-  double value = DiscountedPrice("KCNB", "KRAS", "KCNR") * Get("KILO");
+int CorrectionNetChain(LineStep& s) {
+  double value = DiscountedPrice(s, "KCNB", "KRAS", "KCNR") * Get("KILO");
   if (TooLarge(value, "korekty netto")) return -1;
-  Set("KWNE", Round2(value));
-  przelicz_vat_korekty_od_netto(nullptr);
-  return przelicz_brutto_korekty(nullptr);
+  s.Set("KWNE", Round2(value));
+  przelicz_vat_korekty_od_netto(s);
+  przelicz_brutto_korekty(s);
+  return 0;
 }
 
-int CorrectionGrossChain() {
-  double value = DiscountedPrice("KCBB", "KRAS", "KCBR") * Get("KILO");
+int CorrectionGrossChain(LineStep& s) {
+  double value = DiscountedPrice(s, "KCBB", "KRAS", "KCBR") * Get("KILO");
   if (TooLarge(value, "korekty brutto")) return -1;
-  Set("KWAB", Round2(value));
-  przelicz_korekte_od_brutto(nullptr);
-  return netto_korekty_z_brutto(nullptr);
+  s.Set("KWAB", Round2(value));
+  przelicz_korekte_od_brutto(s);
+  netto_korekty_z_brutto(s);
+  return 0;
 }
 
-int PriceChain() {
-  if (GrossEntry()) {
-    if (GrossChain() != 0) return -1;
-    if (PurchaseValue()) przelicz_marze(nullptr);
-    return 0;
-  }
-  return NetChain();
-}
+int PriceChain(LineStep& s) { return GrossEntry() ? GrossChain(s) : NetChain(s); }
 
 // The correction of a new line starts from the line as it was worked out:
 // the after side takes the before side whole, once for each code. A stored
@@ -189,11 +311,6 @@ int PriceChain() {
 // correction of a document) and is never copied over.
 std::string LineCode() { return std::string(f4ptr(Line("KOT")), std::min<size_t>(18, f4len(Line("KOT")))); }
 bool CorrectionCopyDue() { return Correction() && LineCode() != kontekstPozycji->kod_kopii_korekty; }
-void RememberCorrectionCopy() {
-  std::string code = LineCode();
-  std::memset(kontekstPozycji->kod_kopii_korekty, 0, sizeof kontekstPozycji->kod_kopii_korekty);
-  std::memcpy(kontekstPozycji->kod_kopii_korekty, code.data(), code.size());
-}
 
 void TakeCorrectionCopy() {
   for (const char* name : {"ILO", "CNB", "CBB", "RAS", "CNR", "CBR", "VAT", "VAS", "WNE", "WAV", "WAB"}) {
@@ -212,199 +329,142 @@ const char* nazwa_wartosci_pozycji(const char* field) {
   return field;
 }
 
-int ustaw_wartosc_netto(double value) {
-  if (TooLarge(value, "netto")) return -1;
-  Set("WNE", Round2(value));
-  int code = f4int(Line("VAT"));
-  if (code == 7 || code == 10) f4assign_char(Line("CSS"), 'N');
-  return 0;
-}
-
-int ustaw_wartosc_brutto(double value) {
-  if (TooLarge(value, "brutto")) return -1;
-  Set("WAB", Round2(value));
-  return 0;
-}
-
 int przelicz_od_ceny_netto(Get4* get) { return Step(get, NetChain); }
+int przelicz_od_ceny_brutto(Get4* get) { return Step(get, GrossChain); }
 
-int przelicz_od_ceny_brutto(Get4* get) {
-  return Step(get, [] {
-    if (GrossChain() != 0) return -1;
-    if (PurchaseValue()) przelicz_marze(nullptr);
+int ustaw_wartosc_z_ceny_netto(Get4* get) {
+  return Step(get, [](LineStep& s) {
+    if (ustaw_wartosc_netto(s, Get("ILO") * Get("CNR")) != 0) return -1;
+    przelicz_vat_od_netto(s);
+    przelicz_brutto_pozycji(s);
     return 0;
   });
 }
 
-int ustaw_wartosc_z_ceny_netto(Get4* get) {
-  return Step(get, [] {
-    if (ustaw_wartosc_netto(Get("ILO") * Get("CNR")) != 0) return -1;
-    przelicz_vat_od_netto(nullptr);
-    return przelicz_brutto_pozycji(nullptr);
-  });
-}
-
 int ustaw_wartosc_z_ceny_brutto(Get4* get) {
-  return Step(get, [] {
-    if (ustaw_wartosc_brutto(Get("ILO") * Get("CBR")) != 0) return -1;
-    przelicz_od_brutto(nullptr);
-    netto_z_brutto(nullptr);
-    if (PurchaseValue()) przelicz_marze(nullptr);
+  return Step(get, [](LineStep& s) {
+    if (ustaw_wartosc_brutto(s, Get("ILO") * Get("CBR")) != 0) return -1;
+    przelicz_od_brutto(s);
+    netto_z_brutto(s);
+    if (PurchaseValue()) przelicz_marze(s);
     return 0;
   });
 }
 
 int przelicz_vat_od_netto(Get4* get) {
-  return Step(get, [get] {
-    int p = PricePlaces();
-    double f = (Get("VAS") + 100) * 0.01;
-    Set("CBR", ROUND(Get("CNR") * f, p));
-    Set("CBB", ROUND(f * Get("CNB"), p));
-    double vat = Round2(Get("VAS") * Get("WNE") * 0.01);
-    Set("WAV", MarginInvoice() ? ZerujMinusowe(vat) : vat);
-    return get ? przelicz_brutto_pozycji(nullptr) : 0;
+  return Step(get, [get](LineStep& s) {
+    VatFromNetField(s, get != nullptr);
+    return 0;
   });
 }
 
 int przelicz_brutto_pozycji(Get4* get) {
-  return Step(get, [] {
-    Set("WAB", Get("WNE") + Get("WAV"));
+  return Step(get, [](LineStep& s) {
+    przelicz_brutto_pozycji(s);
     return 0;
   });
 }
 
 int przelicz_od_brutto(Get4* get) {
-  return Step(get, [get] {
-    int p = PricePlaces();
-    double a = Get("WAB");
-    double q = Get("ILO") > 0 ? Get("ILO") : 1;
-    double vas = Get("VAS");
-    double d = vas / (vas + 100);
-    Set("WAV", MarginInvoice() ? ZerujMinusowe(Round2(d * (a - Get("ZFM")))) : Round2(a * d));
-    Set("CNR", ROUND((a - Round2(a * d)) / q, p));
-    double m = Round2(q * Get("CBB"));
-    Set("CNB", ROUND((m - Round2(d * m)) / q, p));
-    if (!get) return 0;
-    netto_z_brutto(nullptr);
-    if (PurchaseValue()) przelicz_marze(nullptr);
+  return Step(get, [get](LineStep& s) {
+    FromGrossField(s, get != nullptr);
     return 0;
   });
 }
 
 int netto_z_brutto(Get4* get) {
-  return Step(get, [] {
-    Set("WNE", Get("WAB") - Get("WAV"));
+  return Step(get, [](LineStep& s) {
+    netto_z_brutto(s);
     return 0;
   });
 }
 
 int vat_brutto_pozycji(Get4* get) {
-  return Step(get, [] {
-    if (PurchaseValue()) {
-      Set("WNE", Get("WAB") - (Get("ZFM") + Get("WAV")));
-      return 0;
-    }
-    return netto_z_brutto(nullptr);
-  });
-}
-
-int przelicz_marze(Get4* get) {
-  return Step(get, [] {
-    if (Compact()) ustaw_pozycje_wartosciowa();
-    if (GrossEntry()) {
-      double vas = Get("VAS");
-      Set("WAV", ZerujMinusowe(Round2((Get("WAB") - Get("ZFM")) * vas / (vas + 100))));
-    }
-    Set("WNE", Get("WAB") - (Get("ZFM") + Get("WAV")));
+  return Step(get, [](LineStep& s) {
+    if (PurchaseValue())
+      s.Set("WNE", Get("WAB") - (Get("ZFM") + Get("WAV")));
+    else
+      netto_z_brutto(s);
     return 0;
   });
 }
 
-void ustaw_pozycje_wartosciowa() {
-  Set("ILO", 1);
-  Set("CNB", Get("WNE"));
-  Set("CBB", Get("WAB"));
-  Set("RAS", 0);
-  Set("CNR", Get("WNE"));
-  Set("CBR", Get("WAB"));
-}
-
-void ustaw_korekte_wartosciowa() {
-  Set("KILO", 1);
-  Set("KCNB", Get("KWNE"));
-  Set("KCBB", Get("KWAB"));
-  Set("KRAS", 0);
-  Set("KCNR", Get("KWNE"));
-  Set("KCBR", Get("KWAB"));
+int przelicz_marze(Get4* get) {
+  return Step(get, [](LineStep& s) {
+    przelicz_marze(s);
+    return 0;
+  });
 }
 
 int wartosc_netto_skrocona(Get4* get) {
-  return Step(get, [get] {
-    if (Compact()) ustaw_pozycje_wartosciowa();
-    return przelicz_vat_od_netto(get);
+  return Step(get, [get](LineStep& s) {
+    if (Compact()) ustaw_pozycje_wartosciowa(s);
+    VatFromNetField(s, get != nullptr);
+    return 0;
   });
 }
 
 int wartosc_brutto_skrocona(Get4* get) {
-  return Step(get, [get] {
-    if (Compact()) ustaw_pozycje_wartosciowa();
-    return przelicz_od_brutto(get);
+  return Step(get, [get](LineStep& s) {
+    if (Compact()) ustaw_pozycje_wartosciowa(s);
+    FromGrossField(s, get != nullptr);
+    return 0;
   });
 }
 
 int waliduj_ilosc(Get4* get) {
   bool copy = CorrectionCopyDue();
-  int result = Step(get, [copy] {
+  int result = Step(get, [copy](LineStep& s) {
     if (!Correction() && Digit(Line("ZRP")) == 1 && !FieldIsEmpty(Line("KOT")) &&
         salesOptions.blockNonPositiveStock == 'T' && Get("ILO") > wartosciPozycji.dostepnaIlosc) {
-      Set("ILO", wartosciPozycji.dostepnaIlosc);
+      s.Set("ILO", wartosciPozycji.dostepnaIlosc);
       bool changing = CurrentBrowse && CurrentBrowse->modify_mode;
       Uwaga(changing ? MSG_TOO_MANY : MSG_TOO_FEW_IN_STOCK);
     }
-    if (PriceChain() != 0) return -1;
+    if (PriceChain(s) != 0) return -1;
     if (copy) TakeCorrectionCopy();
     return 0;
   });
   // a refused step took no copy: the next one takes it
-  if (copy && result == 0) RememberCorrectionCopy();
+  if (copy && result == 0) MarkCorrectionCopyTaken();
   return result;
 }
 
-void kopia_korekty_pozycji_zapisanej() {
-  if (kontekstPozycji) RememberCorrectionCopy();
+void MarkCorrectionCopyTaken() {
+  kontekst_pozycji* c = kontekstPozycji;
+  if (!c) return;
+  std::string code = LineCode();
+  std::memset(c->kod_kopii_korekty, 0, sizeof c->kod_kopii_korekty);
+  std::memcpy(c->kod_kopii_korekty, code.data(), code.size());
 }
 
-void kopia_korekty_nowej_pozycji() {
+void MarkCorrectionCopyDue() {
   if (kontekstPozycji) kontekstPozycji->kod_kopii_korekty[0] = '\0';
 }
 
 int waliduj_ilosc_korekty(Get4* get) {
-  return Step(get, [] {
+  return Step(get, [](LineStep& s) {
     double a = Get("KILO");
     double unit = Get("ILO") > 0 ? Get("ZFM") / Get("ILO") : 0;
-    int result = GrossEntry() ? CorrectionGrossChain() : CorrectionNetChain();
+    int result = GrossEntry() ? CorrectionGrossChain(s) : CorrectionNetChain(s);
     if (result != 0) return result;
-    if (PurchaseValue()) Set("RE2", a != 0 ? a * unit : 0);
+    if (PurchaseValue()) s.Set("RE2", a != 0 ? a * unit : 0);
     return 0;
   });
 }
 
-int przelicz_zmiany_korekty(Get4* get) {
-  return Step(get, [] { return 0; });
-}
-
 int RecomputeLineAtItsRate(bool gross) {
-  return Step(nullptr, [gross] {
+  return Step(nullptr, [gross](LineStep& s) {
     // Each value goes through its 2-decimal field before the next one uses it.
     double r = Get("VAS") / 100;
     if (gross) {
-      Set("WAB", Get("ILO") * Get("CBR"));
-      Set("WAV", Get("WAB") * r / (1 + r));
-      Set("WNE", Get("WAB") - Get("WAV"));
+      s.Set("WAB", Get("ILO") * Get("CBR"));
+      s.Set("WAV", Get("WAB") * r / (1 + r));
+      s.Set("WNE", Get("WAB") - Get("WAV"));
     } else {
-      Set("WNE", Get("ILO") * Get("CNR"));
-      Set("WAV", r * Get("WNE"));
-      Set("WAB", Get("WNE") + Get("WAV"));
+      s.Set("WNE", Get("ILO") * Get("CNR"));
+      s.Set("WAV", r * Get("WNE"));
+      s.Set("WAB", Get("WNE") + Get("WAV"));
     }
     return 0;
   });
@@ -416,67 +476,54 @@ int przelicz_korekte_od_ceny_netto(Get4* get) { return Step(get, CorrectionNetCh
 int przelicz_korekte_od_ceny_brutto(Get4* get) { return Step(get, CorrectionGrossChain); }
 
 int przelicz_vat_korekty_od_netto(Get4* get) {
-  return Step(get, [get] {
-    int p = PricePlaces();
-    double f = (Get("KVAS") + 100) * 0.01;
-    Set("KCBR", ROUND(Get("KCNR") * f, p));
-    Set("KCBB", ROUND(f * Get("KCNB"), p));
-    Set("KWAV", Round2(Get("KVAS") * Get("KWNE") * 0.01));
-    return get ? przelicz_brutto_korekty(nullptr) : 0;
+  return Step(get, [get](LineStep& s) {
+    CorrectionVatFromNetField(s, get != nullptr);
+    return 0;
   });
 }
 
 int przelicz_brutto_korekty(Get4* get) {
-  return Step(get, [] {
-    Set("KWAB", Get("KWNE") + Get("KWAV"));
+  return Step(get, [](LineStep& s) {
+    przelicz_brutto_korekty(s);
     return 0;
   });
 }
 
 int przelicz_korekte_od_brutto(Get4* get) {
-  return Step(get, [get] {
-    int p = PricePlaces();
-    double a = Get("KWAB");
-    double q = Get("KILO") > 0 ? Get("KILO") : 1;
-    double kvas = Get("KVAS");
-    double d = kvas / (kvas + 100);
-    double f = PurchaseValue() ? Get("RE2") : 0;
-    Set("KWAV", Round2((a - f) * d));
-    Set("KCNR", ROUND((a - Round2(a * d)) / q, p));
-    double m = Round2(q * Get("KCBB"));
-    Set("KCNB", ROUND((m - Round2(d * m)) / q, p));
-    return get ? netto_korekty_z_brutto(nullptr) : 0;
+  return Step(get, [get](LineStep& s) {
+    CorrectionFromGrossField(s, get != nullptr);
+    return 0;
   });
 }
 
 int netto_korekty_z_brutto(Get4* get) {
-  return Step(get, [] {
-    double b = Get("KWAB") - (PurchaseValue() ? Get("RE2") : 0);
-    double kvas = Get("KVAS");
-    Set("KWAV", ZerujMinusowe(Round2(b * kvas / (kvas + 100))));
-    Set("KWNE", b - Get("KWAV"));
+  return Step(get, [](LineStep& s) {
+    netto_korekty_z_brutto(s);
     return 0;
   });
 }
 
 int korekta_netto_skrocona(Get4* get) {
-  return Step(get, [get] {
-    if (Compact()) ustaw_korekte_wartosciowa();
-    return przelicz_vat_korekty_od_netto(get);
+  return Step(get, [get](LineStep& s) {
+    if (Compact()) ustaw_korekte_wartosciowa(s);
+    CorrectionVatFromNetField(s, get != nullptr);
+    return 0;
   });
 }
 
 int korekta_brutto_skrocona(Get4* get) {
-  return Step(get, [get] {
-    if (Compact()) ustaw_korekte_wartosciowa();
-    return przelicz_korekte_od_brutto(get);
+  return Step(get, [get](LineStep& s) {
+    if (Compact()) ustaw_korekte_wartosciowa(s);
+    CorrectionFromGrossField(s, get != nullptr);
+    return 0;
   });
 }
 
 int wartosc_zakupu_korekty(Get4* get) {
-  return Step(get, [] {
-    if (Compact()) ustaw_korekte_wartosciowa();
-    return netto_korekty_z_brutto(nullptr);
+  return Step(get, [](LineStep& s) {
+    if (Compact()) ustaw_korekte_wartosciowa(s);
+    netto_korekty_z_brutto(s);
+    return 0;
   });
 }
 

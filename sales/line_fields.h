@@ -21,17 +21,13 @@ int przelicz_od_ceny_brutto(Get4* get);
 // The price after discount: the value ILO x CNR (net) or ILO x CBR (gross).
 int ustaw_wartosc_z_ceny_netto(Get4* get);
 int ustaw_wartosc_z_ceny_brutto(Get4* get);
-int ustaw_wartosc_netto(double value);
-int ustaw_wartosc_brutto(double value);
 int przelicz_vat_od_netto(Get4* get);
 int przelicz_brutto_pozycji(Get4* get);
 int przelicz_od_brutto(Get4* get);
 int netto_z_brutto(Get4* get);
 int przelicz_marze(Get4* get);
-// The compact form's value-only line: quantity 1, prices from the values.
-void ustaw_pozycje_wartosciowa();
-void ustaw_korekte_wartosciowa();
-// Entered value fields of the compact form: the value-only line first.
+// Entered value fields of the compact form: the value-only line first
+// (quantity 1, prices from the values).
 int wartosc_netto_skrocona(Get4* get);
 int wartosc_brutto_skrocona(Get4* get);
 // VAT value of a gross document: the margin rule with a purchase value.
@@ -39,12 +35,10 @@ int vat_brutto_pozycji(Get4* get);
 
 // The quantity field of a correction line copies the line into its after
 // side once for each code, as a new line is worked out; a stored line keeps
-// the after side it has.
-void kopia_korekty_nowej_pozycji();
-void kopia_korekty_pozycji_zapisanej();
-// A correction line's changes (ILK, KRN, KRV) from its two sides, after its
-// values were set outside the handlers.
-int przelicz_zmiany_korekty(Get4* get);
+// the after side it has. These only mark the copy as due (a new line) or as
+// taken for the line's code (a stored one); the quantity field takes it.
+void MarkCorrectionCopyDue();
+void MarkCorrectionCopyTaken();
 // The line's values worked out again at its rate (VAS) from its quantity and
 // price after discount, by the gross price when `gross`, else by the net
 // one, as one step: a value its field (or the document's total) cannot hold

@@ -226,7 +226,7 @@ int przed_dopisaniem_pozycji() {
     ToFieldCopyDouble(Line("RYS"), StawkaRyczaltu(DefaultLumpSum()));
   }
   f4assign_int(Line("TYP"), 1);
-  kopia_korekty_nowej_pozycji();
+  MarkCorrectionCopyDue();
   ForgetCorrectionBeforeSide();
   if (c) {
     c->kod_przy_otwarciu[0] = '\0';
@@ -292,7 +292,7 @@ int przed_modyfikacja_pozycji() {
     c->zapamietany_stm = Digit(Line("STM"));
     c->zapamietany_kod_vat_stm = f4int(Line("VAT"));
   }
-  kopia_korekty_pozycji_zapisanej();
+  MarkCorrectionCopyTaken();
   RememberCorrectionBeforeSide();
   zapamietaj_udzial_pozycji();
   wartosciPozycji.dostepnaIlosc = 0;

@@ -39,7 +39,6 @@ class TransferPrintTest : public PrintoutTest {
   }
   void TearDown() override {
     mainOptions = options;
-    UstawKratkiPrzelewu(1);
     PrintoutTest::TearDown();
   }
   static void Set(Fields fields) { SetFields(Z5PLEW.table, fields); }
@@ -67,8 +66,7 @@ class TransferPrintTest : public PrintoutTest {
   // The section of the current order, one string a line.
   static std::vector<std::string> Section(int boxes = 1, int w = W) {
     std::string page(w * ROWS, ' ');
-    UstawKratkiPrzelewu(boxes);
-    WypelnijOdcinek(page.data(), TransferSection{w, 20, 29, 15, 17});
+    WypelnijOdcinek(page.data(), TransferSection{w, 20, 29, 15, 17, boxes});
     std::vector<std::string> lines;
     for (int r = 0; r < ROWS; r++) lines.push_back(MazToUtf8Text(page.substr(r * w, w).c_str()));
     return lines;
@@ -204,6 +202,23 @@ TEST_F(TransferPrintTest, TwoSectionSheet) {
   EXPECT_EQ(Count(page, "10-12-2026"), 1) << page;
   EXPECT_EQ(lines[25 + 18], "10-12-2026") << page;
   EXPECT_EQ(Count(page, "<FF>"), 1) << page;
+}
+
+// Characters in separate boxes (option 63): the printed section puts every
+// text one character a box, the account without its later separators.
+TEST_F(TransferPrintTest, SectionPrintedInBoxes) {
+  mainOptions.transfer61 = 2;
+  mainOptions.transfer63 = 'T';
+  CharacterPrintingOfOrders("PRO");
+  AppendRecord(Z5PLEW.table, {{"DAP", "20261210"}, {"TYP", "1"}, {"KWO", "5"}, {"ROW", "P"}, {"DRU", "T"},
+                              {"KNO", "11-2222-3333"}, {"NZ1", "Jan Nowak"}});
+  std::string page = PrintedFromTheBrowse("rj{F2}{ENTER}{F2}{ESC}{ESC}");
+  std::vector<std::string> lines = Lines(page);
+  ASSERT_GE(lines.size(), 44u) << page;
+  EXPECT_EQ(lines[4], "1 1 2 2 2 2 3 3 3 3") << page;
+  EXPECT_EQ(lines[6], std::string(15, ' ') + "X             5 , 0 0") << page;
+  EXPECT_EQ(lines[10], "J A N   N O W A K") << page;
+  EXPECT_EQ(lines[25 + 10], lines[10]) << page;
 }
 
 // " Wybrane " prints every ordinary order still to print in one job, without

@@ -202,6 +202,28 @@ TEST_F(ReceiptPrintoutTest, PlainReceiptPrintsTheCorrectionAsARow) {
   EXPECT_NE(LineWith(page, "RAZEM").find("81.73"), std::string::npos) << page;
 }
 
+// A plain receipt longer than its page (80 positions of 1.23, 46 of them on
+// the first page) carries the running total of those printed so far over
+// the break, and sums them all at the end.
+TEST_F(ReceiptPrintoutTest, PlainReceiptCarriesItsTotalOverThePage) {
+  Invoice();
+  for (int i = 1; i <= 80; i++) {
+    std::string name = "Pozycja " + std::to_string(i);
+    Item(name.c_str(), "1", "1", "1.23", "0", "1", "1.23", "1", "23", "1", "0.23", "1.23");
+  }
+  CharacterPrinting("PPR");
+  EXPECT_EQ(HeadlessSetScript("{F2}{ENTER}"), 0);
+  GoHeader(1);
+  EXPECT_EQ(paragon_wydruk(), 0);
+  std::string page = Printed();
+  size_t pageBreak = page.find("Do przeniesienia");
+  EXPECT_LT(page.find("Pozycja 46 "), pageBreak) << page;
+  EXPECT_GT(page.find("Pozycja 47 "), pageBreak) << page;
+  EXPECT_NE(LineWith(page, "Do przeniesienia").find("56.58"), std::string::npos) << page;
+  EXPECT_NE(LineWith(page, "Z przeniesienia").find("56.58"), std::string::npos) << page;
+  EXPECT_NE(LineWith(page, "RAZEM").find("98.40"), std::string::npos) << page;
+}
+
 TEST_F(ReceiptPrintoutTest, EmptyReceiptPrintsNothing) {
   Invoice();
   EXPECT_EQ(PrintInvoice(1, "{F9}{ENTER}"), -1);

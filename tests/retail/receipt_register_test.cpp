@@ -91,6 +91,22 @@ TEST_F(RegisterTest, NextNumberFollowsTheHighestOfItsPrefixAndSuffix) {
   }
 }
 
+// The number window with automatic numbering proposes the next number of
+// the prefix left with Enter; without it the number stays as it was.
+TEST_F(RegisterTest, NumberWindowProposesTheNextNumberOnlyWhenAutomatic) {
+  Header(1, {{"NRV", "3"}});
+  Header(2, {{"NRV", "9"}});
+  for (auto [automatic, expected] : {std::pair{1, 10}, {0, 2}}) {
+    SCOPED_TRACE(automatic);
+    Numbers(NUMER_PARAGONU, "PA", "");
+    context.numer.number = 2;
+    ASSERT_EQ(HeadlessSetScript("{ENTER}{F2}"), 0);
+    EXPECT_EQ(okno_numeru_paragonu(automatic), KEY_F2);
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    EXPECT_EQ(context.numer.number, expected);
+  }
+}
+
 // Invoices of kind 1 up to FP/7 and FA/12/2024, of kind 9 up to FZ/3: a new
 // kind, prefix or suffix right after a series starts at 1.
 TEST_F(RegisterTest, InvoiceNumbersFollowTheirKindPrefixAndSuffix) {

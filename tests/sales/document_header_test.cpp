@@ -80,6 +80,15 @@ class DocumentHeaderTest : public SalesScreenTest {
     *record = d4recno(Z5SPRZ.table);
     *rec = std::to_string(f4long(d4field(Z5SPRZ.table, "REC")));
   }
+  // Esc in the new document's form while the disk refuses writes to `file`:
+  // its take-back cannot finish.
+  void TakeBackRefusedBy(const char* file) {
+    PlatSetWriteFailure(ENOSPC, file);
+    HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
+    anuluj_nowy_dokument();
+    PlatSetWriteFailure(0, nullptr);
+    env->engine.error_code = 0;
+  }
   bool LineOfHeaderLeft() {
     for (long r = 1; r <= d4reccount(Z5SPRE.table); r++) {
       d4go(Z5SPRE.table, r);
@@ -416,11 +425,7 @@ TEST_F(DocumentHeaderTest, ATakeBackThatCouldNotFinishIsFinishedByTheNextOpening
     ASSERT_EQ(c.open(0), 0);
     AppendRecord(c.handles->table, {{"TYZ", "1"}, {"ROK", year}, {"REK", rec}, {"TYP", "1"}, {"KWO", "10"}});
     if (c.handles != &Z5KASA) d4close(c.handles->table);
-    PlatSetWriteFailure(ENOSPC, c.file);
-    HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
-    anuluj_nowy_dokument();
-    PlatSetWriteFailure(0, nullptr);
-    env->engine.error_code = 0;
+    TakeBackRefusedBy(c.file);
     ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
     EXPECT_FALSE(d4deleted(Z5SPRZ.table));
     EXPECT_NE(seen.find("Nie usunięto rozliczenia lub zapisów kasy dokumentu."), std::string::npos) << seen;
@@ -434,6 +439,43 @@ TEST_F(DocumentHeaderTest, ATakeBackThatCouldNotFinishIsFinishedByTheNextOpening
     ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
     EXPECT_TRUE(d4deleted(Z5SPRZ.table));
   }
+}
+
+// A take-back that could not finish keeps its workstation's entry byte set
+// until the register closes, through the documents entered after it (one
+// taken back, one saved): the next opening still takes it back.
+TEST_F(DocumentHeaderTest, ATakeBackLeftForTheNextOpeningOutlastsTheEntriesAfterIt) {
+  env->settlementYear = 2023;   // no delivery menu
+  salesOptions.autoNumbering = 'T';   // no number asked
+  salesOptions.standardNumbering = 'T';
+  OpenRegister();
+  RemoveInterruptedEntries();
+  long left = 0;
+  std::string rec;
+  BeginInvoice(&left, &rec);
+  const std::string year = std::to_string(WorkingYear());
+  AppendRecord(Z5KASA.table, {{"TYZ", "1"}, {"ROK", year}, {"REK", rec}, {"TYP", "1"}, {"KWO", "10"}});
+  TakeBackRefusedBy("/Z5KASA.DBF");
+  ASSERT_EQ(d4go(Z5SPRZ.table, left), 0);
+  ASSERT_FALSE(d4deleted(Z5SPRZ.table));
+
+  long takenBack = 0;
+  BeginInvoice(&takenBack, &rec);
+  EXPECT_EQ(anuluj_nowy_dokument(), 0);
+  long saved = 0;
+  BeginInvoice(&saved, &rec);
+  set_pass_inf(0, d4field(Z5SPRZ.table, "INF"));   // as the form's save stamps it
+  EXPECT_EQ(zapisz_dokument(Z5SPRZ.table, nullptr, nullptr), 0);
+  seen.clear();
+
+  OpenRegister();
+  HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}");
+  RemoveInterruptedEntries();
+  for (auto [record, deleted] : {std::pair{left, true}, {takenBack, true}, {saved, false}}) {
+    ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
+    EXPECT_EQ(d4deleted(Z5SPRZ.table) != 0, deleted) << record;
+  }
+  EXPECT_NE(seen.find("nie udało się go wycofać."), std::string::npos) << seen;
 }
 
 // Another workstation in a child process holds a lock (`hold`, true when

@@ -362,6 +362,64 @@ TEST_F(LineFieldsTest, ACorrectionLineChangesByItsTwoSidesWhateverFieldIsLeft) {
   }
 }
 
+// The value fields of the compact form and the purchase value of a margin
+// line, left as the form leaves them: the compact form first makes the line
+// one piece at its value, and each field works out every value after it.
+TEST_F(LineFieldsTest, CompactAndMarginFieldsWorkOutTheValuesAfterThem) {
+  using Handler = int (*)(Get4*);
+  struct Case {
+    const char* name;
+    int priceEntry;
+    bool compact, correction, purchaseValue;
+    Fields line;
+    Handler handler;
+    std::initializer_list<std::pair<const char*, double>> expected;
+  } cases[] = {
+      {"compact net value", 1, true, false, false, {{"ILO", "3"}, {"RAS", "5"}, {"WNE", "100"}, {"VAS", "23"}},
+       wartosc_netto_skrocona,
+       {{"ILO", 1}, {"RAS", 0}, {"CNB", 100}, {"CNR", 100}, {"CBB", 123}, {"CBR", 123}, {"WAV", 23}, {"WAB", 123}}},
+      {"compact gross value", 2, true, false, false, {{"ILO", "3"}, {"WAB", "123"}, {"VAS", "23"}},
+       wartosc_brutto_skrocona,
+       {{"ILO", 1}, {"CBB", 123}, {"CBR", 123}, {"WAV", 23}, {"CNR", 100}, {"CNB", 100}, {"WNE", 100}}},
+      // 50.00 of margin at 23/123 is 9.3496
+      {"purchase value", 2, false, false, true, {{"TYV", "8"}, {"WAB", "150"}, {"ZFM", "100"}, {"VAS", "23"}},
+       przelicz_marze, {{"WAV", 9.35}, {"WNE", 40.65}}},
+      // the one piece takes the net before the margin is worked out
+      {"compact margin value", 2, true, false, true,
+       {{"TYV", "8"}, {"WAB", "150"}, {"ZFM", "100"}, {"VAS", "23"}}, wartosc_brutto_skrocona,
+       {{"ILO", 1}, {"CBB", 150}, {"CBR", 150}, {"CNB", 140.65}, {"CNR", 140.65}, {"WAV", 9.35}, {"WNE", 40.65}}},
+      {"compact corrected net value", 1, true, true, false,
+       {{"ILO", "1"}, {"WNE", "40"}, {"WAV", "9.20"}, {"KILO", "4"}, {"KWNE", "50"}, {"KVAS", "23"}},
+       korekta_netto_skrocona,
+       {{"KILO", 1}, {"KCNB", 50}, {"KCNR", 50}, {"KCBB", 61.50}, {"KCBR", 61.50}, {"KWAV", 11.50}, {"KWAB", 61.50},
+        {"ILK", 0}, {"KRN", 10}, {"KRV", 2.30}}},
+      {"compact corrected gross value", 2, true, true, false,
+       {{"ILO", "1"}, {"WNE", "40"}, {"WAV", "9.20"}, {"KILO", "4"}, {"KWAB", "123"}, {"KVAS", "23"}},
+       korekta_brutto_skrocona,
+       {{"KILO", 1}, {"KCBB", 123}, {"KCBR", 123}, {"KWAV", 23}, {"KCNR", 100}, {"KCNB", 100}, {"KWNE", 100},
+        {"ILK", 0}, {"KRN", 60}, {"KRV", 13.80}}},
+      {"compact purchase value after the correction", 2, true, true, true,
+       {{"KILO", "4"}, {"KWAB", "150"}, {"RE2", "100"}, {"KVAS", "23"}}, wartosc_zakupu_korekty,
+       {{"KILO", 1}, {"KCBB", 150}, {"KCBR", 150}, {"KWAV", 9.35}, {"KWNE", 40.65}, {"ILK", 1}, {"KRN", 40.65},
+        {"KRV", 9.35}}},
+  };
+  AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"STM", "1"}, {"REC", "1"}});
+  Get4 form{};   // the handlers are run as the form runs them
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lines.cena = c.priceEntry;
+    lines.formularz_skrocony = c.compact;
+    lines.korekta = c.correction;
+    lines.wartosc_zakupu = c.purchaseValue;
+    d4blank(Z5SPRE.table);
+    SetFields(Z5SPRE.table, c.line);
+    EXPECT_EQ(c.handler(&form), 0);
+    for (const auto& [field, value] : c.expected) EXPECT_NEAR(Value(field), value, 1e-9) << field;
+    EXPECT_EQ(Boxes(), "");
+    d4changed(Z5SPRE.table, 0);
+  }
+}
+
 // A line corrected to none: the change of 9 999 999.99 is the largest its
 // field holds; of 10 000 000.00 (2 x 5 000 000.00) the step is refused with
 // the box naming it and the line keeps its values.
@@ -388,7 +446,7 @@ TEST_F(LineFieldsTest, ACorrectionsChangeReachesTheEndOfItsField) {
                                {name("WNE").c_str(), c.value}, {name("WAB").c_str(), c.value}});
     }
     SetFields(Z5SPRE.table, {{"KOT", "T1"}, {"KILO", "0"}});
-    kopia_korekty_pozycji_zapisanej();
+    MarkCorrectionCopyTaken();
     bool fits = *c.box == 0;
     EXPECT_EQ(waliduj_ilosc_korekty(nullptr), fits ? 0 : -1);
     EXPECT_EQ(Boxes(), c.box);
