@@ -812,7 +812,8 @@ int KeepUnsaved(DbTable* table, int result, BrowseHook takeBack) {
 }
 
 int AppendKeepingForm(DbTable* table, int (*before)(int), int (*after)(int)) {
-  return KeepUnsaved(table, lock_and_append(table, before, after), nullptr);
+  BrowseContext* c = Ctx();
+  return KeepUnsaved(table, lock_and_append(table, before, after), c ? c->append_refused : nullptr);
 }
 
 void KeepRefusedForms(BrowseContext* ctx) {

@@ -127,6 +127,10 @@ struct BrowseContext {
   // Delete: the deletion's write was refused after before_delete let it
   // go; takes back what before_delete did (the record stays).
   BrowseHook delete_refused;
+  // Append through AppendKeepingForm, before it goes back to its form:
+  // takes back what the save hooks did to the record as typed; non-zero
+  // when it could not (then the append ends).
+  BrowseHook append_refused;
 };
 
 // The top of the stack (NULL when no browse is open), and the record last
@@ -155,9 +159,10 @@ int browse_dopisz(int once);
 int KeepUnsaved(DbTable* table, int result, BrowseHook takeBack);
 // An append_fn for forms whose typed record must outlive a failed save:
 // lock_and_append, but when the operator gave up the lock's wait, or the
-// engine refused a lock or a write (its box told why), a box says the
-// record is not saved yet and the operator goes back to the form with what
-// was typed (BROWSE_BACK_TO_FORM).
+// engine refused a lock or a write (its box told why), the browse's
+// append_refused takes back what the save hooks did, a box says the record
+// is not saved yet and the operator goes back to the form with what was
+// typed (BROWSE_BACK_TO_FORM).
 int AppendKeepingForm(DbTable* table, int (*before)(int), int (*after)(int));
 // A form whose save is refused keeps what was typed: the append through
 // AppendKeepingForm, the modify with keep_refused_modify. For browses whose
