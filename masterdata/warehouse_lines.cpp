@@ -220,20 +220,30 @@ int BeforeNew() {
   return 0;
 }
 
-int AfterAppend() {
-  if (!StockOn()) return 0;
-  DbTable* lines = Lines();
-  long record = d4recno(lines);
+// The operator stopped at the stock of the line appended last.
+bool stockStopped = false;
+
+int BeforeDelete();
+
+// The browse's append_fn: the line stored (kept in its form when that is
+// refused), then its stock applied and its mark STP written; a line whose
+// mark cannot be written is taken back whole, its stock given back, and
+// kept in its form.
+int AppendLine(DbTable* table, int (*before)(int), int (*after)(int)) {
+  stockStopped = false;
+  int saved = AppendKeepingForm(table, before, after);
+  if (saved != 0 || !StockOn()) return saved;
   int reached = 0;
   int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1,
                                    &reached);
   zamknij_okno_raportu(1);
-  if (r == 0 && reached && go_and_lock(lines, record) == 0) {
-    f4assign_char(Line("STP"), 'T');
-    if (write_and_unlock(lines) != 0) return -1;
-  }
-  return r;
+  stockStopped = r != 0;
+  if (r != 0 || !reached) return 0;
+  f4assign_char(Line("STP"), 'T');
+  return RewriteAppended(table, BeforeDelete);
 }
+
+int AfterAppend() { return stockStopped ? -1 : 0; }
 
 int BeforeModify() {
   Editor& e = *editor;
@@ -521,6 +531,7 @@ int pozycje_dokumentu_magazynowego(int net, int view) {
     browse->modify_hooks[MODIFY_AFTER] = AfterModify;
     browse->before_delete = BeforeDelete;
     KeepRefusedForms(browse);
+    browse->append_fn = AppendLine;
     browse->modify_refused = UnstockModified;
     browse->delete_refused = DeleteRefused;
     browse->key_hook = Keys;
