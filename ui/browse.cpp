@@ -876,12 +876,11 @@ constexpr int MODIFY_NOT_WRITTEN = 1, MODIFY_FAILED = -1, MODIFY_ELSEWHERE = -2;
 int KeepRefusedDelete(BrowseContext* c, long record, int result) {
   bool givenUp = UnsavedBy(c->table, result) == Unsaved::GIVEN_UP;
   DropRefusal(c->table);
-  // The hook reads the record as stored.
-  if (d4go(c->table, record) == 0) RunHook(c->delete_refused);
-  MessageWindow(MB_WARNING, Utf8ToMazText("Pozycja nie została usunięta.").c_str(),
-                Utf8ToMazText(givenUp ? "Usuń ją ponownie, gdy inne stanowisko zwolni dane."
-                                      : "Usuń ją ponownie, gdy przyczyna błędu zostanie usunięta.")
-                    .c_str());
+  // The hook reads the record as stored; it runs in any case, to end what
+  // before_delete began.
+  d4go(c->table, record);
+  RunHook(c->delete_refused);
+  TellNotDeleted(givenUp);
   return Display(c, record) < 0 ? -1 : 0;
 }
 
@@ -912,7 +911,13 @@ int RunModifyForm(BrowseContext* c, long record) {
       return MODIFY_NOT_WRITTEN;
     }
     set_pass_inf(STAMP_KIND_MODIFIED, c->stamp_field);
-    if (RunModifyHook(c, MODIFY_SAVE) != 0 || RunModifyHook(c, MODIFY_AFTER) != 0) return MODIFY_NOT_WRITTEN;
+    int saved = RunModifyHook(c, MODIFY_SAVE);
+    if (saved == MODIFY_KEPT_IN_FORM) {
+      // The save hook kept the record unsaved, as typed, and told why.
+      wyswietl_edit_window_modify(c, c->edit_window, BACKGROUND_ATTR, RECORD_ATTR);
+      continue;
+    }
+    if (saved != 0 || RunModifyHook(c, MODIFY_AFTER) != 0) return MODIFY_NOT_WRITTEN;
     // A hook that left the table on another record left its buffer there too.
     if (d4recno(c->table) != record) return MODIFY_ELSEWHERE;
     DropToldError(c);   // the save is a step of its own
@@ -923,6 +928,13 @@ int RunModifyForm(BrowseContext* c, long record) {
 }
 
 }  // namespace
+
+void TellNotDeleted(bool givenUp) {
+  MessageWindow(MB_WARNING, Utf8ToMazText("Pozycja nie została usunięta.").c_str(),
+                Utf8ToMazText(givenUp ? "Usuń ją ponownie, gdy inne stanowisko zwolni dane."
+                                      : "Usuń ją ponownie, gdy przyczyna błędu zostanie usunięta.")
+                    .c_str());
+}
 
 int browse_skasuj(int ask) {
   BrowseContext* c = Ctx();

@@ -34,11 +34,15 @@ typedef ScrollColumn* (*BrowseColumnsRoutine)();
 enum BrowseModifyHook {
   MODIFY_BEFORE = 0,    // the record is locked and read again; non-zero cancels the modify
   MODIFY_PREPARE = 1,   // empty by default: after the record is shown, before the form; non-zero cancels
-  MODIFY_SAVE = 2,      // after F2 and the "M" stamp; non-zero: nothing more, no write
+  MODIFY_SAVE = 2,      // after F2 and the "M" stamp; non-zero: nothing more, no write;
+                        // MODIFY_KEPT_IN_FORM: not saved, kept as typed (told), the form again
   MODIFY_AFTER = 3,     // when the save hook gave 0; then the record is written unless this gives non-zero
   MODIFY_CANCEL = 4,    // the operator left the form without saving; result ignored
   MODIFY_HOOKS = 5
 };
+// The save hook's answer when the record is not saved and stays in its
+// form as typed, the operator told why.
+constexpr int MODIFY_KEPT_IN_FORM = 2;
 
 struct BrowseContext {
   BrowseScanRoutine top_fn;
@@ -180,6 +184,9 @@ void KeepRefusedForms(BrowseContext* ctx);
 // workstation's index lock is given up, is told, and the record stays
 // listed as stored.
 int browse_skasuj(int ask);
+// The box of a deletion that did not happen, the record as stored: a write
+// refused (its box told why), or a wait for another workstation given up.
+void TellNotDeleted(bool givenUp);
 // A pattern search of the top browse in the text of each record, shown as
 // it goes (Down and Up go on to the next or the previous match); the record
 // found, 0 or -1 as Locate.

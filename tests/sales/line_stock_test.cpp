@@ -130,6 +130,7 @@ TEST_F(LineStockTest, AdvanceInvoiceAddedAndDeletedLeavesTheStock) {
   // the stock report's pause
   ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);
   EXPECT_EQ(przed_usunieciem_dokumentu(), 0);
+  EXPECT_EQ(po_usunieciu_dokumentu(), 0);
   EXPECT_EQ(HeadlessKeysLeft(), 0);
   d4unlock(Z5SPRZ.table);
   EXPECT_DOUBLE_EQ(StockOf("T1"), 10);
