@@ -128,6 +128,31 @@ struct EnteredPayment {
 // over) are written, and a refused write takes back what went before it.
 // 0; r4locked when the operator gave up a wait (nothing written); -1.
 int SaveEnteredPayment(const EnteredPayment& payment);
+// ---- a document's entries held for its change or deletion, written whole
+// with it
+
+// Whether the document's cash entries go with its deletion: false when it
+// has none, or when the operator keeps them (asked "Czy usunąć zapisy z
+// kasy?" with `pytaj`).
+bool CashEntriesGo(int typ, int rok, long rekord, int pytaj);
+// The document's settlement entry (the settlements opened here) and, with
+// `cash`, the cash book whole with the document's entries, locked before
+// the change or deletion that writes them does its first write, each kept
+// as stored; with `append`, the append lock too when it has no settlement
+// entry. 0; r4locked when the operator gave up a wait; -1 (nothing held).
+int HoldDocumentEntries(int typ, int rok, long rekord, bool cash, bool append);
+// Deletes the held settlement entry and cash entries; 0, or -1 at a refused write.
+int DeleteHeldEntries();
+// The held settlement entry written from the request, or appended when the
+// document had none, is not settled and the append is held; 0, or -1 at a
+// refused write.
+int WriteHeldSettlement(const PlatnoscKasowa& request);
+// Gives the held entries that were written the bytes they had (an appended
+// settlement entry deleted again); 0, or -1 at a refused write.
+int PutBackHeldEntries();
+// Unlocks and closes what is held.
+void ReleaseDocumentEntries();
+
 // The operator learns that the payment of document `number` was not written
 // (`result` r4locked: another workstation held its data).
 void ZaplataNieZapisana(int result, const char* number);

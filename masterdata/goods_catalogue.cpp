@@ -479,6 +479,8 @@ int kartoteka_towarow() {
     b->modify_hooks[MODIFY_BEFORE] = BeforeModify;
     b->modify_hooks[MODIFY_PREPARE] = PrepareModify;
     b->modify_hooks[MODIFY_AFTER] = AfterModify;
+    b->append_refused = KeepGtuMarkAsChosen;
+    b->modify_refused = KeepGtuMarkAsChosen;
     b->after_show_record = BlankGtuRow;
     b->key_hook = klawisze_kartoteki_towarow;
     b->pre_key_hook = StandardKeys;

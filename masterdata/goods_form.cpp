@@ -400,3 +400,8 @@ int przed_zapisem_towaru() {
   if (f4int(V(TOWA_RE2)) == GTU_NONE_ITEM) f4assign_int(V(TOWA_RE2), 0);
   return 0;
 }
+
+int KeepGtuMarkAsChosen() {
+  if (f4int(V(TOWA_RE2)) == 0) f4assign_int(V(TOWA_RE2), GTU_NONE_ITEM);
+  return 0;
+}

@@ -35,6 +35,9 @@ void RedrawGoodsForm();
 // GTU mark 14 "e. BRAK" kept as 0 (before a save).
 int nowy_towar_domyslne();
 int przed_zapisem_towaru();
+// A save kept in its form (refused, or its wait given up): the mark the
+// hook above stored as 0 is "e. BRAK" again, as chosen. 0.
+int KeepGtuMarkAsChosen();
 
 // The fields of the selling levels A, B and C: margin, net price, gross
 // price, net value, gross value.

@@ -216,14 +216,19 @@ int NewServiceDefaults() {
   return 0;
 }
 
-// "e. BRAK" is stored as 0.
+// "e. BRAK" is stored as 0, and shown as its item in the form (also when
+// a save is kept in its form: it comes back as chosen).
 int StoreNoMarkAsZero() {
   if (Code(USLU_RE2) == GTU_NONE_ITEM) f4assign_int(Field(USLU_RE2), 0);
   return 0;
 }
+int ShowNoMarkAsItem() {
+  if (Code(USLU_RE2) == 0) f4assign_int(Field(USLU_RE2), GTU_NONE_ITEM);
+  return 0;
+}
 
 int PrepareModify() {
-  if (Code(USLU_RE2) == 0) f4assign_int(Field(USLU_RE2), GTU_NONE_ITEM);
+  ShowNoMarkAsItem();
   RefreshChoiceTexts();
   return 0;
 }
@@ -623,6 +628,8 @@ int kartoteka_uslug() {
     browse->on_validate = StoreNoMarkAsZero;
     browse->modify_hooks[MODIFY_PREPARE] = PrepareModify;
     browse->modify_hooks[MODIFY_AFTER] = StoreNoMarkAsZero;
+    browse->append_refused = ShowNoMarkAsItem;
+    browse->modify_refused = ShowNoMarkAsItem;
     browse->after_show_record = BlankGtuRow;
     browse->key_hook = ServiceKeys;
     browse->pre_key_hook = StandardKeys;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/document_seeks.h"
 #include "app/option_sets.h"
@@ -11,6 +13,7 @@
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
+#include "env/error_codes.h"
 #include "env/messages.h"
 #include "env/numbers.h"
 #include "env/session/environment.h"
@@ -173,6 +176,43 @@ void CloseGoods() {
   d4close(Z5TOWA.table);
 }
 
+// The goods table is open with the records of a change locked (HoldGoods),
+// each code's record noted: a seek would let their locks go.
+bool goodsHeld = false;
+std::vector<std::pair<std::string, long>> heldRecords;
+
+// The goods of the code: sought, or under the hold gone to as noted. 0
+// found, positive when missing, negative on an error.
+int FindGoods(const std::string& key) {
+  if (!goodsHeld) return SeekWholeCode(key);
+  for (const auto& [code, record] : heldRecords)
+    if (code == key) return d4go(Z5TOWA.table, record) == 0 ? 0 : -1;
+  return 1;
+}
+
+// The goods table for one update: the hold's, or opened for it. 0 or -1.
+int OpenGoods() { return goodsHeld ? 0 : OpenZ5TOWA(OPEN_DBF_MUST_EXIST); }
+void DoneWithGoods() {
+  if (goodsHeld)
+    d4changed(Z5TOWA.table, 0);
+  else
+    CloseGoods();
+}
+// The found record locked and read again: under the hold only a record it
+// holds (another's lock would let the hold go).
+int LockFound() {
+  DbTable* table = Z5TOWA.table;
+  long record = d4recno(table);
+  if (goodsHeld && !d4lock_test(table, record)) return -1;
+  return go_and_lock(table, record);
+}
+// The record written, and unlocked unless held.
+int WriteFound() {
+  DbTable* table = Z5TOWA.table;
+  if (!goodsHeld) return write_and_unlock(table);
+  return d4write(table, d4recno(table)) == 0 && d4flush(table) == 0 ? 0 : -1;
+}
+
 }  // namespace
 
 int aktualizuj_ilosc(const char* code, const char* name, double quantity, int windowFlag, int* written) {
@@ -182,17 +222,17 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
   if (key.empty()) return 0;
 
   int reason = 0;
-  if (OpenZ5TOWA(OPEN_DBF_MUST_EXIST) != 0) {
+  if (OpenGoods() != 0) {
     reason = MSG_OPEN_FAILED;
   } else {
     ReportLine line = StartReportLine(windowFlag, Utf8ToMazText("AKTUALIZACJA ILOŚCI").c_str(), key, name);
-    int found = SeekWholeCode(key);
+    int found = FindGoods(key);
     if (found != 0) {
       reason = found > 0 ? MSG_NOT_IN_CATALOGUE : MSG_DATABASE_ERROR;
     } else {
       DbField* stock = Goods("ILO");
       line.Write(" " + Utf8ToMazText("Ilość: ") + " " + Number(f4double(stock), QUANTITY_WIDTH));
-      if (go_and_lock(Z5TOWA.table, d4recno(Z5TOWA.table)) != 0) {
+      if (LockFound() != 0) {
         reason = MSG_DATABASE_ERROR;
       } else {
         double now = FldAddDouble(stock, -quantity);
@@ -202,13 +242,13 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
           line.Write(" MINIMUM !");
           beep();
         }
-        if (write_and_unlock(Z5TOWA.table) != 0)
+        if (WriteFound() != 0)
           reason = MSG_DATABASE_ERROR;
         else if (written)
           *written = 1;
       }
     }
-    CloseGoods();
+    DoneWithGoods();
   }
 
   int result = 0;
@@ -217,6 +257,44 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
                            !(reason == MSG_NOT_IN_CATALOGUE && windowFlag == 0));
   if (result == -1) zamknij_okno_raportu(windowFlag);
   return result;
+}
+
+int HoldGoods(const std::vector<std::string>& codes) {
+  ReleaseGoods();
+  std::vector<long> records;
+  for (const std::string& code : codes) {
+    std::string key = CodeOf(code.c_str());
+    if (key.empty()) continue;
+    if (!goodsHeld) {
+      if (OpenZ5TOWA(OPEN_DBF_MUST_EXIST) != 0) return -1;
+      goodsHeld = true;
+    }
+    int found = SeekWholeCode(key);
+    if (found < 0) {
+      ReleaseGoods();
+      return -1;
+    }
+    long record = d4recno(Z5TOWA.table);
+    if (found != 0) continue;
+    heldRecords.emplace_back(key, record);
+    if (std::find(records.begin(), records.end(), record) == records.end()) records.push_back(record);
+  }
+  if (records.empty()) return 0;
+  DbTable* table = Z5TOWA.table;
+  int locked = db_wait_for_other(
+      [&] { return d4lock_group(table, records.data(), static_cast<int>(records.size())); }, 0);
+  if (locked == 0) return 0;
+  ReleaseGoods();
+  return locked == r4locked ? r4locked : -1;
+}
+
+void ReleaseGoods() {
+  heldRecords.clear();
+  if (!goodsHeld) return;
+  goodsHeld = false;
+  d4changed(Z5TOWA.table, 0);
+  d4unlock(Z5TOWA.table);
+  CloseGoods();
 }
 
 namespace {

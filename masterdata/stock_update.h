@@ -3,6 +3,8 @@
 // the first call of a run, reused by the later ones, closed by the caller
 // after its last line.
 #pragma once
+#include <string>
+#include <vector>
 
 // Takes `quantity` out of the stock of the goods `code` (negative puts it
 // back) and recomputes the eight stock values under the record's lock.
@@ -12,6 +14,17 @@
 // and the operator answered Esc (the report window is then closed).
 // `written`, when given, receives 1 only when the goods record was written.
 int aktualizuj_ilosc(const char* code, const char* name, double quantity, int windowFlag, int* written = nullptr);
+
+// The goods records of `codes`, locked before a change that is to write
+// them does its first write (waited for with the operator's notice): while
+// they are held, aktualizuj_ilosc writes them through this hold's goods
+// table and leaves them locked, so the change and its take-back find them
+// as they left them. Codes missing from the catalogue are left out (their
+// update fails as ever). 0; r4locked when the operator gave up the wait;
+// -1 (nothing held then).
+int HoldGoods(const std::vector<std::string>& codes);
+// Unlocks and closes what HoldGoods held.
+void ReleaseGoods();
 
 // Writes a new net purchase price into the goods `code` and offers to carry
 // it on into the selling prices; `quantity` is only shown when it fails.

@@ -60,6 +60,11 @@ DbField** Bound(const char* name) {
 
 std::string Sys(const char* utf8) { return Utf8ToMazText(utf8); }
 
+// The line's goods code without its padding, as the code field's validator
+// compares it: a code kept padded is never the one accepted last, and the
+// line would be filled from the catalogue again (its typed price lost).
+std::string CodeOfLine() { return FldQStr(Line("KOT"), QS_RTRIM); }
+
 bool StockOn() { return warehouseOptions.stockOnEntry == 'T'; }
 
 // ---- the editor's state
@@ -97,7 +102,7 @@ void Redraw() { OdswiezGety(); }
 // same code and quantity, and the mark the options now want.
 bool StockAsStored() {
   const Editor& e = *editor;
-  bool same = FldQStr(Line("KOT"), 0) == std::string(e.oldCode) &&
+  bool same = CodeOfLine() == std::string(e.oldCode) &&
               ROUND(f4double(Line("ILO")), 4) == ROUND(e.oldQuantity, 4);
   return same && e.oldStp == (StockOn() ? 'T' : 'N');
 }
@@ -106,7 +111,7 @@ bool StockAsStored() {
 int RestockModified() {
   Editor& e = *editor;
   if (StockAsStored()) return 0;
-  std::string code = FldQStr(Line("KOT"), 0);
+  std::string code = CodeOfLine();
   if (e.oldStp == 'T') {
     int reached = 0;
     int r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 0, &reached);
@@ -134,7 +139,7 @@ int UnstockModified() {
   if (StockAsStored()) return 0;
   int reached = 0, r = 0;
   if (f4char(Line("STP")) == 'T')
-    r = stan_pozycji_magazynowej(FldQStr(Line("KOT"), 0), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
+    r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
   if (r == 0 && e.oldStp == 'T') r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 1, &reached);
   if (r == 0) f4assign_char(Line("STP"), e.oldStp);
   zamknij_okno_raportu(1);
@@ -215,24 +220,34 @@ int BeforeNew() {
   return 0;
 }
 
-int AfterAppend() {
-  if (!StockOn()) return 0;
-  DbTable* lines = Lines();
-  long record = d4recno(lines);
+// The operator stopped at the stock of the line appended last.
+bool stockStopped = false;
+
+int BeforeDelete();
+
+// The browse's append_fn: the line stored (kept in its form when that is
+// refused), then its stock applied and its mark STP written; a line whose
+// mark cannot be written is taken back whole, its stock given back, and
+// kept in its form.
+int AppendLine(DbTable* table, int (*before)(int), int (*after)(int)) {
+  stockStopped = false;
+  int saved = AppendKeepingForm(table, before, after);
+  if (saved != 0 || !StockOn()) return saved;
   int reached = 0;
-  int r = stan_pozycji_magazynowej(FldQStr(Line("KOT"), 0), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1,
+  int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1,
                                    &reached);
   zamknij_okno_raportu(1);
-  if (r == 0 && reached && go_and_lock(lines, record) == 0) {
-    f4assign_char(Line("STP"), 'T');
-    if (write_and_unlock(lines) != 0) return -1;
-  }
-  return r;
+  stockStopped = r != 0;
+  if (r != 0 || !reached) return 0;
+  f4assign_char(Line("STP"), 'T');
+  return RewriteAppended(table, BeforeDelete);
 }
+
+int AfterAppend() { return stockStopped ? -1 : 0; }
 
 int BeforeModify() {
   Editor& e = *editor;
-  std::string code = FldQStr(Line("KOT"), 0);
+  std::string code = CodeOfLine();
   std::snprintf(e.oldCode, sizeof e.oldCode, "%s", code.c_str());
   std::snprintf(e.oldName, sizeof e.oldName, "%s", FldQStr(Line("NA1"), 0));
   e.oldQuantity = f4double(Line("ILO"));
@@ -254,7 +269,7 @@ int AfterModify() { return RestockModified(); }
 int StockOfDeleted(int apply) {
   if (f4char(Line("STP")) != 'T') return 0;
   int reached = 0;
-  int r = stan_pozycji_magazynowej(FldQStr(Line("KOT"), 0), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), apply,
+  int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), apply,
                                    &reached);
   zamknij_okno_raportu(1);
   return r;
@@ -460,7 +475,7 @@ int usun_pozycje_dokumentu(long record) {
     if (r == 3 || d4eof(lines) || f4long(Line("REK")) != record) break;
     if (f4char(Line("STP")) == 'T') {
       int reached = 0;
-      if (stan_pozycji_magazynowej(FldQStr(Line("KOT"), 0), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0,
+      if (stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0,
                                    &reached) != 0) {
         result = 1;
         break;
@@ -516,6 +531,7 @@ int pozycje_dokumentu_magazynowego(int net, int view) {
     browse->modify_hooks[MODIFY_AFTER] = AfterModify;
     browse->before_delete = BeforeDelete;
     KeepRefusedForms(browse);
+    browse->append_fn = AppendLine;
     browse->modify_refused = UnstockModified;
     browse->delete_refused = DeleteRefused;
     browse->key_hook = Keys;

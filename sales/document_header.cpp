@@ -27,9 +27,11 @@
 #include "printouts/invoice_print.h"
 #include "sales/buyer.h"
 #include "sales/document_conversions.h"
+#include "sales/document_deletion.h"
 #include "sales/document_lines.h"
 #include "sales/document_preview.h"
 #include "sales/document_totals.h"
+#include "sales/header_change.h"
 #include "sales/header_form.h"
 #include "sales/interrupted_entry.h"
 #include "sales/numbering.h"
@@ -294,9 +296,13 @@ void TakeTypedNuk(int kind) {
 }
 
 // While a new document is taken back (Esc, a failed save, an entry cut
-// off): it goes with whatever it has made meanwhile, without questions, and
-// the header's lock is held until it is gone.
+// off), or a deletion cut off is finished: it goes with whatever it has
+// made meanwhile, without questions, and the header's lock is held until
+// it is gone.
 bool takingBack = false;
+// A deletion finished at the register's opening keeps the cash entries
+// its operator kept.
+bool cashKept = false;
 // The take-back could not delete the document's settlement or cash entries.
 bool entriesLeft = false;
 
@@ -311,12 +317,15 @@ int DeleteCurrentHeader() {
     d4unlock(t);
     return answer;
   }
-  if (d4go(t, record) != 0) {
-    d4unlock(t);
-    return -1;
+  int failed = d4go(t, record) != 0;
+  if (!failed) {
+    d4delete(t);
+    failed = d4write(t, record) != 0 || d4flush(t) != 0;
   }
-  d4delete(t);
-  int failed = d4flush(t) != 0;
+  if (failed)
+    TakeBackDocumentDeletion();
+  else
+    EndDocumentDeletion();
   if (d4unlock(t) != 0) failed = 1;
   return failed ? -1 : 0;
 }
@@ -508,6 +517,14 @@ int anuluj_nowy_dokument() {
 
 namespace {
 
+// A save kept in its form: not written, or taken back (`givenUp`: the wait
+// for another workstation given up, else a refusal told in its box).
+void TellDocumentNotSavedYet(bool givenUp) {
+  MessageWindow(MB_WARNING, Sys("Dokument nie został jeszcze zapisany."),
+                Sys(givenUp ? "Zapisz go (F2), gdy inne stanowisko zwolni dane."
+                            : "Zapisz go (F2), gdy przyczyna błędu zostanie usunięta."));
+}
+
 // In the auxiliary register only pro forma invoices and kind 9 are paid and
 // printed after their save.
 bool PaidAfterSave(int kind) { return Register() != 2 || kind == 6 || kind == 9; }
@@ -555,9 +572,7 @@ bool KeepUnsavedDocument(int step, long record, bool paying, const std::string& 
   } else {
     std::memcpy(d4record(headers), form.data(), form.size());
   }
-  MessageWindow(MB_WARNING, Sys("Dokument nie został jeszcze zapisany."),
-                Sys(step == r4locked ? "Zapisz go (F2), gdy inne stanowisko zwolni dane."
-                                     : "Zapisz go (F2), gdy przyczyna błędu zostanie usunięta."));
+  TellDocumentNotSavedYet(step == r4locked);
   return true;
 }
 
@@ -714,35 +729,37 @@ int przygotuj_modyfikacje() {
   odswiez_teksty_formularza();
   if (!changed) return 0;
   // The lines carry the repaired kind with the header, so an Esc in the
-  // form leaves no header whose lines say otherwise.
-  DbTable* lines = Z5SPRE.table;
-  if (LockTable(lines) != 0) return 0;
-  if (WriteCurrentHeader() == 0) przepisz_naglowek_do_pozycji();
-  d4unlock(lines);
+  // form leaves no header whose lines say otherwise; repairs that could not
+  // be written are the form's, stored by its save.
+  DbTable* headers = Z5SPRZ.table;
+  const std::string repaired(d4record(headers), d4record_width(headers));
+  if (WriteHeaderWithLines(c.kind, 0) != 0) std::memcpy(d4record(headers), repaired.data(), repaired.size());
   return 0;
 }
 
 int po_modyfikacji_dokumentu() {
   int kind = f4int(H("TYV"));
   TakeTypedNuk(kind);
-  DbTable* lines = Z5SPRE.table;
-  if (LockTable(lines) != 0) return -1;
-  int result = WriteCurrentHeader() == 0 && sprawdz_pozycje_dokumentu(kind) == 0 ? 0 : -1;
-  d4unlock(lines);
-  if (result == 0) {
-    if (Register() == 1 && IsGatheringInvoice(f4int(H("AKT"))))
-      aktualizuj_powiazania_zrodel(f4long(H("REC")));
-    if (synchronizuj_powiazanie_proformy(0) < 0) result = -1;
+  DbTable* headers = Z5SPRZ.table;
+  const std::string typed(d4record(headers), d4record_width(headers));
+  // The settlement entry follows the amount, the dates or the buyer the
+  // form may have changed, written with them.
+  int written = WriteHeaderWithLines(kind, CHANGE_CHECK_TOTALS | CHANGE_SETTLEMENT);
+  if (written == CHANGE_TOTALS_DIFFER) return -1;
+  if (written != 0) {
+    // Kept in the form as typed, to be saved again or left.
+    std::memcpy(d4record(headers), typed.data(), typed.size());
+    TellDocumentNotSavedYet(written == r4locked);
+    return MODIFY_KEPT_IN_FORM;
   }
-  return result;
+  if (Register() == 1 && IsGatheringInvoice(f4int(H("AKT")))) aktualizuj_powiazania_zrodel(f4long(H("REC")));
+  return synchronizuj_powiazanie_proformy(0) < 0 ? -1 : 0;
 }
 
 int po_modyfikacji_ksiegowanie() {
   if (f4long(H("LPO")) > 0) Uwaga(Sys("Nie zapomnij o zaksięgowaniu !"));
-  // The form may have changed the amount, the dates or the buyer: the entry
-  // follows them, as after a save.
-  zapisz_rozliczenie_dokumentu(0);
-  return 0;
+  // The save wrote the header with its lines and settlement entry already.
+  return 1;
 }
 
 // ---- deleting
@@ -788,40 +805,41 @@ int przed_usunieciem_dokumentu() {
       return 1;
     }
   }
+  // Asked before anything is written: the answer goes with the deletion.
+  DeletionRequest request;
+  request.takingBack = takingBack;
+  request.moving = moving;
+  request.cashKept = moving || (takingBack ? cashKept
+                                           : !CashEntriesGo(SourceType(), WorkingYear(), f4long(H("REC")), 1));
+  request.stockBack = !moving && LinesGiveStockBack(Register(), akt);
   if (!moving) {
     if (main && IsGatheringInvoice(akt)) odlacz_dokumenty_zrodlowe(f4long(H("REC")));
     if (synchronizuj_powiazanie_proformy(1) < 0) return -1;
   }
-  DbTable* lines = Z5SPRE.table;
-  if (LockTable(lines) != 0) return -1;
-  // A take-back keeps the header locked until it is deleted.
-  DbTable* headers = Z5SPRZ.table;
-  if ((takingBack ? d4flush(headers) : write_and_unlock(headers)) != 0) {
-    d4unlock(lines);
-    return -1;
-  }
-  int deleted = usun_pozycje_dokumentu(Register());
-  d4unlock(lines);
-  if (deleted == 1) return 1;   // the header stays with the lines that could not give their stock back
-  bool failed = deleted != 0;
-  if (!moving) {
-    long record = f4long(H("REC"));
-    int type = SourceType();
-    // The header stays while its settlement or cash entries do: a document
-    // deleted again (or a take-back finished at the next opening) takes them.
-    int settlement = UsunRozliczenie(type, WorkingYear(), record);
-    int cash = UsunZapisyKasy(type, WorkingYear(), record, takingBack ? 0 : 1);
-    if (settlement != 0 || cash != 0) {
+  switch (BeginDocumentDeletion(request)) {
+    case 0: return 0;
+    case DELETION_KEPT: return 1;
+    case DELETION_ENTRIES_LEFT:
       // A take-back tells its end once, itself.
-      if (takingBack)
-        entriesLeft = true;
-      else if (!Z5SPRZ.table->engine->errors_quiet)
-        MessageWindow(MB_WARNING, Sys("Nie usunięto rozliczenia lub zapisów kasy dokumentu."),
-                      Sys("Dokument pozostaje: usuń go ponownie."));
-      failed = true;
-    }
+      entriesLeft = true;
+      return -1;
+    default: return -1;
   }
-  return failed ? -1 : 0;
+}
+
+int po_usunieciu_dokumentu() {
+  EndDocumentDeletion();
+  return 0;
+}
+
+int cofnij_usuniecie_dokumentu() { return TakeBackDocumentDeletion(); }
+
+int FinishDocumentDeletion(bool keepCash) {
+  takingBack = true;
+  cashKept = keepCash;
+  int deleted = DeleteCurrentHeader();
+  takingBack = cashKept = false;
+  return deleted;
 }
 
 int usun_dokument() {

@@ -26,9 +26,28 @@ int przygotuj_modyfikacje();                   // 0
 // The yes/no marks (ANU, TTR, RE3, STV) and the country of an older header
 // as the form of a modification fills them in; true when any changed.
 bool uzupelnij_znaczniki_naglowka();
-int po_modyfikacji_dokumentu();                // 0 saved, -1
-int po_modyfikacji_ksiegowanie();              // after a save; refreshes the settlement entry; 0
-int przed_usunieciem_dokumentu();              // 0 delete, 1 keep, -1 failed
+// The save of a changed header: the header, its lines and its settlement
+// entry written whole (sales/header_change.h). 0 saved; -1 saved with
+// totals that differ from the lines' (told), or a link not kept up;
+// MODIFY_KEPT_IN_FORM a write refused or a wait given up: nothing of it
+// stays, the form holds what was typed (told).
+int po_modyfikacji_dokumentu();
+// After a save: the reminder of a posted document. 1: the save wrote the
+// header already, the browse writes nothing more.
+int po_modyfikacji_ksiegowanie();
+// Before the header's deletion: the questions, then its lines with their
+// stock, its settlement and cash entries deleted whole or taken back
+// (sales/document_deletion.h). 0 delete it, 1 it stays (told), -1 failed.
+int przed_usunieciem_dokumentu();
+// After the header was deleted: the deletion ends. 0.
+int po_usunieciu_dokumentu();
+// The header's deletion refused: what went before it is taken back; 0, or
+// -1 when it could not be (told, left for the next opening).
+int cofnij_usuniecie_dokumentu();
+// At the register's opening: the current header, marked as being deleted
+// by a workstation cut off, is deleted with what it still has (its cash
+// entries kept with `keepCash`). 0 when it is gone.
+int FinishDocumentDeletion(bool keepCash);
 
 // " Usuń " of " Modyfikuj ". 0.
 int usun_dokument();

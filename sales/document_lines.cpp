@@ -307,6 +307,7 @@ int pozycje_dokumentu(int takeDiscount, int kind, int priceEntry, int viewOnly, 
     browse->before_delete = przed_usunieciem_pozycji;
     browse->after_delete = AfterDelete;
     KeepRefusedForms(browse);
+    browse->append_fn = dopisz_pozycje;
     browse->modify_refused = cofnij_zmiane_pozycji;
     browse->delete_refused = cofnij_usuniecie_pozycji;
     browse->key_hook = klawisz_gtu_pozycji;

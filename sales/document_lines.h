@@ -10,6 +10,7 @@
 #include "ui/definition_lists.h"
 
 struct DbField;
+struct DbTable;
 
 // The context of one run of the line browse; `kontekstPozycji` names it while
 // the browse runs (NULL otherwise).
@@ -118,6 +119,13 @@ void policz_zmiane_pozycji();
 int przed_dopisaniem_pozycji();
 int nadaj_numer_pozycji(int appended);
 int waliduj_pozycje();
+// The browse's append_fn: the line stored (kept in its form when that is
+// refused), then its stock taken and its mark STA written; when that write
+// is refused the line is taken back whole, its stock given back, and kept
+// in its form (BROWSE_BACK_TO_FORM).
+int dopisz_pozycje(DbTable* table, int (*before)(int), int (*after)(int));
+// After a line was stored with its stock: the document totals follow it; -1
+// when the operator stopped at its stock.
 int po_dopisaniu_pozycji();
 int przed_modyfikacja_pozycji();
 int po_modyfikacji_pozycji();

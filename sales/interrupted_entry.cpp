@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "app/document_text.h"
@@ -12,41 +13,48 @@
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
 #include "env/temp_strings.h"
+#include "sales/document_deletion.h"
 #include "sales/document_header.h"
+#include "sales/header_change.h"
 #include "tables/sales_tables.h"
 #include "ui/record_stamp.h"
 
 namespace {
 
-// The mark, before scrambling: 'W' and the slot in four digits.
-constexpr char ENTRY_MARK = 'W';
+// The mark, before scrambling: the letter of its work and the slot in four
+// digits.
+constexpr char WORK_LETTERS[] = {'W', 'U', 'K', 'Z'};   // in the order of HeaderWork
 constexpr int SLOT_DIGITS = 4;
 constexpr int MAX_DEAD = 64;
 
-// This workstation's own entries, from the register's opening to its close:
-// the slot of the entry under way (-1 when none), and whether one was left
-// for the next opening, its byte kept set whatever is entered after it.
+// This workstation's own work, from the register's opening to its close:
+// the slot of the work under way (-1 when none) and what it is, and whether
+// an entry was left for the next opening, its byte kept set whatever is
+// entered after it.
 struct OwnEntries {
   int slot = -1;
+  HeaderWork work = HeaderWork::ENTRY;
   bool left = false;
 } own;
 
 DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
 
-// The slot an entry mark in the current header names, or -1.
-int MarkedSlot() {
+// The slot a mark in the current header names, or -1, and its work.
+int MarkedSlot(HeaderWork* work = nullptr) {
   DbField* stamp = H("INF");
   char text[STAMP_LEN];
   int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
   if (n < 1 + SLOT_DIGITS) return -1;
   std::memcpy(text, f4ptr(stamp), n);
   deconver_pass(text, n, 1);
-  if (text[0] != ENTRY_MARK) return -1;
+  const char* letter = std::find(std::begin(WORK_LETTERS), std::end(WORK_LETTERS), text[0]);
+  if (letter == std::end(WORK_LETTERS)) return -1;
   int slot = 0;
   for (int i = 1; i <= SLOT_DIGITS; i++) {
     if (text[i] < '0' || text[i] > '9') return -1;
     slot = slot * 10 + (text[i] - '0');
   }
+  if (work) *work = static_cast<HeaderWork>(letter - WORK_LETTERS);
   return slot;
 }
 
@@ -57,28 +65,43 @@ std::string HeaderNumber() {
 
 bool Among(int slot, const int* slots, int count) { return std::find(slots, slots + count, slot) != slots + count; }
 
-// Removes the current header when it is still a dead entry's, under the
-// table's lock; its number, or "" when it stayed.
-std::string RemoveWhenDead(long record, const int* dead, int count) {
+// Ends the work of the current header's mark, `work`.
+void EndMarkedWork(HeaderWork work) {
+  switch (work) {
+    case HeaderWork::ENTRY: anuluj_nowy_dokument(); break;
+    case HeaderWork::DELETION:
+    case HeaderWork::DELETION_KEEPING_CASH: FinishDocumentDeletion(work == HeaderWork::DELETION_KEEPING_CASH); break;
+    case HeaderWork::CHANGE: FinishHeaderChange(); break;
+  }
+}
+
+// Ends the work of the current header when it is still a dead one's, under
+// the table's lock; its number, or "" when the work could not end: a new
+// or deleted document is gone, a changed one bears its mark no more.
+std::string EndWhenDead(long record, const int* dead, int count, HeaderWork* work) {
   DbTable* t = Z5SPRZ.table;
   if (set_lock(t, -1) != 0) return "";
-  bool still = d4go(t, record) == 0 && !d4deleted(t) && Among(MarkedSlot(), dead, count);
+  bool still = d4go(t, record) == 0 && !d4deleted(t) && Among(MarkedSlot(work), dead, count);
   std::string number = still ? HeaderNumber() : "";
-  if (still) anuluj_nowy_dokument();
+  if (still) EndMarkedWork(*work);
   d4unlock(t);
-  if (d4go(t, record) != 0 || !d4deleted(t)) return "";
-  return number;
+  if (!still || d4go(t, record) != 0) return "";
+  bool ended = *work == HeaderWork::CHANGE ? MarkedSlot() < 0 : d4deleted(t) != 0;
+  return ended ? number : "";
 }
 
 }  // namespace
 
-int BeginHeaderEntry(DbField* stamp) {
+int BeginHeaderEntry(DbField* stamp, HeaderWork work) {
   int slot = db_entry_begin(Z5SPRZ.table);
   if (slot == DB_ENTRY_REFUSED) return -1;
   own.slot = slot;
+  own.work = work;
   KeepHeaderEntryMark(stamp);
   return 0;
 }
+
+bool HeaderEntryUnderWay() { return own.slot >= 0; }
 
 void KeepHeaderEntryMark(DbField* stamp) {
   if (own.slot < 0) return;
@@ -86,7 +109,7 @@ void KeepHeaderEntryMark(DbField* stamp) {
   std::memset(text, ' ', sizeof text);
   char digits[16];
   std::snprintf(digits, sizeof digits, "%0*d", SLOT_DIGITS, own.slot);
-  text[0] = ENTRY_MARK;
+  text[0] = WORK_LETTERS[static_cast<int>(own.work)];
   std::memcpy(text + 1, digits, SLOT_DIGITS);
   int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
   std::memcpy(f4ptr(stamp), text, n);
@@ -115,31 +138,54 @@ void RemoveInterruptedEntries() {
   int count = db_entry_take_dead(t, dead, MAX_DEAD);
   if (count == 0) return;
   long current = d4recno(t);
-  // The numbers removed by why their entries ended: cut off with their
-  // workstation, or left by its take-back.
-  std::string removed[2];
+  // The numbers whose work ended, by the kind of their work (a new
+  // document, a deletion, a change) and by why it was left: cut off with
+  // its workstation, or by its take-back there.
+  constexpr int KINDS = 3;
+  std::string ended[KINDS][2];
   bool stayed = false;
   for (long record = d4reccount(t); record >= 1; record--) {
     if (d4go(t, record) != 0) {
       stayed = true;
       break;
     }
-    int slot = MarkedSlot();
+    HeaderWork work = HeaderWork::ENTRY;
+    int slot = MarkedSlot(&work);
     if (d4deleted(t) || !Among(slot, dead, count)) continue;
-    std::string number = RemoveWhenDead(record, dead, count);
+    std::string number = EndWhenDead(record, dead, count, &work);
     if (number.empty()) stayed = true;
-    std::string& list = removed[db_entry_left(t, slot)];
+    int kind = work == HeaderWork::ENTRY ? 0 : work == HeaderWork::CHANGE ? 2 : 1;
+    std::string& list = ended[kind][db_entry_left(t, slot)];
     list += (list.empty() || number.empty() ? "" : ", ") + number;
   }
-  // A header that could not go keeps its slot's byte for the next opening.
+  // A header whose work could not end keeps its slot's byte for the next opening.
   db_entry_release(t, dead, count, stayed ? 0 : 1);
   if (current > 0 && current <= d4reccount(t)) d4go(t, current);
-  static const char* const kCause[2] = {"praca stanowiska, na którym go wprowadzano, została przerwana.",
-                                        "na stanowisku, na którym go wprowadzano, nie udało się go wycofać."};
-  for (int left = 0; left < 2; left++) {
-    if (removed[left].empty()) continue;
-    std::string text = Utf8ToMazText("Dokument ") + removed[left] + Utf8ToMazText(" nie został zapisany:\n") +
-                       Utf8ToMazText(kCause[left]) + Utf8ToMazText("\nJego nagłówek i pozycje zostały usunięte.");
-    db_report_mended(text.c_str());
+  struct Told {
+    const char* what;
+    const char* causes[2];
+    const char* end;
+  };
+  static const Told kTold[KINDS] = {
+      {"Dokument %s nie został zapisany:",
+       {"praca stanowiska, na którym go wprowadzano, została przerwana.",
+        "na stanowisku, na którym go wprowadzano, nie udało się go wycofać."},
+       "Jego nagłówek i pozycje zostały usunięte."},
+      {"Dokument %s nie został do końca usunięty:",
+       {"praca stanowiska, na którym go usuwano, została przerwana.",
+        "na stanowisku, na którym go usuwano, nie udało się go przywrócić."},
+       "Jego usuwanie zostało teraz dokończone."},
+      {"Zmiana dokumentu %s nie została dokończona:",
+       {"praca stanowiska, na którym go zmieniano, została przerwana.",
+        "na stanowisku, na którym go zmieniano, nie udało się jej wycofać."},
+       "Jego pozycje zostały teraz uzupełnione."}};
+  for (int kind = 0; kind < KINDS; kind++) {
+    for (int left = 0; left < 2; left++) {
+      if (ended[kind][left].empty()) continue;
+      std::string what = Utf8ToMazText(kTold[kind].what);
+      what.replace(what.find("%s"), 2, ended[kind][left]);
+      std::string text = what + "\n" + Utf8ToMazText(kTold[kind].causes[left]) + "\n" + Utf8ToMazText(kTold[kind].end);
+      db_report_mended(text.c_str());
+    }
   }
 }

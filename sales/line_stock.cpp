@@ -27,6 +27,7 @@
 #include "tables/catalogue.h"
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
+#include "ui/browse.h"
 #include "ui/message_box.h"
 
 kontekst_pozycji* kontekstPozycji = nullptr;
@@ -248,6 +249,8 @@ int przed_dopisaniem_pozycji() {
 
 int nadaj_numer_pozycji(int) {
   ToFieldCopyLongint(Line("REC"), d4reccount(Z5SPRE.table) + 1);
+  // Stored without stock: the stock is taken once the line is there.
+  f4assign_char(Line("STA"), 'N');
   return 0;
 }
 
@@ -256,23 +259,32 @@ int waliduj_pozycje() {
   return 0;
 }
 
+namespace {
+
+// The operator stopped at the stock of the line appended last.
+bool stockStopped = false;
+
+}  // namespace
+
+int dopisz_pozycje(DbTable* table, int (*before)(int), int (*after)(int)) {
+  stockStopped = false;
+  int saved = AppendKeepingForm(table, before, after);
+  int kind = Kind();
+  if (saved != 0 || !StockWanted(kind, false) || Digit(Line("ZRP")) != 1) return saved;
+  char code[31], name[41];
+  CopyField(code, sizeof code, Line("KOT"));
+  CopyField(name, sizeof name, Line("NA1"));
+  stockStopped = TakeStock(code, name, ilosc_magazynowa_pozycji(kind)) < 0;
+  zamknij_okno_raportu(0);
+  // STA must reach the disk: it is what the change and the delete give back
+  // by; a line that cannot say it holds its stock gives the stock back.
+  return Mark(Line("STA")) == 'T' ? RewriteAppended(table, przed_usunieciem_pozycji) : 0;
+}
+
 int po_dopisaniu_pozycji() {
   SetChanged();
-  DbTable* lines = Z5SPRE.table;
-  int kind = Kind();
-  f4assign_char(Line("STA"), 'N');
-  int result = 0;
-  if (StockWanted(kind, false) && Digit(Line("ZRP")) == 1) {
-    char code[31], name[41];
-    CopyField(code, sizeof code, Line("KOT"));
-    CopyField(name, sizeof name, Line("NA1"));
-    result = TakeStock(code, name, ilosc_magazynowa_pozycji(kind));
-    zamknij_okno_raportu(0);
-  }
-  // STA must reach the disk: it is what the change and the delete give back by
-  if (d4write(lines, d4recno(lines)) != 0 || d4flush(lines) != 0) return -1;
   policz_zmiane_pozycji();
-  return result < 0 ? -1 : 0;
+  return stockStopped ? -1 : 0;
 }
 
 int przed_modyfikacja_pozycji() {

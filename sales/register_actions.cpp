@@ -18,6 +18,7 @@
 #include "printouts/invoice_print.h"
 #include "sales/date_checks.h"
 #include "sales/document_header.h"
+#include "sales/header_change.h"
 #include "sales/sales_context.h"
 #include "tables/sales_tables.h"
 #include "ui/browse.h"
@@ -134,12 +135,12 @@ int drukuj_dokument_z_rejestru(int duplicate) {
 }
 
 int zapisz_naglowek_z_pozycjami() {
-  DbTable* lines = Z5SPRE.table;
-  if (set_lock(lines, -1) != 0) return -1;
-  int result = d4write(Z5SPRZ.table, d4recno(Z5SPRZ.table)) == 0 ? sprawdz_pozycje_dokumentu(f4int(Header("TYV"))) : -1;
-  d4flush(Z5SPRZ.table);
-  d4unlock(lines);
-  return result == 0 ? 0 : -1;
+  int written = WriteHeaderWithLines(f4int(Header("TYV")), CHANGE_CHECK_TOTALS);
+  if (written == 0 || written == CHANGE_TOTALS_DIFFER) return written == 0 ? 0 : -1;
+  MessageWindow(MB_WARNING, Sys("Zmiana dokumentu nie została zapisana."),
+                Sys(written == r4locked ? "Wprowadź ją ponownie, gdy inne stanowisko zwolni dane."
+                                        : "Wprowadź ją ponownie, gdy przyczyna błędu zostanie usunięta."));
+  return -1;
 }
 
 int zamien_fakture_maly_podatnik(int) {

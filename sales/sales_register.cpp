@@ -102,6 +102,8 @@ void Settings(BrowseContext* c, definicja_rejestru_sprzedazy& d, int rejestr) {
   c->modify_hooks[MODIFY_SAVE] = po_modyfikacji_dokumentu;
   c->modify_hooks[MODIFY_AFTER] = po_modyfikacji_ksiegowanie;
   c->before_delete = przed_usunieciem_dokumentu;
+  c->after_delete = po_usunieciu_dokumentu;
+  c->delete_refused = cofnij_usuniecie_dokumentu;
   c->after_show_edit = etykiety_formularza_naglowka;
 }
 

@@ -812,7 +812,39 @@ int KeepUnsaved(DbTable* table, int result, BrowseHook takeBack) {
 }
 
 int AppendKeepingForm(DbTable* table, int (*before)(int), int (*after)(int)) {
-  return KeepUnsaved(table, lock_and_append(table, before, after), nullptr);
+  BrowseContext* c = Ctx();
+  return KeepUnsaved(table, lock_and_append(table, before, after), c ? c->append_refused : nullptr);
+}
+
+int RewriteAppended(DbTable* table, BrowseHook takeBack) {
+  long record = d4recno(table);
+  const std::string rewritten(d4record(table), d4record_width(table));
+  d4changed(table, 0);
+  int result = go_and_lock(table, record);   // reads the record again
+  bool locked = result == 0;
+  if (locked) {
+    std::memcpy(d4record(table), rewritten.data(), rewritten.size());
+    result = d4write(table, record) == 0 && d4flush(table) == 0 ? 0 : -1;
+  }
+  if (result == 0) {
+    d4unlock(table);
+    return 0;
+  }
+  // Neither the record nor what the module did for it stays: the record
+  // is deleted again and the operator goes back to the form holding it.
+  Unsaved unsaved = UnsavedBy(table, result);
+  DropRefusal(table);
+  bool gone = locked || go_and_lock(table, record) == 0;
+  if (gone) {
+    d4delete(table);
+    gone = d4write(table, record) == 0 && d4flush(table) == 0;
+  }
+  d4unlock(table);
+  DropRefusal(table);
+  std::memcpy(d4record(table), rewritten.data(), rewritten.size());
+  if (RunHook(takeBack) != 0 || !gone || unsaved == Unsaved::NO) return -1;
+  TellNotSavedYet(unsaved);
+  return BROWSE_BACK_TO_FORM;
 }
 
 void KeepRefusedForms(BrowseContext* ctx) {
@@ -844,12 +876,11 @@ constexpr int MODIFY_NOT_WRITTEN = 1, MODIFY_FAILED = -1, MODIFY_ELSEWHERE = -2;
 int KeepRefusedDelete(BrowseContext* c, long record, int result) {
   bool givenUp = UnsavedBy(c->table, result) == Unsaved::GIVEN_UP;
   DropRefusal(c->table);
-  // The hook reads the record as stored.
-  if (d4go(c->table, record) == 0) RunHook(c->delete_refused);
-  MessageWindow(MB_WARNING, Utf8ToMazText("Pozycja nie została usunięta.").c_str(),
-                Utf8ToMazText(givenUp ? "Usuń ją ponownie, gdy inne stanowisko zwolni dane."
-                                      : "Usuń ją ponownie, gdy przyczyna błędu zostanie usunięta.")
-                    .c_str());
+  // The hook reads the record as stored; it runs in any case, to end what
+  // before_delete began.
+  d4go(c->table, record);
+  RunHook(c->delete_refused);
+  TellNotDeleted(givenUp);
   return Display(c, record) < 0 ? -1 : 0;
 }
 
@@ -880,7 +911,13 @@ int RunModifyForm(BrowseContext* c, long record) {
       return MODIFY_NOT_WRITTEN;
     }
     set_pass_inf(STAMP_KIND_MODIFIED, c->stamp_field);
-    if (RunModifyHook(c, MODIFY_SAVE) != 0 || RunModifyHook(c, MODIFY_AFTER) != 0) return MODIFY_NOT_WRITTEN;
+    int saved = RunModifyHook(c, MODIFY_SAVE);
+    if (saved == MODIFY_KEPT_IN_FORM) {
+      // The save hook kept the record unsaved, as typed, and told why.
+      wyswietl_edit_window_modify(c, c->edit_window, BACKGROUND_ATTR, RECORD_ATTR);
+      continue;
+    }
+    if (saved != 0 || RunModifyHook(c, MODIFY_AFTER) != 0) return MODIFY_NOT_WRITTEN;
     // A hook that left the table on another record left its buffer there too.
     if (d4recno(c->table) != record) return MODIFY_ELSEWHERE;
     DropToldError(c);   // the save is a step of its own
@@ -891,6 +928,13 @@ int RunModifyForm(BrowseContext* c, long record) {
 }
 
 }  // namespace
+
+void TellNotDeleted(bool givenUp) {
+  MessageWindow(MB_WARNING, Utf8ToMazText("Pozycja nie została usunięta.").c_str(),
+                Utf8ToMazText(givenUp ? "Usuń ją ponownie, gdy inne stanowisko zwolni dane."
+                                      : "Usuń ją ponownie, gdy przyczyna błędu zostanie usunięta.")
+                    .c_str());
+}
 
 int browse_skasuj(int ask) {
   BrowseContext* c = Ctx();

@@ -34,11 +34,15 @@ typedef ScrollColumn* (*BrowseColumnsRoutine)();
 enum BrowseModifyHook {
   MODIFY_BEFORE = 0,    // the record is locked and read again; non-zero cancels the modify
   MODIFY_PREPARE = 1,   // empty by default: after the record is shown, before the form; non-zero cancels
-  MODIFY_SAVE = 2,      // after F2 and the "M" stamp; non-zero: nothing more, no write
+  MODIFY_SAVE = 2,      // after F2 and the "M" stamp; non-zero: nothing more, no write;
+                        // MODIFY_KEPT_IN_FORM: not saved, kept as typed (told), the form again
   MODIFY_AFTER = 3,     // when the save hook gave 0; then the record is written unless this gives non-zero
   MODIFY_CANCEL = 4,    // the operator left the form without saving; result ignored
   MODIFY_HOOKS = 5
 };
+// The save hook's answer when the record is not saved and stays in its
+// form as typed, the operator told why.
+constexpr int MODIFY_KEPT_IN_FORM = 2;
 
 struct BrowseContext {
   BrowseScanRoutine top_fn;
@@ -127,6 +131,10 @@ struct BrowseContext {
   // Delete: the deletion's write was refused after before_delete let it
   // go; takes back what before_delete did (the record stays).
   BrowseHook delete_refused;
+  // Append through AppendKeepingForm, before it goes back to its form:
+  // takes back what the save hooks did to the record as typed; non-zero
+  // when it could not (then the append ends).
+  BrowseHook append_refused;
 };
 
 // The top of the stack (NULL when no browse is open), and the record last
@@ -155,10 +163,19 @@ int browse_dopisz(int once);
 int KeepUnsaved(DbTable* table, int result, BrowseHook takeBack);
 // An append_fn for forms whose typed record must outlive a failed save:
 // lock_and_append, but when the operator gave up the lock's wait, or the
-// engine refused a lock or a write (its box told why), a box says the
-// record is not saved yet and the operator goes back to the form with what
-// was typed (BROWSE_BACK_TO_FORM).
+// engine refused a lock or a write (its box told why), the browse's
+// append_refused takes back what the save hooks did, a box says the record
+// is not saved yet and the operator goes back to the form with what was
+// typed (BROWSE_BACK_TO_FORM).
 int AppendKeepingForm(DbTable* table, int (*before)(int), int (*after)(int));
+// After an append_fn stored the record, a step of the module put into its
+// buffer what must be written too (a line's stock mark): the record is
+// written again under its lock. 0; when that write is refused or its wait
+// given up, the record is deleted again, `takeBack` undoes the module's
+// step, and, both done, a box says the record is not saved yet:
+// BROWSE_BACK_TO_FORM, the buffer holding it as typed. -1 otherwise (what
+// could not be taken back stays, the step undone).
+int RewriteAppended(DbTable* table, BrowseHook takeBack);
 // A form whose save is refused keeps what was typed: the append through
 // AppendKeepingForm, the modify with keep_refused_modify. For browses whose
 // save hooks may run again on the next F2.
@@ -167,6 +184,9 @@ void KeepRefusedForms(BrowseContext* ctx);
 // workstation's index lock is given up, is told, and the record stays
 // listed as stored.
 int browse_skasuj(int ask);
+// The box of a deletion that did not happen, the record as stored: a write
+// refused (its box told why), or a wait for another workstation given up.
+void TellNotDeleted(bool givenUp);
 // A pattern search of the top browse in the text of each record, shown as
 // it goes (Down and Up go on to the next or the previous match); the record
 // found, 0 or -1 as Locate.

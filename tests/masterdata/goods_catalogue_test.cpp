@@ -3,10 +3,13 @@
 // selling-price window.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "app/module_entries.h"
 #include "masterdata/goods_catalogue.h"
 #include "masterdata/catalogue_lists.h"
 #include "masterdata/goods_form.h"
+#include "platform/files.h"
 #include "tests/app/screen_shots.h"
 #include "tests/masterdata/goods_fixture.h"
 #include "ui/keyboard.h"
@@ -304,6 +307,40 @@ TEST_F(GoodsCatalogueTest, CatalogueFromADocumentOnlyWithBothRights) {
     EXPECT_EQ(kartoteka_towarow_z_dokumentu(), 0);
     EXPECT_EQ(HeadlessKeysLeft(), 0);
     EXPECT_EQ(Shown("Spis towarów"), c.opened) << c.warehouse << c.goods;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The GTU mark the form held when F9 was pressed there.
+int markInForm = -1;
+int TakeMark(int32_t row, int32_t col) {
+  markInForm = f4int(Z5TOWA.field[TOWA_RE2]);
+  return TakeShot(row, col);
+}
+
+// The disk refuses the goods' write once: the form comes back with the GTU
+// mark as chosen ("e. BRAK", item 14), not as the refused save would have
+// stored it (0), for new goods and a change alike; F2 there stores 0.
+TEST_F(GoodsCatalogueTest, AFormWhoseSaveIsRefusedKeepsTheMarkAsChosen) {
+  g4set_key_to(KEY_F9, TakeMark);
+  const std::string file = "Z5TOWA" + std::to_string(WorkingYear() % 100) + ".DBF";
+  struct Case {
+    const char* name;
+    const char* keys;   // the save refused, its two boxes, F9 in the form, F2 there
+  } cases[] = {{"new", "{INS}T1{ENTER}Towar pierwszy{F2}T{ENTER}{ENTER}{F9}{F2}T{ESC}"},
+               {"changed", "{ALT+M}{F2}T{ENTER}{ENTER}{F9}{F2}T{ESC}"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    markInForm = -1;
+    PlatSetWriteFailure(ENOSPC, file.c_str(), 0, 1);
+    Run(c.keys);
+    PlatSetWriteFailure(0, nullptr);
+    EXPECT_EQ(markInForm, GTU_NONE_ITEM) << seen;
+    ASSERT_EQ(d4reccount(Z5TOWA.table), 1) << seen;
+    EXPECT_EQ(At(1, TOWA_RE2), "0.00");
   }
 }
 

@@ -3,11 +3,15 @@
 // the marks, the group printout and the entry from a document's pick list.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <string>
 #include <vector>
 
 #include "app/module_entries.h"
+#include "masterdata/catalogue_lists.h"
 #include "masterdata/services_catalogue.h"
+#include "platform/files.h"
 #include "tables/masterdata_tables.h"
 #include "tests/masterdata/price_fixture.h"
 #include "ui/browse.h"
@@ -207,6 +211,42 @@ TEST_F(ServicesCatalogueTest, FromADocumentOnlyWithBothRights) {
   Grant(7700, true);
   Run("{F9}{ESC}", kartoteka_uslug_z_dokumentu);
   EXPECT_TRUE(Shown("Spis usług")) << seen;
+}
+
+}  // namespace
+
+namespace {
+
+// The GTU mark the form held when F9 was pressed there.
+int markInForm = -1;
+int TakeMark(int32_t row, int32_t col) {
+  markInForm = f4int(d4field(Z5USLU.table, "RE2"));
+  return TakeShot(row, col);
+}
+
+// The disk refuses the service's write once: the form comes back with the
+// GTU mark as chosen ("e. BRAK", item 14), not as the refused save would
+// have stored it (0), for a new service and for a change alike; F2 there
+// stores it as 0.
+TEST_F(ServicesCatalogueTest, AFormWhoseSaveIsRefusedKeepsTheMarkAsChosen) {
+  warehouseOptions.servicesMark = 14;
+  g4set_key_to(KEY_F9, TakeMark);
+  struct Case {
+    const char* name;
+    const char* keys;   // the save refused, its two boxes, F9 in the form, F2 there
+  } cases[] = {{"new", "du1{F2}T{ENTER}{ENTER}{F9}{F2}T{ESC}{ESC}{ESC}"},
+               {"changed", "m{F2}T{ENTER}{ENTER}{F9}{F2}T{ESC}"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    markInForm = -1;
+    PlatSetWriteFailure(ENOSPC, "Z5USLU.DBF", 0, 1);
+    Run(c.keys);
+    PlatSetWriteFailure(0, nullptr);
+    EXPECT_EQ(markInForm, GTU_NONE_ITEM) << seen;
+    ASSERT_EQ(d4reccount(Z5USLU.table), 1);
+    ASSERT_EQ(d4go(Z5USLU.table, 1), 0);
+    EXPECT_EQ(Num(Z5USLU, "RE2"), 0);
+  }
 }
 
 }  // namespace

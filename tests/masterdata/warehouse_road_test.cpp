@@ -153,6 +153,66 @@ TEST_F(WarehouseRoadTest, AReceiptWhoseSaveIsRefusedIsKeptInItsFormAndSavedByF2)
   d4close_all(&env->engine);
 }
 
+// A new line's stock is applied and its second write, the mark STP that
+// says so, is refused once: the stock goes back, the line is taken back
+// and kept in its form, told, and F2 there stores it with its stock, once.
+TEST_F(WarehouseRoadTest, ANewLineWhoseStockMarkIsRefusedIsTakenBackWholeAndKeptInItsForm) {
+  SeedFirm();
+  if (HasFatalFailure()) return;
+  // The line's record and its count pass; its mark is refused. The stock
+  // reports' pauses: the line's, the give-back's, the line's again.
+  environment = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5MAPE25.DBF:2:1'";
+  std::vector<std::string> views = RunViewing(
+      std::string(LOGO) + INTO_RECEIPTS +
+      "{INS}150325{ENTER}PODMAG{ENTER}{F4}T1{ENTER}3{ENTER}{ENTER}{ENTER}10.005{ENTER}{F2}t{ENTER}{VIEW}{ENTER}{ENTER}"
+      "{VIEW}{ENTER}{VIEW}{F2}t{ENTER}{ESC}{ESC}{ESC}{F2}t{ESC}{ESC}{ESC}{ESC}{ESC}");
+  environment.clear();
+  ASSERT_EQ(views.size(), 3u);
+  for (const char* text : {"Zapis do zbioru", "Z5MAPE25.DBF", "Brak miejsca na dysku."})
+    EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
+  for (const char* text :
+       {"Pozycja nie została jeszcze zapisana.", "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."})
+    EXPECT_NE(views[1].find(text), std::string::npos) << text << "\n" << views[1];
+  for (const char* row : {"╠kod towaru... T1", "╠ilość........            3.0000", "[F2]-Zapisz"})
+    EXPECT_NE(views[2].find(row), std::string::npos) << row << "\n" << views[2];
+  EXPECT_DOUBLE_EQ(Stock(), 5);
+  ExpectLineQuantity("       3.0000");
+  ASSERT_EQ(OpenZ5MAPR(0), 0);
+  const std::vector<std::pair<const char*, std::string>> header = {
+      {"NET", "      30.03"}, {"VAT", "      6.91"}, {"BRU", "      36.94"}, {"AKT", "0"}};
+  for (const auto& [field, value] : header)
+    EXPECT_EQ(LiveValues(Z5MAPR.table, field), std::vector<std::string>({value})) << field;
+  d4close_all(&env->engine);
+}
+
+// " Modyfikuj " > " Pozycje ", only the quantity of the line at 10.01 net
+// retyped from 3 to 5: the price stays as stored (the catalogue's 10.00
+// is not taken again), and the line and the receipt's sums follow it.
+TEST_F(WarehouseRoadTest, ALineWhoseQuantityAloneIsRetypedKeepsItsPrice) {
+  SeedFirm();
+  if (HasFatalFailure()) return;
+  RunToEnd(std::string(LOGO) + INTO_RECEIPTS + NEW_RECEIPT + "{F2}t{ESC}{ESC}{ESC}{ESC}{ESC}");
+  ASSERT_DOUBLE_EQ(Stock(), 5);
+  std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_RECEIPTS +
+                                              "mp{ALT+M}{ENTER}5{ENTER}{VIEW}{F2}t{ENTER}{ESC}{ESC}{ESC}{ESC}{ESC}");
+  ASSERT_EQ(views.size(), 1u);
+  for (const char* row : {"╠cena netto ..         10.0100", "╠wart. netto .         50.05"})
+    EXPECT_NE(views[0].find(row), std::string::npos) << row << "\n" << views[0];
+  EXPECT_DOUBLE_EQ(Stock(), 7);
+  ASSERT_EQ(OpenZ5MAPE(0), 0);
+  ASSERT_EQ(OpenZ5MAPR(0), 0);
+  const std::vector<std::pair<const char*, std::string>> line = {
+      {"ILO", "       5.0000"}, {"CEN", "     10.0100"}, {"CEB", "     12.3100"},
+      {"WAN", "      50.05"},   {"WAV", "      11.51"},  {"WAB", "      61.56"}};
+  for (const auto& [field, value] : line)
+    EXPECT_EQ(LiveValues(Z5MAPE.table, field), std::vector<std::string>({value})) << field;
+  const std::vector<std::pair<const char*, std::string>> header = {
+      {"NET", "      50.05"}, {"VAT", "     11.51"}, {"BRU", "      61.56"}, {"AKT", "0"}};
+  for (const auto& [field, value] : header)
+    EXPECT_EQ(LiveValues(Z5MAPR.table, field), std::vector<std::string>({value})) << field;
+  d4close_all(&env->engine);
+}
+
 // " Modyfikuj " > " Pozycje ", the line's quantity changed from 3 to 5 and
 // its write refused: the stock put in goes back to the 3 stored, the form
 // keeps the 5, and F2 there stores it with its stock.

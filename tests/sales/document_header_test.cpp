@@ -172,13 +172,14 @@ TEST_F(DocumentHeaderTest, DeletingAHeaderTakesItsLines) {
   long header = d4recno(Z5SPRZ.table);
   ASSERT_EQ(go_and_lock(Z5SPRZ.table, header), 0);
   EXPECT_EQ(przed_usunieciem_dokumentu(), 0);
+  EXPECT_EQ(po_usunieciu_dokumentu(), 0);
   d4unlock(Z5SPRZ.table);
   EXPECT_FALSE(LineOfHeaderLeft());
   d4go(Z5SPRE.table, 2);
   EXPECT_FALSE(d4deleted(Z5SPRE.table)) << "the line of another header stays";
 }
 
-TEST_F(DocumentHeaderTest, ARefusedGiveBackKeepsTheHeaderWithItsRemainingLines) {
+TEST_F(DocumentHeaderTest, AStoppedGiveBackKeepsTheDocumentWhole) {
   ASSERT_EQ(OpenZ5KASA(0), 0);
   ASSERT_EQ(OpenZ5TOWA(0), 0);
   salesOptions.stockOnEntry = 'T';
@@ -187,16 +188,20 @@ TEST_F(DocumentHeaderTest, ARefusedGiveBackKeepsTheHeaderWithItsRemainingLines) 
   AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"REC", "1"}});
   long header = d4recno(Z5SPRZ.table);
   ASSERT_EQ(go_and_lock(Z5SPRZ.table, header), 0);
-  // The goods are unknown to the catalogue and the operator does not go on.
+  // The goods are unknown to the catalogue and the operator does not go on:
+  // the line that moved no stock is back with the other.
   HeadlessSetScript("{ENTER}{ESC}{ENTER}{F9}x");
   EXPECT_EQ(przed_usunieciem_dokumentu(), 1);
   d4unlock(Z5SPRZ.table);
-  EXPECT_NE(seen.find("Dokument pozostaje"), std::string::npos) << seen;
-  d4go(Z5SPRE.table, 1);
-  EXPECT_TRUE(d4deleted(Z5SPRE.table)) << "the line that moved no stock went";
-  d4go(Z5SPRE.table, 2);
-  EXPECT_FALSE(d4deleted(Z5SPRE.table));
+  EXPECT_NE(seen.find("Nie oddano ilości towaru do magazynu."), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Dokument pozostaje bez zmian."), std::string::npos) << seen;
+  for (long line : {1, 2}) {
+    d4go(Z5SPRE.table, line);
+    EXPECT_FALSE(d4deleted(Z5SPRE.table)) << line;
+  }
   EXPECT_EQ(FieldText(Z5SPRE.table, "STA"), "T");
+  d4go(Z5SPRZ.table, header);
+  EXPECT_FALSE(d4deleted(Z5SPRZ.table));
 }
 
 TEST_F(DocumentHeaderTest, TheRepairOfAStoredHeaderWritesItsLinesToo) {

@@ -156,6 +156,7 @@ TEST_F(FinalInvoiceTest, AdvanceBecomesTheRemainingShareAndIsLinkedUntilTheInvoi
   ASSERT_EQ(d4go(h, invoice), 0);
   ASSERT_EQ(HeadlessSetScript("T"), 0);   // "Czy na pewno usunąć?"
   EXPECT_EQ(przed_usunieciem_dokumentu(), 0);
+  EXPECT_EQ(po_usunieciu_dokumentu(), 0);
   EXPECT_DOUBLE_EQ(Value(aux, 1, "REK"), 0);
   EXPECT_EQ(Value(aux, 1, "KON"), 0);
   EXPECT_EQ(Text(aux, 1, "NKZ"), "");

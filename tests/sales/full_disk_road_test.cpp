@@ -89,8 +89,9 @@ class FullDiskRoadTest : public SalesRoadTest {
 #ifdef ZELSAL_TEST_FAULTS
 // " Dopisz " of FV/1 whose save meets a full disk or a refused file part-way:
 // the header's first write or the second line's. The count of the writes
-// that pass first is the entry's (two lines appended and edited; the open of
-// the lines table counts as one under EACCES, which refuses opens too).
+// that pass first is the entry's (two lines appended, each its record and
+// its count; the open of the lines table counts as one under EACCES, which
+// refuses opens too) and the save's first line.
 struct FailedSave {
   const char* what;
   const char* hook;     // errno:pattern:writes passing
@@ -101,11 +102,11 @@ struct FailedSave {
   std::vector<std::string> linesLeft;
 };
 const FailedSave kFailedSaves[] = {
-    {"a line, disk full", "ENOSPC:/Z5SPRE25.DBF:7",
+    {"a line, disk full", "ENOSPC:/Z5SPRE25.DBF:5",
      "╠╠                                Z5SPRE25.DBF                                ╣╣",
      "╠╠                           Brak miejsca na dysku.                           ╣╣",
      {"1", "1"}},
-    {"a line, refused", "EACCES:/Z5SPRE25.DBF:8",
+    {"a line, refused", "EACCES:/Z5SPRE25.DBF:6",
      "╠╠                                Z5SPRE25.DBF                                ╣╣",
      "╠╠                         Brak uprawnień do zapisu.                          ╣╣",
      {"1", "1"}},

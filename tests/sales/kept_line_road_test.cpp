@@ -94,6 +94,31 @@ TEST_F(KeptLineRoadTest, ANewLineWhoseWriteIsRefusedIsKeptInItsFormAndSavedByF2)
   d4close_all(&env->engine);
 }
 
+// The line's stock is taken and its second write, the mark that says so,
+// is refused once: the stock goes back, the line is taken back and kept in
+// its form, told, and F2 there stores it with its stock, once.
+TEST_F(KeptLineRoadTest, ANewLineWhoseStockMarkIsRefusedIsTakenBackWholeAndKeptInItsForm) {
+  MakeFirmWithGoods();
+  if (HasFatalFailure()) return;
+  // The line's record and its count pass; its mark is refused.
+  environment = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:2:1'";
+  std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_SALES + TYPE_FV1_LINE +
+                                              "{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{F2}t" + SAVE_FV1 + LEAVE);
+  environment.clear();
+  ASSERT_EQ(views.size(), 3u);
+  ExpectShown(views[0], {REFUSAL[0], REFUSAL[1], REFUSAL[2]});
+  ExpectShown(views[1], {NOT_SAVED[0], NOT_SAVED[1]});
+  ExpectShown(views[2], {"kod pozycji... DONICA30", "ilość...............          2.0000",
+                         "wartość netto.......       90.00", "[F2]-Zapisz"});
+  ExpectStored({"2.0000"}, "8.0000");
+  OpenFirmHeaders();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Live(Z5SPRZ.table, "NET"), std::vector<std::string>({"90.00"}));
+  EXPECT_EQ(Live(Z5SPRZ.table, "VAT"), std::vector<std::string>({"20.70"}));
+  EXPECT_EQ(Live(Z5SPRZ.table, "BRU"), std::vector<std::string>({"110.70"}));
+  d4close_all(&env->engine);
+}
+
 // The line changed from 2 to 5 pieces: the write is refused, the form keeps
 // the 5 pieces, and the stock is as the stored line took it, both when the
 // change is then given up and before F2 stores it.

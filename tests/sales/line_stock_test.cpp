@@ -52,9 +52,12 @@ class LineStockTest : public SalesScreenTest {
   int AddLine(int kind, const char* code, const char* quantity) {
     lines.rodzaj = kind;
     AppendRecord(Z5SPRZ.table, {{"TYV", std::to_string(kind)}, {"REC", "1"}, {"STM", "1"}});
-    AppendRecord(Z5SPRE.table, {{"TYV", std::to_string(kind)}, {"REK", "1"}, {"KOT", code}, {"NA1", "Towar"},
-                                {"ZRP", "1"}, {"ILO", quantity}, {"ILK", "0"}});
-    return po_dopisaniu_pozycji();
+    // The line typed and stored as the browse stores it.
+    d4blank(Z5SPRE.table);
+    SetFields(Z5SPRE.table, {{"TYV", std::to_string(kind)}, {"REK", "1"}, {"KOT", code}, {"NA1", "Towar"},
+                             {"ZRP", "1"}, {"ILO", quantity}, {"ILK", "0"}});
+    int saved = dopisz_pozycje(Z5SPRE.table, nadaj_numer_pozycji, nullptr);
+    return saved != 0 ? saved : po_dopisaniu_pozycji();
   }
   // A change of the current line as the browse makes it: the hooks around
   // new values; the record is written only when the after-hook agrees.
@@ -127,6 +130,7 @@ TEST_F(LineStockTest, AdvanceInvoiceAddedAndDeletedLeavesTheStock) {
   // the stock report's pause
   ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);
   EXPECT_EQ(przed_usunieciem_dokumentu(), 0);
+  EXPECT_EQ(po_usunieciu_dokumentu(), 0);
   EXPECT_EQ(HeadlessKeysLeft(), 0);
   d4unlock(Z5SPRZ.table);
   EXPECT_DOUBLE_EQ(StockOf("T1"), 10);

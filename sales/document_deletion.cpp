@@ -1,0 +1,229 @@
+#include "sales/document_deletion.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/document_kinds.h"
+#include "db/db_errors.h"
+#include "db/db_lock.h"
+#include "db/dbf_records.h"
+#include "db/dbf_table.h"
+#include "env/code_pages.h"
+#include "env/error_codes.h"
+#include "env/session/environment.h"
+#include "env/session/field_text.h"
+#include "env/temp_strings.h"
+#include "finance/payments.h"
+#include "masterdata/stock_update.h"
+#include "sales/document_lines.h"
+#include "sales/interrupted_entry.h"
+#include "sales/sales_context.h"
+#include "tables/sales_tables.h"
+#include "ui/browse.h"
+#include "ui/message_box.h"
+
+namespace {
+
+DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
+DbField* L(const char* name) { return d4field(Z5SPRE.table, name); }
+std::string Sys(const char* utf8) { return Utf8ToMazText(utf8); }
+std::string Bytes(DbTable* t) { return std::string(d4record(t), d4record_width(t)); }
+
+// A line as stored, and the stock it gives back.
+struct HeldLine {
+  long record;
+  std::string bytes;
+  bool stock;   // its STA 'T' and the stock goes back
+  std::string code, name;
+  double quantity;
+  bool given = false;   // its stock went back
+};
+
+struct Deletion {
+  bool active = false;
+  DeletionRequest request;
+  long header = 0;
+  std::string headerBefore;   // as stored, before its mark
+  bool marked = false;        // this workstation's mark begun
+  bool linesLocked = false;
+  std::vector<HeldLine> lines;
+  size_t deleted = 0;         // lines deleted so far, in order
+  bool goods = false, entries = false;
+};
+Deletion del;
+
+void Release() {
+  if (del.linesLocked) d4unlock(Z5SPRE.table);
+  if (del.goods) ReleaseGoods();
+  if (del.entries) ReleaseDocumentEntries();
+  del = Deletion{};
+}
+
+int SourceType() { return salesContext && salesContext->rejestr == 2 ? SOURCE_AUXILIARY_SALES : SOURCE_SALES; }
+
+// Locks everything the deletion writes and keeps what it writes over. 0,
+// r4locked or -1.
+int Hold() {
+  DbTable* headers = Z5SPRZ.table;
+  DbTable* lines = Z5SPRE.table;
+  // Linked documents written meanwhile may have let the header go.
+  int rc = go_and_lock(headers, del.header);
+  if (rc != 0) return rc;
+  del.headerBefore = Bytes(headers);
+  rc = set_lock(lines, -1);
+  if (rc != 0) return rc;
+  del.linesLocked = true;
+  long rec = f4long(H("REC"));
+  int kind = f4int(H("TYV"));
+  std::vector<std::string> codes;
+  int found = SeekSalesLinesByRek(rec);
+  for (; found == 0 && !d4eof(lines) && f4long(L("REK")) == rec; found = d4skip(lines, 1)) {
+    bool stock = del.request.stockBack && f4char(L("STA")) == 'T';
+    HeldLine line{d4recno(lines), Bytes(lines), stock, FldQStr(L("KOT"), QS_RTRIM), FldQStr(L("NA1"), QS_RTRIM),
+                  ilosc_magazynowa_pozycji(kind)};
+    if (stock) codes.push_back(line.code);
+    del.lines.push_back(line);
+  }
+  if (found < 0) return -1;
+  del.goods = true;
+  rc = HoldGoods(codes);
+  if (rc != 0 || del.request.moving) return rc;
+  del.entries = true;
+  return HoldDocumentEntries(SourceType(), WorkingYear(), rec, !del.request.cashKept, false);
+}
+
+// The header as it stands written, flushed; false when refused.
+bool WriteHeader() {
+  DbTable* headers = Z5SPRZ.table;
+  return d4write(headers, del.header) == 0 && d4flush(headers) == 0;
+}
+
+// The held lines deleted in order, each after its stock went back. 0; -1
+// at a refused write; DELETION_KEPT when the operator stopped at a stock
+// update.
+int DeleteLines() {
+  DbTable* lines = Z5SPRE.table;
+  for (HeldLine& line : del.lines) {
+    if (line.stock) {
+      int written = 0;
+      if (aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), -line.quantity, 1, &written) != 0)
+        return DELETION_KEPT;
+      // A stock whose write was refused stops the deletion at the next write.
+      line.given = written != 0;
+    }
+    if (d4go(lines, line.record) != 0) return -1;
+    d4delete(lines);
+    if (d4write(lines, line.record) != 0) return -1;
+    del.deleted++;
+  }
+  return d4flush(lines) == 0 ? 0 : -1;
+}
+
+// Gives a held record the bytes it had, unflushed; false when refused.
+bool PutBack(DbTable* table, long record, const std::string& bytes) {
+  if (d4go(table, record) != 0) return false;
+  std::memcpy(d4record(table), bytes.data(), bytes.size());
+  return d4write(table, record) == 0;
+}
+
+// Everything the deletion wrote put back, the header last, so that its mark
+// stays until the rest is back. True when all went back.
+bool PutBackAll() {
+  DbTable* lines = Z5SPRE.table;
+  bool done = true;
+  for (size_t i = del.deleted; i-- > 0;) done = PutBack(lines, del.lines[i].record, del.lines[i].bytes) && done;
+  done = d4flush(lines) == 0 && done;
+  for (size_t i = del.lines.size(); i-- > 0;) {
+    const HeldLine& line = del.lines[i];
+    int written = 0;
+    if (line.given && (aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), line.quantity, 1, &written) != 0 || !written))
+      done = false;
+  }
+  zamknij_okno_raportu(0);
+  if (del.entries) done = PutBackHeldEntries() == 0 && done;
+  if (!done) return false;
+  DbTable* headers = Z5SPRZ.table;
+  bool locked = d4lock_test(headers, del.header);
+  if (!locked && go_and_lock(headers, del.header) != 0) return false;
+  done = PutBack(headers, del.header, del.headerBefore) && d4flush(headers) == 0;
+  if (!locked) d4unlock(headers);
+  return done;
+}
+
+// The operator's deletion stopped: everything taken back and the stop told
+// (`why`: 0 a refusal, r4locked a wait given up, DELETION_KEPT the stock).
+int TakeBack(int why) {
+  DbTakeBack scope(Z5SPRZ.table->engine);
+  bool done = PutBackAll();
+  if (del.marked) done ? EndHeaderEntry() : KeepHeaderEntryUnfinished();
+  Release();
+  if (!done)
+    MessageWindow(MB_WARNING, Sys("Nie przywrócono dokumentu.").c_str(),
+                  Sys("Jego usuwanie zostanie dokończone przy następnym otwarciu rejestru.").c_str());
+  else if (why == DELETION_KEPT)
+    MessageWindow(MB_WARNING, Sys("Nie oddano ilości towaru do magazynu.").c_str(),
+                  Sys("Dokument pozostaje bez zmian.").c_str());
+  else
+    TellNotDeleted(why == r4locked);
+  return done ? 0 : -1;
+}
+
+// The deletion of a document being taken back stopped: what was held is
+// let go, its mark left for the next opening.
+int Leave(int result) {
+  DbTakeBack scope(Z5SPRZ.table->engine);
+  d4changed(Z5SPRE.table, 0);
+  d4changed(Z5SPRZ.table, 0);
+  Release();
+  return result;
+}
+
+}  // namespace
+
+int BeginDocumentDeletion(const DeletionRequest& request) {
+  Release();
+  del.active = true;
+  del.request = request;
+  del.header = d4recno(Z5SPRZ.table);
+  int held = Hold();
+  if (held != 0) {
+    // Nothing written: the document stays as it is.
+    Leave(0);
+    if (request.takingBack) return DELETION_LEFT;
+    TellNotDeleted(held == r4locked);
+    return DELETION_KEPT;
+  }
+  if (!request.takingBack) {
+    HeaderWork work = request.cashKept ? HeaderWork::DELETION_KEEPING_CASH : HeaderWork::DELETION;
+    if (BeginHeaderEntry(H("INF"), work) != 0) {
+      Leave(0);
+      TellNotDeleted(false);
+      return DELETION_KEPT;
+    }
+    del.marked = true;
+    if (!WriteHeader()) {
+      TakeBack(0);
+      return DELETION_KEPT;
+    }
+  }
+  int deleted = del.entries && DeleteHeldEntries() != 0 ? DELETION_ENTRIES_LEFT : DeleteLines();
+
+  zamknij_okno_raportu(1);
+  if (deleted == 0) return 0;
+  if (request.takingBack) return Leave(deleted == DELETION_ENTRIES_LEFT ? DELETION_ENTRIES_LEFT : DELETION_LEFT);
+  TakeBack(deleted == DELETION_KEPT ? DELETION_KEPT : 0);
+  return DELETION_KEPT;
+}
+
+void EndDocumentDeletion() {
+  if (!del.active) return;
+  if (del.marked) EndHeaderEntry();
+  Release();
+}
+
+int TakeBackDocumentDeletion() {
+  if (!del.active) return 0;
+  if (del.request.takingBack) return Leave(0);
+  return TakeBack(0);
+}

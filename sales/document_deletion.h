@@ -1,0 +1,37 @@
+// The deletion of a sales document whole or taken back: its lines with the
+// stock they took, its settlement entry and its cash entries go with its
+// header. Everything it writes is locked before its first write (the
+// header, the lines table, the goods records whose stock goes back, the
+// settlement entry, the cash book); the header is then marked as being
+// deleted, so that a workstation cut off leaves the deletion for the next
+// opening of the register to finish (sales/interrupted_entry.h); then the
+// entries and the lines go, and the caller deletes the header itself. A
+// write refused, or a wait given up, takes back what went before it.
+#pragma once
+
+// How a deletion goes.
+struct DeletionRequest {
+  // A new document taken back, or a deletion finished at the register's
+  // opening: the header bears its work's mark already, and a refusal
+  // leaves it for the next opening instead of taking anything back.
+  bool takingBack = false;
+  // A document moving to the other register: only its header and lines go.
+  bool moving = false;
+  bool cashKept = false;   // its cash entries stay
+  bool stockBack = false;  // the lines that took stock give it back
+};
+
+// Results of BeginDocumentDeletion beside 0 (the caller deletes the header).
+constexpr int DELETION_KEPT = 1;            // the document stays whole, the operator told
+constexpr int DELETION_LEFT = -1;           // taking back: stopped, the mark left
+constexpr int DELETION_ENTRIES_LEFT = -2;   // taking back: its entries could not go, the mark left
+
+// With the current header locked (read as stored): everything held, the
+// mark written, the entries and the lines deleted.
+int BeginDocumentDeletion(const DeletionRequest& request);
+// The header was written deleted: the work ends and what was held is let go.
+void EndDocumentDeletion();
+// The header's own deletion was refused: what went before it is taken back
+// (taking back: let go as it stands). 0, or -1 when it could not be (told;
+// the mark stays for the next opening to finish the deletion).
+int TakeBackDocumentDeletion();
