@@ -188,9 +188,11 @@ int BeginDocumentDeletion(const DeletionRequest& request) {
   del.header = d4recno(Z5SPRZ.table);
   int held = Hold();
   if (held != 0) {
-    // Nothing written: the document stays as it is.
+    // Nothing written: the document stays as it is; a take-back names its
+    // settlement or cash entries when they were what could not be held.
+    bool atEntries = del.entries;
     Leave(0);
-    if (request.takingBack) return DELETION_LEFT;
+    if (request.takingBack) return atEntries ? DELETION_ENTRIES_LEFT : DELETION_LEFT;
     TellNotDeleted(held == r4locked);
     return DELETION_KEPT;
   }
