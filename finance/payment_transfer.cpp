@@ -709,22 +709,6 @@ void ZaplataNieZapisana(int result, const char* number) {
     Uwaga(text.c_str());
 }
 
-void KorygujDateVatPlatnosci(const char* date, int flags) {
-  if (!VatDateMoves(date)) return;
-  std::memcpy(f4assign_ptr(Header("DAV")), date, 8);
-  bool open = flags & TRANSFER_OPEN_SALES;
-  if (!open || OpenZ5SPRE(0, 0, SALES_MAIN) == 0) {
-    DbTable* lines = Z5SPRE.table;
-    if (set_lock(lines, -1) == 0) {
-      LinesTakeVatDate(SOURCE_SALES, lines, f4long(Header("REC")), date);
-      d4flush(lines);
-      d4unlock(lines);
-    }
-    if (open) d4close(lines);
-  }
-  Uwaga(MSG_VAT_DATE_CORRECTED);
-}
-
 char* OpisPlatnosciZrodla() {
   int type = f4int(Cash("TYZ")), year = f4int(Cash("ROK"));
   long record = f4long(Cash("REK"));

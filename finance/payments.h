@@ -159,10 +159,6 @@ void ZaplataNieZapisana(int result, const char* number);
 // The payment description of the current cash entry's source (OZA of the
 // sales or purchase header); empty for other sources or any failure.
 char* OpisPlatnosciZrodla();
-// The VAT date of the current sales header and its lines becomes the payment
-// date under the cash method (option 93) when the document is paid and the
-// date falls between DAW and the current DAV. Flag 1 opens the lines table.
-void KorygujDateVatPlatnosci(const char* date, int flags);
 // From 2024: 0 with a box for a final invoice or an advance invoice that has
 // one (changes not advised); 1 otherwise.
 int SprawdzFaktureKoncowa(int kind, int akt);

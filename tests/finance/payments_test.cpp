@@ -379,27 +379,48 @@ TEST_F(PaymentsTest, SplitPaymentMark) {
   }
 }
 
+// A payment entered by hand moves a paid main-register document's VAT date
+// (and its lines') to the payment's date under the cash method, only when
+// that date is not before the issue and before the VAT date it has.
 TEST_F(PaymentsTest, CashMethodVatDateOfAPaidDocument) {
-  salesOptions.cashVat = 'T';
-  Header({{"TYV", "1"}, {"REC", "1"}, {"ZAP", "T"}, {"DAW", "20260301"}, {"DAV", "20260320"}});
+  struct Case {
+    char cashVat;
+    int source;
+    const char* date;
+    double amount;
+    const char* dav;   // the header's and its first line's afterwards
+    const char* box;
+  } cases[] = {
+      {'T', SOURCE_SALES, "20260228", 100, "20260320", ""},   // before the issue date
+      {'T', SOURCE_SALES, "20260320", 100, "20260320", ""},   // not before the VAT date
+      {'T', SOURCE_SALES, "20260310", 99.99, "20260320", ""},   // not paid in full
+      {'N', SOURCE_SALES, "20260310", 100, "20260320", ""},   // no cash method
+      {'T', SOURCE_AUXILIARY_SALES, "20260310", 100, "20260320", ""},
+      {'T', SOURCE_SALES, "20260301", 100, "20260301", "Skorygowano datę rozliczenia VAT !"},
+      {'T', SOURCE_SALES, "20260319", 100, "20260319", "Skorygowano datę rozliczenia VAT !"},
+  };
+  Header({{"TYV", "1"}, {"REC", "1"}, {"BRU", "100"}, {"DAW", "20260301"}, {"DAV", "20260320"}});
   Line({{"REK", "1"}, {"DAV", "20260320"}});
   Line({{"REK", "2"}, {"DAV", "20260320"}});
-  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-  KorygujDateVatPlatnosci("20260228", 0);   // before the issue date
-  KorygujDateVatPlatnosci("20260325", 0);   // not before the VAT date
-  EXPECT_EQ(FieldText(Z5SPRZ.table, "DAV"), "20260320");
-  EXPECT_EQ(Boxes(), "");
-  KorygujDateVatPlatnosci("20260310", 0);
-  EXPECT_EQ(FieldText(Z5SPRZ.table, "DAV"), "20260310");
-  EXPECT_EQ(Boxes(), "Skorygowano datę rozliczenia VAT !");
-  ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
-  EXPECT_EQ(FieldText(Z5SPRE.table, "DAV"), "20260310");
-  ASSERT_EQ(d4go(Z5SPRE.table, 2), 0);
-  EXPECT_EQ(FieldText(Z5SPRE.table, "DAV"), "20260320");
-  // Not paid: nothing changes.
-  SetFields(Z5SPRZ.table, {{"ZAP", "N"}});
-  KorygujDateVatPlatnosci("20260305", 0);
-  EXPECT_EQ(FieldText(Z5SPRZ.table, "DAV"), "20260310");
+  for (const Case& c : cases) {
+    salesOptions.cashVat = c.cashVat;
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    SetFields(Z5SPRZ.table, {{"KZA", "0"}, {"ZAP", "N"}, {"DAV", "20260320"}});
+    ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
+    SetFields(Z5SPRE.table, {{"DAV", "20260320"}});
+    EnteredPayment payment{c.source, 2026, 1, c.amount, {}, nullptr, nullptr,
+                           [](PlatnoscKasowa*) { return false; }};
+    std::memcpy(payment.date, c.date, sizeof payment.date);
+    ASSERT_EQ(SaveEnteredPayment(payment), 0) << c.date;
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    EXPECT_EQ(FieldText(Z5SPRZ.table, "DAV"), c.dav) << c.cashVat << c.source << c.date;
+    EXPECT_DOUBLE_EQ(f4double(d4field(Z5SPRZ.table, "KZA")), c.amount) << c.date;
+    EXPECT_EQ(Boxes(), c.box) << c.cashVat << c.source << c.date;
+    ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
+    EXPECT_EQ(FieldText(Z5SPRE.table, "DAV"), c.dav) << c.date;
+    ASSERT_EQ(d4go(Z5SPRE.table, 2), 0);
+    EXPECT_EQ(FieldText(Z5SPRE.table, "DAV"), "20260320") << c.date;
+  }
 }
 
 TEST_F(PaymentsTest, FinalInvoicesAreGuardedFrom2024) {
