@@ -1,3 +1,5 @@
+// The browse's set-up and run: its context on the stack of browses, its
+// windows, the menu it runs, and the common browse keys.
 #include "ui/browse.h"
 
 #include <new>

@@ -1,3 +1,5 @@
+// The browse's record actions that write its table: append, modify and
+// delete, each with what takes back a save or a deletion refused.
 #include "ui/browse.h"
 
 #include <cstring>
@@ -52,8 +54,6 @@ int RunHook(BrowseHook hook) { return hook ? hook() : 0; }
 int RunModifyHook(BrowseContext* c, int slot) { return RunHook(c->modify_hooks[slot]); }
 
 }  // namespace
-
-// ---- actions
 
 int browse_dopisz(int once) {
   BrowseContext* c = Ctx();

@@ -1,3 +1,5 @@
+// The browse's drawing: the list's rows, the record window, the related
+// records beside it, and the list shown from a record.
 #include "ui/browse.h"
 
 #include <algorithm>

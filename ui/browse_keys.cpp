@@ -1,3 +1,5 @@
+// The browse's keys before its menu: the moves of the list, the switch of
+// its index, and the search of a fragment.
 #include "ui/browse.h"
 
 #include <cstring>
@@ -23,8 +25,6 @@ constexpr int MSG_TAG_MISMATCH = 50171;
 constexpr int LOG_TAG_MISMATCH = 18;
 constexpr int KEY_CTRL_W = 23;
 constexpr int SEEK_LENGTH = 58;
-
-// ---- keys
 
 // The text Ctrl+W searches: the record without its deletion mark.
 const char* RecordText() {

@@ -1,3 +1,4 @@
+// The limited browse: a list of the records whose key field holds one value.
 #include "ui/browse.h"
 
 #include <string>
@@ -6,8 +7,6 @@
 #include "ui/browse_parts.h"
 
 using namespace browse_parts;
-
-// ---- the limited browse
 
 namespace {
 
