@@ -295,24 +295,32 @@ void TakeTypedNuk(int kind) {
   FldCopyString(H("NUK"), typed.c_str());
 }
 
-// While a new document is taken back (Esc, a failed save, an entry cut
-// off), or a deletion cut off is finished: it goes with whatever it has
-// made meanwhile, without questions, and the header's lock is held until
-// it is gone.
-bool takingBack = false;
-// A deletion finished at the register's opening keeps the cash entries
-// its operator kept.
-bool cashKept = false;
-// The take-back could not delete the document's settlement or cash entries.
-bool entriesLeft = false;
+// How a header goes. The operator's deletion asks its questions; the
+// others go without any, each with what its work needs.
+enum class HeaderRemoval {
+  ASKED,
+  // A new document taken back (Esc, a failed save, an entry cut off), or a
+  // deletion cut off finished: it goes with whatever it has made meanwhile,
+  // and the header's lock is held until it is gone.
+  TAKING_BACK,
+  // The same for a deletion cut off whose operator kept its cash entries.
+  TAKING_BACK_KEEPING_CASH,
+  // A document moving to the other register: its lines go with their stock
+  // and its cash entries stay, only the header and lines here go.
+  MOVING
+};
 
-// Deletes the current header through the register's delete rules without a
-// question; 0 when it went, else non-zero.
-int DeleteCurrentHeader() {
+int BeginHeaderRemoval(HeaderRemoval how, DocumentDeletion& deletion);
+
+// Deletes the current header through the register's delete rules, `how`
+// says; 0 when it went, DELETION_ENTRIES_LEFT when a take-back could not
+// delete its settlement or cash entries, else non-zero.
+int DeleteCurrentHeader(HeaderRemoval how) {
   DbTable* t = Z5SPRZ.table;
   long record = d4recno(t);
   if (record <= 0 || go_and_lock(t, record) != 0) return -1;
-  int answer = przed_usunieciem_dokumentu();
+  DocumentDeletion deletion;
+  int answer = BeginHeaderRemoval(how, deletion);
   if (answer != 0) {
     d4unlock(t);
     return answer;
@@ -323,16 +331,17 @@ int DeleteCurrentHeader() {
     failed = d4write(t, record) != 0 || d4flush(t) != 0;
   }
   if (failed)
-    TakeBackDocumentDeletion();
+    TakeBackDocumentDeletion(deletion);
   else
-    EndDocumentDeletion();
+    EndDocumentDeletion(deletion);
   if (d4unlock(t) != 0) failed = 1;
   return failed ? -1 : 0;
 }
 
-// While a document moves to the other register its lines go with their
-// stock and its cash entries stay: only the header and lines here go.
-bool moving = false;
+// The deletion the register's browse has under way from its before-delete
+// hook to its after-delete or delete-refused one: the hooks take no
+// arguments.
+DocumentDeletion browseDeletion;
 
 int SourceType() { return Register() == 1 ? SOURCE_SALES : SOURCE_AUXILIARY_SALES; }
 
@@ -490,10 +499,7 @@ int przed_dopisaniem_naglowka(int) {
 }
 
 int anuluj_nowy_dokument() {
-  takingBack = true;
-  entriesLeft = false;
-  int deleted = DeleteCurrentHeader();
-  takingBack = false;
+  int deleted = DeleteCurrentHeader(HeaderRemoval::TAKING_BACK);
   if (deleted == 0) {
     EndHeaderEntry();
     return 0;
@@ -505,7 +511,7 @@ int anuluj_nowy_dokument() {
   DbEngine* engine = headers->engine;
   if (!engine->errors_quiet)
     MessageWindow(MB_WARNING,
-                  Sys(entriesLeft ? "Nie usunięto rozliczenia lub zapisów kasy dokumentu." : "Nie wycofano dokumentu."),
+                  Sys(deleted == DELETION_ENTRIES_LEFT ? "Nie usunięto rozliczenia lub zapisów kasy dokumentu." : "Nie wycofano dokumentu."),
                   Sys("Dokument zostanie usunięty przy następnym otwarciu rejestru."));
   // Its refused deletions left in the buffers would be written, and
   // refused, again by the register's next move; the refusal was told.
@@ -764,7 +770,15 @@ int po_modyfikacji_ksiegowanie() {
 
 // ---- deleting
 
-int przed_usunieciem_dokumentu() {
+namespace {
+
+// The questions of a header's deletion (none but the operator's), then its
+// lines, stock and entries deleted whole: BeginDocumentDeletion with what
+// `how` says. 0 the header goes, 1 it stays (told), DELETION_ENTRIES_LEFT,
+// or -1.
+int BeginHeaderRemoval(HeaderRemoval how, DocumentDeletion& deletion) {
+  const bool moving = how == HeaderRemoval::MOVING;
+  const bool takingBack = how == HeaderRemoval::TAKING_BACK || how == HeaderRemoval::TAKING_BACK_KEEPING_CASH;
   if (!FieldIsEmpty(H("DZA")) && !moving)
     MessageWindow(MB_WARNING, Sys("Dokument został zaksięgowany"), Sys("Skoryguj zapis w księdze"));
   int kind = f4int(H("TYV"));
@@ -809,37 +823,35 @@ int przed_usunieciem_dokumentu() {
   DeletionRequest request;
   request.takingBack = takingBack;
   request.moving = moving;
-  request.cashKept = moving || (takingBack ? cashKept
+  request.cashKept = moving || (takingBack ? how == HeaderRemoval::TAKING_BACK_KEEPING_CASH
                                            : !CashEntriesGo(SourceType(), WorkingYear(), f4long(H("REC")), 1));
   request.stockBack = !moving && LinesGiveStockBack(Register(), akt);
   if (!moving) {
     if (main && IsGatheringInvoice(akt)) odlacz_dokumenty_zrodlowe(f4long(H("REC")));
     if (synchronizuj_powiazanie_proformy(1) < 0) return -1;
   }
-  switch (BeginDocumentDeletion(request)) {
+  switch (BeginDocumentDeletion(deletion, request)) {
     case 0: return 0;
     case DELETION_KEPT: return 1;
-    case DELETION_ENTRIES_LEFT:
-      // A take-back tells its end once, itself.
-      entriesLeft = true;
-      return -1;
+    // A take-back tells its end once, itself.
+    case DELETION_ENTRIES_LEFT: return DELETION_ENTRIES_LEFT;
     default: return -1;
   }
 }
 
+}  // namespace
+
+int przed_usunieciem_dokumentu() { return BeginHeaderRemoval(HeaderRemoval::ASKED, browseDeletion); }
+
 int po_usunieciu_dokumentu() {
-  EndDocumentDeletion();
+  EndDocumentDeletion(browseDeletion);
   return 0;
 }
 
-int cofnij_usuniecie_dokumentu() { return TakeBackDocumentDeletion(); }
+int cofnij_usuniecie_dokumentu() { return TakeBackDocumentDeletion(browseDeletion); }
 
 int FinishDocumentDeletion(bool keepCash) {
-  takingBack = true;
-  cashKept = keepCash;
-  int deleted = DeleteCurrentHeader();
-  takingBack = cashKept = false;
-  return deleted;
+  return DeleteCurrentHeader(keepCash ? HeaderRemoval::TAKING_BACK_KEEPING_CASH : HeaderRemoval::TAKING_BACK);
 }
 
 int usun_dokument() {
@@ -868,9 +880,7 @@ int przenies_dokument() {
     MessageWindow(MB_ERROR, Sys("Przeniesienie zakończone błędnie."));
     return 0;
   }
-  moving = true;
-  int deleted = DeleteCurrentHeader();
-  moving = false;
+  int deleted = DeleteCurrentHeader(HeaderRemoval::MOVING);
   browse_call(0, 0);
   if (deleted == 0) Informacja(Sys("Faktura została przeniesiona."));
   return 0;
@@ -892,7 +902,7 @@ int usun_pozycje_dokumentu(int rejestr) {
   DbTable* lines = Z5SPRE.table;
   long header = f4long(H("REC"));
   int kind = f4int(H("TYV"));
-  bool giveBack = !moving && LinesGiveStockBack(rejestr, f4int(H("AKT")));
+  bool giveBack = LinesGiveStockBack(rejestr, f4int(H("AKT")));
   int result;
   for (;;) {
     int rc = SeekSalesLinesByRek(header);
