@@ -169,7 +169,7 @@ int BeginDocumentDeletion(DocumentDeletion& del, const DeletionRequest& request)
     // settlement or cash entries when they were what could not be held.
     bool atEntries = del.entries;
     Leave(del, 0);
-    if (request.takingBack) return atEntries ? DELETION_ENTRIES_LEFT : DELETION_LEFT;
+    if (request.takingBack) return atEntries ? DELETION_ENTRIES_LEFT : held == r4locked ? DELETION_GIVEN_UP : DELETION_LEFT;
     TellNotDeleted(held == r4locked);
     return DELETION_KEPT;
   }

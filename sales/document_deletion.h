@@ -29,6 +29,7 @@ struct DeletionRequest {
 constexpr int DELETION_KEPT = 1;            // the document stays whole, the operator told
 constexpr int DELETION_LEFT = -1;           // taking back: stopped, the mark left
 constexpr int DELETION_ENTRIES_LEFT = -2;   // taking back: its entries could not go, the mark left
+constexpr int DELETION_GIVEN_UP = -3;       // taking back: a wait for another workstation given up, the mark left
 
 // A line as stored, and the stock it gives back.
 struct HeldLine {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/document_kinds.h"
+#include "app/document_text.h"
 #include "app/link_numbers.h"
 #include "app/option_sets.h"
 #include "db/db_errors.h"
@@ -313,12 +314,15 @@ enum class HeaderRemoval {
 int BeginHeaderRemoval(HeaderRemoval how, DocumentDeletion& deletion);
 
 // Deletes the current header through the register's delete rules, `how`
-// says; 0 when it went, DELETION_ENTRIES_LEFT when a take-back could not
-// delete its settlement or cash entries, else non-zero.
+// says; 0 when it went; a take-back that stopped says why with
+// DELETION_ENTRIES_LEFT (its settlement or cash entries could not go) or
+// DELETION_GIVEN_UP (a wait given up); else non-zero.
 int DeleteCurrentHeader(HeaderRemoval how) {
   DbTable* t = Z5SPRZ.table;
   long record = d4recno(t);
-  if (record <= 0 || go_and_lock(t, record) != 0) return -1;
+  if (record <= 0) return -1;
+  int locked = go_and_lock(t, record);
+  if (locked != 0) return locked == r4locked ? DELETION_GIVEN_UP : -1;
   DocumentDeletion deletion;
   int answer = BeginHeaderRemoval(how, deletion);
   if (answer != 0) {
@@ -498,6 +502,26 @@ int przed_dopisaniem_naglowka(int) {
   return 0;
 }
 
+namespace {
+
+// The current header's number as a message names it; "" while it holds
+// none (numbered by its save).
+std::string NamedNumber() {
+  if (Mark("RE4") == 'N') return FldQStr(H("OSM"), 1);
+  return f4long(H("NRV")) == 0 ? "" : NrDokumentuFldQStr(H("PRE"), H("NRV"), H("POS"));
+}
+
+// A new document's take-back stopped at a wait the operator gave up: it
+// stays in the register, its mark left for the next opening.
+void TellDocumentLeftWaiting() {
+  std::string number = NamedNumber();
+  std::string what = "Dokument " + (number.empty() ? "" : number + " ") + Sys("pozostaje w rejestrze,");
+  MessageWindow(MB_WARNING, what.c_str(), Sys("bo inne stanowisko używa jego danych."),
+                Sys("Zostanie usunięty przy następnym otwarciu rejestru."));
+}
+
+}  // namespace
+
 int anuluj_nowy_dokument() {
   int deleted = DeleteCurrentHeader(HeaderRemoval::TAKING_BACK);
   if (deleted == 0) {
@@ -509,7 +533,10 @@ int anuluj_nowy_dokument() {
   KeepHeaderEntryUnfinished();
   DbTable* headers = Z5SPRZ.table;
   DbEngine* engine = headers->engine;
-  if (!engine->errors_quiet)
+  // The operator's own give-up is told even after a refusal told before.
+  if (deleted == DELETION_GIVEN_UP)
+    TellDocumentLeftWaiting();
+  else if (!engine->errors_quiet)
     MessageWindow(MB_WARNING,
                   Sys(deleted == DELETION_ENTRIES_LEFT ? "Nie usunięto rozliczenia lub zapisów kasy dokumentu." : "Nie wycofano dokumentu."),
                   Sys("Dokument zostanie usunięty przy następnym otwarciu rejestru."));
@@ -578,6 +605,8 @@ bool KeepUnsavedDocument(int step, long record, bool paying, const std::string& 
   } else {
     std::memcpy(d4record(headers), form.data(), form.size());
   }
+  // The box stands over the form as it is kept, with the number it holds.
+  RedisplayHeaderForm();
   TellDocumentNotSavedYet(step == r4locked);
   return true;
 }
@@ -830,11 +859,13 @@ int BeginHeaderRemoval(HeaderRemoval how, DocumentDeletion& deletion) {
     if (main && IsGatheringInvoice(akt)) odlacz_dokumenty_zrodlowe(f4long(H("REC")));
     if (synchronizuj_powiazanie_proformy(1) < 0) return -1;
   }
-  switch (BeginDocumentDeletion(deletion, request)) {
+  int result = BeginDocumentDeletion(deletion, request);
+  switch (result) {
     case 0: return 0;
     case DELETION_KEPT: return 1;
     // A take-back tells its end once, itself.
-    case DELETION_ENTRIES_LEFT: return DELETION_ENTRIES_LEFT;
+    case DELETION_ENTRIES_LEFT:
+    case DELETION_GIVEN_UP: return result;
     default: return -1;
   }
 }
