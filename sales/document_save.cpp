@@ -1,55 +1,23 @@
 #include "sales/document_save.h"
 
-#include <cmath>
 #include <cstring>
-#include <iterator>
-#include <list>
 #include <string>
-#include <vector>
 
-#include "app/document_kinds.h"
 #include "app/document_text.h"
-#include "app/link_numbers.h"
 #include "app/option_sets.h"
 #include "db/db_errors.h"
-#include "db/db_index.h"
-#include "db/db_lock.h"
-#include "db/dbf_records.h"
-#include "db/dbf_table.h"
-#include "env/code_pages.h"
-#include "env/error_codes.h"
-#include "env/numbers.h"
-#include "env/services.h"
-#include "env/session/environment.h"
-#include "env/session/field_text.h"
-#include "env/temp_strings.h"
-#include "finance/payments.h"
-#include "masterdata/stock_update.h"
 #include "printouts/invoice_print.h"
-#include "sales/buyer.h"
-#include "sales/document_conversions.h"
 #include "sales/document_deletion.h"
 #include "sales/document_header.h"
-#include "sales/document_lines.h"
-#include "sales/document_preview.h"
-#include "sales/document_totals.h"
-#include "sales/header_change.h"
 #include "sales/header_form.h"
 #include "sales/header_steps.h"
 #include "sales/interrupted_entry.h"
 #include "sales/numbering.h"
 #include "sales/payments.h"
-#include "sales/sale_without_invoice.h"
-#include "sales/sales_context.h"
-#include "sales/sales_register.h"
 #include "sales/vat_summary_entry.h"
-#include "tables/catalogue.h"
-#include "tables/sales_tables.h"
 #include "ui/browse.h"
 #include "ui/keyboard.h"
-#include "ui/menu.h"
 #include "ui/message_box.h"
-#include "ui/window4.h"
 
 using namespace header_steps;
 
