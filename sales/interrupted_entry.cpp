@@ -15,6 +15,7 @@
 #include "env/temp_strings.h"
 #include "sales/document_deletion.h"
 #include "sales/document_header.h"
+#include "sales/document_save.h"
 #include "sales/header_change.h"
 #include "tables/sales_tables.h"
 #include "ui/record_stamp.h"

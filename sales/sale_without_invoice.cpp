@@ -17,6 +17,8 @@
 #include "masterdata/description_field.h"
 #include "sales/date_checks.h"
 #include "sales/document_header.h"
+#include "sales/document_save.h"
+#include "sales/new_document.h"
 #include "sales/document_totals.h"
 #include "sales/interrupted_entry.h"
 #include "sales/marks_dialogs.h"

@@ -21,6 +21,8 @@
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "sales/document_header.h"
+#include "sales/document_save.h"
+#include "sales/new_document.h"
 #include "sales/buyer.h"
 #include "sales/document_lines.h"
 #include "sales/line_code.h"
