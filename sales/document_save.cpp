@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "app/document_text.h"
 #include "app/option_sets.h"
 #include "db/db_errors.h"
 #include "printouts/invoice_print.h"
@@ -23,17 +22,10 @@ using namespace header_steps;
 
 namespace {
 
-// The current header's number as a message names it; "" while it holds
-// none (numbered by its save).
-std::string NamedNumber() {
-  if (Mark("RE4") == 'N') return FldQStr(H("OSM"), 1);
-  return f4long(H("NRV")) == 0 ? "" : NrDokumentuFldQStr(H("PRE"), H("NRV"), H("POS"));
-}
-
 // A new document's take-back stopped at a wait the operator gave up: it
 // stays in the register, its mark left for the next opening.
 void TellDocumentLeftWaiting() {
-  std::string number = NamedNumber();
+  std::string number = NumerNaglowkaQStr();
   std::string what = "Dokument " + (number.empty() ? "" : number + " ") + Sys("pozostaje w rejestrze,");
   MessageWindow(MB_WARNING, what.c_str(), Sys("bo inne stanowisko używa jego danych."),
                 Sys("Zostanie usunięty przy następnym otwarciu rejestru."));

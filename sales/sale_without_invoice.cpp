@@ -4,7 +4,6 @@
 #include <iterator>
 #include <string>
 
-#include "app/document_text.h"
 #include "app/option_sets.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -346,7 +345,7 @@ void DefineWindow(BrWindow& b, bool displayOnly) {
 }
 
 void NumberText(char* out) {
-  std::string text = f4char(H("RE4")) == 'N' ? FldQStr(H("OSM"), 1) : NrDokumentuFldQStr(H("PRE"), H("NRV"), H("POS"));
+  std::string text = NumerNaglowkaQStr();
   std::strncpy(out, text.c_str(), FREE_NUMBER_WIDTH);
   out[FREE_NUMBER_WIDTH] = 0;
 }
