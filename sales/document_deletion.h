@@ -9,6 +9,8 @@
 // write refused, or a wait given up, takes back what went before it.
 #pragma once
 
+#include <string>
+
 // How a deletion goes.
 struct DeletionRequest {
   // A new document taken back, or a deletion finished at the register's
@@ -35,3 +37,8 @@ void EndDocumentDeletion();
 // (taking back: let go as it stands). 0, or -1 when it could not be (told;
 // the mark stays for the next opening to finish the deletion).
 int TakeBackDocumentDeletion();
+// The lines of the deletion just finished whose return to stock may have
+// been cut off with the workstation that deleted them (not given back
+// again), "Sprawdź stan towaru ..." in two lines each, in the system's code page;
+// emptied by the call.
+std::string TakeStockChecks();

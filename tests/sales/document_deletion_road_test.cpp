@@ -35,12 +35,12 @@ class DocumentDeletionRoadTest : public SalesRoadTest {
     ASSERT_EQ(OpenZ5TOWA(0), 0);
     AppendRecord(Z5TOWA.table, {{"KOD", "DONICA30"}, {"NA1", "Donica 30 cm"}, {"ILO", "7"}, {"CSN", "45"}, {"VST", "1"}});
     AppendRecord(Z5TOWA.table, {{"KOD", "KOSZ20"}, {"NA1", "Kosz 20 l"}, {"ILO", "4"}, {"CSN", "25"}, {"VST", "1"}});
-    const Fields donica = {{"KOT", "DONICA30"}, {"NA1", "Donica 30 cm"}, {"ILO", "2"}, {"CNR", "45"},
-                           {"WNE", "90"},       {"VAT", "1"},            {"VAS", "23"}, {"WAV", "20.70"},
-                           {"WAB", "110.70"},   {"STA", "T"}};
-    const Fields kosz = {{"KOT", "KOSZ20"}, {"NA1", "Kosz 20 l"}, {"ILO", "3"},     {"CNR", "25"},
-                         {"WNE", "75"},     {"VAT", "1"},         {"VAS", "23"},    {"WAV", "17.25"},
-                         {"WAB", "92.25"},  {"STA", "T"}};
+    const Fields donica = {{"KOT", "DONICA30"}, {"NA1", "Donica 30 cm"}, {"JED", "szt."}, {"ILO", "2"},
+                           {"CNR", "45"},       {"WNE", "90"},           {"VAT", "1"},    {"VAS", "23"},
+                           {"WAV", "20.70"},    {"WAB", "110.70"},       {"STA", "T"}};
+    const Fields kosz = {{"KOT", "KOSZ20"}, {"NA1", "Kosz 20 l"}, {"JED", "szt."}, {"ILO", "3"},  {"CNR", "25"},
+                         {"WNE", "75"},     {"VAT", "1"},         {"VAS", "23"},   {"WAV", "17.25"}, {"WAB", "92.25"},
+                         {"STA", "T"}};
     AppendSalesDocument(Z5SPRZ, Z5SPRE, 1, 1, "  FV", "20250310",
                         {{"NET", "165"}, {"VAT", "37.95"}, {"BRU", "202.95"}, {"PLA", "PRZELEW"}, {"ZAP", "N"}},
                         {donica, kosz});
@@ -148,6 +148,21 @@ const std::string DELETED_HEAD =
     "pozycje: [2 DONICA30 1.0000 T]\n"
     "towary: [DONICA30 9.0000] [KOSZ20 7.0000]\n"
     "rozliczenia: [2 55.35]\n";
+// FV/1's lines in the order the deletion gives their stock back: the
+// good, what the box says of it when its give-back may have been cut off,
+// and the stock left when it was not given.
+struct LineBack {
+  const char* code;
+  const char* told[2];
+  const char* notGiven;
+};
+const LineBack LINES_BACK[] = {
+    {"DONICA30",
+     {"Sprawdź stan towaru DONICA30:", "oddanie 2 szt. do magazynu mogło zostać przerwane."},
+     "towary: [DONICA30 7.0000] [KOSZ20 7.0000]\n"},
+    {"KOSZ20",
+     {"Sprawdź stan towaru KOSZ20:", "oddanie 3 szt. do magazynu mogło zostać przerwane."},
+     "towary: [DONICA30 9.0000] [KOSZ20 4.0000]\n"}};
 const char* const FINISHED_BOX[] = {"Dokument FV/1 nie został do końca usunięty:",
                                     "praca stanowiska, na którym go usuwano, została przerwana.",
                                     "Jego usuwanie zostało teraz dokończone."};
@@ -163,11 +178,10 @@ const CashAnswer CASH_ANSWERS[] = {{"t", "kasa: [2 50.00]\n"}, {"{ESC}", "kasa: 
 // mark FV/1 stays whole and nothing is told; from the mark to the header's
 // own deletion the next opening of the register finishes it, the stock
 // given back once, and says so; after it the deletion stands, untold.
-// Disabled until a line's stock give-back and its deletion are finished
-// exactly once: killed after a line's stock went back but before the line's
-// deletion was written, the next opening gives that stock back again
-// (DONICA30 at 11 in place of 9).
-TEST_F(DocumentDeletionRoadTest, DISABLED_AWorkstationKilledAtEachWriteLeavesTheDeletionToBeFinished) {
+// Killed from the header's naming a line in flight to that line's deletion,
+// the line's stock is never given back twice: given when its write was
+// done, else left short, and the box names the good to check.
+TEST_F(DocumentDeletionRoadTest, AWorkstationKilledAtEachWriteLeavesTheDeletionToBeFinished) {
   MakeFirmWithFV1();
   if (HasFatalFailure()) return;
   CopyFolder(home + "firma1", dir + "kept");
@@ -185,6 +199,15 @@ TEST_F(DocumentDeletionRoadTest, DISABLED_AWorkstationKilledAtEachWriteLeavesThe
     size_t index = std::find(writes.begin(), writes.end(), "Z5SPRZ25.MDX") - writes.begin();
     size_t deleted = std::find(writes.begin() + index, writes.end(), "Z5SPRZ25.DBF") - writes.begin() + 1;
     ASSERT_LT(deleted, writes.size());
+    // Each header write between names a line in flight, until that line's deletion.
+    struct InFlight {
+      size_t from, to;   // the watched writes from the mark to before the line's deletion
+    };
+    std::vector<InFlight> inFlight;
+    for (size_t k = marked + 1; k < index; k++)
+      if (writes[k - 1] == "Z5SPRZ25.DBF")
+        inFlight.push_back({k, size_t(std::find(writes.begin() + k, writes.end(), "Z5SPRE25.DBF") - writes.begin() + 1)});
+    ASSERT_EQ(inFlight.size(), std::size(LINES_BACK));
     for (size_t k = 1; k <= deleted; k++) {
       SCOPED_TRACE("killed at write " + std::to_string(k) + " of " + writes[k - 1]);
       CopyFolder(dir + "kept", home + "firma1");
@@ -199,7 +222,18 @@ TEST_F(DocumentDeletionRoadTest, DISABLED_AWorkstationKilledAtEachWriteLeavesThe
       for (const char* text : FINISHED_BOX)
         EXPECT_EQ(shown.find(text) != std::string::npos, finished) << text << "\n" << shown;
       EXPECT_EQ(views.back().find("FV/    1") != std::string::npos, k < marked) << views.back();
-      EXPECT_EQ(Figures(), k < marked ? WHOLE : DELETED_HEAD + answer.kasa);
+      std::string figures = k < marked ? WHOLE : DELETED_HEAD + answer.kasa;
+      for (size_t i = 0; i < inFlight.size(); i++) {
+        const LineBack& line = LINES_BACK[i];
+        bool told = k >= inFlight[i].from && k < inFlight[i].to;
+        for (const char* text : line.told) EXPECT_EQ(shown.find(text) != std::string::npos, told) << text << "\n" << shown;
+        // Killed right at the mark, before the good's write: its stock is not given.
+        if (k == inFlight[i].from) {
+          ASSERT_EQ(writes[k], "Z5TOWA25.DBF");
+          figures.replace(figures.find("towary:"), figures.find("rozliczenia:") - figures.find("towary:"), line.notGiven);
+        }
+      }
+      EXPECT_EQ(Figures(), figures);
     }
   }
 }
