@@ -39,6 +39,6 @@ void EndDocumentDeletion();
 int TakeBackDocumentDeletion();
 // The lines of the deletion just finished whose return to stock may have
 // been cut off with the workstation that deleted them (not given back
-// again), "Sprawdź stan towaru ..." in two lines each, in the system's code page;
-// emptied by the call.
+// again): "Sprawdź stan towaru ..." in two lines each, in the system's
+// code page; emptied by the call.
 std::string TakeStockChecks();
