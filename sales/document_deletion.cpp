@@ -1,5 +1,6 @@
 #include "sales/document_deletion.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +31,20 @@ DbField* L(const char* name) { return d4field(Z5SPRE.table, name); }
 std::string Sys(const char* utf8) { return Utf8ToMazText(utf8); }
 std::string Bytes(DbTable* t) { return std::string(d4record(t), d4record_width(t)); }
 
+// What a finished deletion could not be sure of, told with its finish.
+std::string stockChecks;
+
+// "Sprawdź stan towaru DONICA30:" and "oddanie 2 szt. do magazynu mogło
+// zostać przerwane." for a line whose stock was being given back when its
+// workstation was cut off: given or not, it is not given again.
+void NoteStockCheck(const HeldLine& line) {
+  char quantity[32];
+  std::snprintf(quantity, sizeof quantity, "%.12g", line.quantity);
+  std::string amount = line.unit.empty() ? quantity : quantity + (" " + line.unit);
+  stockChecks += Sys("Sprawdź stan towaru ") + line.code + ":\n" + Sys("oddanie ") + amount +
+                 Sys(" do magazynu mogło zostać przerwane.") + "\n";
+}
+
 void Release(DocumentDeletion& del) {
   if (del.linesLocked) d4unlock(Z5SPRE.table);
   if (del.goods) ReleaseGoods();
@@ -54,12 +69,22 @@ int Hold(DocumentDeletion& del) {
   long rec = f4long(H("REC"));
   int kind = f4int(H("TYV"));
   std::vector<std::string> codes;
+  long inFlight = del.request.takingBack ? MarkedLineInFlight() : 0;
   int found = SeekSalesLinesByRek(rec);
   for (; found == 0 && !d4eof(lines) && f4long(L("REK")) == rec; found = d4skip(lines, 1)) {
     bool stock = del.request.stockBack && f4char(L("STA")) == 'T';
-    HeldLine line{d4recno(lines), Bytes(lines), stock, FldQStr(L("KOT"), QS_RTRIM), FldQStr(L("NA1"), QS_RTRIM),
+    HeldLine line{d4recno(lines),
+                  Bytes(lines),
+                  stock,
+                  FldQStr(L("KOT"), QS_RTRIM),
+                  FldQStr(L("NA1"), QS_RTRIM),
+                  FldQStr(L("JED"), QS_RTRIM),
                   ilosc_magazynowa_pozycji(kind)};
-    if (stock) codes.push_back(line.code);
+    if (stock && line.record == inFlight) {
+      line.stock = false;
+      NoteStockCheck(line);
+    }
+    if (line.stock) codes.push_back(line.code);
     del.lines.push_back(line);
   }
   if (found < 0) return -1;
@@ -76,13 +101,22 @@ bool WriteHeader(const DocumentDeletion& del) {
   return d4write(headers, del.header) == 0 && d4flush(headers) == 0;
 }
 
-// The held lines deleted in order, each after its stock went back. 0; -1
-// at a refused write; DELETION_KEPT when the operator stopped at a stock
-// update.
+// The header's mark naming `line` in flight, flushed; false when refused.
+bool MarkInFlight(const DocumentDeletion& del, long line) {
+  if (d4go(Z5SPRZ.table, del.header) != 0) return false;
+  MarkLineInFlight(H("INF"), line);
+  return WriteHeader(del);
+}
+
+// The held lines deleted in order, each written and flushed after its stock
+// went back, and the header naming it in flight meanwhile: the next opening
+// then never gives it back twice. 0; -1 at a refused write; DELETION_KEPT
+// when the operator stopped at a stock update.
 int DeleteLines(DocumentDeletion& del) {
   DbTable* lines = Z5SPRE.table;
   for (HeldLine& line : del.lines) {
     if (line.stock) {
+      if (!MarkInFlight(del, line.record)) return -1;
       int written = 0;
       if (aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), -line.quantity, 1, &written) != 0)
         return DELETION_KEPT;
@@ -93,8 +127,9 @@ int DeleteLines(DocumentDeletion& del) {
     d4delete(lines);
     if (d4write(lines, line.record) != 0) return -1;
     del.deleted++;
+    if (d4flush(lines) != 0) return -1;
   }
-  return d4flush(lines) == 0 ? 0 : -1;
+  return 0;
 }
 
 // Gives a held record the bytes it had, unflushed; false when refused.
@@ -160,6 +195,7 @@ int Leave(DocumentDeletion& del, int result) {
 
 int BeginDocumentDeletion(DocumentDeletion& del, const DeletionRequest& request) {
   Release(del);
+  stockChecks.clear();
   del.active = true;
   del.request = request;
   del.header = d4recno(Z5SPRZ.table);
@@ -205,4 +241,10 @@ int TakeBackDocumentDeletion(DocumentDeletion& del) {
   if (!del.active) return 0;
   if (del.request.takingBack) return Leave(del, 0);
   return TakeBack(del, 0);
+}
+
+std::string TakeStockChecks() {
+  std::string checks;
+  checks.swap(stockChecks);
+  return checks;
 }

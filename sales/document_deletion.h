@@ -36,7 +36,7 @@ struct HeldLine {
   long record;
   std::string bytes;
   bool stock;   // its STA 'T' and the stock goes back
-  std::string code, name;
+  std::string code, name, unit;
   double quantity;
   bool given = false;   // its stock went back
 };
@@ -64,3 +64,8 @@ void EndDocumentDeletion(DocumentDeletion& del);
 // (taking back: let go as it stands). 0, or -1 when it could not be (told;
 // the mark stays for the next opening to finish the deletion).
 int TakeBackDocumentDeletion(DocumentDeletion& del);
+// The lines of the deletion just finished whose return to stock may have
+// been cut off with the workstation that deleted them (not given back
+// again): "Sprawdź stan towaru ..." in two lines each, in the system's
+// code page; emptied by the call.
+std::string TakeStockChecks();

@@ -22,10 +22,12 @@
 
 namespace {
 
-// The mark, before scrambling: the letter of its work and the slot in four
-// digits.
+// The mark, before scrambling: the letter of its work, the slot in four
+// digits and, while a deletion gives a line's stock back, that line's record.
 constexpr char WORK_LETTERS[] = {'W', 'U', 'K', 'Z'};   // in the order of HeaderWork
 constexpr int SLOT_DIGITS = 4;
+constexpr int LINE_AT = 1 + SLOT_DIGITS;
+constexpr int LINE_DIGITS = 10;
 constexpr int MAX_DEAD = 64;
 
 // This workstation's own work, from the register's opening to its close:
@@ -40,14 +42,18 @@ struct OwnEntries {
 
 DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
 
-// The slot a mark in the current header names, or -1, and its work.
-int MarkedSlot(HeaderWork* work = nullptr) {
-  DbField* stamp = H("INF");
-  char text[STAMP_LEN];
+// The mark's text in `stamp` unscrambled into `text` (STAMP_LEN); its length.
+int ReadMark(DbField* stamp, char* text) {
   int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
-  if (n < 1 + SLOT_DIGITS) return -1;
   std::memcpy(text, f4ptr(stamp), n);
   deconver_pass(text, n, 1);
+  return n;
+}
+
+// The slot a mark in the current header names, or -1, and its work.
+int MarkedSlot(HeaderWork* work = nullptr) {
+  char text[STAMP_LEN];
+  if (ReadMark(H("INF"), text) < 1 + SLOT_DIGITS) return -1;
   const char* letter = std::find(std::begin(WORK_LETTERS), std::end(WORK_LETTERS), text[0]);
   if (letter == std::end(WORK_LETTERS)) return -1;
   int slot = 0;
@@ -119,6 +125,28 @@ void KeepHeaderEntryMark(DbField* stamp) {
   conver_pass(f4ptr(stamp), n, 1);
 }
 
+void MarkLineInFlight(DbField* stamp, long line) {
+  char text[STAMP_LEN];
+  int n = ReadMark(stamp, text);
+  if (n < LINE_AT + LINE_DIGITS) return;
+  char digits[LINE_DIGITS + 1];
+  std::snprintf(digits, sizeof digits, "%0*ld", LINE_DIGITS, line);
+  std::memcpy(text + LINE_AT, digits, LINE_DIGITS);
+  std::memcpy(f4ptr(stamp), text, n);
+  conver_pass(f4ptr(stamp), n, 1);
+}
+
+long MarkedLineInFlight() {
+  char text[STAMP_LEN];
+  if (MarkedSlot() < 0 || ReadMark(H("INF"), text) < LINE_AT + LINE_DIGITS) return 0;
+  long line = 0;
+  for (int i = LINE_AT; i < LINE_AT + LINE_DIGITS; i++) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    line = line * 10 + (text[i] - '0');
+  }
+  return line;
+}
+
 // Both touch this workstation's byte only for an entry of its own under way:
 // a dead workstation's entry, taken back at the opening, keeps its slot's.
 
@@ -143,9 +171,10 @@ void RemoveInterruptedEntries() {
   long current = d4recno(t);
   // The numbers whose work ended, by the kind of their work (a new
   // document, a deletion, a change) and by why it was left: cut off with
-  // its workstation, or by its take-back there.
+  // its workstation, or by its take-back there; and the stock to check
+  // that their lines may or may not have given back.
   constexpr int KINDS = 3;
-  std::string ended[KINDS][2];
+  std::string ended[KINDS][2], checks[KINDS][2];
   bool stayed = false;
   for (long record = d4reccount(t); record >= 1; record--) {
     if (d4go(t, record) != 0) {
@@ -158,8 +187,12 @@ void RemoveInterruptedEntries() {
     std::string number = EndWhenDead(record, dead, count, &work);
     if (number.empty()) stayed = true;
     int kind = work == HeaderWork::ENTRY ? 0 : work == HeaderWork::CHANGE ? 2 : 1;
-    std::string& list = ended[kind][db_entry_left(t, slot)];
+    int left = db_entry_left(t, slot);
+    std::string& list = ended[kind][left];
     list += (list.empty() || number.empty() ? "" : ", ") + number;
+    // Unended, the next opening finds the same lines and tells them then.
+    std::string stock = TakeStockChecks();
+    if (!number.empty()) checks[kind][left] += stock;
   }
   // A header whose work could not end keeps its slot's byte for the next opening.
   db_entry_release(t, dead, count, stayed ? 0 : 1);
@@ -188,6 +221,7 @@ void RemoveInterruptedEntries() {
       std::string what = Utf8ToMazText(kTold[kind].what);
       what.replace(what.find("%s"), 2, ended[kind][left]);
       std::string text = what + "\n" + Utf8ToMazText(kTold[kind].causes[left]) + "\n" + Utf8ToMazText(kTold[kind].end);
+      if (!checks[kind][left].empty()) text += "\n" + checks[kind][left].substr(0, checks[kind][left].size() - 1);
       db_report_mended(text.c_str());
     }
   }

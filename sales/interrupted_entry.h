@@ -38,6 +38,12 @@ bool HeaderEntryUnderWay();
 // Writes the mark of the entry under way into `stamp` again: a save keeps it
 // on disk until its last write, so a save cut off is taken back as well.
 void KeepHeaderEntryMark(DbField* stamp);
+// A deletion's step in flight: rewrites the mark in `stamp` (whatever its
+// work and slot, a dead workstation's too) naming the line record whose
+// stock is being given back, so that the finisher never gives it twice.
+void MarkLineInFlight(DbField* stamp, long line);
+// The line record the current header's mark names in flight, or 0.
+long MarkedLineInFlight();
 // The entry ended: saved, taken back or never appended.
 void EndHeaderEntry();
 // The entry's take-back could not finish: its header keeps the mark, and
