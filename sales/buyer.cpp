@@ -7,7 +7,6 @@
 
 #include "app/document_kinds.h"
 #include "app/document_seeks.h"
-#include "app/document_text.h"
 #include "app/option_sets.h"
 #include "app/prompts.h"
 #include "db/db_index.h"
@@ -27,6 +26,7 @@
 #include "sales/document_lines.h"
 #include "sales/document_totals.h"
 #include "sales/line_code.h"
+#include "sales/numbering.h"
 #include "sales/sales_context.h"
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
@@ -394,7 +394,7 @@ NipCheckStep CheckDocument(NipCounters* n) {
   } else if (NipRegisterUnreachable(status)) {
     if (Pytanie(MSG_CONTINUE) == KEY_ESC) return NipCheckStep::STOP;
   } else {
-    std::string number = f4char(H("RE4")) == 'N' ? FldQStr(H("OSM"), 1) : NrDokumentuFldQStr(H("PRE"), H("NRV"), H("POS"));
+    std::string number = NumerNaglowkaQStr();
     std::string which = PrintfQStr("Dokument nr %s z %s.", number.c_str(), FldFullDateQStr(H("DAW")));
     if (MessageWindow(MB_YES_ESC, opis_statusu_nip(status), which.c_str(), MSG_CONTINUE) == KEY_ESC)
       return NipCheckStep::STOP_QUIET;

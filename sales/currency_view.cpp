@@ -43,12 +43,14 @@ double ReportFactor() {
 
 const char* ListedKind() { return KindCode(HeaderInt("TYV"), Register(), HeaderInt("AKT")); }
 
-// The number of the current header as the list and forms show it.
+// The number of the current header as the list and forms show it; none
+// while it holds none (numbered by its save).
 std::string NumberText() {
   if (HeaderMark("RE4") == 'N') {
     std::string free = FldQStr(Header("OSM"), 0);
     return free.substr(0, NUMBER_WIDTH);
   }
+  if (f4long(Header("NRV")) == 0) return "";
   return NrDokumentuStalyQStr(Header("PRE"), Header("NRV"), Header("POS"));
 }
 

@@ -15,6 +15,7 @@
 #include "masterdata/stock_update.h"
 #include "sales/document_conversions.h"
 #include "sales/document_header.h"
+#include "sales/new_document.h"
 #include "sales/document_lines.h"
 #include "sales/document_totals.h"
 #include "sales/numbering.h"

@@ -30,41 +30,18 @@ DbField* L(const char* name) { return d4field(Z5SPRE.table, name); }
 std::string Sys(const char* utf8) { return Utf8ToMazText(utf8); }
 std::string Bytes(DbTable* t) { return std::string(d4record(t), d4record_width(t)); }
 
-// A line as stored, and the stock it gives back.
-struct HeldLine {
-  long record;
-  std::string bytes;
-  bool stock;   // its STA 'T' and the stock goes back
-  std::string code, name;
-  double quantity;
-  bool given = false;   // its stock went back
-};
-
-struct Deletion {
-  bool active = false;
-  DeletionRequest request;
-  long header = 0;
-  std::string headerBefore;   // as stored, before its mark
-  bool marked = false;        // this workstation's mark begun
-  bool linesLocked = false;
-  std::vector<HeldLine> lines;
-  size_t deleted = 0;         // lines deleted so far, in order
-  bool goods = false, entries = false;
-};
-Deletion del;
-
-void Release() {
+void Release(DocumentDeletion& del) {
   if (del.linesLocked) d4unlock(Z5SPRE.table);
   if (del.goods) ReleaseGoods();
   if (del.entries) ReleaseDocumentEntries();
-  del = Deletion{};
+  del = DocumentDeletion{};
 }
 
 int SourceType() { return salesContext && salesContext->rejestr == 2 ? SOURCE_AUXILIARY_SALES : SOURCE_SALES; }
 
 // Locks everything the deletion writes and keeps what it writes over. 0,
 // r4locked or -1.
-int Hold() {
+int Hold(DocumentDeletion& del) {
   DbTable* headers = Z5SPRZ.table;
   DbTable* lines = Z5SPRE.table;
   // Linked documents written meanwhile may have let the header go.
@@ -94,7 +71,7 @@ int Hold() {
 }
 
 // The header as it stands written, flushed; false when refused.
-bool WriteHeader() {
+bool WriteHeader(const DocumentDeletion& del) {
   DbTable* headers = Z5SPRZ.table;
   return d4write(headers, del.header) == 0 && d4flush(headers) == 0;
 }
@@ -102,7 +79,7 @@ bool WriteHeader() {
 // The held lines deleted in order, each after its stock went back. 0; -1
 // at a refused write; DELETION_KEPT when the operator stopped at a stock
 // update.
-int DeleteLines() {
+int DeleteLines(DocumentDeletion& del) {
   DbTable* lines = Z5SPRE.table;
   for (HeldLine& line : del.lines) {
     if (line.stock) {
@@ -129,7 +106,7 @@ bool PutBack(DbTable* table, long record, const std::string& bytes) {
 
 // Everything the deletion wrote put back, the header last, so that its mark
 // stays until the rest is back. True when all went back.
-bool PutBackAll() {
+bool PutBackAll(const DocumentDeletion& del) {
   DbTable* lines = Z5SPRE.table;
   bool done = true;
   for (size_t i = del.deleted; i-- > 0;) done = PutBack(lines, del.lines[i].record, del.lines[i].bytes) && done;
@@ -153,11 +130,11 @@ bool PutBackAll() {
 
 // The operator's deletion stopped: everything taken back and the stop told
 // (`why`: 0 a refusal, r4locked a wait given up, DELETION_KEPT the stock).
-int TakeBack(int why) {
+int TakeBack(DocumentDeletion& del, int why) {
   DbTakeBack scope(Z5SPRZ.table->engine);
-  bool done = PutBackAll();
+  bool done = PutBackAll(del);
   if (del.marked) done ? EndHeaderEntry() : KeepHeaderEntryUnfinished();
-  Release();
+  Release(del);
   if (!done)
     MessageWindow(MB_WARNING, Sys("Nie przywrócono dokumentu.").c_str(),
                   Sys("Jego usuwanie zostanie dokończone przy następnym otwarciu rejestru.").c_str());
@@ -171,61 +148,61 @@ int TakeBack(int why) {
 
 // The deletion of a document being taken back stopped: what was held is
 // let go, its mark left for the next opening.
-int Leave(int result) {
+int Leave(DocumentDeletion& del, int result) {
   DbTakeBack scope(Z5SPRZ.table->engine);
   d4changed(Z5SPRE.table, 0);
   d4changed(Z5SPRZ.table, 0);
-  Release();
+  Release(del);
   return result;
 }
 
 }  // namespace
 
-int BeginDocumentDeletion(const DeletionRequest& request) {
-  Release();
+int BeginDocumentDeletion(DocumentDeletion& del, const DeletionRequest& request) {
+  Release(del);
   del.active = true;
   del.request = request;
   del.header = d4recno(Z5SPRZ.table);
-  int held = Hold();
+  int held = Hold(del);
   if (held != 0) {
     // Nothing written: the document stays as it is; a take-back names its
     // settlement or cash entries when they were what could not be held.
     bool atEntries = del.entries;
-    Leave(0);
-    if (request.takingBack) return atEntries ? DELETION_ENTRIES_LEFT : DELETION_LEFT;
+    Leave(del, 0);
+    if (request.takingBack) return atEntries ? DELETION_ENTRIES_LEFT : held == r4locked ? DELETION_GIVEN_UP : DELETION_LEFT;
     TellNotDeleted(held == r4locked);
     return DELETION_KEPT;
   }
   if (!request.takingBack) {
     HeaderWork work = request.cashKept ? HeaderWork::DELETION_KEEPING_CASH : HeaderWork::DELETION;
     if (BeginHeaderEntry(H("INF"), work) != 0) {
-      Leave(0);
+      Leave(del, 0);
       TellNotDeleted(false);
       return DELETION_KEPT;
     }
     del.marked = true;
-    if (!WriteHeader()) {
-      TakeBack(0);
+    if (!WriteHeader(del)) {
+      TakeBack(del, 0);
       return DELETION_KEPT;
     }
   }
-  int deleted = del.entries && DeleteHeldEntries() != 0 ? DELETION_ENTRIES_LEFT : DeleteLines();
+  int deleted = del.entries && DeleteHeldEntries() != 0 ? DELETION_ENTRIES_LEFT : DeleteLines(del);
 
   zamknij_okno_raportu(1);
   if (deleted == 0) return 0;
-  if (request.takingBack) return Leave(deleted == DELETION_ENTRIES_LEFT ? DELETION_ENTRIES_LEFT : DELETION_LEFT);
-  TakeBack(deleted == DELETION_KEPT ? DELETION_KEPT : 0);
+  if (request.takingBack) return Leave(del, deleted == DELETION_ENTRIES_LEFT ? DELETION_ENTRIES_LEFT : DELETION_LEFT);
+  TakeBack(del, deleted == DELETION_KEPT ? DELETION_KEPT : 0);
   return DELETION_KEPT;
 }
 
-void EndDocumentDeletion() {
+void EndDocumentDeletion(DocumentDeletion& del) {
   if (!del.active) return;
   if (del.marked) EndHeaderEntry();
-  Release();
+  Release(del);
 }
 
-int TakeBackDocumentDeletion() {
+int TakeBackDocumentDeletion(DocumentDeletion& del) {
   if (!del.active) return 0;
-  if (del.request.takingBack) return Leave(0);
-  return TakeBack(0);
+  if (del.request.takingBack) return Leave(del, 0);
+  return TakeBack(del, 0);
 }

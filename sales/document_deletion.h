@@ -9,6 +9,10 @@
 // write refused, or a wait given up, takes back what went before it.
 #pragma once
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 // How a deletion goes.
 struct DeletionRequest {
   // A new document taken back, or a deletion finished at the register's
@@ -25,13 +29,38 @@ struct DeletionRequest {
 constexpr int DELETION_KEPT = 1;            // the document stays whole, the operator told
 constexpr int DELETION_LEFT = -1;           // taking back: stopped, the mark left
 constexpr int DELETION_ENTRIES_LEFT = -2;   // taking back: its entries could not go, the mark left
+constexpr int DELETION_GIVEN_UP = -3;       // taking back: a wait for another workstation given up, the mark left
+
+// A line as stored, and the stock it gives back.
+struct HeldLine {
+  long record;
+  std::string bytes;
+  bool stock;   // its STA 'T' and the stock goes back
+  std::string code, name;
+  double quantity;
+  bool given = false;   // its stock went back
+};
+
+// What a deletion holds from its beginning until its header's deletion
+// ends it or is refused.
+struct DocumentDeletion {
+  bool active = false;
+  DeletionRequest request;
+  long header = 0;
+  std::string headerBefore;   // as stored, before its mark
+  bool marked = false;        // this workstation's mark begun
+  bool linesLocked = false;
+  std::vector<HeldLine> lines;
+  size_t deleted = 0;         // lines deleted so far, in order
+  bool goods = false, entries = false;
+};
 
 // With the current header locked (read as stored): everything held, the
 // mark written, the entries and the lines deleted.
-int BeginDocumentDeletion(const DeletionRequest& request);
+int BeginDocumentDeletion(DocumentDeletion& del, const DeletionRequest& request);
 // The header was written deleted: the work ends and what was held is let go.
-void EndDocumentDeletion();
+void EndDocumentDeletion(DocumentDeletion& del);
 // The header's own deletion was refused: what went before it is taken back
 // (taking back: let go as it stands). 0, or -1 when it could not be (told;
 // the mark stays for the next opening to finish the deletion).
-int TakeBackDocumentDeletion();
+int TakeBackDocumentDeletion(DocumentDeletion& del);

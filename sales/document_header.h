@@ -1,27 +1,14 @@
-// The life of one sales document header: " Dopisz " with its kind and
-// delivery menus, the header appended before its form opens, the save that
-// stamps the lines and checks their totals, " Opis " over a stored header,
-// and the deletion of a header with its lines and their stock. The routines
-// work on the current header and lines of the running register.
+// The life of one sales document header past its entry
+// (sales/new_document.h) and save (sales/document_save.h): the totals its
+// save stamps and checks, its modification, and the deletion of a header
+// with its lines and their stock. The routines work on the current header
+// and lines of the running register.
 #pragma once
 
 struct DbField;
 struct DbTable;
 
-// The issuer of a new document: the option's person, else the operator's name.
-void wpisz_wystawiajacego(DbField* wys);
-
-// 0: " Dopisz " (Ins, Alt+D); 1: " Opis " of " Modyfikuj " (Alt+M). 0.
-int dopisz_lub_modyfikuj_opis(int modify);
-
 // Browse callbacks of the register.
-int przygotuj_nowy_dokument();                 // 0 go on, -1 stop adding
-int przed_dopisaniem_naglowka(int appended);   // inside the append lock; 0
-int anuluj_nowy_dokument();                    // Esc in the form of a new header; 0
-// The whole save of a new document: header, lines, cash entry and settlement,
-// then its stamp; any failure takes it all back. 0 saved, -1.
-int zapisz_dokument(DbTable* table, int (*before)(int), int (*after)(int));
-int po_zapisaniu_dokumentu();                  // the printout offered; 0
 int przygotuj_modyfikacje();                   // 0
 // The yes/no marks (ANU, TTR, RE3, STV) and the country of an older header
 // as the form of a modification fills them in; true when any changed.

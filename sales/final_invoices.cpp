@@ -23,6 +23,7 @@
 #include "masterdata/stock_update.h"
 #include "sales/document_conversions.h"
 #include "sales/document_header.h"
+#include "sales/document_save.h"
 #include "sales/document_totals.h"
 #include "sales/interrupted_entry.h"
 #include "sales/line_fields.h"

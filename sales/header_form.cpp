@@ -172,14 +172,6 @@ int Choose(const char* title, const char* const* list, int current) {
 
 void Redisplay() { OdswiezGety(); }
 
-// The whole form drawn again, what it only shows with it: after the lines the
-// totals and the price mode are new.
-void RedisplayForm() {
-  BrowseContext* c = CurrentBrowse;
-  if (c && c->edit_window >= 0) wyswietl_edit_window_modify(c, c->edit_window, FORM_BACKGROUND_ATTR, FORM_FIELD_ATTR);
-  Redisplay();
-}
-
 // ---- key routines and validators
 
 // A yes/no entry that turns a blank into 'T' first.
@@ -200,7 +192,7 @@ int LinesFromForm(int key) {
   int priceMode = LineEntryPriceMode(margin, key);
   PushKeyMessage('D', 1);   // the line list starts by adding a line
   if (wprowadz_pozycje_z_formularza(kind, priceMode, salesContext ? salesContext->rejestr : 1) < 0) return KEY_ESC;
-  RedisplayForm();
+  RedisplayHeaderForm();
   return KEY_HOME;
 }
 
@@ -699,6 +691,12 @@ void Layout(int kind, bool marginCost, bool nuk) {
 }
 
 }  // namespace
+
+void RedisplayHeaderForm() {
+  BrowseContext* c = CurrentBrowse;
+  if (c && c->edit_window >= 0) wyswietl_edit_window_modify(c, c->edit_window, FORM_BACKGROUND_ATTR, FORM_FIELD_ATTR);
+  Redisplay();
+}
 
 void buduj_formularze_naglowka(int rejestr) {
   rejestrFormularzy = rejestr;

@@ -19,6 +19,9 @@ void odswiez_teksty_formularza();
 // Which entries a new or a stored document of the kind may reach.
 void uklad_formularza_nowego(int kind, int correctedKind);
 void uklad_formularza_modyfikacji(int kind);
+// The whole form drawn again from the current header, what it only shows
+// with it (the totals, the price mode, the number a save took).
+void RedisplayHeaderForm();
 // Draws the labels that depend on the document (after the form is shown).
 void etykiety_formularza_naglowka();
 

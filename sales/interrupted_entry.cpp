@@ -6,7 +6,6 @@
 #include <iterator>
 #include <string>
 
-#include "app/document_text.h"
 #include "db/change_mark.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -15,7 +14,9 @@
 #include "env/temp_strings.h"
 #include "sales/document_deletion.h"
 #include "sales/document_header.h"
+#include "sales/document_save.h"
 #include "sales/header_change.h"
+#include "sales/numbering.h"
 #include "tables/sales_tables.h"
 #include "ui/record_stamp.h"
 
@@ -58,9 +59,11 @@ int MarkedSlot(HeaderWork* work = nullptr) {
   return slot;
 }
 
+// The header's number as the notice names it; one whose number was still
+// to be taken by its save is named so.
 std::string HeaderNumber() {
-  if (f4char(H("RE4")) == 'N') return QuickStr(f4ptr(H("OSM")), f4len(H("OSM")), 1);
-  return NrDokumentuFldQStr(H("PRE"), H("NRV"), H("POS"));
+  std::string number = NumerNaglowkaQStr();
+  return number.empty() ? "bez numeru" : number;
 }
 
 bool Among(int slot, const int* slots, int count) { return std::find(slots, slots + count, slot) != slots + count; }

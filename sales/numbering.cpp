@@ -492,3 +492,9 @@ int sprawdz_duplikat_numeru_swobodnego(const char* number) {
   if (found == 1) MessageWindow(MB_WARNING, MSG_NUMBER_EXISTS, typed.c_str());
   return found;
 }
+
+std::string NumerNaglowkaQStr() {
+  if (f4char(Header("RE4")) == 'N') return FldQStr(Header("OSM"), 1);
+  if (f4long(Header("NRV")) == 0) return "";
+  return NrDokumentuFldQStr(Header("PRE"), Header("NRV"), Header("POS"));
+}

@@ -5,6 +5,8 @@
 // caller appends the header.
 #pragma once
 
+#include <string>
+
 struct DbField;
 struct numer_dokumentu;
 
@@ -31,6 +33,10 @@ int sprawdz_numer_niezerowy();
 // Fills a number record from texts of the widths of PRE (4) and POS (9).
 void zapamietaj_numer(numer_dokumentu* record, const char* prefix, long number, const char* suffix);
 void wpisz_numer_do_naglowka(DbField* pre, DbField* nrv, DbField* pos, const numer_dokumentu* record);
+// The current sales header's number as texts name it: its free number
+// without standard numbering, else prefix, number and suffix; "" while its
+// number is still to be taken by its save.
+std::string NumerNaglowkaQStr();
 // Trims the text and moves it to the right end of its width, blanks before it.
 void wyrownaj_do_prawej(char* buffer, int width);
 

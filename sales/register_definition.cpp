@@ -25,6 +25,7 @@
 #include "sales/currency_view.h"
 #include "sales/document_copies.h"
 #include "sales/document_header.h"
+#include "sales/new_document.h"
 #include "sales/final_invoices.h"
 #include "sales/header_form.h"
 #include "sales/payments.h"

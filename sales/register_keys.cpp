@@ -17,6 +17,7 @@
 #include "sales/currency_view.h"
 #include "sales/document_copies.h"
 #include "sales/document_header.h"
+#include "sales/new_document.h"
 #include "sales/document_preview.h"
 #include "sales/document_totals.h"
 #include "sales/header_form.h"

@@ -4,7 +4,6 @@
 #include <iterator>
 #include <string>
 
-#include "app/document_text.h"
 #include "app/option_sets.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -17,6 +16,8 @@
 #include "masterdata/description_field.h"
 #include "sales/date_checks.h"
 #include "sales/document_header.h"
+#include "sales/document_save.h"
+#include "sales/new_document.h"
 #include "sales/document_totals.h"
 #include "sales/interrupted_entry.h"
 #include "sales/marks_dialogs.h"
@@ -344,7 +345,7 @@ void DefineWindow(BrWindow& b, bool displayOnly) {
 }
 
 void NumberText(char* out) {
-  std::string text = f4char(H("RE4")) == 'N' ? FldQStr(H("OSM"), 1) : NrDokumentuFldQStr(H("PRE"), H("NRV"), H("POS"));
+  std::string text = NumerNaglowkaQStr();
   std::strncpy(out, text.c_str(), FREE_NUMBER_WIDTH);
   out[FREE_NUMBER_WIDTH] = 0;
 }

@@ -16,6 +16,8 @@
 #include "sales/currency_view.h"
 #include "sales/cut_headers.h"
 #include "sales/document_header.h"
+#include "sales/document_save.h"
+#include "sales/new_document.h"
 #include "sales/header_form.h"
 #include "sales/interrupted_entry.h"
 #include "sales/sales_context.h"

@@ -33,10 +33,12 @@ inline std::string Output(const std::string& command) {
 }
 
 // Starts a shell command in the background (it ends with an exec, so the pid
-// is the program's).
+// is the program's); it ends with the test's process.
 inline pid_t Start(const std::string& command) {
+  const pid_t test = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    EndWithTheTest(test);
     execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -86,20 +88,18 @@ class VirtualScreenTest : public ProgramRoadTest {
   // 0xRRGGBB, `width` a row; empty when the X library or the window cannot be had.
   std::vector<uint32_t> Picture(const std::string& window, int width, int height) {
     std::vector<uint32_t> pixels;
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW);
+    void* x11 = OpenXLibrary();
     if (!x11) return pixels;
-    using OpenDisplay = void* (*)(const char*);
     using GetImage = void* (*)(void*, unsigned long, int, int, unsigned, unsigned, unsigned long, int);
     using GetPixel = unsigned long (*)(void*, int, int);
     using DestroyImage = int (*)(void*);
     using CloseDisplay = int (*)(void*);
-    auto open = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
     auto image = reinterpret_cast<GetImage>(dlsym(x11, "XGetImage"));
     auto pixel = reinterpret_cast<GetPixel>(dlsym(x11, "XGetPixel"));
     auto destroy = reinterpret_cast<DestroyImage>(dlsym(x11, "XDestroyImage"));
     auto close = reinterpret_cast<CloseDisplay>(dlsym(x11, "XCloseDisplay"));
-    bool usable = open && image && pixel && destroy && close && width > 0 && height > 0;
-    void* server = usable ? open(display.c_str()) : nullptr;
+    bool usable = image && pixel && destroy && close && width > 0 && height > 0;
+    void* server = usable ? OpenXDisplay(x11, display) : nullptr;
     if (server) {
       constexpr int Z_PIXMAP = 2;
       void* shot = image(server, std::stoul(window, nullptr, 0), 0, 0, width, height, ~0UL, Z_PIXMAP);

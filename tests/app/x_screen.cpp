@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +34,23 @@ using ChangeProperty = int (*)(void*, unsigned long, unsigned long, unsigned lon
 using MapWindow = int (*)(void*, unsigned long);
 using ConfigureWindow = int (*)(void*, unsigned long, unsigned, void*);
 using SendEvent = int (*)(void*, unsigned long, int, long, void*);
+
+// XErrorEvent as libX11 lays it out, and the handlers' calls.
+struct ErrorEvent {
+  int type;
+  void* display;
+  unsigned long resource, serial;
+  unsigned char errorCode, requestCode, minorCode;
+};
+using ErrorHandler = int (*)(void*, ErrorEvent*);
+using IOErrorHandler = int (*)(void*);
+using IOErrorExitHandler = void (*)(void*, void*);
+using SetErrorHandler = ErrorHandler (*)(ErrorHandler);
+using SetIOErrorHandler = IOErrorHandler (*)(IOErrorHandler);
+using SetIOErrorExitHandler = void (*)(void*, IOErrorExitHandler, void*);
+using GetErrorText = int (*)(void*, int, char*, int);
+using GetErrorDatabaseText = int (*)(void*, const char*, const char*, const char*, char*, int);
+using DisplayString = char* (*)(void*);
 
 constexpr long PROPERTY_CHANGE_MASK = 1L << 22;
 constexpr long SUBSTRUCTURE_NOTIFY_MASK = 1L << 19;
@@ -102,6 +121,35 @@ Call Find(void* library, const char* name) {
   return reinterpret_cast<Call>(dlsym(library, name));
 }
 
+// What the guard's handlers call, from the libX11 that set them.
+GetErrorText errorText = nullptr;
+GetErrorDatabaseText requestText = nullptr;
+DisplayString displayName = nullptr;
+
+int FailOnXError(void* display, ErrorEvent* error) {
+  char text[128] = "", request[64] = "";
+  const std::string code = std::to_string(error->requestCode);
+  errorText(display, error->errorCode, text, sizeof text);
+  requestText(display, "XRequest", code.c_str(), "", request, sizeof request);
+  ADD_FAILURE() << "X error " << text << " of " << request << " (request " << code << "."
+                << static_cast<int>(error->minorCode) << ") on 0x" << std::hex << error->resource;
+  return 0;
+}
+
+int FailOnLostConnection(void* display) {
+  ADD_FAILURE() << "the connection to the X server " << displayName(display) << " was lost";
+  return 0;
+}
+
+// Called in place of exit() once the connection is lost.
+void KeepTheProcess(void*, void* lost) {
+  if (lost) *static_cast<bool*>(lost) = true;
+}
+
+// A window manager lives beside clients whose windows go at any time: a
+// request on a window gone is no fault of it.
+int IgnoreXError(void*, ErrorEvent*) { return 0; }
+
 using Clock = std::chrono::steady_clock;
 
 int MsLeft(Clock::time_point deadline) {
@@ -115,8 +163,10 @@ pid_t Launch(const std::vector<std::string>& command, int sign) {
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+  const pid_t test = getpid();
   pid_t pid = fork();
   if (pid == 0) {
+    EndWithTheTest(test);
     int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (quiet >= 0) {
       dup2(quiet, 1);
@@ -165,6 +215,7 @@ std::string FirstLine(int fd, int seconds) {
   void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   void* connection = library ? Find<OpenDisplay>(library, "XOpenDisplay")(display.c_str()) : nullptr;
   if (!connection) _exit(1);
+  Find<SetErrorHandler>(library, "XSetErrorHandler")(IgnoreXError);
   const unsigned long root = Find<DefaultRootWindow>(library, "XDefaultRootWindow")(connection);
   auto flush = Find<Flush>(library, "XFlush");
   auto next = Find<NextEvent>(library, "XNextEvent");
@@ -200,12 +251,43 @@ std::string FirstLine(int fd, int seconds) {
 
 }  // namespace
 
+void* OpenXLibrary() {
+  void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return nullptr;
+  auto setErrors = Find<SetErrorHandler>(library, "XSetErrorHandler");
+  auto setIOErrors = Find<SetIOErrorHandler>(library, "XSetIOErrorHandler");
+  errorText = Find<GetErrorText>(library, "XGetErrorText");
+  requestText = Find<GetErrorDatabaseText>(library, "XGetErrorDatabaseText");
+  displayName = Find<DisplayString>(library, "XDisplayString");
+  if (!setErrors || !setIOErrors || !errorText || !requestText || !displayName) {
+    dlclose(library);
+    return nullptr;
+  }
+  setErrors(FailOnXError);
+  setIOErrors(FailOnLostConnection);
+  return library;
+}
+
+void* OpenXDisplay(void* library, const std::string& display, bool* lost) {
+  auto open = Find<OpenDisplay>(library, "XOpenDisplay");
+  // Older libX11 (before 1.7) has no such handler: a lost connection ends the process there.
+  auto setExit = Find<SetIOErrorExitHandler>(library, "XSetIOErrorExitHandler");
+  void* connection = open ? open(display.c_str()) : nullptr;
+  if (connection && setExit) setExit(connection, KeepTheProcess, lost);
+  return connection;
+}
+
+void EndWithTheTest(pid_t test) {
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  // The test may have ended before the line above.
+  if (getppid() != test) _exit(1);
+}
+
 bool HeldXConnection::Open(const std::string& display) {
   Close();
-  library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  library = OpenXLibrary();
   if (!library) return false;
-  auto open = Find<OpenDisplay>(library, "XOpenDisplay");
-  connection = open ? open(display.c_str()) : nullptr;
+  connection = OpenXDisplay(library, display, &lost);
   if (!connection) Close();
   return connection != nullptr;
 }
@@ -218,6 +300,7 @@ void HeldXConnection::Close(bool serverGone) {
       Find<CloseDisplay>(library, "XCloseDisplay")(connection);
     connection = nullptr;
   }
+  lost = false;
   if (library) dlclose(library);
   library = nullptr;
 }
@@ -247,13 +330,13 @@ bool HeldXConnection::WaitForRootProperty(const char* property, int seconds) {
   select(connection, window, PROPERTY_CHANGE_MASK);
   bool found = carries();
   Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
-  while (!found) {
+  while (!found && !lost) {
     while (!found && pending(connection) > 0) {
       Event event{};
       next(connection, &event);
       found = event.type == PROPERTY_NOTIFY && event.property.atom == atom && event.property.state == PROPERTY_NEW_VALUE;
     }
-    if (found || MsLeft(deadline) == 0) break;
+    if (found || lost || MsLeft(deadline) == 0) break;
     pollfd watch{number(connection), POLLIN, 0};
     if (poll(&watch, 1, MsLeft(deadline)) < 0 && errno != EINTR) break;
   }
@@ -315,8 +398,12 @@ bool XScreen::StartWindowManager(const std::string& home) {
 }
 
 bool XScreen::StartWindowManagerMappingAt(int mapAt) {
+  const pid_t test = getpid();
   windowManager = fork();
-  if (windowManager == 0) RunWindowManagerMappingAt(display, mapAt);
+  if (windowManager == 0) {
+    EndWithTheTest(test);
+    RunWindowManagerMappingAt(display, mapAt);
+  }
   if (windowManager > 0 && held.WaitForRootProperty("_NET_SUPPORTING_WM_CHECK", 30)) return true;
   failure = "the test's window manager does not start";
   return false;

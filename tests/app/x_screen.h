@@ -18,8 +18,23 @@
 
 constexpr const char* MAP_REQUESTS_PROPERTY = "ZELSAL_MAP_REQUESTS";
 
-// A connection to an X server through libX11, opened at run time (the tests
-// build, and skip, without it).
+// libX11, opened at run time (the tests build, and skip, without it), with
+// the test's guard set on it: an X error fails the running test, naming the
+// error, its request and resource, and the process goes on (Xlib's own
+// handler would end it there, past the teardown that stops the test's
+// servers). A window the test opens afterwards hands on to it the errors it
+// does not take itself. nullptr without libX11.
+void* OpenXLibrary();
+// A connection to `display` through `library`: a connection lost fails the
+// running test, naming the display, sets `*lost` (when given) and leaves the
+// process running, the connection doing nothing more until it is closed.
+void* OpenXDisplay(void* library, const std::string& display, bool* lost = nullptr);
+// Called first in a process the test forks: it is sent SIGTERM when the
+// test's process ends, whichever way (a failure midway, a crash, a time
+// limit's kill). `test` is the test's pid, taken before the fork.
+void EndWithTheTest(pid_t test);
+
+// A connection to an X server through libX11 (OpenXDisplay).
 class HeldXConnection {
  public:
   HeldXConnection() = default;
@@ -41,8 +56,11 @@ class HeldXConnection {
  private:
   void* library = nullptr;
   void* connection = nullptr;
+  bool lost = false;
 };
 
+// The server and the window manager end with the test's process
+// (EndWithTheTest), also when it ends before its teardown.
 class XScreen {
  public:
   XScreen() = default;
@@ -67,6 +85,7 @@ class XScreen {
   // The operator's maximise or restore of `window` (HeldXConnection::AskMaximised).
   bool AskMaximised(unsigned long window, bool maximised) { return held.AskMaximised(window, maximised); }
   pid_t WindowManager() const { return windowManager; }
+  pid_t Server() const { return server; }
 
   std::string failure;
 

@@ -6,7 +6,8 @@
 // The invoice is not lost: a box says it is not saved yet, the operator is
 // back in its form, and F2 saves it whole once the other workstation lets
 // go, with its number and one settlement or cash entry. No start after finds
-// anything to take back.
+// anything to take back. A new document's take-back whose wait for one of
+// its lines is given up leaves it, told, for the next opening to remove.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -33,8 +34,9 @@ namespace {
 // the new header (record 2), only once the program opens `start`: the
 // tables after the new header's append, the header at the box that tells
 // its cash entry written, or in the save's wait for the cash book (held
-// until then, and let go once the header is).
-enum Held { SETTLEMENTS_APPEND, CASH_BOOK, HEADERS, LINES, HEADER_AT_STAMP, HEADER_AT_PAYMENT };
+// until then, and let go once the header is), or the first line of the
+// new document (record 3, past FV/1's two).
+enum Held { SETTLEMENTS_APPEND, CASH_BOOK, HEADERS, LINES, HEADER_AT_STAMP, HEADER_AT_PAYMENT, LINE_OF_NEW };
 
 struct Road {
   const char* what;
@@ -69,6 +71,7 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
   // false when one is refused.
   static bool TakeLater(Held what) {
     if (what == LINES) return OpenZ5SPRE(0, 0, SALES_MAIN) == 0 && d4lock_all(Z5SPRE.table) == 0;
+    if (what == LINE_OF_NEW) return OpenZ5SPRE(0, 0, SALES_MAIN) == 0 && go_and_lock(Z5SPRE.table, 3) == 0;
     if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0) return false;
     if (what == HEADERS) return d4lock_all(Z5SPRZ.table) == 0;
     if (go_and_lock(Z5SPRZ.table, 2) != 0) return false;
@@ -132,8 +135,11 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
     const std::string box = ReadFile(seen);
     std::vector<const char*> texts = {"Dokument nie został jeszcze zapisany.",
                                       "Zapisz go (F2), gdy inne stanowisko zwolni dane.", "nazwa 1 Drugi"};
-    // (The number the save takes is not in the form behind the box.)
-    if (numberWindow) texts.push_back("nr   FV/    2");
+    // The form behind the box shows the number the document holds: typed,
+    // taken by the save before its wait, or none yet (never a 0).
+    const bool numbered = numberWindow || road.held == SETTLEMENTS_APPEND;
+    texts.push_back(numbered ? "╠ nr   FV/    2 " : "╠ nr                                                data wystawienia");
+    EXPECT_EQ(box.find("FV/    0"), std::string::npos) << box;
     for (const char* text : texts) EXPECT_NE(box.find(text), std::string::npos) << text << "\n" << box;
     // A start after: nothing is left to take back.
     Run(std::string(LOGO) + INTO_SALES + "{ESC}{ESC}{ESC}z");
@@ -168,14 +174,16 @@ TEST_P(AbandonedInvoiceWaitRoadTest, AnInvoiceWhoseWaitWasGivenUpIsSavedWholeByT
 
 // At the stamp the cash entry was written before the wait: it goes, and the
 // next F2 writes it again, once. Numbered automatically, the save took FV/2
-// before its wait: the next F2 keeps it, no FV/3.
+// before its wait: the next F2 keeps it, no FV/3; stopped at the headers,
+// it holds no number yet.
 INSTANTIATE_TEST_SUITE_P(Waits, AbandonedInvoiceWaitRoadTest,
                          ::testing::Values(Road{"Headers", HEADERS, false, false}, Road{"Lines", LINES, false, false},
                                            Road{"Settlements", SETTLEMENTS_APPEND, false, false},
                                            Road{"CashBook", CASH_BOOK, true, false},
                                            Road{"HeaderAtItsStamp", HEADER_AT_STAMP, true, false},
                                            Road{"HeaderAtItsPayment", HEADER_AT_PAYMENT, true, false},
-                                           Road{"SettlementsNumberedAutomatically", SETTLEMENTS_APPEND, false, true}),
+                                           Road{"SettlementsNumberedAutomatically", SETTLEMENTS_APPEND, false, true},
+                                           Road{"HeadersNumberedAutomatically", HEADERS, false, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 // " Dopisz " of a sale without invoice (BR/1) named by hand, while another
@@ -210,6 +218,42 @@ TEST_F(AbandonedWaitRoadTest, ASaleWithoutInvoiceWhoseWaitWasGivenUpIsSavedByThe
   EXPECT_EQ(Live(Z5SPRZ.table, "TYV"), std::vector<std::string>({"5"}));
   EXPECT_EQ(Live(Z5SPRZ.table, "NRV"), std::vector<std::string>({"1"}));
   EXPECT_EQ(Live(Z5SPRZ.table, "NA1"), std::vector<std::string>({"Utarg z kasy 1"}));
+  d4close_all(&env->engine);
+}
+
+// FV/2, its lines entered, is left with Esc (yes) while another workstation
+// holds its first line: the take-back waits for the lines and the operator
+// gives the wait up. A box names the document that stays and why; the list
+// still has it; the register's next opening removes it with its lines.
+TEST_F(AbandonedWaitRoadTest, ATakeBackWhoseWaitWasGivenUpLeavesTheDocumentForTheNextOpening) {
+  MakeFirmWithSales();
+  RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + "{ESC}{ESC}{ESC}");
+  Hold(LINE_OF_NEW);
+  if (HasFatalFailure()) return;
+  // The line taken; Esc, yes; the wait; Esc; past the box; the register
+  // left once the holder let go, and entered again; past its notice.
+  const std::vector<std::string> views = RunViewing(
+      std::string(LOGO) + INTO_SALES + InvoiceLinesKeys() + "{TOUCH " + start + "}{AWAIT " + held +
+      "}{ESC}{ESC}{VIEW}{ESC}{VIEW}{ENTER}{VIEW}{TOUCH " + sign + "}{AWAIT " + released + "}{ESC}{ESC}{ESC}" +
+      INTO_SALES + "{VIEW}{ENTER}{VIEW}{ESC}{ESC}{ESC}");
+  Release();
+  ASSERT_EQ(views.size(), 5u);
+  EXPECT_TRUE(views[0].find("Oczekiwanie na dostęp do danych.") != std::string::npos) << views[0];
+  for (const char* text : {"Dokument FV/2 pozostaje w rejestrze,", "bo inne stanowisko używa jego danych.",
+                           "Zostanie usunięty przy następnym otwarciu rejestru."})
+    EXPECT_NE(views[1].find(text), std::string::npos) << text << "\n" << views[1];
+  EXPECT_NE(views[2].find(" FV│  FV/    2 "), std::string::npos) << views[2];
+  for (const char* text : {"Dokument FV/2 nie został zapisany:",
+                           "na stanowisku, na którym go wprowadzano, nie udało się go wycofać.",
+                           "Jego nagłówek i pozycje zostały usunięte."})
+    EXPECT_NE(views[3].find(text), std::string::npos) << text << "\n" << views[3];
+  EXPECT_NE(views[4].find(" FV│  FV/    1 "), std::string::npos) << views[4];
+  EXPECT_EQ(views[4].find("FV/    2"), std::string::npos) << views[4];
+
+  OpenFirmRegister();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Live(Z5SPRZ.table, "NRV"), std::vector<std::string>({"1"}));
+  EXPECT_EQ(Live(Z5SPRE.table, "REK"), std::vector<std::string>({"1", "1"}));
   d4close_all(&env->engine);
 }
 

@@ -21,6 +21,8 @@
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "sales/document_header.h"
+#include "sales/document_save.h"
+#include "sales/new_document.h"
 #include "sales/buyer.h"
 #include "sales/document_lines.h"
 #include "sales/line_code.h"
@@ -439,10 +441,14 @@ TEST_F(DocumentHeaderTest, ATakeBackThatCouldNotFinishIsFinishedByTheNextOpening
 
     // The register opened again, as after the program's end.
     OpenRegister();
-    HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}");
+    HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}");
     RemoveInterruptedEntries();
     ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
     EXPECT_TRUE(d4deleted(Z5SPRZ.table));
+    // Its number was still to be taken by its save: none is made up.
+    EXPECT_NE(seen.find("Dokument bez numeru nie został zapisany:"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("FV/0"), std::string::npos) << seen;
+    seen.clear();
   }
 }
 
