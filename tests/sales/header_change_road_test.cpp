@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "db/db_lock.h"
 #include "tables/cash_tables.h"
 #include "tables/sales_tables.h"
 #include "tests/sales/sales_road.h"
@@ -182,6 +183,36 @@ TEST_F(HeaderChangeRoadTest, AWorkstationKilledAtEachWriteLeavesTheChangeWholeOr
         << views.back();
     EXPECT_EQ(Figures(), k < MARKED ? BEFORE : CHANGED);
   }
+}
+
+// Another workstation holds FV/1's second line; the operator gives up the
+// wait at the save: nothing is written, told, the form stays as typed; once
+// the line is let go F2 saves the change whole.
+TEST_F(HeaderChangeRoadTest, AGivenUpWaitForALineChangesNothingAndKeepsTheForm) {
+  MakeFirmWithFV1();
+  if (HasFatalFailure()) return;
+  OpenFirmRegister();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(go_and_lock(Z5SPRE.table, 2), 0);
+  const char* const tables[] = {"Z5SPRZ25.DBF", "Z5SPRE25.DBF", "Z5ROZL.DBF"};
+  std::vector<std::string> kept;
+  const std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + INTO_SALES + RETYPE_DATE + SAVE + "{ESC}{VIEW}{HOME}{VIEW}" + SAVE + "{VIEW}" + LEAVE,
+                 [&](int stop) {
+                   if (stop != 1) return;
+                   for (const char* table : tables) kept.push_back(ReadFile(home + "firma1/" + table));
+                   d4close_all(&env->engine);
+                 });
+  ASSERT_EQ(views.size(), 3u);
+  for (const char* text : {"Dokument nie został jeszcze zapisany.", "Zapisz go (F2), gdy inne stanowisko zwolni dane."})
+    EXPECT_TRUE(Shows(views[0], text)) << text << "\n" << views[0];
+  for (const char* text : {"data wystawienia 12-03/25", "[F2]-Zapisz"})
+    EXPECT_TRUE(Shows(views[1], text)) << text << "\n" << views[1];
+  ASSERT_EQ(kept.size(), std::size(tables));
+  for (size_t t = 0; t < kept.size(); t++)
+    EXPECT_TRUE(kept[t] == ReadFile(dir + "kept/" + tables[t])) << tables[t] << " changed";
+  EXPECT_TRUE(Shows(views[2], CHANGED_ROW)) << views[2];
+  EXPECT_EQ(Figures(), CHANGED);
 }
 
 }  // namespace
