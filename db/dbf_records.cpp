@@ -72,16 +72,6 @@ inline bool skip_scanned(DbTable* table, long n) {
   return true;
 }
 
-// A key write the disk refused part-way leaves the index half-written
-// under keys the record never got: it is rebuilt at once (told), so that
-// the take-back that follows leaves the table and its index agreeing, not
-// the next opener to find it so. A rebuild refused too keeps the mark.
-void mend_unwritten_index(DbTable* table) {
-  int told = e4set_code(table->engine, 0);
-  if (d4lock_index(table) == 0) d4unlock_index(table);
-  e4set_code(table->engine, told);
-}
-
 }  // namespace
 
 int d4update_record(DbTable* table, int release_locks) {
@@ -310,7 +300,6 @@ int d4write_keys(DbTable* table, long n) {
   result = db_index_write_keys(table, n);
   if (result != 0) {
     table->data_pending = 0;
-    if (table->index_unwritten) mend_unwritten_index(table);
     db_mark_done(table);
   }
   return result;

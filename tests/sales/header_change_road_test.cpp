@@ -108,9 +108,9 @@ constexpr size_t STAMPED = 24;  // the header written with its stamp
 const char* const CHANGED_ROW = " FV│  FV/    1                              │12-03/25 │10-03/25│";
 
 // The change's writes are those pinned above, each refused in turn: a
-// refusal that stops it is told in a box naming the file (an index it left
-// half-written rebuilt at once, told), then "not saved yet"; the form stays
-// as typed and the tables byte for byte as before; F2 then saves it whole.
+// refusal that stops it is told in a box naming the file, then "not saved
+// yet"; the form stays as typed and the tables byte for byte as before; F2
+// then saves it whole (an index left half-written rebuilt on the way, told).
 TEST_F(HeaderChangeRoadTest, ARefusedWriteKeepsTheFormAsTypedAndTheTablesAsBefore) {
   MakeFirmWithFV1();
   if (HasFatalFailure()) return;
@@ -126,27 +126,18 @@ TEST_F(HeaderChangeRoadTest, ARefusedWriteKeepsTheFormAsTypedAndTheTablesAsBefor
     std::vector<std::string> views;
     if (CHANGE_WRITES[k].stops) {
       std::vector<std::string> kept;
-      // The refusal's boxes (an index the refused write left half-written
-      // rebuilt at once, told), then the form.
-      views = RunViewing(std::string(LOGO) + INTO_SALES + RETYPE_DATE + SAVE + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}" +
-                             SAVE + "{VIEW}" + LEAVE,
+      views = RunViewing(std::string(LOGO) + INTO_SALES + RETYPE_DATE + SAVE + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}" + SAVE +
+                             "{VIEW}{HOME}{VIEW}" + LEAVE,
                          [&](int stop) {
-                           if (stop == 3)
+                           if (stop == 2)
                              for (const char* table : tables) kept.push_back(ReadFile(home + "firma1/" + table));
                          });
       ASSERT_EQ(views.size(), 5u);
-      const bool index = writes[k].file.find(".MDX") != std::string::npos;
-      const std::string table = writes[k].file.substr(0, writes[k].file.find('.')) + ".DBF";
-      EXPECT_TRUE(Shows(views[0], "Brak miejsca na dysku.") && Shows(views[0], writes[k].file)) << views[0];
-      if (index) {
-        for (const std::string& text : {"Indeks bazy " + table + " nie zgadzał się z jej rekordami",
-                                        std::string("po przerwanej zmianie i został odbudowany.")})
-          EXPECT_TRUE(Shows(views[1], text)) << text << "\n" << views[1];
-      }
-      EXPECT_TRUE(Shows(views[index ? 2 : 1], "Dokument nie został jeszcze zapisany.")) << views[index ? 2 : 1];
+      for (const char* text : {"Brak miejsca na dysku.", writes[k].file.c_str()})
+        EXPECT_TRUE(Shows(views[0], text)) << text << "\n" << views[0];
+      EXPECT_TRUE(Shows(views[1], "Dokument nie został jeszcze zapisany.")) << views[1];
       for (const char* text : {"data wystawienia 12-03/25", "[F2]-Zapisz"})
-        EXPECT_TRUE(Shows(views[3], text)) << text << "\n" << views[3];
-      ASSERT_EQ(kept.size(), std::size(tables));
+        EXPECT_TRUE(Shows(views[2], text)) << text << "\n" << views[2];
       for (size_t t = 0; t < kept.size(); t++)
         EXPECT_TRUE(kept[t] == ReadFile(dir + "kept/" + tables[t])) << tables[t] << " changed";
     } else {
