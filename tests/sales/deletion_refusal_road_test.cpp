@@ -12,6 +12,7 @@
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
 #include "tests/sales/watched_road.h"
+#include "ui/display.h"
 
 namespace {
 
@@ -54,38 +55,27 @@ class DeletionRefusalRoadTest : public WatchedSalesRoadTest {
     EXPECT_EQ(OpenZ5TOWA(0), 0);
     EXPECT_EQ(OpenZ5ROZL(0), 0);
     EXPECT_EQ(OpenZ5KASA(0), 0);
-    std::string out;
-    auto list = [&](const char* title, DbTable* t, const char* first, const char* second) {
-      out += title;
-      for (long r = 1; r <= d4reccount(t); r++) {
-        EXPECT_EQ(d4go(t, r), 0);
-        if (d4deleted(t)) continue;
-        std::string a = FieldText(t, first), b = FieldText(t, second);
-        out += " " + a.erase(0, a.find_first_not_of(' ')) + "=" + b.erase(0, b.find_first_not_of(' '));
-      }
-      out += "\n";
-    };
-    list("naglowki:", Z5SPRZ.table, "NRV", "BRU");
-    list("pozycje:", Z5SPRE.table, "KOT", "ILO");
-    list("towary:", Z5TOWA.table, "KOD", "ILO");
-    list("rozliczenia:", Z5ROZL.table, "DOK", "KWO");
-    list("kasa:", Z5KASA.table, "DOK", "KWO");
+    const std::string out = Listed("naglowki:", Z5SPRZ.table, {"NRV", "BRU"}) +
+                            Listed("pozycje:", Z5SPRE.table, {"KOT", "ILO"}) +
+                            Listed("towary:", Z5TOWA.table, {"KOD", "ILO"}) +
+                            Listed("rozliczenia:", Z5ROZL.table, {"DOK", "KWO"}) +
+                            Listed("kasa:", Z5KASA.table, {"DOK", "KWO"});
     d4close_all(&env->engine);
     return out;
   }
 };
 
 const std::string WHOLE =
-    "naglowki: 1=184.50\n"
-    "pozycje: SKRZYNKA=4.0000 WAZON=1.0000\n"
-    "towary: SKRZYNKA=6.0000 WAZON=2.0000\n"
-    "rozliczenia: FV/1=184.50\n"
-    "kasa: FV/1=100.00\n";
+    "naglowki: [1 184.50]\n"
+    "pozycje: [SKRZYNKA 4.0000] [WAZON 1.0000]\n"
+    "towary: [SKRZYNKA 6.0000] [WAZON 2.0000]\n"
+    "rozliczenia: [FV/1 184.50]\n"
+    "kasa: [FV/1 100.00]\n";
 
 const std::string DELETED =
     "naglowki:\n"
     "pozycje:\n"
-    "towary: SKRZYNKA=10.0000 WAZON=3.0000\n"
+    "towary: [SKRZYNKA 10.0000] [WAZON 3.0000]\n"
     "rozliczenia:\n"
     "kasa:\n";
 
@@ -135,9 +125,11 @@ TEST_F(DeletionRefusalRoadTest, ARefusedWriteLeavesTheDocumentWholeAndIsTold) {
     for (const char* text : {"Brak miejsca na dysku.", write.file.c_str(), "Pozycja nie została usunięta."})
       EXPECT_EQ(shown.find(text) != std::string::npos, w.stops) << text << "\n" << shown;
     EXPECT_EQ(views.back().find(" FV│  FV/    1 ") != std::string::npos, w.stops) << views.back();
-    // An index left to its next opener is mended there first.
-    RunViewing(std::string(LOGO) + INTO_SALES + "{VIEW}{HOME}{VIEW}{ESC}{ESC}");
+    // An index the refusal left half-written is rebuilt by its next opener,
+    // told in a box a key passes.
+    ASSERT_EQ(HeadlessSetScript("{HOME}{HOME}{HOME}{HOME}"), 0);
     EXPECT_EQ(Figures(), w.stops ? WHOLE : DELETED);
+    ASSERT_EQ(HeadlessSetScript(""), 0);
   }
 }
 

@@ -56,24 +56,9 @@ class HeaderChangeRoadTest : public WatchedSalesRoadTest {
     OpenFirmRegister();
     if (HasFatalFailure()) return "";
     EXPECT_EQ(OpenZ5ROZL(0), 0);
-    std::string out;
-    auto list = [&](const char* title, DbTable* t, std::initializer_list<const char*> fields) {
-      out += title;
-      for (long r = 1; r <= d4reccount(t); r++) {
-        EXPECT_EQ(d4go(t, r), 0);
-        if (d4deleted(t)) continue;
-        std::string record;
-        for (const char* field : fields) {
-          std::string text = FieldText(t, field);
-          record += (record.empty() ? "" : " ") + text.erase(0, text.find_first_not_of(' '));
-        }
-        out += " [" + record + "]";
-      }
-      out += "\n";
-    };
-    list("naglowki:", Z5SPRZ.table, {"NRV", "DAW", "DAS", "DAV", "BRU"});
-    list("pozycje:", Z5SPRE.table, {"REK", "NA1", "DAW", "DAV"});
-    list("rozliczenia:", Z5ROZL.table, {"REK", "DOK", "DAW", "KWO"});
+    const std::string out = Listed("naglowki:", Z5SPRZ.table, {"NRV", "DAW", "DAS", "DAV", "BRU"}) +
+                            Listed("pozycje:", Z5SPRE.table, {"REK", "NA1", "DAW", "DAV"}) +
+                            Listed("rozliczenia:", Z5ROZL.table, {"REK", "DOK", "DAW", "KWO"});
     d4close_all(&env->engine);
     return out;
   }

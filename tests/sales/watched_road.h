@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,22 @@ class WatchedSalesRoadTest : public SalesRoadTest {
     Outcome o = WithWatch(run, k, [&] { return Run(run + "z"); });
     // The shell reports the signal as 128 + its number.
     return o.exit == 128 + SIGKILL;
+  }
+  // The live records of a table after `title`, each as its fields' values
+  // in brackets: "title: [a b] [c d]".
+  static std::string Listed(const char* title, DbTable* t, std::initializer_list<const char*> fields) {
+    std::string out = title;
+    for (long r = 1; r <= d4reccount(t); r++) {
+      EXPECT_EQ(d4go(t, r), 0);
+      if (d4deleted(t)) continue;
+      std::string record;
+      for (const char* field : fields) {
+        std::string text = FieldText(t, field);
+        record += (record.empty() ? "" : " ") + text.erase(0, text.find_first_not_of(' '));
+      }
+      out += " [" + record + "]";
+    }
+    return out + "\n";
   }
   // The program's environment refusing `write` once (a full disk), the
   // writes to its file before it let through.
