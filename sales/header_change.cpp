@@ -87,6 +87,16 @@ bool PutBackAll(const Held& held) {
   return done;
 }
 
+// Nothing written: the holds let go and the buffer holds the header as
+// stored again; the engine goes on past the failure it has told.
+int NothingWritten(Held& held, int rc) {
+  DbTable* headers = Z5SPRZ.table;
+  DbTakeBack scope(headers->engine);
+  Release(held);
+  d4go(headers, held.header);
+  return rc == r4locked ? r4locked : -1;
+}
+
 // The header as it stands in the buffer, written and flushed; false when refused.
 bool WriteHeader(long record) {
   DbTable* headers = Z5SPRZ.table;
@@ -112,20 +122,12 @@ int WriteHeaderWithLines(int kind, int flags) {
   held.stored = Bytes(headers);
   std::memcpy(d4record(headers), changed.data(), changed.size());
   int rc = Hold(held, flags);
-  if (rc != 0) {
-    Release(held);
-    d4go(headers, held.header);
-    return rc == r4locked ? r4locked : -1;
-  }
+  if (rc != 0) return NothingWritten(held, rc);
   // Within a new document's entry the header keeps the entry's mark.
   DbField* inf = H("INF");
   const std::string stamp(f4ptr(inf), f4len(inf));
   bool own = !HeaderEntryUnderWay();
-  if (own && BeginHeaderEntry(inf, HeaderWork::CHANGE) != 0) {
-    Release(held);
-    d4go(headers, held.header);
-    return -1;
-  }
+  if (own && BeginHeaderEntry(inf, HeaderWork::CHANGE) != 0) return NothingWritten(held, -1);
   held.marked = own;
   bool written = WriteHeader(held.header) && przepisz_naglowek_do_pozycji() == 0 && d4go(headers, held.header) == 0;
   bool differ = written && (flags & CHANGE_CHECK_TOTALS) && sprawdz_sumy_dokumentu(kind, 0) != 0;

@@ -1,0 +1,159 @@
+// " Modyfikuj " > " Usuń " of FV/1 on the real program, each of its writes
+// refused in turn by a full disk: FV/1 stays whole with its lines, the
+// stock they took, its settlement entry and its cash entry, and the
+// operator is told.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/option_sets.h"
+#include "tables/cash_tables.h"
+#include "tables/masterdata_tables.h"
+#include "tables/sales_tables.h"
+#include "tests/sales/watched_road.h"
+#include "ui/display.h"
+
+namespace {
+
+class DeletionRefusalRoadTest : public WatchedSalesRoadTest {
+ protected:
+  // FV/1 of 4 x SKRZYNKA (stock 6 left) and 1 x WAZON (stock 2 left), its
+  // stock taken, 184.50 gross to settle, 100.00 of it paid in cash.
+  void MakeFirmWithFV1() {
+    MakeFirmWithSales();
+    OpenFirmRegister();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(LoadEwidencjeOptions(), 0);
+    salesOptions.stockOnEntry = 'T';
+    ASSERT_EQ(SaveEwidencjeOptions(), 0);
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    AppendRecord(Z5TOWA.table, {{"KOD", "SKRZYNKA"}, {"NA1", "Skrzynka"}, {"ILO", "6"}, {"CSN", "25"}, {"VST", "1"}});
+    AppendRecord(Z5TOWA.table, {{"KOD", "WAZON"}, {"NA1", "Wazon"}, {"ILO", "2"}, {"CSN", "50"}, {"VST", "1"}});
+    AppendSalesDocument(Z5SPRZ, Z5SPRE, 1, 1, "  FV", "20250310",
+                        {{"NET", "150"}, {"VAT", "34.50"}, {"BRU", "184.50"}, {"PLA", "GOTÓWKA"}, {"ZAP", "N"}},
+                        {{{"KOT", "SKRZYNKA"}, {"NA1", "Skrzynka"}, {"ILO", "4"}, {"CNR", "25"}, {"WNE", "100"},
+                          {"VAT", "1"}, {"VAS", "23"}, {"WAV", "23"}, {"WAB", "123"}, {"STA", "T"}},
+                         {{"KOT", "WAZON"}, {"NA1", "Wazon"}, {"ILO", "1"}, {"CNR", "50"}, {"WNE", "50"},
+                          {"VAT", "1"}, {"VAS", "23"}, {"WAV", "11.50"}, {"WAB", "61.50"}, {"STA", "T"}}});
+    ASSERT_EQ(OpenZ5ROZL(0), 0);
+    AppendRecord(Z5ROZL.table, {{"ROL", "N"}, {"TYP", "N"}, {"DOK", "FV/1"}, {"DAW", "20250310"}, {"TYZ", "1"},
+                                {"ROK", "2025"}, {"REK", "1"}, {"KWO", "184.50"}, {"ZAP", "0"}});
+    ASSERT_EQ(OpenZ5KASA(0), 0);
+    AppendRecord(Z5KASA.table, {{"TYP", "P"}, {"DAT", "20250310"}, {"NUM", "1"}, {"DOK", "FV/1"}, {"TYZ", "1"},
+                                {"ROK", "2025"}, {"REK", "1"}, {"KWO", "100"}});
+    d4close_all(&env->engine);
+    CopyFolder(home + "firma1", dir + "kept");
+  }
+  void PutFirmBack() { CopyFolder(dir + "kept", home + "firma1"); }
+  // FV/1 and what it holds: each live header's number and gross amount,
+  // each live line's code and quantity, the stock of each goods, each live
+  // settlement entry's and cash entry's document and amount.
+  std::string Figures() {
+    OpenFirmRegister();
+    if (HasFatalFailure()) return "";
+    EXPECT_EQ(OpenZ5TOWA(0), 0);
+    EXPECT_EQ(OpenZ5ROZL(0), 0);
+    EXPECT_EQ(OpenZ5KASA(0), 0);
+    const std::string out = Listed("naglowki:", Z5SPRZ.table, {"NRV", "BRU"}) +
+                            Listed("pozycje:", Z5SPRE.table, {"KOT", "ILO"}) +
+                            Listed("towary:", Z5TOWA.table, {"KOD", "ILO"}) +
+                            Listed("rozliczenia:", Z5ROZL.table, {"DOK", "KWO"}) +
+                            Listed("kasa:", Z5KASA.table, {"DOK", "KWO"});
+    d4close_all(&env->engine);
+    return out;
+  }
+};
+
+const std::string WHOLE =
+    "naglowki: [1 184.50]\n"
+    "pozycje: [SKRZYNKA 4.0000] [WAZON 1.0000]\n"
+    "towary: [SKRZYNKA 6.0000] [WAZON 2.0000]\n"
+    "rozliczenia: [FV/1 184.50]\n"
+    "kasa: [FV/1 100.00]\n";
+
+const std::string DELETED =
+    "naglowki:\n"
+    "pozycje:\n"
+    "towary: [SKRZYNKA 10.0000] [WAZON 3.0000]\n"
+    "rozliczenia:\n"
+    "kasa:\n";
+
+// " Usuń " of FV/1, its cash entry deleted with it.
+const std::string DELETE_FV1 = std::string(LOGO) + INTO_SALES + "mu" + WATCH_SIGN + "tt";
+
+// A write of the deletion by its place among the watched writes, its file,
+// and whether its refusal stops the deletion: the document's mark, the
+// settlement entry, the cash entry, a stock, a line and the header's own
+// deletion (its index), each at its first and last write; the marks of index changes
+// cleared, or the stock's mark set, can be refused with no harm.
+struct DeletionWrite {
+  size_t at;
+  const char* file;
+  bool stops;
+};
+const DeletionWrite DELETION_WRITES[] = {
+    {1, "Z5SPRZ25.MRK", true},  {2, "Z5SPRZ25.DBF", true},   {3, "Z5SPRZ25.MRK", false}, {4, "Z5ROZL.MRK", true},
+    {5, "Z5ROZL.MDX", true},    {16, "Z5ROZL.MDX", true},    {17, "Z5ROZL.DBF", true},   {18, "Z5ROZL.MRK", false},
+    {19, "Z5ROZL.MRK", false},  {20, "Z5KASA.MRK", true},    {21, "Z5KASA.DBF", true},   {37, "Z5KASA.MDX", true},
+    {38, "Z5TOWA25.DBF", true}, {39, "Z5TOWA25.MRK", false}, {41, "Z5SPRE25.DBF", true}, {43, "Z5TOWA25.DBF", true},
+    {44, "Z5SPRE25.DBF", true}, {56, "Z5SPRE25.MDX", true}};
+
+// Each write of the table refused in turn: one that stops the deletion
+// leaves FV/1 whole, its lines, the stock they took, its settlement and
+// cash entries as before, told in a box naming the file, then "not
+// deleted"; one that does not leaves the deletion whole, untold.
+TEST_F(DeletionRefusalRoadTest, ARefusedWriteLeavesTheDocumentWholeAndIsTold) {
+  MakeFirmWithFV1();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Figures(), WHOLE);
+  const std::vector<Write> writes = WatchedWrites(DELETE_FV1 + "{ENTER}{ESC}{ESC}{ESC}");
+  ASSERT_EQ(Figures(), DELETED);
+  for (const DeletionWrite& w : DELETION_WRITES) {
+    ASSERT_LE(w.at, writes.size());
+    const Write& write = writes[w.at - 1];
+    SCOPED_TRACE("write " + std::to_string(w.at) + " of " + write.file + " refused");
+    ASSERT_EQ(write.file, w.file);
+    PutFirmBack();
+    environment = Refusing(write);
+    const std::vector<std::string> views =
+        RunViewing(std::string(LOGO) + INTO_SALES + "mutt" +
+                   (w.stops ? "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}" : "{VIEW}{ENTER}{VIEW}") + "{ESC}{ESC}{ESC}");
+    environment.clear();
+    std::string shown;
+    for (const std::string& view : views) shown += view;
+    for (const char* text : {"Brak miejsca na dysku.", write.file.c_str(), "Pozycja nie została usunięta."})
+      EXPECT_EQ(shown.find(text) != std::string::npos, w.stops) << text << "\n" << shown;
+    EXPECT_EQ(views.back().find(" FV│  FV/    1 ") != std::string::npos, w.stops) << views.back();
+    // An index the refusal left half-written is rebuilt by its next opener,
+    // told in a box a key passes.
+    ASSERT_EQ(HeadlessSetScript("{HOME}{HOME}{HOME}{HOME}"), 0);
+    EXPECT_EQ(Figures(), w.stops ? WHOLE : DELETED);
+    ASSERT_EQ(HeadlessSetScript(""), 0);
+  }
+}
+
+// The lines' mark refused at the first line's deletion: the line is not
+// deleted, but the take-back flushes its record with the deletion still in
+// its buffer, and FV/1 loses SKRZYNKA while the stock stays as if it were
+// sold. Disabled until the deletion's take-back puts back, or forgets, the
+// line whose deletion was refused.
+TEST_F(DeletionRefusalRoadTest, DISABLED_ALineWhoseDeletionIsRefusedStaysWithItsDocument) {
+  MakeFirmWithFV1();
+  if (HasFatalFailure()) return;
+  const std::vector<Write> writes = WatchedWrites(DELETE_FV1 + "{ENTER}{ESC}{ESC}{ESC}");
+  size_t mark = 0;
+  while (mark < writes.size() && writes[mark].file != "Z5SPRE25.MRK") mark++;
+  ASSERT_LT(mark, writes.size());
+  PutFirmBack();
+  environment = Refusing(writes[mark]);
+  const std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + INTO_SALES + "mutt{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}{ESC}{ESC}{ESC}");
+  environment.clear();
+  std::string shown;
+  for (const std::string& view : views) shown += view;
+  EXPECT_NE(shown.find("Pozycja nie została usunięta."), std::string::npos) << shown;
+  EXPECT_EQ(Figures(), WHOLE);
+}
+
+}  // namespace

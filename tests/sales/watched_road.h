@@ -1,0 +1,92 @@
+// Road tests that watch the real program's writes through the write watch
+// loaded into it (tests/fixtures/sales/write_watch.cpp): the writes made
+// from a sign in the key script listed by file, a run killed at one of
+// them, and a run whose write the disk refuses aimed at one of them.
+#pragma once
+#include <signal.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "tests/sales/sales_road.h"
+#include "tests/sales/write_kill.h"
+
+// {WATCH} in a key script: the watch counts the writes from there.
+constexpr const char* WATCH_SIGN = "{WATCH}";
+
+class WatchedSalesRoadTest : public SalesRoadTest {
+ protected:
+  // A write the watch saw: its file's name and how many writes to that
+  // file the program made before it, watched or not.
+  struct Write {
+    std::string file;
+    long earlier;
+  };
+  // Runs `keys` (to " Zakończ ") watched from their {WATCH}; the writes
+  // made from there, in order.
+  std::vector<Write> WatchedWrites(const std::string& keys) {
+    std::string run = keys;
+    Outcome o = WithWatch(run, 0, [&] { return Run(run + "z"); });
+    EXPECT_EQ(o.exit, 0) << ReadFile(dir + "out.txt");
+    std::vector<Write> watched;
+    std::vector<std::string> files;
+    const std::string log = ReadFile(WatchLog());
+    for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
+      const std::string line = log.substr(at, end - at);
+      const std::string file = line.substr(line.find_last_of('/') + 1);
+      long earlier = 0;
+      for (const std::string& f : files) earlier += f == file;
+      files.push_back(file);
+      if (line[0] == '*') watched.push_back({file, earlier});
+    }
+    return watched;
+  }
+  // Runs `keys` watched, killed right after the k-th watched write; true
+  // when it was killed there.
+  bool RunKilledAt(const std::string& keys, long k) {
+    std::string run = keys;
+    Outcome o = WithWatch(run, k, [&] { return Run(run + "z"); });
+    // The shell reports the signal as 128 + its number.
+    return o.exit == 128 + SIGKILL;
+  }
+  // The live records of a table after `title`, each as its fields' values
+  // in brackets: "title: [a b] [c d]".
+  static std::string Listed(const char* title, DbTable* t, std::initializer_list<const char*> fields) {
+    std::string out = title;
+    for (long r = 1; r <= d4reccount(t); r++) {
+      EXPECT_EQ(d4go(t, r), 0);
+      if (d4deleted(t)) continue;
+      std::string record;
+      for (const char* field : fields) {
+        std::string text = FieldText(t, field);
+        record += (record.empty() ? "" : " ") + text.erase(0, text.find_first_not_of(' '));
+      }
+      out += " [" + record + "]";
+    }
+    return out + "\n";
+  }
+  // The program's environment refusing `write` once (a full disk), the
+  // writes to its file before it let through.
+  static std::string Refusing(const Write& write) {
+    return "ZELSAL_FAIL_WRITES='ENOSPC:/firma1/" + write.file + ":" + std::to_string(write.earlier) + ":1'";
+  }
+
+ private:
+  std::string WatchLog() { return dir + "watch.log"; }
+  template <class Runner>
+  Outcome WithWatch(std::string& keys, long kill, Runner run) {
+    const std::string from = dir + "watch-from";
+    std::remove(from.c_str());
+    std::remove(WatchLog().c_str());
+    for (size_t at; (at = keys.find(WATCH_SIGN)) != std::string::npos;) keys.replace(at, 7, "{TOUCH " + from + "}");
+    const std::string before = environment;
+    environment += " LD_PRELOAD='" WRITE_WATCH_LIBRARY "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\"" +
+                   std::string(" ZELSAL_WATCH_FROM='") + from + "' ZELSAL_WATCH_LOG='" + WatchLog() + "'";
+    if (kill > 0) environment += " ZELSAL_KILL_AT_WRITE=" + std::to_string(kill);
+    Outcome o = run();
+    environment = before;
+    return o;
+  }
+};
