@@ -125,9 +125,10 @@ int DeleteLines(DocumentDeletion& del) {
     }
     if (d4go(lines, line.record) != 0) return -1;
     d4delete(lines);
-    if (d4write(lines, line.record) != 0) return -1;
+    // Counted before its write: a refused write may leave the deletion
+    // pending in the buffer, and the take-back must put that line back too.
     del.deleted++;
-    if (d4flush(lines) != 0) return -1;
+    if (d4write(lines, line.record) != 0 || d4flush(lines) != 0) return -1;
   }
   return 0;
 }

@@ -51,7 +51,7 @@ struct DocumentDeletion {
   bool marked = false;        // this workstation's mark begun
   bool linesLocked = false;
   std::vector<HeldLine> lines;
-  size_t deleted = 0;         // lines deleted so far, in order
+  size_t deleted = 0;         // lines whose deletion was written or tried, in order
   bool goods = false, entries = false;
 };
 

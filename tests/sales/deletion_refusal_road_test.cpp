@@ -84,9 +84,10 @@ const std::string DELETE_FV1 = std::string(LOGO) + INTO_SALES + "mu" + WATCH_SIG
 
 // A write of the deletion by its place among the watched writes, its file,
 // and whether its refusal stops the deletion: the document's mark, the
-// settlement entry, the cash entry, a stock, a line and the header's own
-// deletion (its index), each at its first and last write; the marks of index changes
-// cleared, or the stock's mark set, can be refused with no harm.
+// settlement entry and the cash entry, each at its first and last write,
+// and for each line the header naming it in flight, its stock, its record
+// and its index; the marks of index changes cleared, or the stock's mark
+// set, can be refused with no harm.
 struct DeletionWrite {
   size_t at;
   const char* file;
@@ -96,8 +97,9 @@ const DeletionWrite DELETION_WRITES[] = {
     {1, "Z5SPRZ25.MRK", true},  {2, "Z5SPRZ25.DBF", true},   {3, "Z5SPRZ25.MRK", false}, {4, "Z5ROZL.MRK", true},
     {5, "Z5ROZL.MDX", true},    {16, "Z5ROZL.MDX", true},    {17, "Z5ROZL.DBF", true},   {18, "Z5ROZL.MRK", false},
     {19, "Z5ROZL.MRK", false},  {20, "Z5KASA.MRK", true},    {21, "Z5KASA.DBF", true},   {37, "Z5KASA.MDX", true},
-    {38, "Z5TOWA25.DBF", true}, {39, "Z5TOWA25.MRK", false}, {41, "Z5SPRE25.DBF", true}, {43, "Z5TOWA25.DBF", true},
-    {44, "Z5SPRE25.DBF", true}, {56, "Z5SPRE25.MDX", true}};
+    {38, "Z5SPRZ25.DBF", true}, {39, "Z5TOWA25.DBF", true},  {40, "Z5TOWA25.MRK", false}, {42, "Z5SPRE25.DBF", true},
+    {43, "Z5SPRE25.MDX", true}, {49, "Z5SPRE25.MDX", true},  {50, "Z5SPRZ25.DBF", true},  {51, "Z5TOWA25.DBF", true},
+    {52, "Z5SPRE25.DBF", true}, {53, "Z5SPRE25.MDX", true},  {64, "Z5SPRE25.MDX", true}};
 
 // Each write of the table refused in turn: one that stops the deletion
 // leaves FV/1 whole, its lines, the stock they took, its settlement and
@@ -133,12 +135,10 @@ TEST_F(DeletionRefusalRoadTest, ARefusedWriteLeavesTheDocumentWholeAndIsTold) {
   }
 }
 
-// The lines' mark refused at the first line's deletion: the line is not
-// deleted, but the take-back flushes its record with the deletion still in
-// its buffer, and FV/1 loses SKRZYNKA while the stock stays as if it were
-// sold. Disabled until the deletion's take-back puts back, or forgets, the
-// line whose deletion was refused.
-TEST_F(DeletionRefusalRoadTest, DISABLED_ALineWhoseDeletionIsRefusedStaysWithItsDocument) {
+// The lines' mark refused at the first line's deletion: the line's buffer
+// still holds the deletion, and the take-back's flush must not write it:
+// FV/1 keeps SKRZYNKA and its stock.
+TEST_F(DeletionRefusalRoadTest, ALineWhoseDeletionIsRefusedStaysWithItsDocument) {
   MakeFirmWithFV1();
   if (HasFatalFailure()) return;
   const std::vector<Write> writes = WatchedWrites(DELETE_FV1 + "{ENTER}{ESC}{ESC}{ESC}");
