@@ -252,7 +252,9 @@ std::string FirstLine(int fd, int seconds) {
 }  // namespace
 
 void* OpenXLibrary() {
-  void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  // Kept loaded past its dlclose: the handlers set here point into it, and
+  // what it caches for error texts stays reachable (no leak reported).
+  void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (!library) return nullptr;
   auto setErrors = Find<SetErrorHandler>(library, "XSetErrorHandler");
   auto setIOErrors = Find<SetIOErrorHandler>(library, "XSetIOErrorHandler");
