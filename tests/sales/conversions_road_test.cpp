@@ -9,7 +9,6 @@
 #include <string>
 #include <utility>
 
-#include "app/option_sets.h"
 #include "tables/firm_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
@@ -225,13 +224,8 @@ TEST_F(ConversionsRoadTest, VatRegisterPanelNamesTheKindByItsTitle) {
 // lines and, with the stock option on, takes its goods out of stock; its
 // page, printed from the register, is FV/2's.
 TEST_F(ConversionsRoadTest, CopyBecomesTheNextInvoiceWithItsLinesAndStock) {
-  MakeFirmWithSales();
-  OpenFirmRegister();
+  MakeFirmWithStockedSales();
   if (HasFatalFailure()) return;
-  ASSERT_EQ(LoadEwidencjeOptions(), 0);
-  salesOptions.stockOnEntry = 'T';
-  ASSERT_EQ(SaveEwidencjeOptions(), 0);
-  ASSERT_EQ(OpenZ5TOWA(0), 0);
   AppendRecord(Z5TOWA.table, {{"KOD", "A1"}, {"NA1", "Towar A"}, {"ILO", "10"}});
   AppendSalesDocument(Z5SPRZ, Z5SPRE, 1, 1, "  FV", "20250310", {{"NET", "30"}, {"VAT", "6.9"}, {"BRU", "36.9"}},
                       {{{"KOT", "A1"}, {"NA1", "Towar A"}, {"ZRP", "1"}, {"ILO", "3"}, {"CNR", "10"}, {"WNE", "30"},

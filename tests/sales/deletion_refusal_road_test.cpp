@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/option_sets.h"
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
@@ -21,13 +20,8 @@ class DeletionRefusalRoadTest : public WatchedSalesRoadTest {
   // FV/1 of 4 x SKRZYNKA (stock 6 left) and 1 x WAZON (stock 2 left), its
   // stock taken, 184.50 gross to settle, 100.00 of it paid in cash.
   void MakeFirmWithFV1() {
-    MakeFirmWithSales();
-    OpenFirmRegister();
+    MakeFirmWithStockedSales();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(LoadEwidencjeOptions(), 0);
-    salesOptions.stockOnEntry = 'T';
-    ASSERT_EQ(SaveEwidencjeOptions(), 0);
-    ASSERT_EQ(OpenZ5TOWA(0), 0);
     AppendRecord(Z5TOWA.table, {{"KOD", "SKRZYNKA"}, {"NA1", "Skrzynka"}, {"ILO", "6"}, {"CSN", "25"}, {"VST", "1"}});
     AppendRecord(Z5TOWA.table, {{"KOD", "WAZON"}, {"NA1", "Wazon"}, {"ILO", "2"}, {"CSN", "50"}, {"VST", "1"}});
     AppendSalesDocument(Z5SPRZ, Z5SPRE, 1, 1, "  FV", "20250310",

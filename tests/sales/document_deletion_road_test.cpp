@@ -5,34 +5,25 @@
 // and says so.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "app/option_sets.h"
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
-#include "tests/sales/sales_road.h"
-#include "tests/sales/write_kill.h"
+#include "tests/sales/watched_road.h"
 
 namespace {
 
-class DocumentDeletionRoadTest : public SalesRoadTest {
+class DocumentDeletionRoadTest : public WatchedSalesRoadTest {
  protected:
   // FV/1 of DONICA30 x 2 and KOSZ20 x 3, its stock taken (8 and 4 left),
   // with a settlement entry and a cash entry; FV/2 of DONICA30 x 1 beside
   // it with entries of its own.
   void MakeFirmWithFV1() {
-    MakeFirmWithSales();
-    OpenFirmRegister();
+    MakeFirmWithStockedSales();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(LoadEwidencjeOptions(), 0);
-    salesOptions.stockOnEntry = 'T';
-    ASSERT_EQ(SaveEwidencjeOptions(), 0);
-    ASSERT_EQ(OpenZ5TOWA(0), 0);
     AppendRecord(Z5TOWA.table, {{"KOD", "DONICA30"}, {"NA1", "Donica 30 cm"}, {"ILO", "7"}, {"CSN", "45"}, {"VST", "1"}});
     AppendRecord(Z5TOWA.table, {{"KOD", "KOSZ20"}, {"NA1", "Kosz 20 l"}, {"ILO", "4"}, {"CSN", "25"}, {"VST", "1"}});
     const Fields donica = {{"KOT", "DONICA30"}, {"NA1", "Donica 30 cm"}, {"JED", "szt."}, {"ILO", "2"},
@@ -61,31 +52,6 @@ class DocumentDeletionRoadTest : public SalesRoadTest {
     d4close_all(&env->engine);
   }
 
-  // The program's environment with the write watch loaded, the writes
-  // watched from the sign the keys make with {WATCH} (`keys` given it), and
-  // with `kill` the program killed at that watched write.
-  std::string Watching(std::string& keys, long kill = 0) {
-    const std::string from = dir + "watch-from";
-    std::remove(from.c_str());
-    std::remove(WatchLog().c_str());
-    for (size_t at; (at = keys.find("{WATCH}")) != std::string::npos;) keys.replace(at, 7, "{TOUCH " + from + "}");
-    std::string watching = " LD_PRELOAD='" WRITE_WATCH_LIBRARY "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\""
-                           " ZELSAL_WATCH_FROM='" + from + "' ZELSAL_WATCH_LOG='" + WatchLog() + "'";
-    if (kill > 0) watching += " ZELSAL_KILL_AT_WRITE=" + std::to_string(kill);
-    return watching;
-  }
-  std::string WatchLog() { return dir + "watch.log"; }
-  // The files of the writes the watch logged, each by its name, the watched
-  // ones after a "*".
-  std::vector<std::string> LoggedWrites() {
-    std::vector<std::string> writes;
-    std::string log = ReadFile(WatchLog());
-    for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
-      std::string line = log.substr(at, end - at);
-      writes.push_back(line.substr(0, 1) + line.substr(line.find_last_of('/') + 1));
-    }
-    return writes;
-  }
   // The figures of the firm's sales: each live header's number, NET, VAT,
   // BRU and INF; each live line's code and quantity; the stock of each
   // goods; each live settlement entry's and cash entry's REK and KWO.
@@ -95,45 +61,13 @@ class DocumentDeletionRoadTest : public SalesRoadTest {
     EXPECT_EQ(OpenZ5TOWA(0), 0);
     EXPECT_EQ(OpenZ5ROZL(0), 0);
     EXPECT_EQ(OpenZ5KASA(0), 0);
-    std::string out;
-    auto list = [&](const char* title, DbTable* t, std::initializer_list<const char*> fields) {
-      out += title;
-      for (long r = 1; r <= d4reccount(t); r++) {
-        EXPECT_EQ(d4go(t, r), 0);
-        if (d4deleted(t)) continue;
-        out += " [";
-        for (const char* field : fields) {
-          std::string text = FieldText(t, field);
-          out += (field == *fields.begin() ? "" : " ") + text.erase(0, text.find_first_not_of(' '));
-        }
-        out += "]";
-      }
-      out += "\n";
-    };
-    list("naglowki:", Z5SPRZ.table, {"NRV", "NET", "VAT", "BRU", "INF"});
-    list("pozycje:", Z5SPRE.table, {"REK", "KOT", "ILO", "STA"});
-    list("towary:", Z5TOWA.table, {"KOD", "ILO"});
-    list("rozliczenia:", Z5ROZL.table, {"REK", "KWO"});
-    list("kasa:", Z5KASA.table, {"REK", "KWO"});
+    const std::string out = Listed("naglowki:", Z5SPRZ.table, {"NRV", "NET", "VAT", "BRU", "INF"}) +
+                            Listed("pozycje:", Z5SPRE.table, {"REK", "KOT", "ILO", "STA"}) +
+                            Listed("towary:", Z5TOWA.table, {"KOD", "ILO"}) +
+                            Listed("rozliczenia:", Z5ROZL.table, {"REK", "KWO"}) +
+                            Listed("kasa:", Z5KASA.table, {"REK", "KWO"});
     d4close_all(&env->engine);
     return out;
-  }
-  // Runs `keys` watched; the screens at each {VIEW}.
-  std::vector<std::string> RunWatched(std::string keys) {
-    const std::string before = environment;
-    environment += Watching(keys);
-    std::vector<std::string> views = RunViewing(keys);
-    environment = before;
-    return views;
-  }
-  // Runs `keys` watched, killed at the k-th watched write; true when it was.
-  bool RunKilled(std::string keys, long k) {
-    const std::string before = environment;
-    environment += Watching(keys, k);
-    Outcome o = Run(keys + "z");
-    environment = before;
-    // The shell that ran it reports the signal as 128 + its number.
-    return o.exit == 128 + SIGKILL;
   }
 };
 
@@ -189,11 +123,9 @@ TEST_F(DocumentDeletionRoadTest, AWorkstationKilledAtEachWriteLeavesTheDeletionT
     SCOPED_TRACE(answer.key);
     const std::string deletion = std::string(LOGO) + INTO_SALES + "mu{WATCH}t" + answer.key;
     CopyFolder(dir + "kept", home + "firma1");
-    RunWatched(deletion + "{ENTER}{ESC}{ESC}{ESC}");
-    ASSERT_EQ(Figures(), DELETED_HEAD + answer.kasa);
     std::vector<std::string> writes;
-    for (const std::string& w : LoggedWrites())
-      if (w[0] == '*') writes.push_back(w.substr(1));
+    for (const Write& write : WatchedWrites(deletion + "{ENTER}{ESC}{ESC}{ESC}")) writes.push_back(write.file);
+    ASSERT_EQ(Figures(), DELETED_HEAD + answer.kasa);
     // The header's mark is its first write, its deletion the first after its index's.
     size_t marked = std::find(writes.begin(), writes.end(), "Z5SPRZ25.DBF") - writes.begin() + 1;
     size_t index = std::find(writes.begin(), writes.end(), "Z5SPRZ25.MDX") - writes.begin();
@@ -211,7 +143,7 @@ TEST_F(DocumentDeletionRoadTest, AWorkstationKilledAtEachWriteLeavesTheDeletionT
     for (size_t k = 1; k <= deleted; k++) {
       SCOPED_TRACE("killed at write " + std::to_string(k) + " of " + writes[k - 1]);
       CopyFolder(dir + "kept", home + "firma1");
-      ASSERT_TRUE(RunKilled(deletion + "{ENTER}{ESC}{ESC}{ESC}", k));
+      ASSERT_TRUE(RunKilledAt(deletion + "{ENTER}{ESC}{ESC}{ESC}", static_cast<long>(k)));
       bool finished = k >= marked && k < deleted;
       // The opening's boxes: the stock given back pauses in its report, and
       // an index cut off in the middle of its change is rebuilt, told first.

@@ -16,7 +16,6 @@
 #include <string>
 #include <thread>
 
-#include "app/option_sets.h"
 #include "db/db_errors.h"
 #include "db/db_lock.h"
 #include "tables/masterdata_tables.h"
@@ -233,13 +232,8 @@ TEST_F(CutEntryRoadTest, TheRemovalOfAFinalOrCollectiveInvoicesEntryAsksNothing)
 // first line's goods back to stock (and its report waits for a key), another
 // workstation cannot lock the header. The stock is given back once.
 TEST_F(CutEntryRoadTest, TheRemovalHoldsTheHeadersLockToItsEnd) {
-  MakeFirmWithSales();
-  OpenFirmRegister();
+  MakeFirmWithStockedSales();
   if (HasFatalFailure()) return;
-  ASSERT_EQ(LoadEwidencjeOptions(), 0);
-  salesOptions.stockOnEntry = 'T';
-  ASSERT_EQ(SaveEwidencjeOptions(), 0);
-  ASSERT_EQ(OpenZ5TOWA(0), 0);
   AppendRecord(Z5TOWA.table, {{"KOD", "A1"}, {"NA1", "Towar A"}, {"ILO", "7"}});
   d4close_all(&env->engine);
   KilledInTheLines({}, {{"KOT", "A1"}, {"STA", "T"}});

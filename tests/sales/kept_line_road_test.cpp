@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/option_sets.h"
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
 #include "tests/sales/sales_road.h"
@@ -36,13 +35,8 @@ class KeptLineRoadTest : public SalesRoadTest {
   // The firm with stock taken by sales lines and DONICA30, 10 pieces in
   // stock at 45.00 net, 23 %.
   void MakeFirmWithGoods() {
-    MakeFirmWithSales();
-    OpenFirmHeaders();
+    MakeFirmWithStockedSales();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(LoadEwidencjeOptions(), 0);
-    salesOptions.stockOnEntry = 'T';
-    ASSERT_EQ(SaveEwidencjeOptions(), 0);
-    ASSERT_EQ(OpenZ5TOWA(0), 0);
     AppendRecord(Z5TOWA.table, {{"KOD", "DONICA30"}, {"NA1", "Donica 30 cm"}, {"ILO", "10"}, {"CSN", "45"},
                                 {"CSB", "55.35"}, {"VST", "1"}});
     d4close_all(&env->engine);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/option_sets.h"
+#include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
 #include "tests/app/program_road.h"
 #include "tests/sales/sales_fixture.h"
@@ -44,6 +46,17 @@ class SalesRoadTest : public ProgramRoadTest {
     OpenFirmHeaders();
     if (HasFatalFailure()) return;
     ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+  }
+  // The firm with sales whose lines take their goods from stock; its
+  // register and its goods left open.
+  void MakeFirmWithStockedSales() {
+    MakeFirmWithSales();
+    OpenFirmRegister();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(LoadEwidencjeOptions(), 0);
+    salesOptions.stockOnEntry = 'T';
+    ASSERT_EQ(SaveEwidencjeOptions(), 0);
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
   }
 };
 
