@@ -26,6 +26,8 @@ const std::string CHANGE_TO_5 = "mp{ALT+M}{ENTER}{ENTER}5{F2}t";
 // The line form left without its change, the lines and the register left.
 const std::string LEAVE_FORM = "{ESC}{ESC}";
 const std::string LEAVE = "{ESC}{ESC}{ESC}{ESC}";
+// The lines' first write refused once (a full disk).
+constexpr const char* REFUSED_LINE_WRITE = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:0:1'";
 const char* const REFUSAL[] = {"Zapis do zbioru", "Z5SPRE25.DBF", "Brak miejsca na dysku."};
 const char* const NOT_SAVED[] = {"Pozycja nie została jeszcze zapisana.",
                                  "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."};
@@ -64,38 +66,20 @@ class KeptLineRoadTest : public SalesRoadTest {
   static void ExpectShown(const std::string& screen, const std::vector<const char*>& texts) {
     for (const char* text : texts) EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
   }
-  void RefuseOneLineWrite() { environment = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:0:1'"; }
+  void RefuseOneLineWrite() { environment = REFUSED_LINE_WRITE; }
 };
 
-// The first line's append is refused; its form comes back with DONICA30 of
-// 2 pieces, and F2 there stores it once, its stock taken once.
-TEST_F(KeptLineRoadTest, ANewLineWhoseWriteIsRefusedIsKeptInItsFormAndSavedByF2) {
-  MakeFirmWithGoods();
-  if (HasFatalFailure()) return;
-  RefuseOneLineWrite();
-  std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_SALES + TYPE_FV1_LINE +
-                                              "{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{F2}t" + SAVE_FV1 + LEAVE);
-  environment.clear();
-  ASSERT_EQ(views.size(), 3u);
-  ExpectShown(views[0], {REFUSAL[0], REFUSAL[1], REFUSAL[2]});
-  ExpectShown(views[1], {NOT_SAVED[0], NOT_SAVED[1]});
-  ExpectShown(views[2], {"kod pozycji... DONICA30", "ilość...............          2.0000",
-                         "wartość netto.......       90.00", "[F2]-Zapisz"});
-  ExpectStored({"2.0000"}, "8.0000");
-  OpenFirmHeaders();
-  if (HasFatalFailure()) return;
-  EXPECT_EQ(Live(Z5SPRZ.table, "NET"), std::vector<std::string>({"90.00"}));
-  d4close_all(&env->engine);
-}
+// A new line's write refused once: its append (the first write), or the
+// mark that says its stock was taken (its second write, after its record
+// and its count pass: the stock goes back and the line is taken back whole).
+// Either way its form comes back with DONICA30 of 2 pieces, told, and F2
+// there stores it with its stock, once.
+class KeptNewLineRoadTest : public KeptLineRoadTest, public ::testing::WithParamInterface<const char*> {};
 
-// The line's stock is taken and its second write, the mark that says so,
-// is refused once: the stock goes back, the line is taken back and kept in
-// its form, told, and F2 there stores it with its stock, once.
-TEST_F(KeptLineRoadTest, ANewLineWhoseStockMarkIsRefusedIsTakenBackWholeAndKeptInItsForm) {
+TEST_P(KeptNewLineRoadTest, ANewLineWhoseWriteIsRefusedIsKeptInItsFormAndSavedByF2) {
   MakeFirmWithGoods();
   if (HasFatalFailure()) return;
-  // The line's record and its count pass; its mark is refused.
-  environment = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:2:1'";
+  environment = GetParam();
   std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_SALES + TYPE_FV1_LINE +
                                               "{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{F2}t" + SAVE_FV1 + LEAVE);
   environment.clear();
@@ -112,6 +96,13 @@ TEST_F(KeptLineRoadTest, ANewLineWhoseStockMarkIsRefusedIsTakenBackWholeAndKeptI
   EXPECT_EQ(Live(Z5SPRZ.table, "BRU"), std::vector<std::string>({"110.70"}));
   d4close_all(&env->engine);
 }
+
+INSTANTIATE_TEST_SUITE_P(Writes, KeptNewLineRoadTest,
+                         ::testing::Values(REFUSED_LINE_WRITE,
+                                           "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:2:1'"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.index == 0 ? "TheLine" : "ItsStockMark");
+                         });
 
 // The line changed from 2 to 5 pieces: the write is refused, the form keeps
 // the 5 pieces, and the stock is as the stored line took it, both when the
