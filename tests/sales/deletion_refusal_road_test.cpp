@@ -43,20 +43,7 @@ class DeletionRefusalRoadTest : public WatchedSalesRoadTest {
   // FV/1 and what it holds: each live header's number and gross amount,
   // each live line's code and quantity, the stock of each goods, each live
   // settlement entry's and cash entry's document and amount.
-  std::string Figures() {
-    OpenFirmRegister();
-    if (HasFatalFailure()) return "";
-    EXPECT_EQ(OpenZ5TOWA(0), 0);
-    EXPECT_EQ(OpenZ5ROZL(0), 0);
-    EXPECT_EQ(OpenZ5KASA(0), 0);
-    const std::string out = Listed("naglowki:", Z5SPRZ.table, {"NRV", "BRU"}) +
-                            Listed("pozycje:", Z5SPRE.table, {"KOT", "ILO"}) +
-                            Listed("towary:", Z5TOWA.table, {"KOD", "ILO"}) +
-                            Listed("rozliczenia:", Z5ROZL.table, {"DOK", "KWO"}) +
-                            Listed("kasa:", Z5KASA.table, {"DOK", "KWO"});
-    d4close_all(&env->engine);
-    return out;
-  }
+  std::string Figures() { return SalesFigures({"NRV", "BRU"}, {"KOT", "ILO"}, {"DOK", "KWO"}); }
 };
 
 const std::string WHOLE =

@@ -55,20 +55,7 @@ class DocumentDeletionRoadTest : public WatchedSalesRoadTest {
   // The figures of the firm's sales: each live header's number, NET, VAT,
   // BRU and INF; each live line's code and quantity; the stock of each
   // goods; each live settlement entry's and cash entry's REK and KWO.
-  std::string Figures() {
-    OpenFirmRegister();
-    if (HasFatalFailure()) return "";
-    EXPECT_EQ(OpenZ5TOWA(0), 0);
-    EXPECT_EQ(OpenZ5ROZL(0), 0);
-    EXPECT_EQ(OpenZ5KASA(0), 0);
-    const std::string out = Listed("naglowki:", Z5SPRZ.table, {"NRV", "NET", "VAT", "BRU", "INF"}) +
-                            Listed("pozycje:", Z5SPRE.table, {"REK", "KOT", "ILO", "STA"}) +
-                            Listed("towary:", Z5TOWA.table, {"KOD", "ILO"}) +
-                            Listed("rozliczenia:", Z5ROZL.table, {"REK", "KWO"}) +
-                            Listed("kasa:", Z5KASA.table, {"REK", "KWO"});
-    d4close_all(&env->engine);
-    return out;
-  }
+  std::string Figures() { return SalesFigures({"NRV", "NET", "VAT", "BRU", "INF"}, {"REK", "KOT", "ILO", "STA"}, {"REK", "KWO"}); }
 };
 
 const std::string WHOLE =

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tables/cash_tables.h"
 #include "tests/sales/sales_road.h"
 #include "tests/sales/write_kill.h"
 
@@ -66,6 +67,22 @@ class WatchedSalesRoadTest : public SalesRoadTest {
       out += " [" + record + "]";
     }
     return out + "\n";
+  }
+  // The firm's sales as they stand: its live headers and lines with the
+  // fields asked, the stock of each goods, and its live settlement and cash
+  // entries with the fields asked of both.
+  std::string SalesFigures(std::initializer_list<const char*> headers, std::initializer_list<const char*> lines,
+                           std::initializer_list<const char*> entries) {
+    OpenFirmRegister();
+    if (HasFatalFailure()) return "";
+    EXPECT_EQ(OpenZ5TOWA(0), 0);
+    EXPECT_EQ(OpenZ5ROZL(0), 0);
+    EXPECT_EQ(OpenZ5KASA(0), 0);
+    const std::string out = Listed("naglowki:", Z5SPRZ.table, headers) + Listed("pozycje:", Z5SPRE.table, lines) +
+                            Listed("towary:", Z5TOWA.table, {"KOD", "ILO"}) +
+                            Listed("rozliczenia:", Z5ROZL.table, entries) + Listed("kasa:", Z5KASA.table, entries);
+    d4close_all(&env->engine);
+    return out;
   }
   // The program's environment refusing `write` once (a full disk), the
   // writes to its file before it let through.
