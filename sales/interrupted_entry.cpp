@@ -23,10 +23,12 @@
 namespace {
 
 // The mark, before scrambling: the letter of its work, the slot in four
-// digits and, while a deletion gives a line's stock back, that line's record.
+// digits and what the work keeps there for its finisher: while a deletion
+// gives a line's stock back, that line's record and its goods' stock.
 constexpr char WORK_LETTERS[] = {'W', 'U', 'K', 'Z'};   // in the order of HeaderWork
 constexpr int SLOT_DIGITS = 4;
-constexpr int LINE_AT = 1 + SLOT_DIGITS;
+constexpr int DETAIL_AT = 1 + SLOT_DIGITS;
+static_assert(DETAIL_AT + MARK_DETAIL_LENGTH <= STAMP_LEN);
 constexpr int LINE_DIGITS = 10;
 constexpr int MAX_DEAD = 64;
 
@@ -125,25 +127,38 @@ void KeepHeaderEntryMark(DbField* stamp) {
   conver_pass(f4ptr(stamp), n, 1);
 }
 
-void MarkLineInFlight(DbField* stamp, long line) {
+void KeepMarkDetail(DbField* stamp, const std::string& detail) {
   char text[STAMP_LEN];
   int n = ReadMark(stamp, text);
-  if (n < LINE_AT + LINE_DIGITS) return;
-  char digits[LINE_DIGITS + 1];
-  std::snprintf(digits, sizeof digits, "%0*ld", LINE_DIGITS, line);
-  std::memcpy(text + LINE_AT, digits, LINE_DIGITS);
+  if (n < DETAIL_AT + MARK_DETAIL_LENGTH) return;
+  std::memset(text + DETAIL_AT, ' ', MARK_DETAIL_LENGTH);
+  std::memcpy(text + DETAIL_AT, detail.data(), std::min<size_t>(detail.size(), MARK_DETAIL_LENGTH));
   std::memcpy(f4ptr(stamp), text, n);
   conver_pass(f4ptr(stamp), n, 1);
 }
 
-long MarkedLineInFlight() {
+std::string HeaderMarkDetail() {
   char text[STAMP_LEN];
-  if (MarkedSlot() < 0 || ReadMark(H("INF"), text) < LINE_AT + LINE_DIGITS) return 0;
+  if (MarkedSlot() < 0 || ReadMark(H("INF"), text) < DETAIL_AT + MARK_DETAIL_LENGTH) return "";
+  return std::string(text + DETAIL_AT, MARK_DETAIL_LENGTH);
+}
+
+void MarkLineInFlight(DbField* stamp, long line, const std::string& held) {
+  char digits[LINE_DIGITS + 1];
+  std::snprintf(digits, sizeof digits, "%0*ld", LINE_DIGITS, line);
+  KeepMarkDetail(stamp, digits + held);
+}
+
+long MarkedLineInFlight(std::string* held) {
+  std::string detail = HeaderMarkDetail();
+  if (detail.empty()) return 0;
   long line = 0;
-  for (int i = LINE_AT; i < LINE_AT + LINE_DIGITS; i++) {
-    if (text[i] < '0' || text[i] > '9') return 0;
-    line = line * 10 + (text[i] - '0');
+  for (int i = 0; i < LINE_DIGITS; i++) {
+    if (detail[i] < '0' || detail[i] > '9') return 0;
+    line = line * 10 + (detail[i] - '0');
   }
+  *held = detail.substr(LINE_DIGITS);
+  held->erase(held->find_last_not_of(' ') + 1);
   return line;
 }
 
@@ -171,10 +186,9 @@ void RemoveInterruptedEntries() {
   long current = d4recno(t);
   // The numbers whose work ended, by the kind of their work (a new
   // document, a deletion, a change) and by why it was left: cut off with
-  // its workstation, or by its take-back there; and the stock to check
-  // that their lines may or may not have given back.
+  // its workstation, or by its take-back there.
   constexpr int KINDS = 3;
-  std::string ended[KINDS][2], checks[KINDS][2];
+  std::string ended[KINDS][2];
   bool stayed = false;
   for (long record = d4reccount(t); record >= 1; record--) {
     if (d4go(t, record) != 0) {
@@ -190,9 +204,6 @@ void RemoveInterruptedEntries() {
     int left = db_entry_left(t, slot);
     std::string& list = ended[kind][left];
     list += (list.empty() || number.empty() ? "" : ", ") + number;
-    // Unended, the next opening finds the same lines and tells them then.
-    std::string stock = TakeStockChecks();
-    if (!number.empty()) checks[kind][left] += stock;
   }
   // A header whose work could not end keeps its slot's byte for the next opening.
   db_entry_release(t, dead, count, stayed ? 0 : 1);
@@ -221,7 +232,6 @@ void RemoveInterruptedEntries() {
       std::string what = Utf8ToMazText(kTold[kind].what);
       what.replace(what.find("%s"), 2, ended[kind][left]);
       std::string text = what + "\n" + Utf8ToMazText(kTold[kind].causes[left]) + "\n" + Utf8ToMazText(kTold[kind].end);
-      if (!checks[kind][left].empty()) text += "\n" + checks[kind][left].substr(0, checks[kind][left].size() - 1);
       db_report_mended(text.c_str());
     }
   }

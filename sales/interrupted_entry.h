@@ -16,6 +16,8 @@
 // while no step marks it.
 #pragma once
 
+#include <string>
+
 struct DbField;
 
 // The work a header's mark says is under way.
@@ -25,6 +27,10 @@ enum class HeaderWork {
   DELETION_KEEPING_CASH,   // the same, its cash entries kept (the operator's answer)
   CHANGE                   // the header's change being carried into its lines
 };
+
+// What a work keeps in its mark behind its letter and slot for its finisher,
+// at most this long.
+constexpr int MARK_DETAIL_LENGTH = 27;
 
 // Before the new header's append (or the first write of a deletion or a
 // change): sets the entry byte and writes the mark into `stamp` (the
@@ -38,12 +44,21 @@ bool HeaderEntryUnderWay();
 // Writes the mark of the entry under way into `stamp` again: a save keeps it
 // on disk until its last write, so a save cut off is taken back as well.
 void KeepHeaderEntryMark(DbField* stamp);
-// A deletion's step in flight: rewrites the mark in `stamp` (whatever its
-// work and slot, a dead workstation's too) naming the line record whose
-// stock is being given back, so that the finisher never gives it twice.
-void MarkLineInFlight(DbField* stamp, long line);
-// The line record the current header's mark names in flight, or 0.
-long MarkedLineInFlight();
+// Rewrites what the mark in `stamp` keeps behind its letter and slot
+// (whatever its work and slot, a dead workstation's too); `detail` is cut
+// to MARK_DETAIL_LENGTH, a shorter one padded with blanks.
+void KeepMarkDetail(DbField* stamp, const std::string& detail);
+// What the current header's mark keeps behind its letter and slot
+// (MARK_DETAIL_LENGTH characters); empty when it bears no mark.
+std::string HeaderMarkDetail();
+// A deletion's step in flight: the mark in `stamp` names the line record
+// whose stock is being given back or taken again, and the stock its goods
+// hold while the line holds it (`held`, as the goods' ILO field stores it),
+// so that the finisher never gives it twice nor loses it.
+void MarkLineInFlight(DbField* stamp, long line, const std::string& held);
+// The line record the current header's mark names in flight, or 0; with
+// one, the stock its goods held meanwhile into `held`.
+long MarkedLineInFlight(std::string* held);
 // The entry ended: saved, taken back or never appended.
 void EndHeaderEntry();
 // The entry's take-back could not finish: its header keeps the mark, and
