@@ -12,11 +12,14 @@
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
 #include "env/temp_strings.h"
+#include "finance/payments.h"
 #include "sales/document_deletion.h"
 #include "sales/document_header.h"
 #include "sales/document_save.h"
 #include "sales/header_change.h"
 #include "sales/numbering.h"
+#include "sales/sales_context.h"
+#include "tables/catalogue.h"
 #include "tables/sales_tables.h"
 #include "ui/record_stamp.h"
 
@@ -25,7 +28,7 @@ namespace {
 // The mark, before scrambling: the letter of its work, the slot in four
 // digits and what the work keeps there for its finisher: while a deletion
 // gives a line's stock back, that line's record and its goods' stock.
-constexpr char WORK_LETTERS[] = {'W', 'U', 'K', 'Z'};   // in the order of HeaderWork
+constexpr char WORK_LETTERS[] = {'W', 'U', 'K', 'Z', 'P'};   // in the order of HeaderWork
 constexpr int SLOT_DIGITS = 4;
 constexpr int DETAIL_AT = 1 + SLOT_DIGITS;
 static_assert(DETAIL_AT + MARK_DETAIL_LENGTH <= STAMP_LEN);
@@ -43,6 +46,7 @@ struct OwnEntries {
 } own;
 
 DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
+int SourceType() { return salesContext && salesContext->rejestr == 2 ? SOURCE_AUXILIARY_SALES : SOURCE_SALES; }
 
 // The mark's text in `stamp` unscrambled into `text` (STAMP_LEN); its length.
 int ReadMark(DbField* stamp, char* text) {
@@ -83,6 +87,7 @@ void EndMarkedWork(HeaderWork work) {
     case HeaderWork::DELETION:
     case HeaderWork::DELETION_KEEPING_CASH: FinishDocumentDeletion(work == HeaderWork::DELETION_KEEPING_CASH); break;
     case HeaderWork::CHANGE: FinishHeaderChange(); break;
+    case HeaderWork::PAYMENT: FinishInterruptedPayment(SourceType(), WorkingYear()); break;
   }
 }
 
@@ -97,7 +102,8 @@ std::string EndWhenDead(long record, const int* dead, int count, HeaderWork* wor
   if (still) EndMarkedWork(*work);
   d4unlock(t);
   if (!still || d4go(t, record) != 0) return "";
-  bool ended = *work == HeaderWork::CHANGE ? MarkedSlot() < 0 : d4deleted(t) != 0;
+  bool stays = *work == HeaderWork::CHANGE || *work == HeaderWork::PAYMENT;
+  bool ended = stays ? MarkedSlot() < 0 : d4deleted(t) != 0;
   return ended ? number : "";
 }
 
@@ -126,6 +132,8 @@ void KeepHeaderEntryMark(DbField* stamp) {
   std::memcpy(f4ptr(stamp), text, n);
   conver_pass(f4ptr(stamp), n, 1);
 }
+
+int HeaderMarkSlot(HeaderWork* work) { return MarkedSlot(work); }
 
 void KeepMarkDetail(DbField* stamp, const std::string& detail) {
   char text[STAMP_LEN];
@@ -185,9 +193,9 @@ void RemoveInterruptedEntries() {
   if (count == 0) return;
   long current = d4recno(t);
   // The numbers whose work ended, by the kind of their work (a new
-  // document, a deletion, a change) and by why it was left: cut off with
-  // its workstation, or by its take-back there.
-  constexpr int KINDS = 3;
+  // document, a deletion, a change, a payment) and by why it was left: cut
+  // off with its workstation, or by its take-back there.
+  constexpr int KINDS = 4;
   std::string ended[KINDS][2];
   bool stayed = false;
   for (long record = d4reccount(t); record >= 1; record--) {
@@ -200,7 +208,10 @@ void RemoveInterruptedEntries() {
     if (d4deleted(t) || !Among(slot, dead, count)) continue;
     std::string number = EndWhenDead(record, dead, count, &work);
     if (number.empty()) stayed = true;
-    int kind = work == HeaderWork::ENTRY ? 0 : work == HeaderWork::CHANGE ? 2 : 1;
+    int kind = work == HeaderWork::ENTRY     ? 0
+               : work == HeaderWork::CHANGE  ? 2
+               : work == HeaderWork::PAYMENT ? 3
+                                             : 1;
     int left = db_entry_left(t, slot);
     std::string& list = ended[kind][left];
     list += (list.empty() || number.empty() ? "" : ", ") + number;
@@ -225,7 +236,11 @@ void RemoveInterruptedEntries() {
       {"Zmiana dokumentu %s nie została dokończona:",
        {"praca stanowiska, na którym go zmieniano, została przerwana.",
         "na stanowisku, na którym go zmieniano, nie udało się jej wycofać."},
-       "Jego pozycje zostały teraz uzupełnione."}};
+       "Jego pozycje zostały teraz uzupełnione."},
+      {"Zapłata dokumentu %s nie została dokończona:",
+       {"praca stanowiska, na którym ją zapisywano, została przerwana.",
+        "na stanowisku, na którym ją zapisywano, nie udało się jej wycofać."},
+       "Jego zapłata i rozliczenie zostały teraz uzgodnione z kasą."}};
   for (int kind = 0; kind < KINDS; kind++) {
     for (int left = 0; left < 2; left++) {
       if (ended[kind][left].empty()) continue;

@@ -5,12 +5,14 @@
 // entry byte is set. A deletion marks its header so before its first write,
 // and a change carried from a header into its lines too, until their last.
 // A final invoice bears the entry mark from its creation to the end of its
-// run, and one that a later step adds to or ends for that step.
+// run, and one that a later step adds to or ends for that step. A payment
+// of a stored document marks it from before its first write to its last.
 // When the workstation dies meanwhile (killed, power cut), or its take-back
 // could not finish, the next one to
 // open the register ends the work by its mark: a new header is removed as
-// Esc would (so the numbering has no gap), a deletion is finished, and a
-// change is carried into the lines of the header that holds it.
+// Esc would (so the numbering has no gap), a deletion is finished, a
+// change is carried into the lines of the header that holds it, and a
+// payment's header and settlement are brought to what the cash book holds.
 // A header with a "D" or "M" stamp, or a blank INF (stored before entries
 // were marked), is a saved document however empty, and is never touched
 // while no step marks it.
@@ -25,7 +27,8 @@ enum class HeaderWork {
   ENTRY,                   // a new document being entered or saved
   DELETION,                // deleted with its lines, stock, settlement and cash entries
   DELETION_KEEPING_CASH,   // the same, its cash entries kept (the operator's answer)
-  CHANGE                   // the header's change being carried into its lines
+  CHANGE,                  // the header's change being carried into its lines
+  PAYMENT                  // a payment being written into the header and its settlement
 };
 
 // What a work keeps in its mark behind its letter and slot for its finisher,
@@ -44,6 +47,9 @@ bool HeaderEntryUnderWay();
 // Writes the mark of the entry under way into `stamp` again: a save keeps it
 // on disk until its last write, so a save cut off is taken back as well.
 void KeepHeaderEntryMark(DbField* stamp);
+// The slot of the mark the current header bears, and its work; -1 when it
+// bears none.
+int HeaderMarkSlot(HeaderWork* work);
 // Rewrites what the mark in `stamp` keeps behind its letter and slot
 // (whatever its work and slot, a dead workstation's too); `detail` is cut
 // to MARK_DETAIL_LENGTH, a shorter one padded with blanks.
@@ -68,7 +74,7 @@ void EndHeaderEntry();
 void KeepHeaderEntryUnfinished();
 // At the register's opening: ends the work of dead workstations' marks
 // (new headers removed with their lines, deletions finished, changes
-// carried into the lines), and tells the operator and the error log which
-// documents and why: its workstation's work cut off, or its take-back there
-// refused.
+// carried into the lines, payments made to agree with the cash book), and
+// tells the operator and the error log which documents and why: its
+// workstation's work cut off, or its take-back there refused.
 void RemoveInterruptedEntries();
