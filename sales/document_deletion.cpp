@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "app/document_kinds.h"
+#include "db/change_mark.h"
 #include "db/db_errors.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
-#include "db/change_mark.h"
 #include "env/error_codes.h"
 #include "env/numbers.h"
 #include "env/session/environment.h"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -177,30 +178,37 @@ TEST_F(CashPaymentWritesTest, AChangeRefusedAtEachWriteIsWholeOrNotAtAll) {
 }
 #endif  // ZELSAL_TEST_FAULTS
 
+class CashPaymentKillTest : public CashPaymentWritesTest, public ::testing::WithParamInterface<size_t> {};
+
 // A workstation killed at each write of the change in turn: once the next
 // opening has ended what it left marked, the change is whole or as it was;
 // run again when it was not, it is whole, 63.90 paid once.
-TEST_F(CashPaymentWritesTest, AChangeKilledAtEachWriteIsNeverDoubled) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    Start(c);
-    if (HasFatalFailure()) return;
-    const std::string before = Paid();
-    int kills = 0;
-    for (long k = 1; k < 200; k++) {
-      SCOPED_TRACE(k);
-      ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
-      bool killed = KilledAtWrite(env, k, [] { return OpenTables(); }, [&] { Run(c.keys); });
-      NextOpening();
-      std::string left = Paid();
-      EXPECT_TRUE(left == before || left == c.after) << left;
-      if (left == before) Run(c.keys);
-      EXPECT_EQ(Paid(), c.after);
-      if (!killed) break;
-      kills++;
-    }
-    EXPECT_GT(kills, 4);
+TEST_P(CashPaymentKillTest, AChangeKilledAtEachWriteIsNeverDoubled) {
+  const Case& c = kCases[GetParam()];
+  Start(c);
+  if (HasFatalFailure()) return;
+  const std::string before = Paid();
+  int kills = 0;
+  for (long k = 1; k < 200; k++) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    bool killed = KilledAtWrite(env, k, [] { return OpenTables(); }, [&] { Run(c.keys); });
+    NextOpening();
+    std::string left = Paid();
+    EXPECT_TRUE(left == before || left == c.after) << left;
+    if (left == before) Run(c.keys);
+    EXPECT_EQ(Paid(), c.after);
+    if (!killed) break;
+    kills++;
   }
+  EXPECT_GT(kills, 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, CashPaymentKillTest, ::testing::Range<size_t>(0, std::size(kCases)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           std::string name = kCases[info.param].name;
+                           name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+                           return name;
+                         });
 
 }  // namespace
