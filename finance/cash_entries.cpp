@@ -149,6 +149,15 @@ double SumaKasyDokumentu(int typ, int rok, long rekord) {
   return sum;
 }
 
+bool ZapisKasyDokumentu(int typ, int rok, long rekord, long record, double* kwota) {
+  DbTable* table = Z5KASA.table;
+  if (record <= 0 || record > d4reccount(table)) return false;
+  KeptPosition kept;
+  if (d4go(table, record) != 0 || d4deleted(table) || !czy_zapis_kasy_dokumentu(typ, rok, rekord)) return false;
+  *kwota = f4double(Field("KWO"));
+  return true;
+}
+
 int AppendCashEntry(const PlatnoscKasowa* request) {
   DbTable* cash = Z5KASA.table;
   d4append_start(cash, 0);

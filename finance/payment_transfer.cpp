@@ -4,9 +4,12 @@
 // expense book, and the document's settlement entry; each written together
 // with the change of the cash book that makes it, or taken back. A payment
 // entered by hand for a sales document goes the same way without the cash
-// book.
+// book. A stored sales document's header bears a payment's mark from before
+// its first write to its last, so that a workstation cut off between them
+// leaves it for the next opening of the register to finish.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -30,11 +33,14 @@
 #include "finance/payments.h"
 #include "finance/settlement_fields.h"
 #include "sales/document_totals.h"
+#include "sales/interrupted_entry.h"
+#include "sales/payments.h"
 #include "tables/book_tables.h"
 #include "tables/cash_tables.h"
 #include "tables/sales_tables.h"
 #include "tables/vat_tables.h"
 #include "ui/message_box.h"
+#include "ui/record_stamp.h"
 
 namespace {
 
@@ -164,6 +170,52 @@ Source EntrySource() {
   return Source{f4int(Cash("TYZ")), f4int(Cash("ROK")), f4long(Cash("REK")), std::string(f4ptr(Cash("DAT")), 8)};
 }
 
+// ---- a payment's mark in its sales header
+
+// How the header takes the payment, as its mark names it.
+constexpr char PASSED_ON = 'P', RECORDED = 'R', ENTERED = 'E', OWN_AMOUNT = 'O', IN_FULL = 'F';
+
+// What the mark keeps: how the header takes the payment, the payment's date
+// and a paid amount: passed on, the part of the header's paid amount the
+// cash book does not hold; recorded, entered, the header's paid amount
+// (entered: as the payment leaves it); an own amount or in full, the
+// header's paid amount before, and the record of the entry appended.
+struct PaymentMark {
+  char how = PASSED_ON;
+  std::string date;
+  double paid = 0;
+  long entry = 0;
+};
+
+std::string MarkText(const PaymentMark& m) {
+  return PrintfQStr("%c%-8.8s%11.2f%7ld", m.how, m.date.c_str(), m.paid, m.entry);
+}
+
+PaymentMark ReadMarkText(const std::string& text) {
+  PaymentMark m;
+  if (text.size() < 27) return m;
+  m.how = text[0];
+  m.date = text.substr(1, 8);
+  m.paid = std::atof(text.substr(9, 11).c_str());
+  m.entry = std::atol(text.substr(20, 7).c_str());
+  return m;
+}
+
+// The paid amount the mark gives the header of source `s` (in its own
+// currency, at `rate`) once the cash book holds `cash` for it.
+double MarkedPaid(const PaymentMark& m, const Source& s, double cash, double rate) {
+  double amount = 0;
+  switch (m.how) {
+    case PASSED_ON: return ROUND(m.paid + cash / rate, 2);
+    case RECORDED: return std::max(m.paid, ROUND(cash / rate, 2));
+    case OWN_AMOUNT:
+    case IN_FULL:
+      return Z5KASA.table && ZapisKasyDokumentu(s.type, s.year, s.record, m.entry, &amount) ? ROUND(amount / rate, 2)
+                                                                                           : m.paid;
+    default: return m.paid;
+  }
+}
+
 // ---- a change of the cash book with what it pays, written whole
 
 enum class EntryChange { kNone, kAppendRequest, kAppendBuffer, kRewrite, kDelete };
@@ -179,6 +231,9 @@ struct PaymentChange {
   int flags = 0;
   double extra = 0;                          // added to the sum of the document's entries
   const EnteredPayment* entered = nullptr;   // a payment entered by hand: no cash entry
+  bool cashAlone = false;   // the paid amount is the sum of the document's entries alone
+  bool finishing = false;   // a payment cut off finished by its mark: `document` names it
+  Source document;
 };
 
 // What a change being written holds, each taken before anything is
@@ -207,6 +262,13 @@ struct HeldPayment {
   double added = 0;                // what the change adds to the source's entries
   bool touched = false;            // the source and the settlement may be written already
   bool vatDateMoved = false;
+  // A sales header's paid amount: as the header held it before the change
+  // (a payment cut off over it counted as its mark says), and the mark.
+  double paidBefore = 0;
+  std::string stampBefore;         // its INF as read
+  bool marking = false;            // the header takes this change's mark
+  bool marked = false;             // this workstation's mark begun
+  std::string deadMark;            // the mark's text of a payment cut off, taken over
 };
 
 int Refusal(int rc) { return rc == r4locked ? r4locked : -1; }
@@ -249,12 +311,13 @@ int ReachDocument(HeldPayment& p, int flags) {
 // advance invoice's spread over them, or a VAT date moved onto them.
 bool LinesMayChange(const HeldPayment& p, const PaymentChange& c) {
   int how = c.how;
-  if (c.entered) return c.entered->overLines || (p.s.type == SOURCE_SALES && salesOptions.cashVat == 'T');
+  bool mainCashVat = p.s.type == SOURCE_SALES && salesOptions.cashVat == 'T';
+  if (c.finishing) return IsAdvance() || mainCashVat;
+  if (c.entered) return c.entered->overLines || mainCashVat;
   if (IsSales(p.s.type)) {
     if (how == PAYMENT_OWN_AMOUNT) return false;
     if (how == PAYMENT_IN_FULL) return salesOptions.cashVat == 'T';
-    bool vatDate = p.s.type == SOURCE_SALES && salesOptions.cashVat == 'T' && FieldIsEmpty(Header("DAV"));
-    return IsAdvance() || vatDate;
+    return IsAdvance() || (mainCashVat && FieldIsEmpty(Header("DAV")));
   }
   bool cashVat = salesOptions.cashVat == 'T' || f4int(Purchase("TYV")) == KIND_PURCHASE_IMPORT;
   return p.s.type == SOURCE_PURCHASES && cashVat && FieldIsEmpty(Purchase("DAV"));
@@ -314,6 +377,7 @@ int ReachSettlement(HeldPayment& p, const PaymentChange& c) {
 // The source the change pays: the request's document, or the one the
 // entry in the buffer or the current entry names.
 Source ChangedSource(const PaymentChange& c) {
+  if (c.finishing) return c.document;
   if (const EnteredPayment* e = c.entered) return Source{e->source, e->year, e->record, e->date};
   if (c.entry != EntryChange::kAppendRequest) return EntrySource();
   const PlatnoscKasowa& r = *c.request;
@@ -344,6 +408,29 @@ bool ReadEntryBefore(HeldPayment& p, long record) {
   return read;
 }
 
+// Whether the reached sales header takes the change's mark, and what it
+// held as paid before: a payment cut off over it counted as its mark says,
+// with what the cash book holds now. Within this workstation's own entry
+// the header keeps the entry's mark, and another work's mark stays. False
+// when a payment cut off is to be finished and the header bears no mark of
+// one.
+bool WeighMark(HeldPayment& p, const PaymentChange& c) {
+  if (!IsSales(p.s.type) || !p.reached) return !c.finishing;
+  DbField* inf = Header("INF");
+  p.paidBefore = f4double(Header("KZA"));
+  p.stampBefore.assign(f4ptr(inf), f4len(inf));
+  HeaderWork work = HeaderWork::ENTRY;
+  int slot = HeaderMarkSlot(&work);
+  bool payment = slot >= 0 && work == HeaderWork::PAYMENT;
+  if (c.finishing ? !payment : HeaderEntryUnderWay() || (slot >= 0 && !payment)) return !c.finishing;
+  p.marking = !c.finishing;
+  if (!payment) return true;
+  p.deadMark = HeaderMarkDetail();
+  double cash = Z5KASA.table ? SumaKasyDokumentu(p.s.type, p.s.year, p.s.record) : 0;
+  p.paidBefore = MarkedPaid(ReadMarkText(p.deadMark), p.s, cash, FldKurs(Header("KKS")));
+  return true;
+}
+
 // Locks what the change writes; 0, or r4locked when the operator gave up
 // a wait, or -1.
 int Reach(HeldPayment& p, const PaymentChange& c) {
@@ -370,8 +457,9 @@ int Reach(HeldPayment& p, const PaymentChange& c) {
   // A request or a payment entered comes from its open document: one not
   // there writes nothing.
   if (rc == 0 && p.unreached && (c.entry == EntryChange::kAppendRequest || c.entered)) rc = -1;
+  if (rc == 0 && !WeighMark(p, c)) rc = -1;
   if (rc == 0) rc = ReachLines(p, c);
-  if (rc == 0 && c.how == PAYMENT_PASS_ON) rc = ReachSettlement(p, c);
+  if (rc == 0 && (c.how == PAYMENT_PASS_ON || c.how == PAYMENT_RECORDED)) rc = ReachSettlement(p, c);
   return rc;
 }
 
@@ -425,44 +513,86 @@ bool MoveVatDate(const HeldPayment& p, const char* date) {
   return !p.lines || LinesTakeVatDate(p.s.type, p.lines, f4long(Header("REC")), date);
 }
 
-// The current sales header takes a payment entered by hand: the amount
-// added to its paid amount, the note (when given) in place of its own; an
-// advance invoice's lines and sums, or the paid flag and, in the main
-// register, the cash-method VAT date. False when the lines could not follow.
-bool PayEntered(HeldPayment& p, const EnteredPayment& e) {
-  ToFieldCopyDouble(Header("KZA"), f4double(Header("KZA")) + e.amount);
-  if (e.note) ToFieldCopyMaxString(Header("OZA"), e.note);
-  if (e.overLines) return e.overLines();
-  ustaw_znacznik_zaplaty();
-  if (p.s.type != SOURCE_SALES || !VatDateMoves(e.date)) return true;
-  p.vatDateMoved = true;
-  return MoveVatDate(p, e.date);
+// The paid amount the change leaves the current sales header, in its own
+// currency, and what the header's mark keeps for it; `before` and `sum`
+// what the cash book holds for the document before and after the change.
+double TargetPaid(const HeldPayment& p, const PaymentChange& c, double before, double sum, PaymentMark* mark) {
+  double rate = FldKurs(Header("KKS"));
+  mark->date = p.s.paymentDate;
+  if (c.finishing) {
+    *mark = ReadMarkText(p.deadMark);
+    return p.paidBefore;
+  }
+  if (c.entered) {
+    mark->how = ENTERED;
+    mark->paid = ROUND(p.paidBefore + c.entered->amount, 2);
+    return mark->paid;
+  }
+  switch (c.how) {
+    case PAYMENT_PASS_ON: {
+      mark->how = PASSED_ON;
+      // What was paid beside the cash book never runs against the amount
+      // due: a header saying less than the cash book holds lost a payment
+      // cut off before it reached it.
+      double beside = ROUND(p.paidBefore - before / rate, 2);
+      beside = KwotaDoRozliczenia(nullptr) < 0 ? std::min(beside, 0.0) : std::max(beside, 0.0);
+      mark->paid = c.cashAlone ? 0 : beside;
+      return ROUND(mark->paid + sum / rate, 2);
+    }
+    case PAYMENT_RECORDED:
+      mark->how = RECORDED;
+      mark->paid = p.paidBefore;
+      return std::max(p.paidBefore, ROUND(sum / rate, 2));
+    default:
+      mark->how = c.how == PAYMENT_IN_FULL ? IN_FULL : OWN_AMOUNT;
+      mark->paid = p.paidBefore;
+      // Under the book's lock the entry takes the record after the last.
+      mark->entry = d4reccount(p.cash) + 1;
+      return ROUND(c.request->kwota / rate, 2);
+  }
 }
 
-// The current sales header takes the change: passed on, its paid amount
-// and flag from the sum of its document's entries, the note, the
-// cash-method VAT date and an advance invoice's lines; or the entry's own
-// amount. False when its lines could not follow.
-bool PaySales(HeldPayment& p, const PaymentChange& c, double sum, const char* text, const std::string& reference) {
-  if (c.entered) return PayEntered(p, *c.entered);
-  double rate = FldKurs(Header("KKS"));
-  if (c.how == PAYMENT_PASS_ON) {
-    ToFieldCopyDouble(Header("KZA"), ROUND(sum / rate, 2));
-    ustaw_znacznik_zaplaty();
-    if (text) StoreNote(Header("OZA"), text, c.flags & TRANSFER_APPEND_NOTE);
-    const char* date = p.s.paymentDate.c_str();
-    if (p.s.type == SOURCE_SALES && FieldIsEmpty(Header("DAV")) && VatDateMoves(date)) {
+// The current sales header takes the paid amount `paid` as `how` does: its
+// paid flag, the cash-method VAT date of the payment's `date` (and its
+// lines'), an advance invoice's lines and sums. False when its lines could
+// not follow.
+bool PayHeader(HeldPayment& p, const PaymentChange& c, char how, double paid, const char* date) {
+  ToFieldCopyDouble(Header("KZA"), paid);
+  switch (how) {
+    case OWN_AMOUNT: return true;
+    case IN_FULL:
+      f4assign_char(Header("ZAP"), 'T');
+      return salesOptions.cashVat != 'T' || MoveVatDate(p, date);
+    case ENTERED:
+      if (c.entered && c.entered->overLines) return c.entered->overLines();
+      if (c.finishing && IsAdvance() && p.lines) return SpreadAdvance() == 0;
+      ustaw_znacznik_zaplaty();
+      if (p.s.type != SOURCE_SALES || !VatDateMoves(date)) return true;
       p.vatDateMoved = true;
-      if (!MoveVatDate(p, date)) return false;
-    }
-    return !IsAdvance() || !p.lines || SpreadAdvance() == 0;
+      return MoveVatDate(p, date);
+    default:   // passed on or recorded
+      ustaw_znacznik_zaplaty();
+      if (p.s.type == SOURCE_SALES && FieldIsEmpty(Header("DAV")) && VatDateMoves(date)) {
+        p.vatDateMoved = true;
+        if (!MoveVatDate(p, date)) return false;
+      }
+      return !IsAdvance() || !p.lines || SpreadAdvance() == 0;
   }
-  ToFieldCopyDouble(Header("KZA"), ROUND(f4double(Cash("KWO")) / rate, 2));
-  StoreNote(Header("OZA"), reference.c_str(), c.how == PAYMENT_IN_FULL);
-  if (c.how != PAYMENT_IN_FULL) return true;
-  f4assign_char(Header("ZAP"), 'T');
-  if (salesOptions.cashVat != 'T') return true;
-  return MoveVatDate(p, f4ptr(Cash("DAT")));
+}
+
+// The current sales header's note as the change leaves it: a payment
+// entered by hand gives its own (when it has one); an entry's own amount
+// puts its reference in place of the note, one paying in full adds it, one
+// passed on adds the text or puts it in place as the flags say.
+void NoteSales(const PaymentChange& c, const char* text, const std::string& reference) {
+  DbField* note = Header("OZA");
+  if (c.entered) {
+    if (c.entered->note) ToFieldCopyMaxString(note, c.entered->note);
+  } else if (c.how == PAYMENT_OWN_AMOUNT || c.how == PAYMENT_IN_FULL) {
+    StoreNote(note, reference.c_str(), c.how == PAYMENT_IN_FULL);
+  } else if (text) {
+    StoreNote(note, text, c.flags & TRANSFER_APPEND_NOTE);
+  }
 }
 
 // The current purchase takes minus the sum: its paid amount and flag, the
@@ -515,22 +645,27 @@ bool WriteEnteredSettlement(HeldPayment& p, const EnteredPayment& e) {
 }
 
 // The source's lines and record, and its settlement entry, take the change
-// in the order given; false at the first refused write.
-bool WriteSource(HeldPayment& p, const PaymentChange& c, double sum, const std::string& reference,
-                 bool settlementFirst) {
+// in the order given (a sales header the paid amount `target` as `mark`
+// says); false at the first refused write.
+bool WriteSource(HeldPayment& p, const PaymentChange& c, double sum, double target, const PaymentMark& mark,
+                 const std::string& reference, bool settlementFirst) {
   auto settlement = [&] {
     if (c.entered) return WriteEnteredSettlement(p, *c.entered);
     if (p.settlement <= 0) return true;
-    SettlementPaid(p.s.type == SOURCE_PURCHASES ? -sum : sum);
+    // A sales document's settlement says what its header says was paid; one
+    // not reached follows the cash.
+    double paid = p.s.type == SOURCE_PURCHASES ? -sum : p.reached ? ROUND(target * FldKurs(Header("KKS")), 2) : sum;
+    SettlementPaid(paid);
     return d4write(Z5ROZL.table, p.settlement) == 0 && d4flush(Z5ROZL.table) == 0;
   };
   if (settlementFirst && !settlement()) return false;
   if (p.reached) {
     const char* text = c.referenceNote ? reference.c_str() : c.text;
     bool paid = true;
-    if (IsSales(p.s.type))
-      paid = PaySales(p, c, sum, text, reference);
-    else if (p.s.type == SOURCE_PURCHASES)
+    if (IsSales(p.s.type)) {
+      if (!c.finishing) NoteSales(c, text, reference);
+      paid = PayHeader(p, c, mark.how, target, mark.date.c_str());
+    } else if (p.s.type == SOURCE_PURCHASES)
       paid = PayPurchase(p, c, sum, text);
     else
       PayBookEntry(sum);
@@ -539,28 +674,61 @@ bool WriteSource(HeldPayment& p, const PaymentChange& c, double sum, const std::
   return settlementFirst || settlement();
 }
 
+// The header's mark of the change, before anything else is written, the
+// header as read otherwise; false when refused.
+bool WriteMark(HeldPayment& p, const PaymentMark& mark) {
+  DbField* inf = Header("INF");
+  if (BeginHeaderEntry(inf, HeaderWork::PAYMENT) != 0) return false;
+  p.marked = true;
+  KeepMarkDetail(inf, MarkText(mark));
+  DbTable* t = DocumentOf(p);
+  return d4write(t, p.s.record) == 0 && d4flush(t) == 0;
+}
+
+// The header's mark cleared, its last write: its stamp as read back, or,
+// over a payment cut off, stamped anew. False when refused.
+bool WriteStamp(const HeldPayment& p) {
+  DbField* inf = Header("INF");
+  if (p.deadMark.empty())
+    std::memcpy(f4assign_ptr(inf), p.stampBefore.data(), p.stampBefore.size());
+  else
+    set_pass_inf(STAMP_KIND_MODIFIED, inf);
+  DbTable* t = DocumentOf(p);
+  return d4write(t, p.s.record) == 0 && d4flush(t) == 0;
+}
+
 // The cash entry, the source's lines and record and the settlement entry;
-// false at the first refused write. A change that adds to what the cash
-// book holds for the source writes the entry first and the settlement
-// last, one that takes from it the other way round: a workstation cut off
-// between them leaves the source and the settlement saying no more than
-// the cash book holds. The records go to the disk first and the indexes
-// are flushed last, so that indexes cut off are mended by the next opener.
+// false at the first refused write. A stored sales header takes the mark
+// first and loses it last, so that a workstation cut off between leaves
+// the payment for the next opening to finish. Elsewhere a change that adds
+// to what the cash book holds for the source writes the entry first and
+// the settlement last, one that takes from it the other way round: a
+// workstation cut off between them leaves the source and the settlement
+// saying no more than the cash book holds. The records go to the disk
+// first and the indexes are flushed last, so that indexes cut off are
+// mended by the next opener.
 bool Write(HeldPayment& p, const PaymentChange& c) {
   double before = 0, sum = 0;
-  if (c.how == PAYMENT_PASS_ON && p.cash) {
+  if ((c.how == PAYMENT_PASS_ON || c.how == PAYMENT_RECORDED) && p.cash) {
     before = SumaKasyDokumentu(p.s.type, p.s.year, p.s.record);
     sum = before + p.added + c.extra;
   }
   bool takes = std::fabs(sum) < std::fabs(before);
+  PaymentMark mark;
+  double target = p.reached && IsSales(p.s.type) ? TargetPaid(p, c, before, sum, &mark) : 0;
+  if (p.marking) {
+    p.touched = true;
+    if (!WriteMark(p, mark)) return false;
+  }
   if (!takes && !ChangeEntry(p, c)) return false;
   std::string reference = p.cash ? ZrodloKasyQStr() : "";
   p.touched = true;
-  if (!WriteSource(p, c, sum, reference, takes)) return false;
+  if (!WriteSource(p, c, sum, target, mark, reference, takes)) return false;
   if (p.lines && d4flush(p.lines) != 0) return false;
   if (p.reached && d4flush(DocumentOf(p)) != 0) return false;
   if (takes && !ChangeEntry(p, c)) return false;
-  return !p.cash || d4flush(p.cash) == 0;
+  if (p.cash && d4flush(p.cash) != 0) return false;
+  return !(p.marked || c.finishing) || WriteStamp(p);
 }
 
 // A record the change appended marked deleted again; one whose append was
@@ -594,8 +762,8 @@ bool TakeEntryBack(const HeldPayment& p, const PaymentChange& c, std::string* en
 // entry, the source's record and lines go back as they were read (an
 // appended settlement entry goes), and the cash entry as it was. A
 // take-back refused in turn is told with the entry, or with the document
-// when there is none.
-void TakeBack(const HeldPayment& p, const PaymentChange& c) {
+// when there is none. True when all went back.
+bool TakeBack(const HeldPayment& p, const PaymentChange& c) {
   DbTable* document = DocumentOf(p);
   DbTakeBack scope((p.cash ? p.cash : document)->engine);
   std::string number = p.cash ? FldQStr(Cash("DOK"), 1) : opis_numeru_dokumentu();
@@ -616,7 +784,7 @@ void TakeBack(const HeldPayment& p, const PaymentChange& c) {
   }
   std::string entry;
   if (p.cash && !TakeEntryBack(p, c, &entry)) back = false;
-  if (!scope.Refused() && back) return;
+  if (!scope.Refused() && back) return true;
   for (DbTable* t : {p.cash, document, p.lines, settlements})
     if (t) d4changed(t, 0);
   static const std::string format = Utf8ToMazText("Nie cofnięto zapisu kasy %s dokumentu %s.");
@@ -625,6 +793,7 @@ void TakeBack(const HeldPayment& p, const PaymentChange& c) {
     Uwaga(PrintfQStr(format.c_str(), entry.c_str(), number.c_str()));
   else
     Uwaga(PrintfQStr(paymentFormat.c_str(), number.c_str()));
+  return false;
 }
 
 // The operator learns whose paid amount was left behind.
@@ -641,13 +810,18 @@ int WriteWhole(const PaymentChange& c) {
   if (c.entered) p.cash = nullptr;
   int result = Reach(p, c);
   if (result == 0 && !Write(p, c)) {
-    TakeBack(p, c);
+    bool back = TakeBack(p, c);
+    // A mark that could not go stays for the next opening.
+    if (p.marked) back ? EndHeaderEntry() : KeepHeaderEntryUnfinished();
+    p.marked = false;
     result = -1;
   }
+  if (p.marked) EndHeaderEntry();
   Release(p);
   if (result != 0) return result;
-  if (p.entry > 0) d4go(p.cash, p.entry);
-  if (p.vatDateMoved) Uwaga(MSG_VAT_DATE_CORRECTED);
+  // The entry changed stays current; a finish leaves the book where it was.
+  if (p.entry > 0 && !c.finishing) d4go(p.cash, p.entry);
+  if (p.vatDateMoved && !c.finishing) Uwaga(MSG_VAT_DATE_CORRECTED);
   if (!p.unreached) return 0;
   ReportNotUpdated(FldQStr(Cash("DOK"), 1));
   return 1;
@@ -664,6 +838,7 @@ int PrzeniesPlatnoscDoZrodla(double amount, const char* text, int flags) {
   // A deleted entry is out of the sum already: its amount is not taken off twice.
   long current = d4recno(Z5KASA.table);
   c.extra = current > 0 && d4deleted(Z5KASA.table) ? 0 : amount;
+  c.cashAlone = true;
   int result = WriteWhole(c);
   return result == 0 || result == r4locked ? result : -1;
 }
@@ -688,6 +863,37 @@ int SaveEnteredPayment(const EnteredPayment& payment) {
   PaymentChange c;
   c.entered = &payment;
   return WriteWhole(c);
+}
+
+double MarkedPaidAmount(int typ, int rok) {
+  HeaderWork work = HeaderWork::ENTRY;
+  double paid = f4double(Header("KZA"));
+  if (HeaderMarkSlot(&work) < 0 || work != HeaderWork::PAYMENT) return paid;
+  Source s{typ, rok, d4recno(Z5SPRZ.table), ""};
+  double cash = Z5KASA.table ? SumaKasyDokumentu(typ, rok, s.record) : 0;
+  return MarkedPaid(ReadMarkText(HeaderMarkDetail()), s, cash, FldKurs(Header("KKS")));
+}
+
+int FinishInterruptedPayment(int typ, int rok) {
+  DbTable* headers = Z5SPRZ.table;
+  PaymentMark mark = ReadMarkText(HeaderMarkDetail());
+  PaymentChange c;
+  c.finishing = true;
+  c.document = Source{typ, rok, d4recno(headers), mark.date};
+  EnteredPayment entered{typ, rok, c.document.record, 0, {}, nullptr, nullptr, SettlementRequestOfDocument};
+  switch (mark.how) {
+    case ENTERED: c.entered = &entered; break;
+    case RECORDED: c.how = PAYMENT_RECORDED; break;
+    case OWN_AMOUNT: c.how = PAYMENT_OWN_AMOUNT; break;
+    case IN_FULL: c.how = PAYMENT_IN_FULL; break;
+    default: break;
+  }
+  // The cash book says how far the payment went.
+  bool opened = !c.entered && !Z5KASA.table;
+  if (opened && OpenZ5KASA(0) != 0) return -1;
+  int result = WriteWhole(c);
+  if (opened) d4close(Z5KASA.table);
+  return result == 0 ? 0 : -1;
 }
 
 int ZapiszPlatnoscDokumentu(const PlatnoscKasowa* request, int how) {

@@ -76,8 +76,11 @@ constexpr int TRANSFER_OPEN_ALL = TRANSFER_OPEN_SALES | TRANSFER_OPEN_PURCHASES 
 // write was refused.
 int PrzeniesPlatnoscDoZrodla(double amount, const char* text, int flags);
 // The cash entry in the cash book's record buffer, appended (`record` 0) or
-// written over `record`, and passed on to its source as the transfer does
-// (`text` and `flags` as there), whole or not at all: the source's header,
+// written over `record`, and passed on to its source (`text` and `flags` as
+// the transfer's): a sales document's paid amount moves by what the change
+// moves in its cash entries, beside what was paid in other ways (a
+// purchase's and a book entry's follow the sum, as the transfer sets them);
+// whole or not at all: the source's header,
 // the lines it may change and its settlement entry are locked before the
 // entry is written, and a refused write takes back what went before it.
 // The entry current. 0; 1 written, its document not reached (the operator
@@ -87,15 +90,19 @@ int SaveCashEntry(long record, const char* text, int flags);
 // whole or not at all, as SaveCashEntry. The same results.
 int DeleteCashEntry(int flags);
 // How a sales header takes a cash entry written by ZapiszPlatnoscDokumentu:
-// passed on as the transfer does (its paid amount and flag from the sum of
-// the document's entries, the entry's reference added to the note, the
-// settlement's paid amount); with the entry's own amount and reference in
-// place of its paid amount and note; or paid in full by the entry's own
-// amount, its reference added to the note and, under the cash method, its
-// VAT date and its lines' the entry's date.
+// passed on as a payment of its own (its paid amount grows by the entry,
+// beside what was paid before in any way, its flag follows, the entry's
+// reference is added to the note, the settlement's paid amount follows);
+// with the entry's own amount and reference in place of its paid amount and
+// note; paid in full by the entry's own amount, its reference added to the
+// note and, under the cash method, its VAT date and its lines' the entry's
+// date; or recorded: the entry books what the header counts as paid already
+// (paid at the sale), so its paid amount grows only by what goes beyond
+// that, and it is passed on otherwise as a payment of its own.
 constexpr int PAYMENT_PASS_ON = 0;
 constexpr int PAYMENT_OWN_AMOUNT = 1;
 constexpr int PAYMENT_IN_FULL = 2;
+constexpr int PAYMENT_RECORDED = 3;
 // A cash payment of the sales document at the request's record in the open
 // headers table, written whole or not at all: the cash book, the header,
 // the lines it may change and its settlement entry are locked before
@@ -128,6 +135,22 @@ struct EnteredPayment {
 // over) are written, and a refused write takes back what went before it.
 // 0; r4locked when the operator gave up a wait (nothing written); -1.
 int SaveEnteredPayment(const EnteredPayment& payment);
+// A payment of a stored sales document marks its header (sales/
+// interrupted_entry.h) from before its first write to its last, the mark
+// keeping what the header's paid amount is to be once the cash book holds
+// what it holds for the document; a payment written over a header whose
+// payment was cut off counts that one as the mark says. At the register's
+// opening, for the current header (the headers locked whole), marked by a
+// payment whose workstation was cut off: its paid amount and flag, its
+// advance lines and cash-method VAT date, and its settlement entry are
+// brought to what the mark and the cash book say, and the mark cleared.
+// `typ` and `rok` are the register's source type and year. 0, or -1 (the
+// mark stays for the next opening).
+int FinishInterruptedPayment(int typ, int rok);
+// The current sales header's paid amount (in its currency): KZA, or, while
+// it bears a payment's mark, what that payment leaves it with what the
+// cash book now holds for it (`typ`, `rok` as above).
+double MarkedPaidAmount(int typ, int rok);
 // ---- a document's entries held for its change or deletion, written whole
 // with it
 
@@ -183,6 +206,9 @@ int DopiszDoKasy(PlatnoscKasowa* request);
 // KWO summed over the live cash entries of one document, under the whole
 // cash book's lock; 0 for record 0. The record, buffer and tag stay.
 double SumaKasyDokumentu(int typ, int rok, long rekord);
+// Whether the cash entry at `record` stands (live) for the document; its
+// KWO into `kwota` then. The record, buffer and tag stay.
+bool ZapisKasyDokumentu(int typ, int rok, long rekord, long record, double* kwota);
 // The cash entry of the current entry of the income and expense book (open,
 // of the working year): mode 0 shows its payments in the cash book, modes 1
 // and 2 append an entry. 0.

@@ -288,6 +288,12 @@ int HoldGoods(const std::vector<std::string>& codes) {
   return locked == r4locked ? r4locked : -1;
 }
 
+std::string HeldGoodsStock(const char* code) {
+  if (!goodsHeld || FindGoods(CodeOf(code)) != 0) return "";
+  DbField* stock = Goods("ILO");
+  return std::string(f4ptr(stock), f4len(stock));
+}
+
 void ReleaseGoods() {
   heldRecords.clear();
   if (!goodsHeld) return;

@@ -25,6 +25,9 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
 int HoldGoods(const std::vector<std::string>& codes);
 // Unlocks and closes what HoldGoods held.
 void ReleaseGoods();
+// The stock of the goods `code` held by HoldGoods, as their ILO field
+// stores it; empty when they are not held.
+std::string HeldGoodsStock(const char* code);
 
 // Writes a new net purchase price into the goods `code` and offers to carry
 // it on into the selling prices; `quantity` is only shown when it fails.

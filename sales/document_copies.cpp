@@ -315,7 +315,12 @@ int kopiuj_lub_koryguj_dokument(int korekta) {
   wybierz_formularz_naglowka(kind);
   browse_modyfikuj(0);
   if (advance) platnosc_kasowa_dokumentu(1, f4double(H("KZA")), 0);
-  if (korekta) wprowadz_pozycje_dokumentu(0, kind, Register());
+  if (korekta) {
+    wprowadz_pozycje_dokumentu(0, kind, Register());
+    // What the correction settles is known once its lines are: its
+    // settlement entry (a liability to pay back by a KW) follows them.
+    zapisz_rozliczenie_dokumentu(0);
+  }
   browse_call(0, record);
   return 0;
 }

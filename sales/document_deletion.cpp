@@ -1,17 +1,21 @@
 #include "sales/document_deletion.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/document_kinds.h"
+#include "db/change_mark.h"
 #include "db/db_errors.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
 #include "env/error_codes.h"
+#include "env/numbers.h"
 #include "env/session/environment.h"
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
@@ -19,6 +23,7 @@
 #include "masterdata/stock_update.h"
 #include "sales/document_lines.h"
 #include "sales/interrupted_entry.h"
+#include "sales/numbering.h"
 #include "sales/sales_context.h"
 #include "tables/sales_tables.h"
 #include "ui/browse.h"
@@ -31,18 +36,32 @@ DbField* L(const char* name) { return d4field(Z5SPRE.table, name); }
 std::string Sys(const char* utf8) { return Utf8ToMazText(utf8); }
 std::string Bytes(DbTable* t) { return std::string(d4record(t), d4record_width(t)); }
 
-// What a finished deletion could not be sure of, told with its finish.
-std::string stockChecks;
+std::string Figure(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.12g", value);
+  return text;
+}
 
-// "Sprawdź stan towaru DONICA30:" and "oddanie 2 szt. do magazynu mogło
-// zostać przerwane." for a line whose stock was being given back when its
-// workstation was cut off: given or not, it is not given again.
-void NoteStockCheck(const HeldLine& line) {
-  char quantity[32];
-  std::snprintf(quantity, sizeof quantity, "%.12g", line.quantity);
-  std::string amount = line.unit.empty() ? quantity : quantity + (" " + line.unit);
-  stockChecks += Sys("Sprawdź stan towaru ") + line.code + ":\n" + Sys("oddanie ") + amount +
-                 Sys(" do magazynu mogło zostać przerwane.") + "\n";
+// A stock as the goods' ILO field stores it.
+std::string StockText(double stock) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%13.4f", stock);
+  return text;
+}
+
+bool SameStock(double a, double b) { return ROUND(a, 4) == ROUND(b, 4); }
+
+// The line in flight when its workstation was cut off, its goods holding
+// neither what they held while it held its stock nor that and its
+// quantity: the operator is told at once, before anything is written, so
+// that nothing cut off later can lose it; its stock is not given again.
+void TellStockCheck(const HeldLine& line, const std::string& held, const std::string& now) {
+  std::string amount = Figure(line.quantity) + (line.unit.empty() ? "" : " " + line.unit);
+  std::string text = Sys("Dokument ") + NumerNaglowkaQStr() + Sys(" nie został do końca usunięty.") + "\n" +
+                     Sys("Sprawdź stan towaru ") + line.code + ":\n" + Sys("oddanie ") + amount +
+                     Sys(" do magazynu mogło zostać przerwane:") + "\n" + Sys("stan przed oddaniem ") +
+                     Figure(std::atof(held.c_str())) + Sys(", teraz ") + Figure(std::atof(now.c_str())) + ".";
+  db_report_mended(text.c_str());
 }
 
 void Release(DocumentDeletion& del) {
@@ -69,28 +88,48 @@ int Hold(DocumentDeletion& del) {
   long rec = f4long(H("REC"));
   int kind = f4int(H("TYV"));
   std::vector<std::string> codes;
-  long inFlight = del.request.takingBack ? MarkedLineInFlight() : 0;
-  int found = SeekSalesLinesByRek(rec);
-  for (; found == 0 && !d4eof(lines) && f4long(L("REK")) == rec; found = d4skip(lines, 1)) {
+  auto current = [&] {
     bool stock = del.request.stockBack && f4char(L("STA")) == 'T';
-    HeldLine line{d4recno(lines),
-                  Bytes(lines),
-                  stock,
-                  FldQStr(L("KOT"), QS_RTRIM),
-                  FldQStr(L("NA1"), QS_RTRIM),
-                  FldQStr(L("JED"), QS_RTRIM),
-                  ilosc_magazynowa_pozycji(kind)};
-    if (stock && line.record == inFlight) {
-      line.stock = false;
-      NoteStockCheck(line);
-    }
-    if (line.stock) codes.push_back(line.code);
-    del.lines.push_back(line);
-  }
+    if (stock) codes.push_back(FldQStr(L("KOT"), QS_RTRIM));
+    return HeldLine{d4recno(lines),
+                    Bytes(lines),
+                    stock,
+                    FldQStr(L("KOT"), QS_RTRIM),
+                    FldQStr(L("NA1"), QS_RTRIM),
+                    FldQStr(L("JED"), QS_RTRIM),
+                    ilosc_magazynowa_pozycji(kind)};
+  };
+  int found = SeekSalesLinesByRek(rec);
+  for (; found == 0 && !d4eof(lines) && f4long(L("REK")) == rec; found = d4skip(lines, 1))
+    del.lines.push_back(current());
   if (found < 0) return -1;
+  // A finisher's line in flight: one a take-back was putting back may be
+  // deleted still, its stock taken again.
+  std::string held;
+  long inFlight = del.request.takingBack ? MarkedLineInFlight(&held) : 0;
+  auto flying = std::find_if(del.lines.begin(), del.lines.end(), [&](const HeldLine& l) { return l.record == inFlight; });
+  if (inFlight > 0 && flying == del.lines.end() && d4go(lines, inFlight) == 0 && d4deleted(lines) &&
+      f4long(L("REK")) == rec) {
+    del.lines.insert(del.lines.begin(), current());
+    flying = del.lines.begin();
+    flying->standing = false;
+  }
   del.goods = true;
   rc = HoldGoods(codes);
-  if (rc != 0 || del.request.moving) return rc;
+  if (rc != 0) return rc;
+  if (flying != del.lines.end() && flying->stock) {
+    // Its goods say whether its stock went: given when they hold what they
+    // held meanwhile and its quantity, not given when they hold that alone.
+    std::string now = HeldGoodsStock(flying->code.c_str());
+    double before = std::atof(held.c_str()), after = std::atof(now.c_str());
+    if (!now.empty() && SameStock(after, before + flying->quantity)) {
+      flying->stock = false;
+    } else if (now.empty() || !SameStock(after, before)) {
+      flying->stock = false;
+      TellStockCheck(*flying, held, now);
+    }
+  }
+  if (del.request.moving) return 0;
   del.entries = true;
   return HoldDocumentEntries(SourceType(), WorkingYear(), rec, !del.request.cashKept, false);
 }
@@ -101,10 +140,11 @@ bool WriteHeader(const DocumentDeletion& del) {
   return d4write(headers, del.header) == 0 && d4flush(headers) == 0;
 }
 
-// The header's mark naming `line` in flight, flushed; false when refused.
-bool MarkInFlight(const DocumentDeletion& del, long line) {
+// The header's mark naming `line` in flight with what its goods hold while
+// it holds its stock, flushed; false when refused.
+bool MarkInFlight(const DocumentDeletion& del, long line, const std::string& held) {
   if (d4go(Z5SPRZ.table, del.header) != 0) return false;
-  MarkLineInFlight(H("INF"), line);
+  MarkLineInFlight(H("INF"), line, held);
   return WriteHeader(del);
 }
 
@@ -116,13 +156,14 @@ int DeleteLines(DocumentDeletion& del) {
   DbTable* lines = Z5SPRE.table;
   for (HeldLine& line : del.lines) {
     if (line.stock) {
-      if (!MarkInFlight(del, line.record)) return -1;
+      if (!MarkInFlight(del, line.record, HeldGoodsStock(line.code.c_str()))) return -1;
       int written = 0;
       if (aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), -line.quantity, 1, &written) != 0)
         return DELETION_KEPT;
       // A stock whose write was refused stops the deletion at the next write.
       line.given = written != 0;
     }
+    if (!line.standing) continue;
     if (d4go(lines, line.record) != 0) return -1;
     d4delete(lines);
     // Counted before its write: a refused write may leave the deletion
@@ -140,26 +181,38 @@ bool PutBack(DbTable* table, long record, const std::string& bytes) {
   return d4write(table, record) == 0;
 }
 
-// Everything the deletion wrote put back, the header last, so that its mark
-// stays until the rest is back. True when all went back.
-bool PutBackAll(const DocumentDeletion& del) {
+// The lines deleted put back, the last first, each after the stock it gave
+// back is taken again, the header naming it in flight meanwhile. A line
+// whose stock cannot be taken again stays deleted with those before it,
+// for the next opening to finish the deletion: their stock is given
+// already. True when all went back.
+bool PutBackLines(DocumentDeletion& del) {
   DbTable* lines = Z5SPRE.table;
   bool done = true;
-  for (size_t i = del.deleted; i-- > 0;) done = PutBack(lines, del.lines[i].record, del.lines[i].bytes) && done;
-  done = d4flush(lines) == 0 && done;
-  for (size_t i = del.lines.size(); i-- > 0;) {
-    const HeldLine& line = del.lines[i];
-    int written = 0;
-    if (line.given && (aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), line.quantity, 1, &written) != 0 || !written))
-      done = false;
+  for (size_t i = del.lines.size(); done && i-- > 0;) {
+    HeldLine& line = del.lines[i];
+    if (line.given) {
+      std::string now = HeldGoodsStock(line.code.c_str());
+      int written = 0;
+      done = !now.empty() && MarkInFlight(del, line.record, StockText(std::atof(now.c_str()) - line.quantity)) &&
+             aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), line.quantity, 1, &written) == 0 && written;
+      line.given = !done;
+    }
+    if (i < del.deleted) done = done && PutBack(lines, line.record, line.bytes) && d4flush(lines) == 0;
   }
   zamknij_okno_raportu(0);
-  if (del.entries) done = PutBackHeldEntries() == 0 && done;
-  if (!done) return false;
+  return done;
+}
+
+// Everything the deletion wrote put back, the header last, so that its mark
+// stays until the rest is back. True when all went back.
+bool PutBackAll(DocumentDeletion& del) {
   DbTable* headers = Z5SPRZ.table;
   bool locked = d4lock_test(headers, del.header);
   if (!locked && go_and_lock(headers, del.header) != 0) return false;
-  done = PutBack(headers, del.header, del.headerBefore) && d4flush(headers) == 0;
+  bool done = PutBackLines(del);
+  if (del.entries) done = PutBackHeldEntries() == 0 && done;
+  done = done && PutBack(headers, del.header, del.headerBefore) && d4flush(headers) == 0;
   if (!locked) d4unlock(headers);
   return done;
 }
@@ -196,7 +249,6 @@ int Leave(DocumentDeletion& del, int result) {
 
 int BeginDocumentDeletion(DocumentDeletion& del, const DeletionRequest& request) {
   Release(del);
-  stockChecks.clear();
   del.active = true;
   del.request = request;
   del.header = d4recno(Z5SPRZ.table);
@@ -244,8 +296,3 @@ int TakeBackDocumentDeletion(DocumentDeletion& del) {
   return TakeBack(del, 0);
 }
 
-std::string TakeStockChecks() {
-  std::string checks;
-  checks.swap(stockChecks);
-  return checks;
-}

@@ -6,7 +6,12 @@
 // deleted, so that a workstation cut off leaves the deletion for the next
 // opening of the register to finish (sales/interrupted_entry.h); then the
 // entries and the lines go, and the caller deletes the header itself. A
-// write refused, or a wait given up, takes back what went before it.
+// write refused, or a wait given up, takes back what went before it. While
+// a line's stock goes back (or is taken again by the take-back) the mark
+// names the line and what its goods hold while it holds the stock: the
+// finisher gives it back when they still hold that, takes it as given when
+// they hold that and the line's quantity, and otherwise, before it writes
+// anything, tells the operator to check the goods, naming both figures.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +43,8 @@ struct HeldLine {
   bool stock;   // its STA 'T' and the stock goes back
   std::string code, name, unit;
   double quantity;
-  bool given = false;   // its stock went back
+  bool given = false;     // its stock went back
+  bool standing = true;   // false: deleted already, its stock still to go back
 };
 
 // What a deletion holds from its beginning until its header's deletion
@@ -64,8 +70,3 @@ void EndDocumentDeletion(DocumentDeletion& del);
 // (taking back: let go as it stands). 0, or -1 when it could not be (told;
 // the mark stays for the next opening to finish the deletion).
 int TakeBackDocumentDeletion(DocumentDeletion& del);
-// The lines of the deletion just finished whose return to stock may have
-// been cut off with the workstation that deleted them (not given back
-// again): "Sprawdź stan towaru ..." in two lines each, in the system's
-// code page; emptied by the call.
-std::string TakeStockChecks();

@@ -161,8 +161,9 @@ int FinishHeaderChange() {
   bool carried = przepisz_naglowek_do_pozycji() == 0;
   d4unlock(lines);
   if (!carried || d4go(headers, record) != 0) return -1;
-  zapisz_rozliczenie_dokumentu(0);
-  if (d4go(headers, record) != 0) return -1;
+  // A settlement entry left unwritten keeps the mark for the next opening.
+  int settled = zapisz_rozliczenie_dokumentu(0);
+  if ((settled != 0 && settled != 1) || d4go(headers, record) != 0) return -1;
   set_pass_inf(STAMP_KIND_MODIFIED, H("INF"));
   return WriteHeader(record) ? 0 : -1;
 }

@@ -12,21 +12,26 @@
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
 #include "env/temp_strings.h"
+#include "finance/payments.h"
 #include "sales/document_deletion.h"
 #include "sales/document_header.h"
 #include "sales/document_save.h"
 #include "sales/header_change.h"
 #include "sales/numbering.h"
+#include "sales/sales_context.h"
+#include "tables/catalogue.h"
 #include "tables/sales_tables.h"
 #include "ui/record_stamp.h"
 
 namespace {
 
 // The mark, before scrambling: the letter of its work, the slot in four
-// digits and, while a deletion gives a line's stock back, that line's record.
-constexpr char WORK_LETTERS[] = {'W', 'U', 'K', 'Z'};   // in the order of HeaderWork
+// digits and what the work keeps there for its finisher: while a deletion
+// gives a line's stock back, that line's record and its goods' stock.
+constexpr char WORK_LETTERS[] = {'W', 'U', 'K', 'Z', 'P'};   // in the order of HeaderWork
 constexpr int SLOT_DIGITS = 4;
-constexpr int LINE_AT = 1 + SLOT_DIGITS;
+constexpr int DETAIL_AT = 1 + SLOT_DIGITS;
+static_assert(DETAIL_AT + MARK_DETAIL_LENGTH <= STAMP_LEN);
 constexpr int LINE_DIGITS = 10;
 constexpr int MAX_DEAD = 64;
 
@@ -41,6 +46,7 @@ struct OwnEntries {
 } own;
 
 DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
+int SourceType() { return salesContext && salesContext->rejestr == 2 ? SOURCE_AUXILIARY_SALES : SOURCE_SALES; }
 
 // The mark's text in `stamp` unscrambled into `text` (STAMP_LEN); its length.
 int ReadMark(DbField* stamp, char* text) {
@@ -81,6 +87,7 @@ void EndMarkedWork(HeaderWork work) {
     case HeaderWork::DELETION:
     case HeaderWork::DELETION_KEEPING_CASH: FinishDocumentDeletion(work == HeaderWork::DELETION_KEEPING_CASH); break;
     case HeaderWork::CHANGE: FinishHeaderChange(); break;
+    case HeaderWork::PAYMENT: FinishInterruptedPayment(SourceType(), WorkingYear()); break;
   }
 }
 
@@ -95,7 +102,8 @@ std::string EndWhenDead(long record, const int* dead, int count, HeaderWork* wor
   if (still) EndMarkedWork(*work);
   d4unlock(t);
   if (!still || d4go(t, record) != 0) return "";
-  bool ended = *work == HeaderWork::CHANGE ? MarkedSlot() < 0 : d4deleted(t) != 0;
+  bool stays = *work == HeaderWork::CHANGE || *work == HeaderWork::PAYMENT;
+  bool ended = stays ? MarkedSlot() < 0 : d4deleted(t) != 0;
   return ended ? number : "";
 }
 
@@ -125,25 +133,40 @@ void KeepHeaderEntryMark(DbField* stamp) {
   conver_pass(f4ptr(stamp), n, 1);
 }
 
-void MarkLineInFlight(DbField* stamp, long line) {
+int HeaderMarkSlot(HeaderWork* work) { return MarkedSlot(work); }
+
+void KeepMarkDetail(DbField* stamp, const std::string& detail) {
   char text[STAMP_LEN];
   int n = ReadMark(stamp, text);
-  if (n < LINE_AT + LINE_DIGITS) return;
-  char digits[LINE_DIGITS + 1];
-  std::snprintf(digits, sizeof digits, "%0*ld", LINE_DIGITS, line);
-  std::memcpy(text + LINE_AT, digits, LINE_DIGITS);
+  if (n < DETAIL_AT + MARK_DETAIL_LENGTH) return;
+  std::memset(text + DETAIL_AT, ' ', MARK_DETAIL_LENGTH);
+  std::memcpy(text + DETAIL_AT, detail.data(), std::min<size_t>(detail.size(), MARK_DETAIL_LENGTH));
   std::memcpy(f4ptr(stamp), text, n);
   conver_pass(f4ptr(stamp), n, 1);
 }
 
-long MarkedLineInFlight() {
+std::string HeaderMarkDetail() {
   char text[STAMP_LEN];
-  if (MarkedSlot() < 0 || ReadMark(H("INF"), text) < LINE_AT + LINE_DIGITS) return 0;
+  if (MarkedSlot() < 0 || ReadMark(H("INF"), text) < DETAIL_AT + MARK_DETAIL_LENGTH) return "";
+  return std::string(text + DETAIL_AT, MARK_DETAIL_LENGTH);
+}
+
+void MarkLineInFlight(DbField* stamp, long line, const std::string& held) {
+  char digits[LINE_DIGITS + 1];
+  std::snprintf(digits, sizeof digits, "%0*ld", LINE_DIGITS, line);
+  KeepMarkDetail(stamp, digits + held);
+}
+
+long MarkedLineInFlight(std::string* held) {
+  std::string detail = HeaderMarkDetail();
+  if (detail.empty()) return 0;
   long line = 0;
-  for (int i = LINE_AT; i < LINE_AT + LINE_DIGITS; i++) {
-    if (text[i] < '0' || text[i] > '9') return 0;
-    line = line * 10 + (text[i] - '0');
+  for (int i = 0; i < LINE_DIGITS; i++) {
+    if (detail[i] < '0' || detail[i] > '9') return 0;
+    line = line * 10 + (detail[i] - '0');
   }
+  *held = detail.substr(LINE_DIGITS);
+  held->erase(held->find_last_not_of(' ') + 1);
   return line;
 }
 
@@ -170,11 +193,10 @@ void RemoveInterruptedEntries() {
   if (count == 0) return;
   long current = d4recno(t);
   // The numbers whose work ended, by the kind of their work (a new
-  // document, a deletion, a change) and by why it was left: cut off with
-  // its workstation, or by its take-back there; and the stock to check
-  // that their lines may or may not have given back.
-  constexpr int KINDS = 3;
-  std::string ended[KINDS][2], checks[KINDS][2];
+  // document, a deletion, a change, a payment) and by why it was left: cut
+  // off with its workstation, or by its take-back there.
+  constexpr int KINDS = 4;
+  std::string ended[KINDS][2];
   bool stayed = false;
   for (long record = d4reccount(t); record >= 1; record--) {
     if (d4go(t, record) != 0) {
@@ -186,13 +208,13 @@ void RemoveInterruptedEntries() {
     if (d4deleted(t) || !Among(slot, dead, count)) continue;
     std::string number = EndWhenDead(record, dead, count, &work);
     if (number.empty()) stayed = true;
-    int kind = work == HeaderWork::ENTRY ? 0 : work == HeaderWork::CHANGE ? 2 : 1;
+    int kind = work == HeaderWork::ENTRY     ? 0
+               : work == HeaderWork::CHANGE  ? 2
+               : work == HeaderWork::PAYMENT ? 3
+                                             : 1;
     int left = db_entry_left(t, slot);
     std::string& list = ended[kind][left];
     list += (list.empty() || number.empty() ? "" : ", ") + number;
-    // Unended, the next opening finds the same lines and tells them then.
-    std::string stock = TakeStockChecks();
-    if (!number.empty()) checks[kind][left] += stock;
   }
   // A header whose work could not end keeps its slot's byte for the next opening.
   db_entry_release(t, dead, count, stayed ? 0 : 1);
@@ -214,14 +236,17 @@ void RemoveInterruptedEntries() {
       {"Zmiana dokumentu %s nie została dokończona:",
        {"praca stanowiska, na którym go zmieniano, została przerwana.",
         "na stanowisku, na którym go zmieniano, nie udało się jej wycofać."},
-       "Jego pozycje zostały teraz uzupełnione."}};
+       "Jego pozycje zostały teraz uzupełnione."},
+      {"Zapłata dokumentu %s nie została dokończona:",
+       {"praca stanowiska, na którym ją zapisywano, została przerwana.",
+        "na stanowisku, na którym ją zapisywano, nie udało się jej wycofać."},
+       "Jego zapłata i rozliczenie zostały teraz uzgodnione z kasą."}};
   for (int kind = 0; kind < KINDS; kind++) {
     for (int left = 0; left < 2; left++) {
       if (ended[kind][left].empty()) continue;
       std::string what = Utf8ToMazText(kTold[kind].what);
       what.replace(what.find("%s"), 2, ended[kind][left]);
       std::string text = what + "\n" + Utf8ToMazText(kTold[kind].causes[left]) + "\n" + Utf8ToMazText(kTold[kind].end);
-      if (!checks[kind][left].empty()) text += "\n" + checks[kind][left].substr(0, checks[kind][left].size() - 1);
       db_report_mended(text.c_str());
     }
   }

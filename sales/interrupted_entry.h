@@ -5,16 +5,20 @@
 // entry byte is set. A deletion marks its header so before its first write,
 // and a change carried from a header into its lines too, until their last.
 // A final invoice bears the entry mark from its creation to the end of its
-// run, and one that a later step adds to or ends for that step.
+// run, and one that a later step adds to or ends for that step. A payment
+// of a stored document marks it from before its first write to its last.
 // When the workstation dies meanwhile (killed, power cut), or its take-back
 // could not finish, the next one to
 // open the register ends the work by its mark: a new header is removed as
-// Esc would (so the numbering has no gap), a deletion is finished, and a
-// change is carried into the lines of the header that holds it.
+// Esc would (so the numbering has no gap), a deletion is finished, a
+// change is carried into the lines of the header that holds it, and a
+// payment's header and settlement are brought to what the cash book holds.
 // A header with a "D" or "M" stamp, or a blank INF (stored before entries
 // were marked), is a saved document however empty, and is never touched
 // while no step marks it.
 #pragma once
+
+#include <string>
 
 struct DbField;
 
@@ -23,8 +27,13 @@ enum class HeaderWork {
   ENTRY,                   // a new document being entered or saved
   DELETION,                // deleted with its lines, stock, settlement and cash entries
   DELETION_KEEPING_CASH,   // the same, its cash entries kept (the operator's answer)
-  CHANGE                   // the header's change being carried into its lines
+  CHANGE,                  // the header's change being carried into its lines
+  PAYMENT                  // a payment being written into the header and its settlement
 };
+
+// What a work keeps in its mark behind its letter and slot for its finisher,
+// at most this long.
+constexpr int MARK_DETAIL_LENGTH = 27;
 
 // Before the new header's append (or the first write of a deletion or a
 // change): sets the entry byte and writes the mark into `stamp` (the
@@ -38,12 +47,24 @@ bool HeaderEntryUnderWay();
 // Writes the mark of the entry under way into `stamp` again: a save keeps it
 // on disk until its last write, so a save cut off is taken back as well.
 void KeepHeaderEntryMark(DbField* stamp);
-// A deletion's step in flight: rewrites the mark in `stamp` (whatever its
-// work and slot, a dead workstation's too) naming the line record whose
-// stock is being given back, so that the finisher never gives it twice.
-void MarkLineInFlight(DbField* stamp, long line);
-// The line record the current header's mark names in flight, or 0.
-long MarkedLineInFlight();
+// The slot of the mark the current header bears, and its work; -1 when it
+// bears none.
+int HeaderMarkSlot(HeaderWork* work);
+// Rewrites what the mark in `stamp` keeps behind its letter and slot
+// (whatever its work and slot, a dead workstation's too); `detail` is cut
+// to MARK_DETAIL_LENGTH, a shorter one padded with blanks.
+void KeepMarkDetail(DbField* stamp, const std::string& detail);
+// What the current header's mark keeps behind its letter and slot
+// (MARK_DETAIL_LENGTH characters); empty when it bears no mark.
+std::string HeaderMarkDetail();
+// A deletion's step in flight: the mark in `stamp` names the line record
+// whose stock is being given back or taken again, and the stock its goods
+// hold while the line holds it (`held`, as the goods' ILO field stores it),
+// so that the finisher never gives it twice nor loses it.
+void MarkLineInFlight(DbField* stamp, long line, const std::string& held);
+// The line record the current header's mark names in flight, or 0; with
+// one, the stock its goods held meanwhile into `held`.
+long MarkedLineInFlight(std::string* held);
 // The entry ended: saved, taken back or never appended.
 void EndHeaderEntry();
 // The entry's take-back could not finish: its header keeps the mark, and
@@ -53,7 +74,7 @@ void EndHeaderEntry();
 void KeepHeaderEntryUnfinished();
 // At the register's opening: ends the work of dead workstations' marks
 // (new headers removed with their lines, deletions finished, changes
-// carried into the lines), and tells the operator and the error log which
-// documents and why: its workstation's work cut off, or its take-back there
-// refused.
+// carried into the lines, payments made to agree with the cash book), and
+// tells the operator and the error log which documents and why: its
+// workstation's work cut off, or its take-back there refused.
 void RemoveInterruptedEntries();

@@ -39,6 +39,7 @@ namespace {
 constexpr int FIRST_YEAR_2024 = 2024;
 constexpr int FORM_CASH = 1, FORM_PAID_IN_CASH = 6;
 constexpr int MSG_ADDED_TO_CASH = 20074;   // "Dopisano do kasy."
+constexpr int MSG_AMOUNT_POSITIVE = 20112;   // "Kwota musi być dodatnia."
 constexpr int MSG_HAS_FINAL_INVOICE = 247, MSG_CHANGES_NOT_ADVISED = 32;
 constexpr int NOTE_WIDTH = 60;
 constexpr const char* AMOUNT_PICTURE = "99999999.99";
@@ -157,17 +158,26 @@ double CashHeld() {
 }
 
 // What is still due on the current document, in PLN: the amount due less
-// its paid amount, or less what the cash book holds for it when that goes
-// further (a payment cut off before it reached the header).
+// its paid amount (as a payment's mark on it says, while one stands), or
+// less what the cash book holds for it when that goes further.
 double RemainingPln() {
   double due = Pln(KwotaDoRozliczenia(nullptr));
-  double paid = Pln(HeaderValue("KZA"));
+  double paid = Pln(MarkedPaidAmount(SourceType(), WorkingYear()));
   double cash = CashHeld();
   return ROUND(due - (due < 0 ? std::min(paid, cash) : std::max(paid, cash)), 2);
 }
 
 bool AdvanceInvoice() {
   return WorkingYear() < FIRST_YEAR_2024 ? Register() == 2 && Kind() == 9 : Kind() == 11;
+}
+
+// A payment beyond what is still due (both in PLN; a correction's below
+// it) is asked about first, naming both amounts; true when it is to be
+// written.
+bool PaymentBeyondDueAllowed(double due, double paid) {
+  if (ROUND(due < 0 ? due - paid : paid - due, 2) <= 0) return true;
+  std::string beyond = PrintfQStr(Sys("Kwota wpłacana %.2f przekracza kwotę należną %.2f."), paid, due);
+  return MessageWindow(MB_YES_ESC, beyond.c_str(), Sys("Czy zapisać wpłatę?")) != KEY_ESC;
 }
 
 }  // namespace
@@ -245,6 +255,25 @@ int WriteCashEntryNow(double kwota, int suma_zaliczek) {
   return rc == 0 || rc == r4locked ? rc : -1;
 }
 
+// A KP or KW of the current document appended and passed to its header as
+// `how` says (finance/payments.h), then printed. 0, or -1 when it was not
+// written (the operator told).
+int WriteCashPayment(const char* data, double kwota, int how) {
+  PlatnoscKasowa r{};
+  r.rodzaj = kwota > 0 ? '1' : '2';
+  r.kwota = kwota;
+  FillDocument(r);
+  std::memcpy(r.data, data, 8);
+  r.data[8] = 0;
+  int result = ZapiszPlatnoscDokumentu(&r, how);
+  if (result != 0) {
+    TellPaymentNotWritten(result);
+    return -1;
+  }
+  DrukujKPKW(0);
+  return 0;
+}
+
 }  // namespace
 
 int platnosc_kasowa_dokumentu(int zapisz, double kwota, int suma_zaliczek) {
@@ -313,7 +342,7 @@ int wprowadz_platnosc(int rejestr) {
     key = g4read();
     remove_help_line();
   }
-  if (key != KEY_F2) return 0;
+  if (key != KEY_F2 || !PaymentBeyondDueAllowed(remaining, paid)) return 0;
   DbTable* headers = Z5SPRZ.table;
   EnteredPayment payment{SourceType(), WorkingYear(), d4recno(headers), ROUND(paid / Rate(), 2), {}, note,
                          advance ? SpreadOverAdvanceLines : nullptr, SettlementRequestOfDocument};
@@ -348,7 +377,13 @@ int wplata_kp_dokumentu() {
     AmountGet(4, 20, &paid, false);
     key = g4read();
   }
-  if (key == KEY_ESC || paid <= 0) return 0;
+  if (key == KEY_ESC) return 0;
+  // A correction's money goes back by a KW of the cash book.
+  if (paid <= 0) {
+    Uwaga(MSG_AMOUNT_POSITIVE);
+    return 0;
+  }
+  if (!PaymentBeyondDueAllowed(due, paid)) return 0;
   zapisz_rozliczenie_dokumentu(1);
   zapisz_wplate_gotowkowa(date, paid);
   Redisplay();
@@ -377,24 +412,11 @@ void platnosc_po_wydruku() {
   zapisz_rozliczenie_dokumentu(1);
   char date[9];
   CopyDate(date, "DAW");
-  zapisz_wplate_gotowkowa(date, amount);
+  // The entry books what the header says was paid at the sale.
+  WriteCashPayment(date, amount, PAYMENT_RECORDED);
 }
 
-int zapisz_wplate_gotowkowa(const char* data, double kwota) {
-  PlatnoscKasowa r{};
-  r.rodzaj = kwota > 0 ? '1' : '2';
-  r.kwota = kwota;
-  FillDocument(r);
-  std::memcpy(r.data, data, 8);
-  r.data[8] = 0;
-  int result = ZapiszPlatnoscDokumentu(&r, PAYMENT_PASS_ON);
-  if (result != 0) {
-    TellPaymentNotWritten(result);
-    return -1;
-  }
-  DrukujKPKW(0);
-  return 0;
-}
+int zapisz_wplate_gotowkowa(const char* data, double kwota) { return WriteCashPayment(data, kwota, PAYMENT_PASS_ON); }
 
 int platnosci_po_zapisaniu() {
   if (f4char(Header("ZAP")) == 'T' && salesOptions.paidToCash == 'T') {

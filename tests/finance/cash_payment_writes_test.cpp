@@ -3,11 +3,13 @@
 // " Usuń ", under the VAT cash method (the payment dates FV/1 and its line
 // for VAT). Each is refused at each of its writes in turn and killed at
 // each in turn: the cash entry, the header with its line and the
-// settlement end whole or as they were, and a workstation cut off leaves
-// nothing that a later run doubles.
+// settlement end whole or as they were (a workstation cut off, once the
+// next opening of the register has ended what it left marked), and
+// nothing is doubled by a later run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -18,6 +20,7 @@
 #include "env/temp_strings.h"
 #include "finance/payments.h"
 #include "platform/files.h"
+#include "sales/interrupted_entry.h"
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
@@ -32,8 +35,6 @@ constexpr const char* PAY_FV1 = "w{ENTER}{ENTER}{F4}{HOME}{ENTER}{ENTER}{F2}";
 // " Modyfikuj " of the payment: past the date and the number, 40.00.
 constexpr const char* LOWER_TO_40 = "m{ENTER}{ENTER}40{F2}";
 constexpr const char* DELETE = "ut";
-// " Modyfikuj " saved as it is: its sum passed on again.
-constexpr const char* SAVE_AGAIN = "m{F2}";
 
 // "cash | KZA ZAP DAV | line's DAV | settlement's ZAP ROL" of FV/1.
 const std::string UNPAID = "0.00 | 0.00 N  |  | 0.00 N";
@@ -47,18 +48,10 @@ struct Case {
   const char* keys;
   const char* told;   // when the change is not written
   std::string after;
-  // What a workstation cut off between the change's writes leaves: a payment
-  // reaches the cash book first and the settlement last, a change that takes
-  // from it the other way round.
-  std::vector<std::string> cut;
 } const kCases[] = {
-    {"pay", false, PAY_FV1, "Zapłata dokumentu FV/1 nie została zapisana.", PAID,
-     {"63.90 | 0.00 N  |  | 0.00 N", "63.90 | 0.00 N  | 20261210 | 0.00 N",
-      "63.90 | 63.90 T 20261210 | 20261210 | 0.00 N"}},
-    {"lower", true, LOWER_TO_40, "Zapłata dokumentu FV/1 nie została zapisana.", LOWERED,
-     {"63.90 | 63.90 T 20261210 | 20261210 | 40.00 N", "63.90 | 40.00 N 20261210 | 20261210 | 40.00 N"}},
-    {"delete", true, DELETE, "Zapis kasy nie został usunięty.", DELETED,
-     {"63.90 | 63.90 T 20261210 | 20261210 | 0.00 N", "63.90 | 0.00 N 20261210 | 20261210 | 0.00 N"}},
+    {"pay", false, PAY_FV1, "Zapłata dokumentu FV/1 nie została zapisana.", PAID},
+    {"lower", true, LOWER_TO_40, "Zapłata dokumentu FV/1 nie została zapisana.", LOWERED},
+    {"delete", true, DELETE, "Zapis kasy nie został usunięty.", DELETED},
 };
 
 std::string Text(DbTable* t, const char* name) {
@@ -106,7 +99,9 @@ class CashPaymentWritesTest : public SalesScreenTest {
     ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
   }
   // The tables opened again, as the next workstation opens them: what cut
-  // off or refused writes left is mended by the first to lock each.
+  // off or refused writes left is mended by the first to lock each, and
+  // the sales register's opening ends what a workstation cut off left
+  // marked.
   void NextOpening() {
     d4close_all(&env->engine);
     env->engine.error_code = 0;
@@ -119,6 +114,8 @@ class CashPaymentWritesTest : public SalesScreenTest {
       EXPECT_EQ(d4lock_all(t), 0);
       d4unlock(t);
     }
+    d4close(Z5ROZL.table);
+    RemoveInterruptedEntries();
     d4close_all(&env->engine);
     ASSERT_TRUE(OpenTables());
   }
@@ -140,19 +137,6 @@ class CashPaymentWritesTest : public SalesScreenTest {
                         Text(Z5ROZL.table, "ZAP") + " " + Text(Z5ROZL.table, "ROL");
     for (DbTable* t : {Z5SPRZ.table, Z5SPRE.table, Z5ROZL.table}) d4close(t);
     return state;
-  }
-  // The same change run once more: a payment whose entry stands already is
-  // saved again instead, the list offering FV/1 no more.
-  void Again(const Case& c, const std::string& left) {
-    bool entryStands = left.substr(0, 6) == "63.90 ";
-    if (std::string(c.name) != "pay" || !entryStands) {
-      Run(c.keys);
-      return;
-    }
-    seen.clear();
-    Run("w{ENTER}{ENTER}{F4}{HOME}{ENTER}{F9}");
-    EXPECT_EQ(seen.find("FV/1"), std::string::npos) << seen;
-    Run(SAVE_AGAIN);
   }
 };
 
@@ -194,31 +178,37 @@ TEST_F(CashPaymentWritesTest, AChangeRefusedAtEachWriteIsWholeOrNotAtAll) {
 }
 #endif  // ZELSAL_TEST_FAULTS
 
-// A workstation killed at each write of the change in turn leaves it whole,
-// as it was, or cut where the order of its writes allows; run again (a
-// payment whose entry stands saved again), it is whole, 63.90 paid once.
-TEST_F(CashPaymentWritesTest, AChangeKilledAtEachWriteIsNeverDoubled) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    Start(c);
-    if (HasFatalFailure()) return;
-    const std::string before = Paid();
-    int kills = 0;
-    for (long k = 1; k < 200; k++) {
-      SCOPED_TRACE(k);
-      ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
-      bool killed = KilledAtWrite(env, k, [] { return OpenTables(); }, [&] { Run(c.keys); });
-      NextOpening();
-      std::string left = Paid();
-      bool cut = std::find(c.cut.begin(), c.cut.end(), left) != c.cut.end();
-      EXPECT_TRUE(left == before || left == c.after || cut) << left;
-      if (left != c.after) Again(c, left);
-      EXPECT_EQ(Paid(), c.after);
-      if (!killed) break;
-      kills++;
-    }
-    EXPECT_GT(kills, 4);
+class CashPaymentKillTest : public CashPaymentWritesTest, public ::testing::WithParamInterface<size_t> {};
+
+// A workstation killed at each write of the change in turn: once the next
+// opening has ended what it left marked, the change is whole or as it was;
+// run again when it was not, it is whole, 63.90 paid once.
+TEST_P(CashPaymentKillTest, AChangeKilledAtEachWriteIsNeverDoubled) {
+  const Case& c = kCases[GetParam()];
+  Start(c);
+  if (HasFatalFailure()) return;
+  const std::string before = Paid();
+  int kills = 0;
+  for (long k = 1; k < 200; k++) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    bool killed = KilledAtWrite(env, k, [] { return OpenTables(); }, [&] { Run(c.keys); });
+    NextOpening();
+    std::string left = Paid();
+    EXPECT_TRUE(left == before || left == c.after) << left;
+    if (left == before) Run(c.keys);
+    EXPECT_EQ(Paid(), c.after);
+    if (!killed) break;
+    kills++;
   }
+  EXPECT_GT(kills, 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, CashPaymentKillTest, ::testing::Range<size_t>(0, std::size(kCases)),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           std::string name = kCases[info.param].name;
+                           name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+                           return name;
+                         });
 
 }  // namespace

@@ -1,13 +1,17 @@
 // " Usuń " of FV/1 on the real program: two lines that took stock, a
 // settlement entry and a cash entry (kept or deleted as the operator
 // answers), FV/2 beside it. Killed at each of its writes in turn, the next
-// opening of the register finishes the deletion, the stock given back once,
-// and says so.
+// opening of the register finishes the deletion, the stock given back
+// exactly once, and says so; killed again while it finishes, the opening
+// after it does the same. A stock another workstation changed meanwhile is
+// not guessed at: the operator is told to check it, both figures named.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "platform/files.h"
 
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
@@ -64,97 +68,278 @@ const std::string WHOLE =
     "towary: [DONICA30 7.0000] [KOSZ20 4.0000]\n"
     "rozliczenia: [1 202.95] [2 55.35]\n"
     "kasa: [1 50.00] [2 50.00]\n";
+// FV/1 deleted, its stock given back exactly once (DONICA30 7 + 2, KOSZ20 4 + 3).
 const std::string DELETED_HEAD =
     "naglowki: [2 45.00 10.35 55.35 ]\n"
     "pozycje: [2 DONICA30 1.0000 T]\n"
     "towary: [DONICA30 9.0000] [KOSZ20 7.0000]\n"
     "rozliczenia: [2 55.35]\n";
-// FV/1's lines in the order the deletion gives their stock back: the
-// good, what the box says of it when its give-back may have been cut off,
-// and the stock left when it was not given.
-struct LineBack {
-  const char* code;
-  const char* told[2];
-  const char* notGiven;
-};
-const LineBack LINES_BACK[] = {
-    {"DONICA30",
-     {"Sprawdź stan towaru DONICA30:", "oddanie 2 szt. do magazynu mogło zostać przerwane."},
-     "towary: [DONICA30 7.0000] [KOSZ20 7.0000]\n"},
-    {"KOSZ20",
-     {"Sprawdź stan towaru KOSZ20:", "oddanie 3 szt. do magazynu mogło zostać przerwane."},
-     "towary: [DONICA30 9.0000] [KOSZ20 4.0000]\n"}};
 const char* const FINISHED_BOX[] = {"Dokument FV/1 nie został do końca usunięty:",
                                     "praca stanowiska, na którym go usuwano, została przerwana.",
                                     "Jego usuwanie zostało teraz dokończone."};
+const char* const STOCK_CHECK = "Sprawdź stan towaru";
 
-// The operator's answer to "Czy usunąć zapisy z kasy?" and the cash book it leaves.
-struct CashAnswer {
+// " Usuń " of FV/1 from the register, answered yes, then the answer to
+// "Czy usunąć zapisy z kasy?", watched from that answer.
+std::string Deletion(const char* answer) {
+  return std::string(LOGO) + INTO_SALES + "mu{WATCH}t" + answer + "{ENTER}{ESC}{ESC}{ESC}";
+}
+// The register opened (its boxes passed), left.
+const std::string OPENING = std::string(LOGO) + INTO_SALES + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}{ESC}{ESC}";
+
+// The operator's answer about the cash entries, the cash book it leaves,
+// the deletion's writes from it, pinned, and the places (from 1) of the
+// header's mark and of the header's own deletion among them.
+struct Answer {
+  const char* name;
   const char* key;
   const char* kasa;
+  std::vector<const char*> writes;
+  size_t marked, deleted;
 };
-const CashAnswer CASH_ANSWERS[] = {{"t", "kasa: [2 50.00]\n"}, {"{ESC}", "kasa: [1 50.00] [2 50.00]\n"}};
+// Both begin as the goods are held; then the header's work, the settlement
+// entry (and the cash entry) deleted; for each line the header naming it
+// in flight, its goods' stock, the line and its index; the header's index
+// and the header itself; the work ended.
+const Answer ANSWERS[] = {
+    {"CashDeleted", "t", "kasa: [2 50.00]\n",
+     {"Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5ROZL.MRK",   "Z5ROZL.MDX",
+      "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.DBF",
+      "Z5ROZL.MRK",   "Z5ROZL.MRK",   "Z5KASA.MRK",   "Z5KASA.DBF",   "Z5KASA.MDX",   "Z5KASA.MDX",   "Z5KASA.MDX",
+      "Z5KASA.MDX",   "Z5KASA.MDX",   "Z5KASA.MDX",   "Z5KASA.MDX",   "Z5KASA.MDX",   "Z5KASA.MDX",   "Z5SPRZ25.DBF",
+      "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
+      "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRZ25.DBF", "Z5TOWA25.DBF", "Z5SPRE25.DBF",
+      "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
+      "Z5SPRZ25.MRK", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
+      "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK",
+      "Z5SPRZ25.MRK"},
+     4, 62},
+    {"CashKept", "{ESC}", "kasa: [1 50.00] [2 50.00]\n",
+     {"Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5ROZL.MRK",   "Z5ROZL.MDX",
+      "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.DBF",
+      "Z5ROZL.MRK",   "Z5ROZL.MRK",   "Z5SPRZ25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.MRK", "Z5SPRE25.DBF",
+      "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
+      "Z5SPRZ25.DBF", "Z5TOWA25.DBF", "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
+      "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRZ25.MRK", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
+      "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
+      "Z5SPRZ25.MDX", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.MRK"},
+     4, 51},
+};
 
-// Killed at each write of the deletion in turn: before its header bears the
-// mark FV/1 stays whole and nothing is told; from the mark to the header's
-// own deletion the next opening of the register finishes it, the stock
-// given back once, and says so; after it the deletion stands, untold.
-// Killed from the header's naming a line in flight to that line's deletion,
-// the line's stock is never given back twice: given when its write was
-// done, else left short, and the box names the good to check.
-TEST_F(DocumentDeletionRoadTest, AWorkstationKilledAtEachWriteLeavesTheDeletionToBeFinished) {
-  MakeFirmWithFV1();
-  if (HasFatalFailure()) return;
-  CopyFolder(home + "firma1", dir + "kept");
-  for (const CashAnswer& answer : CASH_ANSWERS) {
-    SCOPED_TRACE(answer.key);
-    const std::string deletion = std::string(LOGO) + INTO_SALES + "mu{WATCH}t" + answer.key;
+// Kill points of a group: the answer, or the first kill's place, and the
+// writes from `first` to `last`.
+struct KillPoints {
+  size_t which, first, last;
+};
+constexpr size_t GROUP = 8;
+std::vector<KillPoints> InGroups(size_t which, size_t from, size_t count) {
+  std::vector<KillPoints> all;
+  for (size_t first = from; first <= count; first += GROUP) all.push_back({which, first, std::min(first + GROUP - 1, count)});
+  return all;
+}
+std::vector<KillPoints> EveryDeletionWrite() {
+  std::vector<KillPoints> all;
+  for (size_t a = 0; a < std::size(ANSWERS); a++)
+    for (const KillPoints& points : InGroups(a, 1, ANSWERS[a].writes.size())) all.push_back(points);
+  return all;
+}
+
+class DeletionKillRoadTest : public DocumentDeletionRoadTest, public ::testing::WithParamInterface<KillPoints> {
+ protected:
+  void SetUp() override {
+    DocumentDeletionRoadTest::SetUp();
+    if (HasFatalFailure()) return;
+    MakeFirmWithFV1();
+    if (HasFatalFailure()) return;
+    CopyFolder(home + "firma1", dir + "kept");
+  }
+  static bool Shows(const std::string& screen, const std::string& text) {
+    return screen.find(text) != std::string::npos;
+  }
+  static std::string Shown(const std::vector<std::string>& views) {
+    std::string shown;
+    for (const std::string& view : views) shown += view;
+    return shown;
+  }
+};
+
+// Killed right after each write in turn: before the header bears its mark
+// FV/1 stays whole, untold; from the mark to the header's own deletion the
+// next opening of the register finishes the deletion and says so; after it
+// the deletion stands, untold. Wherever it was killed, a line's stock in
+// flight included, every stock figure is given back exactly once, and no
+// stock is left for the operator to check.
+TEST_P(DeletionKillRoadTest, AWorkstationKilledAtEachWriteLeavesTheDeletionToBeFinished) {
+  const Answer& answer = ANSWERS[GetParam().which];
+  const std::vector<Write> writes = WatchedWrites(Deletion(answer.key));
+  for (size_t k = 0; k < answer.writes.size(); k++)
+    EXPECT_EQ(k < writes.size() ? writes[k].file : "(none)", answer.writes[k]) << k + 1;
+  ASSERT_EQ(Figures(), DELETED_HEAD + answer.kasa);
+  for (size_t k = GetParam().first; k <= GetParam().last; k++) {
+    SCOPED_TRACE("killed at write " + std::to_string(k) + " of " + answer.writes[k - 1]);
     CopyFolder(dir + "kept", home + "firma1");
-    std::vector<std::string> writes;
-    for (const Write& write : WatchedWrites(deletion + "{ENTER}{ESC}{ESC}{ESC}")) writes.push_back(write.file);
-    ASSERT_EQ(Figures(), DELETED_HEAD + answer.kasa);
-    // The header's mark is its first write, its deletion the first after its index's.
-    size_t marked = std::find(writes.begin(), writes.end(), "Z5SPRZ25.DBF") - writes.begin() + 1;
-    size_t index = std::find(writes.begin(), writes.end(), "Z5SPRZ25.MDX") - writes.begin();
-    size_t deleted = std::find(writes.begin() + index, writes.end(), "Z5SPRZ25.DBF") - writes.begin() + 1;
-    ASSERT_LT(deleted, writes.size());
-    // Each header write between names a line in flight, until that line's deletion.
-    struct InFlight {
-      size_t from, to;   // the watched writes from the mark to before the line's deletion
-    };
-    std::vector<InFlight> inFlight;
-    for (size_t k = marked + 1; k < index; k++)
-      if (writes[k - 1] == "Z5SPRZ25.DBF")
-        inFlight.push_back({k, size_t(std::find(writes.begin() + k, writes.end(), "Z5SPRE25.DBF") - writes.begin() + 1)});
-    ASSERT_EQ(inFlight.size(), std::size(LINES_BACK));
-    for (size_t k = 1; k <= deleted; k++) {
-      SCOPED_TRACE("killed at write " + std::to_string(k) + " of " + writes[k - 1]);
-      CopyFolder(dir + "kept", home + "firma1");
-      ASSERT_TRUE(RunKilledAt(deletion + "{ENTER}{ESC}{ESC}{ESC}", static_cast<long>(k)));
-      bool finished = k >= marked && k < deleted;
-      // The opening's boxes: the stock given back pauses in its report, and
-      // an index cut off in the middle of its change is rebuilt, told first.
-      std::vector<std::string> views =
-          RunViewing(std::string(LOGO) + INTO_SALES + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}{ESC}{ESC}");
-      std::string shown;
-      for (const std::string& view : views) shown += view;
-      for (const char* text : FINISHED_BOX)
-        EXPECT_EQ(shown.find(text) != std::string::npos, finished) << text << "\n" << shown;
-      EXPECT_EQ(views.back().find("FV/    1") != std::string::npos, k < marked) << views.back();
-      std::string figures = k < marked ? WHOLE : DELETED_HEAD + answer.kasa;
-      for (size_t i = 0; i < inFlight.size(); i++) {
-        const LineBack& line = LINES_BACK[i];
-        bool told = k >= inFlight[i].from && k < inFlight[i].to;
-        for (const char* text : line.told) EXPECT_EQ(shown.find(text) != std::string::npos, told) << text << "\n" << shown;
-        // Killed right at the mark, before the good's write: its stock is not given.
-        if (k == inFlight[i].from) {
-          ASSERT_EQ(writes[k], "Z5TOWA25.DBF");
-          figures.replace(figures.find("towary:"), figures.find("rozliczenia:") - figures.find("towary:"), line.notGiven);
-        }
-      }
-      EXPECT_EQ(Figures(), figures);
-    }
+    ASSERT_TRUE(RunKilledAt(Deletion(answer.key), static_cast<long>(k)));
+    // The opening's boxes: an index cut off in the middle of its change is
+    // rebuilt, told first, and the stock given back pauses in its report.
+    const std::vector<std::string> views = RunViewing(OPENING);
+    const std::string shown = Shown(views);
+    const bool finished = k >= answer.marked && k < answer.deleted;
+    for (const char* text : FINISHED_BOX) EXPECT_EQ(Shows(shown, text), finished) << text << "\n" << shown;
+    EXPECT_FALSE(Shows(shown, STOCK_CHECK)) << shown;
+    EXPECT_EQ(Shows(views.back(), "FV/    1"), k < answer.marked) << views.back();
+    EXPECT_EQ(Figures(), k < answer.marked ? WHOLE : DELETED_HEAD + answer.kasa);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, DeletionKillRoadTest, ::testing::ValuesIn(EveryDeletionWrite()),
+                         [](const ::testing::TestParamInfo<KillPoints>& info) {
+                           return std::string(ANSWERS[info.param.which].name) + "Writes" +
+                                  std::to_string(info.param.first) + "To" + std::to_string(info.param.last);
+                         });
+
+// The deletion (its cash entry deleted) killed while a line's stock is in
+// flight: at the header naming DONICA30, then at its stock's write, and the
+// same for KOSZ20; and how many writes the opening that finishes it makes,
+// the menu's history first.
+struct FirstKill {
+  size_t at;
+  const char* file;
+  size_t finishing;
+};
+const FirstKill IN_FLIGHT[] = {{28, "Z5SPRZ25.DBF", 61}, {29, "Z5TOWA25.DBF", 59}, {40, "Z5SPRZ25.DBF", 53},
+                               {41, "Z5TOWA25.DBF", 47}};
+constexpr size_t HISTORY_WRITES = 7;
+// The opening that finishes, watched from the register's choice.
+const std::string FINISHING = std::string(LOGO) + "s{ENTER}{WATCH}s{HOME}{HOME}{HOME}{HOME}{HOME}{ESC}{ESC}";
+
+std::vector<KillPoints> EveryFinishingWrite() {
+  std::vector<KillPoints> all;
+  for (size_t f = 0; f < std::size(IN_FLIGHT); f++)
+    for (const KillPoints& points : InGroups(f, HISTORY_WRITES + 1, IN_FLIGHT[f].finishing)) all.push_back(points);
+  return all;
+}
+
+class DeletionKilledTwiceRoadTest : public DeletionKillRoadTest {};
+
+// Killed with a line's stock in flight, then the opening that finishes the
+// deletion killed at each of its writes in turn (past the menu's history):
+// the opening after that finishes what is left, told while FV/1's header
+// still stands, and every stock figure is given back exactly once.
+TEST_P(DeletionKilledTwiceRoadTest, AFinishKilledAtEachWriteGivesTheStockBackOnce) {
+  const FirstKill& first = IN_FLIGHT[GetParam().which];
+  ASSERT_EQ(std::string(ANSWERS[0].writes[first.at - 1]), first.file);
+  ASSERT_TRUE(RunKilledAt(Deletion("t"), static_cast<long>(first.at)));
+  CopyFolder(home + "firma1", dir + "killed");
+  const std::vector<Write> finishing = WatchedWrites(FINISHING);
+  EXPECT_EQ(finishing.size(), first.finishing);
+  for (size_t k = 0; k < HISTORY_WRITES && k < finishing.size(); k++)
+    EXPECT_EQ(finishing[k].file.substr(0, 6), "Z5HIST") << k + 1;
+  for (size_t k = GetParam().first; k <= GetParam().last; k++) {
+    SCOPED_TRACE("the finish killed at write " + std::to_string(k));
+    CopyFolder(dir + "killed", home + "firma1");
+    ASSERT_TRUE(RunKilledAt(FINISHING, static_cast<long>(k)));
+    // Read from the file as the kill left it: an opening here would mend it.
+    const std::string headers = ReadFile(home + "firma1/Z5SPRZ25.DBF");
+    ASSERT_GT(headers.size(), 32u);
+    const size_t firstRecord = static_cast<unsigned char>(headers[8]) | static_cast<unsigned char>(headers[9]) << 8;
+    ASSERT_GT(headers.size(), firstRecord);
+    const bool standing = headers[firstRecord] != '*';
+    const std::string shown = Shown(RunViewing(OPENING));
+    for (const char* text : FINISHED_BOX) EXPECT_EQ(Shows(shown, text), standing) << text << "\n" << shown;
+    EXPECT_FALSE(Shows(shown, STOCK_CHECK)) << shown;
+    EXPECT_EQ(Figures(), DELETED_HEAD + ANSWERS[0].kasa);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, DeletionKilledTwiceRoadTest, ::testing::ValuesIn(EveryFinishingWrite()),
+                         [](const ::testing::TestParamInfo<KillPoints>& info) {
+                           return "FirstKilledAt" + std::to_string(IN_FLIGHT[info.param.which].at) + "Writes" +
+                                  std::to_string(info.param.first) + "To" + std::to_string(info.param.last);
+                         });
+
+// Killed with DONICA30's stock in flight (before its stock's write, or
+// after it), then another workstation sells one DONICA30: its stock is
+// neither what it held while the line held its 2 pieces nor that and 2.
+// The next opening tells the operator before it writes anything, naming
+// both figures, and leaves that stock alone; KOSZ20's goes back, and FV/1
+// is deleted. The opening after it says nothing more.
+TEST_F(DeletionKillRoadTest, AStockChangedMeanwhileIsLeftToTheOperatorNamingBothFigures) {
+  struct Case {
+    size_t at;
+    const char* now;       // DONICA30 once one more is sold
+    const char* figures;   // of the box
+  } const cases[] = {{28, "6", "stan przed oddaniem 7, teraz 6."}, {29, "8", "stan przed oddaniem 7, teraz 8."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.at);
+    CopyFolder(dir + "kept", home + "firma1");
+    ASSERT_TRUE(RunKilledAt(Deletion("t"), static_cast<long>(c.at)));
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
+    ASSERT_EQ(FieldText(Z5TOWA.table, "KOD").substr(0, 8), "DONICA30");
+    SetFields(Z5TOWA.table, {{"ILO", c.now}});
+    ASSERT_EQ(d4write(Z5TOWA.table, 1), 0);
+    d4close_all(&env->engine);
+    CopyFolder(home + "firma1", dir + "killed-stock");
+    const char* const tables[] = {"Z5SPRZ25.DBF", "Z5SPRE25.DBF", "Z5TOWA25.DBF"};
+    std::vector<std::string> kept;
+    const std::vector<std::string> views = RunViewing(OPENING, [&](int stop) {
+      if (stop == 0)
+        for (const char* table : tables) kept.push_back(ReadFile(home + "firma1/" + table));
+    });
+    for (const char* text : {"Dokument FV/1 nie został do końca usunięty.", "Sprawdź stan towaru DONICA30:",
+                             "oddanie 2 szt. do magazynu mogło zostać przerwane:", c.figures})
+      EXPECT_TRUE(Shows(views[0], text)) << text << "\n" << views[0];
+    ASSERT_EQ(kept.size(), std::size(tables));
+    for (size_t t = 0; t < kept.size(); t++)
+      EXPECT_TRUE(kept[t] == ReadFile(dir + "killed-stock/" + tables[t])) << tables[t] << " written before the box";
+    const std::string shown = Shown(views);
+    for (const char* text : FINISHED_BOX) EXPECT_TRUE(Shows(shown, text)) << text << "\n" << shown;
+    std::string deleted = DELETED_HEAD + ANSWERS[0].kasa;
+    deleted.replace(deleted.find("[DONICA30 9.0000]"), 17, std::string("[DONICA30 ") + c.now + ".0000]");
+    EXPECT_EQ(Figures(), deleted);
+    const std::string again = Shown(RunViewing(OPENING));
+    EXPECT_FALSE(Shows(again, STOCK_CHECK)) << again;
+    EXPECT_FALSE(Shows(again, FINISHED_BOX[0])) << again;
+    EXPECT_EQ(Figures(), deleted);
+  }
+}
+
+#ifdef ZELSAL_TEST_FAULTS
+// The disk refuses KOSZ20's stock and then DONICA30's taken again by the
+// take-back: DONICA30's line stays deleted (its stock given), KOSZ20's
+// stands again (its stock never given), the header keeping its mark, told.
+// The next opening finishes the deletion: every stock figure given back
+// exactly once, FV/1's settlement and cash entry gone.
+TEST_F(DeletionKillRoadTest, ATakeBackWhoseStockIsRefusedLeavesTheRestToTheNextOpening) {
+  environment = "ZELSAL_FAIL_WRITES='ENOSPC:/firma1/Z5TOWA25.DBF:3:2'";
+  // The disk's box, KOSZ20's, "go on?" answered no, the stock report; then
+  // DONICA30's, no again, the report; the deletion not taken back.
+  const std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + INTO_SALES + "mutt{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{VIEW}{ENTER}{VIEW}{ENTER}" +
+                 "{VIEW}{ESC}{VIEW}{ENTER}{VIEW}{ENTER}{ESC}{ESC}{ESC}");
+  environment.clear();
+  for (const char* text : {"Brak miejsca na dysku.", "Z5TOWA25.DBF"})
+    EXPECT_TRUE(Shows(views[0], text)) << text << "\n" << views[0];
+  EXPECT_TRUE(Shows(views[1], "Kod           - KOSZ20")) << views[1];
+  EXPECT_TRUE(Shows(views[4], "Kod           - DONICA30")) << views[4];
+  for (const char* text :
+       {"Nie przywrócono dokumentu.", "Jego usuwanie zostanie dokończone przy następnym otwarciu rejestru."})
+    EXPECT_TRUE(Shows(views[7], text)) << text << "\n" << views[7];
+  const std::string left = Figures();
+  EXPECT_TRUE(Shows(left, "pozycje: [1 KOSZ20 3.0000 T] [2 DONICA30 1.0000 T]\n"
+                          "towary: [DONICA30 9.0000] [KOSZ20 4.0000]\n"
+                          "rozliczenia: [2 55.35]\n"
+                          "kasa: [2 50.00]\n"))
+      << left;
+  const std::string shown = Shown(RunViewing(OPENING));
+  for (const char* text : {"Dokument FV/1 nie został do końca usunięty:",
+                           "na stanowisku, na którym go usuwano, nie udało się go przywrócić."})
+    EXPECT_TRUE(Shows(shown, text)) << text << "\n" << shown;
+  EXPECT_FALSE(Shows(shown, STOCK_CHECK)) << shown;
+  EXPECT_EQ(Figures(), DELETED_HEAD + ANSWERS[0].kasa);
+}
+#endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace

@@ -170,6 +170,63 @@ TEST_F(HeaderChangeRoadTest, AWorkstationKilledAtEachWriteLeavesTheChangeWholeOr
   }
 }
 
+// Killed right after the header took the change's mark; then the next
+// opening does not get the settlement entry written: another workstation
+// holds it and the wait is given up, or (with the test hooks) the disk
+// refuses its write. The lines are carried, the entry stays as it was, and
+// the header keeps its mark, not told as finished. The opening after it
+// carries the change into the settlement entry and says so.
+TEST_F(HeaderChangeRoadTest, AFinishWhoseSettlementIsNotWrittenIsCarriedByTheOpeningAfterIt) {
+  MakeFirmWithFV1();
+  if (HasFatalFailure()) return;
+  const std::string change = std::string(LOGO) + INTO_SALES + RETYPE_DATE + WATCH_SIGN + SAVE + LEAVE;
+  const std::string opening = std::string(LOGO) + INTO_SALES + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}" + LEAVE;
+  struct Case {
+    const char* name;
+    const char* refusal;   // the program's environment, or none: the entry held here
+  } const cases[] = {
+      {"held elsewhere", nullptr},
+#ifdef ZELSAL_TEST_FAULTS
+      {"refused by the disk", "ZELSAL_FAIL_WRITES='ENOSPC:/firma1/Z5ROZL.DBF:0:1'"},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutFirmBack();
+    ASSERT_TRUE(RunKilledAt(change, static_cast<long>(MARKED)));
+    std::string shown;
+    if (c.refusal) {
+      environment = c.refusal;
+      for (const std::string& view : RunViewing(opening)) shown += view;
+      environment.clear();
+    } else {
+      OpenFirmHeaders();
+      if (HasFatalFailure()) return;
+      ASSERT_EQ(OpenZ5ROZL(0), 0);
+      ASSERT_EQ(go_and_lock(Z5ROZL.table, 1), 0);
+      // Esc gives up the wait for the entry; it is let go at the first stop.
+      for (const std::string& view : RunViewing(std::string(LOGO) + INTO_SALES + "{ESC}{VIEW}{HOME}{VIEW}" + LEAVE,
+                                                [&](int stop) {
+                                                  if (stop == 0) d4close_all(&env->engine);
+                                                }))
+        shown += view;
+    }
+    EXPECT_FALSE(Shows(shown, "Jego pozycje zostały teraz uzupełnione.")) << shown;
+    // An index a refusal left marked is checked by its next opener, told in a box a key passes.
+    ASSERT_EQ(HeadlessSetScript("{HOME}{HOME}{HOME}{HOME}"), 0);
+    EXPECT_EQ(Figures(), "naglowki: [1 20250312 20250310 20250310 63.90]\n"
+                         "pozycje: [1 Towar A 20250312 20250310] [1 Towar B 20250312 20250310]\n"
+                         "rozliczenia: [1 FV/1 20250310 63.90]\n");
+    ASSERT_EQ(HeadlessSetScript(""), 0);
+    shown.clear();
+    for (const std::string& view : RunViewing(opening)) shown += view;
+    for (const char* text : {"Zmiana dokumentu FV/1 nie została dokończona:", "Jego pozycje zostały teraz uzupełnione."})
+      EXPECT_TRUE(Shows(shown, text)) << text << "\n" << shown;
+    EXPECT_EQ(Figures(), CHANGED);
+  }
+}
+
+
 // Another workstation holds FV/1's second line; the operator gives up the
 // wait at the save: nothing is written, told, the form stays as typed; once
 // the line is let go F2 saves the change whole.

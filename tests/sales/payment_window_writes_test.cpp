@@ -1,19 +1,23 @@
 // The payment window (Ctrl+P) writes the header, the lines it changes (an
 // advance invoice's spread, the cash-method VAT date) and the settlement
 // entry together: refused at each of its writes in turn, killed at each in
-// turn, and met by another workstation holding what it writes, it ends
-// whole or as it was, the header and the settlement agreeing.
+// turn (the next opening of the register finishing it), and met by another
+// workstation holding what it writes, it ends whole or as it was, the
+// header, its lines and the settlement agreeing.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "env/temp_strings.h"
 #include "finance/payments.h"
 #include "platform/files.h"
+#include "sales/interrupted_entry.h"
 #include "sales/payments.h"
 #include "tables/cash_tables.h"
 #include "tests/sales/sales_fixture.h"
@@ -98,8 +102,15 @@ class PaymentWindowWritesTest : public SalesScreenTest {
     wprowadz_platnosc(1);
   }
   // The tables opened again, as the next workstation opens them: what cut
-  // off or refused writes left is mended by the first to lock each.
+  // off or refused writes left is mended by the first to lock each, and
+  // the register's opening ends what a workstation cut off left marked.
   void NextOpening() {
+    Reopen();
+    RemoveInterruptedEntries();
+  }
+  // The same without the register's opening: a workstation that had it
+  // open before the other one was cut off.
+  void Reopen() {
     d4close_all(&env->engine);
     env->engine.error_code = 0;
     ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"), 0);
@@ -132,11 +143,6 @@ class PaymentWindowWritesTest : public SalesScreenTest {
         state += Text(s, "TYP") + " " + Text(s, "ROL") + " " + Text(s, "KWO") + " " + Text(s, "ZAP") + ";";
     d4close(s);
     return state;
-  }
-  // What is left to pay of the case's amount by the header.
-  std::string Rest(const Case& c) {
-    EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
-    return PrintfQStr("%.2f", std::stod(c.paid) - f4double(d4field(Z5SPRZ.table, "KZA")));
   }
 };
 
@@ -179,38 +185,71 @@ TEST_F(PaymentWindowWritesTest, APaymentRefusedAtEachWriteIsWholeOrNotAtAll) {
 }
 #endif  // ZELSAL_TEST_FAULTS
 
-// A workstation killed at each write of the payment in turn leaves the
-// settlement saying no more than the header; paid again for what the
-// header does not hold, it is whole, paid once.
-TEST_F(PaymentWindowWritesTest, APaymentKilledAtEachWriteIsNeverOverstated) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    Start(c);
-    if (HasFatalFailure()) return;
-    int kills = 0;
-    for (long k = 1; k < 200; k++) {
-      SCOPED_TRACE(k);
-      ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
-      bool killed = KilledAtWrite(env, k, [] { return OpenTables(); }, [&] { Pay(c.paid); });
-      NextOpening();
-      // The settlement's paid amount is never above the header's.
-      ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-      double header = f4double(d4field(Z5SPRZ.table, "KZA"));
-      ASSERT_EQ(OpenZ5ROZL(0), 0);
-      for (long n = 1; n <= d4reccount(Z5ROZL.table); n++) {
-        if (d4go(Z5ROZL.table, n) == 0 && !d4deleted(Z5ROZL.table)) {
-          EXPECT_LE(f4double(d4field(Z5ROZL.table, "ZAP")), header);
-        }
-      }
-      d4close(Z5ROZL.table);
-      if (State() != c.after) Pay(Rest(c));
-      EXPECT_EQ(State(), c.after);
-      if (!killed) break;
-      kills++;
-    }
-    EXPECT_GT(kills, 3);
-  }
+// A case of the payment, and whether the register's opening comes before
+// the next payment or after it (a workstation that had the register open
+// already pays what the window offers).
+struct KillOrder {
+  size_t c;
+  bool openedFirst;
+};
+
+void PrintTo(const KillOrder& order, std::ostream* out) {
+  *out << kCases[order.c].name << (order.openedFirst ? ", the register opened first" : ", the next payment first");
 }
+
+std::vector<KillOrder> Orders() {
+  std::vector<KillOrder> all;
+  for (size_t c = 0; c < std::size(kCases); c++) {
+    all.push_back({c, true});
+    // The window offers what is still due of the whole amount: the cases
+    // paying all of it.
+    if (!kCases[c].advance) all.push_back({c, false});
+  }
+  return all;
+}
+
+class PaymentWindowKillTest : public PaymentWindowWritesTest, public ::testing::WithParamInterface<KillOrder> {};
+
+// A workstation killed at each write of the payment in turn: the next
+// opening of the register leaves the header, its lines and the settlement
+// as they were, or (the header marked) finishes the payment whole; paid
+// again when it was not, it is whole, paid once. Paid first on a
+// workstation that had the register open already, the window offers only
+// what the payment cut off leaves due, and the opening after it finds it
+// whole.
+TEST_P(PaymentWindowKillTest, APaymentKilledAtEachWriteIsWholeOrNotAtAllOnceFinished) {
+  const Case& c = kCases[GetParam().c];
+  Start(c);
+  if (HasFatalFailure()) return;
+  int kills = 0;
+  for (long k = 1; k < 200; k++) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    bool killed = KilledAtWrite(env, k, [] { return OpenTables(); }, [&] { Pay(c.paid); });
+    if (GetParam().openedFirst) {
+      NextOpening();
+      const std::string left = State();
+      EXPECT_TRUE(left == c.before || left == c.after) << left;
+      if (left == c.before) Pay(c.paid);
+    } else {
+      Reopen();
+      Pay("");
+      NextOpening();
+    }
+    EXPECT_EQ(State(), c.after);
+    if (!killed) break;
+    kills++;
+  }
+  EXPECT_GT(kills, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PaymentWindowKillTest, ::testing::ValuesIn(Orders()),
+                         [](const ::testing::TestParamInfo<KillOrder>& info) {
+                           std::string name = kCases[info.param.c].name;
+                           std::string id;
+                           for (char ch : name) id += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                           return id + (info.param.openedFirst ? "_RegisterOpenedFirst" : "_NextPaymentFirst");
+                         });
 
 // Another workstation holds the header, the settlements or, under the cash
 // method, the lines: the wait given up writes nothing and is told; once

@@ -14,6 +14,7 @@
 #include "env/temp_strings.h"
 #include "platform/files.h"
 #include "sales/document_header.h"
+#include "sales/interrupted_entry.h"
 #include "sales/payments.h"
 #include "sales/sales_register.h"
 #include "tables/cash_tables.h"
@@ -313,25 +314,20 @@ TEST_F(PaymentWindowTest, CashReceiptWindowAndThePaymentAfterThePrintout) {
   AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"PLA", "GOTÓWKA"}, {"BRU", "100"}, {"KZA", "40"}, {"ZAP", "N"},
                               {"DAW", "20261203"}});
   // " KP ": the date and the amount still due as offered; Esc leaves the
-  // voucher's print dialog.
+  // voucher's print dialog. The 40.00 paid before stays counted.
   HeadlessSetScript("{F9}{ENTER}{ENTER}{ESC}");
   EXPECT_EQ(wplata_kp_dokumentu(), 0);
   EXPECT_NE(seen.find("kwota należna.....       60.00"), std::string::npos) << seen;
   EXPECT_EQ(CashEntries(), "1 G 0 20261210 1 60.00 1;");
   ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-  EXPECT_EQ(Text(Z5SPRZ.table, "KZA"), "60.00");   // the document's cash entries
-  EXPECT_EQ(Settlements(), "N N 100.00 60.00;");
+  EXPECT_EQ(Text(Z5SPRZ.table, "KZA"), "100.00");
+  EXPECT_EQ(Text(Z5SPRZ.table, "ZAP"), "T");
+  EXPECT_EQ(Settlements(), "N R 100.00 100.00;");
   // After the printout: what the header says was paid and the cash book
-  // does not hold yet is offered, dated by the issue date. The KP's 60.00
-  // is held already: no window, nothing written.
+  // does not hold yet is offered, dated by the issue date; Esc writes
+  // nothing. Written, it books what was paid already: the paid amount
+  // stays.
   seen.clear();
-  HeadlessSetScript("{F9}{F2}{ESC}");
-  platnosc_po_wydruku();
-  EXPECT_EQ(seen, "");
-  EXPECT_EQ(CashEntries(), "1 G 0 20261210 1 60.00 1;");
-  SetFields(Z5SPRZ.table, {{"KZA", "100"}});
-  ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
-  // Esc writes nothing.
   HeadlessSetScript("{ESC}");
   platnosc_po_wydruku();
   EXPECT_EQ(d4reccount(Z5KASA.table), 1);
@@ -343,6 +339,12 @@ TEST_F(PaymentWindowTest, CashReceiptWindowAndThePaymentAfterThePrintout) {
   EXPECT_EQ(Text(Z5SPRZ.table, "KZA"), "100.00");
   EXPECT_EQ(Text(Z5SPRZ.table, "ZAP"), "T");
   EXPECT_EQ(Settlements(), "N R 100.00 100.00;");
+  // The cash book holds all of it now: no window, nothing written.
+  seen.clear();
+  HeadlessSetScript("{F9}{F2}{ESC}");
+  platnosc_po_wydruku();
+  EXPECT_EQ(seen, "");
+  EXPECT_EQ(d4reccount(Z5KASA.table), 2);
   // A transfer is not offered the window.
   SetFields(Z5SPRZ.table, {{"PLA", "PRZELEW"}, {"KZA", "150"}});
   ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
@@ -355,7 +357,8 @@ TEST_F(PaymentWindowTest, CashReceiptWindowAndThePaymentAfterThePrintout) {
 TEST_F(PaymentWindowTest, AdvanceInvoicePaymentSpreadsOverItsLines) {
   AppendRecord(Z5SPRE.table, {{"REK", "1"}, {"ILO", "1"}, {"CBR", "123"}, {"VAS", "23"}, {"VAT", "1"}});
   AppendRecord(Z5SPRE.table, {{"REK", "1"}, {"ILO", "1"}, {"CBR", "246"}, {"VAS", "23"}, {"VAT", "1"}});
-  AppendRecord(Z5SPRZ.table, {{"TYV", "11"}, {"TRY", "2"}, {"REC", "1"}, {"PLA", "PRZELEW"}, {"DAW", "20261203"}});
+  AppendRecord(Z5SPRZ.table,
+               {{"TYV", "11"}, {"TRY", "2"}, {"REC", "1"}, {"PLA", "PRZELEW"}, {"BRU", "369"}, {"DAW", "20261203"}});
   HeadlessSetScript("123.{F2}");
   wprowadz_platnosc(1);
   ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
@@ -397,8 +400,15 @@ class CashReceiptTest : public PaymentWindowTest {
   }
   // The tables opened again, as the next workstation opens them: what cut
   // off or refused writes left is mended by the first to lock each (past
-  // the boxes that tell it).
+  // the boxes that tell it), and the register's opening ends what a
+  // workstation cut off left marked.
   void NextOpening() {
+    Reopen();
+    RemoveInterruptedEntries();
+  }
+  // The same without the register's opening: a workstation that had it
+  // open before the other one was cut off.
+  void Reopen() {
     d4close_all(&env->engine);
     env->engine.error_code = 0;
     ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"), 0);
@@ -444,14 +454,17 @@ class CashReceiptTest : public PaymentWindowTest {
   }
 };
 
-// A workstation killed at each write of FV/1's cash receipt in turn. The
-// cash entry is written first, then the header, then the settlement: a kill
-// leaves none saying more than the one before it. The next KP offers only
-// what the cash book does not hold: it ends with 63.90 once, never 127.80.
-TEST_F(CashReceiptTest, AReceiptKilledAtEachWriteIsNeverWrittenTwice) {
+class CashReceiptKillTest : public CashReceiptTest, public ::testing::WithParamInterface<bool> {};
+
+// A workstation killed at each write of FV/1's cash receipt in turn: the
+// next opening of the register takes it back (killed before its cash entry
+// stood) or finishes it, the cash book, the header and the settlement
+// agreeing. The next KP offers what is still due, also on a workstation
+// that had the register open already (the receipt cut off counted as its
+// mark says): it ends with 63.90 once, never 127.80.
+TEST_P(CashReceiptKillTest, AReceiptKilledAtEachWriteIsNeverWrittenTwice) {
+  const bool openedFirst = GetParam();
   const std::string none = "0.00 0.00 N N 63.90 0.00;";
-  const std::string inCash = "63.90 0.00 N N 63.90 0.00;";
-  const std::string inHeader = "63.90 63.90 N N 63.90 0.00;";
   const std::string whole = "63.90 63.90 N R 63.90 63.90;";
   int kills = 0;
   for (long k = 1; k < 200; k++) {
@@ -462,20 +475,27 @@ TEST_F(CashReceiptTest, AReceiptKilledAtEachWriteIsNeverWrittenTwice) {
       d4go(Z5SPRZ.table, 1);
       zapisz_wplate_gotowkowa("20261210", 63.90);
     });
-    NextOpening();
-    std::string left = Paid();
-    EXPECT_TRUE(left == none || left == inCash || left == inHeader || left == whole) << left;
-    ReceiptAgain();
-    std::string after = Paid();
-    EXPECT_EQ(after.substr(0, 6), "63.90 ") << after;
-    if (left == none) {
-      EXPECT_EQ(after, whole);
+    if (openedFirst) {
+      NextOpening();
+      std::string left = Paid();
+      EXPECT_TRUE(left == none || left == whole) << left;
+      ReceiptAgain();
+    } else {
+      Reopen();
+      ReceiptAgain();
+      NextOpening();
     }
+    EXPECT_EQ(Paid(), whole);
     if (!killed) break;
     kills++;
   }
   EXPECT_GT(kills, 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Orders, CashReceiptKillTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "RegisterOpenedFirst" : "NextReceiptFirst";
+                         });
 
 #ifdef ZELSAL_TEST_FAULTS
 // The disk refuses each write of FV/1's cash receipt in turn, that write

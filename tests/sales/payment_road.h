@@ -1,0 +1,48 @@
+// Road tests of a sales document's payment on the real program: FV/1 of
+// 63.90 by transfer saved through the register (its settlement entry
+// written by the save), the firm kept aside, and what its header, its
+// settlement entry and the cash book say it was paid.
+#pragma once
+#include <string>
+
+#include "tables/cash_tables.h"
+#include "tables/sales_tables.h"
+#include "tests/sales/watched_road.h"
+
+// From the register: " Drukuj " > " KP " past its date, its amount as
+// offered taken by Enter.
+constexpr const char* RECEIPT = "rk{ENTER}";
+// START > " Kartoteki " > " Kasa ".
+constexpr const char* INTO_CASH = "s{ENTER}kk";
+// Out of the register or the cash book and the menus above it.
+constexpr const char* LEAVE = "{ESC}{ESC}{ESC}";
+
+class PaymentRoadTest : public WatchedSalesRoadTest {
+ protected:
+  void MakeFirmWithFV1() {
+    MakeFirmWithSales();
+    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + LEAVE);
+    CopyFolder(home + "firma1", dir + "kept");
+  }
+  void PutFirmBack() { CopyFolder(dir + "kept", home + "firma1"); }
+  // FV/1's paid amount and flag, its settlement entry's paid amount and
+  // state, and the amounts of the live cash entries.
+  std::string Paid() {
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return "";
+    EXPECT_EQ(OpenZ5ROZL(0), 0);
+    EXPECT_EQ(OpenZ5KASA(0), 0);
+    const std::string out = Listed("naglowek:", Z5SPRZ.table, {"KZA", "ZAP"}) +
+                            Listed("rozliczenie:", Z5ROZL.table, {"ZAP", "ROL"}) + Listed("kasa:", Z5KASA.table, {"KWO"});
+    d4close_all(&env->engine);
+    return out;
+  }
+  static bool Shows(const std::string& screen, const std::string& text) {
+    return screen.find(text) != std::string::npos;
+  }
+};
+
+// FV/1 unpaid; paid 63.90 by a cash entry, or entered by hand (Ctrl+P).
+inline const std::string UNPAID = "naglowek: [0.00 N]\nrozliczenie: [0.00 N]\nkasa:\n";
+inline const std::string PAID_IN_CASH = "naglowek: [63.90 T]\nrozliczenie: [63.90 R]\nkasa: [63.90]\n";
+inline const std::string PAID_BY_HAND = "naglowek: [63.90 T]\nrozliczenie: [63.90 R]\nkasa:\n";
