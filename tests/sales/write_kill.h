@@ -40,6 +40,17 @@ bool KilledAtWrite(Environment* env, long k, Open open, Work work) {
   return false;
 }
 
+// Runs `work` in such a child and kills it once the work is done, or
+// earlier when the work kills itself, as a workstation cut off with its
+// tables open; true when it was killed.
+template <class Open, class Work>
+bool CutOffAfter(Environment* env, Open open, Work work) {
+  return KilledAtWrite(env, 0, open, [&work] {
+    work();
+    raise(SIGKILL);
+  });
+}
+
 // The files of a folder copied into another, whose own files go first (the
 // folder itself stays: it may be the current one).
 inline void CopyFolder(const std::string& from, const std::string& to) {
