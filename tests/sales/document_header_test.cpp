@@ -332,7 +332,7 @@ TEST_F(DocumentHeaderTest, TwoWorkstationsSavingAtOnceTakeEveryNumberOnce) {
   }
   for (pid_t station : stations) {
     int status = 0;
-    waitpid(station, &status, 0);
+    AwaitChildEnd(station, &status, "a workstation to save its documents");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WIFEXITED(status) << " " << WEXITSTATUS(status);
   }
   d4close_all(&env->engine);

@@ -121,6 +121,8 @@ class HeldElsewhere {
     close(ready[1]);
     close(release[0]);
     char byte = 0;
+    // One that never answers is killed and reaped there.
+    if (child > 0 && !AwaitReadable(child, ready[0], "the other workstation to take its lock")) child = -1;
     held = child > 0 && read(ready[0], &byte, 1) == 1;
     close(ready[0]);
   }
@@ -132,7 +134,7 @@ class HeldElsewhere {
   void Release() {
     if (child <= 0) return;
     close(release[1]);
-    waitpid(child, nullptr, 0);
+    AwaitChildEnd(child, nullptr, "the other workstation to let go");
     child = -1;
   }
 
