@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,9 +23,17 @@ namespace child_waits {
 // runs, -1 when there is no such child.
 inline int EndedWithin(pid_t child, int* status, int limitMs, int flags = 0) {
   auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+  // The child's end wakes a poll on its pidfd at once; a stop does not.
+  int pidfd = flags == 0 ? static_cast<int>(syscall(SYS_pidfd_open, child, 0)) : -1;
   pid_t ended = 0;
-  while ((ended = waitpid(child, status, WNOHANG | flags)) == 0 && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while ((ended = waitpid(child, status, WNOHANG | flags)) == 0) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd end{pidfd, POLLIN, 0};
+    if (pidfd < 0 || poll(&end, 1, static_cast<int>(left.count())) < 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (pidfd >= 0) close(pidfd);
   return ended == child ? 1 : ended == 0 ? 0 : -1;
 }
 
