@@ -289,6 +289,7 @@ TEST_F(FinalInvoiceTest, AChangeAfterARefusedStepIsCarriedIntoTheLinesWhenCutOff
       DbTable* h = Z5SPRZ.table;
       if (go_and_lock(h, 1) != 0) _exit(6);
       f4assign(d4field(h, "DAV"), "20250701");
+      // Killed at the change's k-th write, the step's writes passed.
       KillAfterWrites(k);
       WriteHeaderWithLines(f4int(d4field(h, "TYV")), 0);
     });
