@@ -220,30 +220,25 @@ int BeforeNew() {
   return 0;
 }
 
-// The operator stopped at the stock of the line appended last.
-bool stockStopped = false;
-
 int BeforeDelete();
 
 // The browse's append_fn: the line stored (kept in its form when that is
 // refused), then its stock applied and its mark STP written; a line whose
 // mark cannot be written is taken back whole, its stock given back, and
-// kept in its form.
+// kept in its form. The operator stopped at its stock: the line is stored
+// without it, and no next line is begun.
 int AppendLine(DbTable* table, int (*before)(int), int (*after)(int)) {
-  stockStopped = false;
   int saved = AppendKeepingForm(table, before, after);
   if (saved != 0 || !StockOn()) return saved;
   int reached = 0;
   int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1,
                                    &reached);
   zamknij_okno_raportu(1);
-  stockStopped = r != 0;
-  if (r != 0 || !reached) return 0;
+  if (r != 0) return BROWSE_STORED_STOPPED;
+  if (!reached) return 0;
   f4assign_char(Line("STP"), 'T');
   return RewriteAppended(table, BeforeDelete);
 }
-
-int AfterAppend() { return stockStopped ? -1 : 0; }
 
 int BeforeModify() {
   Editor& e = *editor;
@@ -526,7 +521,6 @@ int pozycje_dokumentu_magazynowego(int net, int view) {
     browse->bottom_fn = dynfiltr_bottom;
     browse->skip_fn = dynfiltr_skip;
     browse->before_new = BeforeNew;
-    browse->after_append = AfterAppend;
     browse->modify_hooks[MODIFY_BEFORE] = BeforeModify;
     browse->modify_hooks[MODIFY_AFTER] = AfterModify;
     browse->before_delete = BeforeDelete;

@@ -1,3 +1,6 @@
+// A stored sales header's life past its save: the totals its save stamps and
+// checks, its lines following it, its modification, its deletion with its
+// lines and stock, and its move to the other register.
 #include "sales/document_header.h"
 
 #include <cmath>

@@ -122,10 +122,10 @@ int waliduj_pozycje();
 // The browse's append_fn: the line stored (kept in its form when that is
 // refused), then its stock taken and its mark STA written; when that write
 // is refused the line is taken back whole, its stock given back, and kept
-// in its form (BROWSE_BACK_TO_FORM).
+// in its form (BROWSE_BACK_TO_FORM). BROWSE_STORED_STOPPED when the
+// operator stopped at its stock: the line is stored without it.
 int dopisz_pozycje(DbTable* table, int (*before)(int), int (*after)(int));
-// After a line was stored with its stock: the document totals follow it; -1
-// when the operator stopped at its stock.
+// After a line was stored with its stock: the document totals follow it.
 int po_dopisaniu_pozycji();
 int przed_modyfikacja_pozycji();
 int po_modyfikacji_pozycji();

@@ -1,3 +1,5 @@
+// The save of a new sales document, its header's last write ending its
+// entry, and the take-back of one left with Esc, refused or cut off.
 #include "sales/document_save.h"
 
 #include <cstring>

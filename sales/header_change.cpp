@@ -1,3 +1,6 @@
+// A stored header's change carried into its lines (and its settlement
+// entry) under the mark of a change, written whole or put back, and its
+// finishing by the next opening after a workstation cut off.
 #include "sales/header_change.h"
 
 #include <cstring>

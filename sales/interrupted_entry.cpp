@@ -35,13 +35,13 @@ static_assert(DETAIL_AT + MARK_DETAIL_LENGTH <= STAMP_LEN);
 constexpr int LINE_DIGITS = 10;
 constexpr int MAX_DEAD = 64;
 
-// This workstation's own work, from the register's opening to its close:
-// the slot of the work under way (-1 when none) and what it is, and whether
-// an entry was left for the next opening, its byte kept set whatever is
-// entered after it.
+// This workstation's own work, from the register's opening to its close,
+// for the callers that cannot hand it over: whether work of its own is
+// under way (its slot is the headers handle's), and whether an entry was
+// left for the next opening, its byte kept set whatever is entered after
+// it. What the work is goes into the mark at its beginning.
 struct OwnEntries {
-  int slot = -1;
-  HeaderWork work = HeaderWork::ENTRY;
+  bool underWay = false;
   bool left = false;
 } own;
 
@@ -80,6 +80,19 @@ std::string HeaderNumber() {
 
 bool Among(int slot, const int* slots, int count) { return std::find(slots, slots + count, slot) != slots + count; }
 
+// Writes into `stamp` the mark of `work` under way in this workstation's slot.
+void WriteMark(DbField* stamp, HeaderWork work) {
+  char text[STAMP_LEN];
+  std::memset(text, ' ', sizeof text);
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%0*d", SLOT_DIGITS, Z5SPRZ.table->mark_slot);
+  text[0] = WORK_LETTERS[static_cast<int>(work)];
+  std::memcpy(text + 1, digits, SLOT_DIGITS);
+  int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
+  std::memcpy(f4ptr(stamp), text, n);
+  conver_pass(f4ptr(stamp), n, 1);
+}
+
 // Ends the work of the current header's mark, `work`.
 void EndMarkedWork(HeaderWork work) {
   switch (work) {
@@ -112,25 +125,16 @@ std::string EndWhenDead(long record, const int* dead, int count, HeaderWork* wor
 int BeginHeaderEntry(DbField* stamp, HeaderWork work) {
   int slot = db_entry_begin(Z5SPRZ.table);
   if (slot == DB_ENTRY_REFUSED) return -1;
-  own.slot = slot;
-  own.work = work;
-  KeepHeaderEntryMark(stamp);
+  // A table that keeps no marks has no slot: nothing is under way there.
+  own.underWay = slot >= 0;
+  if (own.underWay) WriteMark(stamp, work);
   return 0;
 }
 
-bool HeaderEntryUnderWay() { return own.slot >= 0; }
+bool HeaderEntryUnderWay() { return own.underWay; }
 
 void KeepHeaderEntryMark(DbField* stamp) {
-  if (own.slot < 0) return;
-  char text[STAMP_LEN];
-  std::memset(text, ' ', sizeof text);
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%0*d", SLOT_DIGITS, own.slot);
-  text[0] = WORK_LETTERS[static_cast<int>(own.work)];
-  std::memcpy(text + 1, digits, SLOT_DIGITS);
-  int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
-  std::memcpy(f4ptr(stamp), text, n);
-  conver_pass(f4ptr(stamp), n, 1);
+  if (own.underWay) WriteMark(stamp, HeaderWork::ENTRY);
 }
 
 int HeaderMarkSlot(HeaderWork* work) { return MarkedSlot(work); }
@@ -174,15 +178,15 @@ long MarkedLineInFlight(std::string* held) {
 // a dead workstation's entry, taken back at the opening, keeps its slot's.
 
 void EndHeaderEntry() {
-  if (own.slot >= 0 && !own.left) db_entry_end(Z5SPRZ.table);
-  own.slot = -1;
+  if (own.underWay && !own.left) db_entry_end(Z5SPRZ.table);
+  own.underWay = false;
 }
 
 void KeepHeaderEntryUnfinished() {
-  if (own.slot < 0) return;
+  if (!own.underWay) return;
   db_entry_leave(Z5SPRZ.table);
   own.left = true;
-  own.slot = -1;
+  own.underWay = false;
 }
 
 void RemoveInterruptedEntries() {

@@ -44,8 +44,9 @@ int BeginHeaderEntry(DbField* stamp, HeaderWork work = HeaderWork::ENTRY);
 // Whether work begun by BeginHeaderEntry is under way on this workstation
 // (a change made within a new document's entry keeps the entry's mark).
 bool HeaderEntryUnderWay();
-// Writes the mark of the entry under way into `stamp` again: a save keeps it
-// on disk until its last write, so a save cut off is taken back as well.
+// Writes the mark of the new document's entry under way into `stamp` again:
+// a save keeps it on disk until its last write, so a save cut off is taken
+// back as well.
 void KeepHeaderEntryMark(DbField* stamp);
 // The slot of the mark the current header bears, and its work; -1 when it
 // bears none.

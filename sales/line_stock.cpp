@@ -259,23 +259,17 @@ int waliduj_pozycje() {
   return 0;
 }
 
-namespace {
-
-// The operator stopped at the stock of the line appended last.
-bool stockStopped = false;
-
-}  // namespace
-
 int dopisz_pozycje(DbTable* table, int (*before)(int), int (*after)(int)) {
-  stockStopped = false;
   int saved = AppendKeepingForm(table, before, after);
   int kind = Kind();
   if (saved != 0 || !StockWanted(kind, false) || Digit(Line("ZRP")) != 1) return saved;
   char code[31], name[41];
   CopyField(code, sizeof code, Line("KOT"));
   CopyField(name, sizeof name, Line("NA1"));
-  stockStopped = TakeStock(code, name, ilosc_magazynowa_pozycji(kind)) < 0;
+  bool stopped = TakeStock(code, name, ilosc_magazynowa_pozycji(kind)) < 0;
   zamknij_okno_raportu(0);
+  // Stopped, the line took no stock and is stored as it is.
+  if (stopped) return BROWSE_STORED_STOPPED;
   // STA must reach the disk: it is what the change and the delete give back
   // by; a line that cannot say it holds its stock gives the stock back.
   return Mark(Line("STA")) == 'T' ? RewriteAppended(table, przed_usunieciem_pozycji) : 0;
@@ -284,7 +278,7 @@ int dopisz_pozycje(DbTable* table, int (*before)(int), int (*after)(int)) {
 int po_dopisaniu_pozycji() {
   SetChanged();
   policz_zmiane_pozycji();
-  return stockStopped ? -1 : 0;
+  return 0;
 }
 
 int przed_modyfikacja_pozycji() {

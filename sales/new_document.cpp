@@ -1,3 +1,6 @@
+// A new sales document's beginning: its kind and delivery menus, the header
+// appended with its defaults and its entry's mark before the form opens,
+// and " Opis " over a stored header.
 #include "sales/new_document.h"
 
 #include <cstring>

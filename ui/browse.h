@@ -21,9 +21,12 @@ typedef int (*BrowseHook)();
 typedef int (*BrowseScanRoutine)(DbScanCtx* scan);
 typedef int (*BrowseSkipRoutine)(DbScanCtx* scan, long n);
 // 0 stored; BROWSE_BACK_TO_FORM: not stored yet, the record kept, the
-// operator goes back to its form; anything else ends the append loop.
+// operator goes back to its form; BROWSE_STORED_STOPPED: stored, but the
+// operator stopped at a step of its save, so no next record is begun;
+// anything else ends the append loop.
 typedef int (*BrowseAppendRoutine)(DbTable* table, int (*before)(int), int (*after)(int));
 constexpr int BROWSE_BACK_TO_FORM = 1;
+constexpr int BROWSE_STORED_STOPPED = 2;
 typedef int (*BrowseKeyHook)(int key);
 typedef void (*BrowseShowHook)();
 typedef int16_t (*BrowseResource)();   // a numbered resource

@@ -100,10 +100,10 @@ int browse_dopisz(int once) {
       d4changed(table, 0);
       break;
     }
-    if (saved != 0) break;
+    if (saved != 0 && saved != BROWSE_STORED_STOPPED) break;
     long number = d4recno(table);
     c->last_appended = number;
-    if (c->after_append() != 0) break;
+    if (c->after_append() != 0 || saved == BROWSE_STORED_STOPPED) break;
     if (big) {
       w4deactivate(c->edit_window);
       c->edit_mode = 0;

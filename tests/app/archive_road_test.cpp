@@ -67,7 +67,7 @@ class ArchiveRoadTest : public ProgramRoadTest {
   }
   Outcome FinishOther() {
     WriteFile(Sign("go"), "");
-    if (other > 0) waitpid(other, &otherStatus, 0);
+    if (other > 0) AwaitChildEnd(other, &otherStatus, "the other workstation to end once let go");
     other = -1;
     return {WIFEXITED(otherStatus) ? WEXITSTATUS(otherStatus) : -1, ReadFile(Sign("screen"))};
   }

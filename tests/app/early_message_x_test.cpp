@@ -94,7 +94,7 @@ TEST_F(EarlyMessageXTest, AProgramFolderThatCannotBeWrittenIsToldInTheSystemBox)
     EXPECT_NEAR(widths[i], Characters(lines[i]) * character, character) << "the box's line \"" << lines[i] << "\"";
   X("xdotool windowfocus --sync " + box + " key Return");
   int status = 0;
-  waitpid(program, &status, 0);
+  AwaitChildEnd(program, &status, "the program to end once its box was closed");
   program = 0;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -131,7 +131,7 @@ TEST_P(WindowModuleMissingXTest, TheReasonIsToldInTheSystemBox) {
   EXPECT_LE(left + width, screenW) << "the box's right end is off the screen";
   X("xdotool windowfocus --sync " + box + " key Return");
   int status = 0;
-  waitpid(program, &status, 0);
+  AwaitChildEnd(program, &status, "the program to end once its box was closed");
   program = 0;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -14,6 +14,7 @@
 #include "tables/sales_tables.h"
 #include "tests/app/screen_walk.h"
 #include "tests/sales/sales_road.h"
+#include "tests/support/child_waits.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ TEST_F(NoticeRoadTest, TheNetworkNoticeOverTheWaitBoxLeavesNothingOfIt) {
   ::close(locked[1]);
   ::close(release[0]);
   char sign = 0;
+  ASSERT_TRUE(AwaitReadable(holder, locked[0], "the other workstation to lock FV/1"));
   ASSERT_EQ(read(locked[0], &sign, 1), 1);
   ASSERT_EQ(sign, 'L');
 
@@ -60,13 +62,13 @@ TEST_F(NoticeRoadTest, TheNetworkNoticeOverTheWaitBoxLeavesNothingOfIt) {
   walk::Shown notice = walk::Parse(ReadFile(dir + "screen.txt"));
   ::close(release[1]);
   ::close(locked[0]);
-  waitpid(holder, nullptr, 0);
+  EXPECT_TRUE(AwaitChildEnd(holder, nullptr, "the other workstation to let FV/1 go"));
   WriteFile(go, "");
   bool passEnded = AwaitSign(ended);
   std::string endBox = ReadFile(dir + "screen.txt");
   WriteFile(close, "");
   int status = 0;
-  waitpid(program, &status, 0);
+  AwaitChildEnd(program, &status, "the program to end past the box of the pass");
   ASSERT_TRUE(waited) << "the pass never waited for the held headers\n" << ReadFile(dir + "out.txt");
   ASSERT_TRUE(passEnded) << "the pass never ended\n" << ReadFile(dir + "out.txt");
   EXPECT_NE(endBox.find("Serwis zakończony poprawnie."), std::string::npos) << endBox;

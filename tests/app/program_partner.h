@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_waits.h"
+
 class ProgramPartner {
  public:
   ProgramPartner() = default;
@@ -38,6 +40,8 @@ class ProgramPartner {
     }
     close(ready[1]);
     char byte = 0;
+    // One that never gets there is killed and reaped meanwhile.
+    if (pid > 0 && !AwaitReadable(pid, ready[0], "the partner process to be ready")) pid = -1;
     bool started = pid > 0 && read(ready[0], &byte, 1) == 1;
     close(ready[0]);
     return started;

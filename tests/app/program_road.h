@@ -19,6 +19,7 @@
 
 #include "env/paths.h"
 #include "print/printer.h"
+#include "tests/support/child_waits.h"
 #include "tests/support/no_print_queue.h"
 #include "tests/tables/tables_fixture.h"
 
@@ -43,7 +44,7 @@ class ProgramRoadTest : public TablesTest {
     std::string command = "cd '" + firm + "' && " + environment + " ZELSAL_HOME='" + home + "' ZELKIT_DATE='" + date + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" +
                           keys + "' ZELKIT_DUMP='" + dump + "' '" ZELSAL_BINARY "' " + arguments + " >'" + dir +
                           "out.txt' 2>&1";
-    int status = std::system(command.c_str());
+    int status = RunWithLimit(command, "the program to end on the keys " + keys);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dump)};
   }
   // Starts the program on `keys` in the background, its grid dumped into

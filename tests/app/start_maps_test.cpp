@@ -42,7 +42,7 @@ class StartMapsTest : public ProgramRoadTest {
   }
   int Wait(pid_t child) {
     int status = 0;
-    waitpid(child, &status, 0);
+    AwaitChildEnd(child, &status, "the program to end");
     return status;
   }
   // The program and its library copied alone into a folder of their own

@@ -48,7 +48,7 @@ inline pid_t Start(const std::string& command) {
 inline void Stop(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGTERM);
-  waitpid(pid, nullptr, 0);
+  AwaitChildEnd(pid, nullptr, "the program to end on SIGTERM");
 }
 
 class VirtualScreenTest : public ProgramRoadTest {

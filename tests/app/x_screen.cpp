@@ -14,6 +14,8 @@
 #include <map>
 #include <vector>
 
+#include "tests/support/child_waits.h"
+
 namespace {
 
 // libX11's calls used here, as declared there (a Display* as void*).
@@ -182,10 +184,10 @@ pid_t Launch(const std::vector<std::string>& command, int sign) {
   return pid;
 }
 
-void End(pid_t* pid) {
+void End(pid_t* pid, const char* what) {
   if (*pid <= 0) return;
   kill(*pid, SIGTERM);
-  waitpid(*pid, nullptr, 0);
+  AwaitChildEnd(*pid, nullptr, std::string(what) + " to end on SIGTERM");
   *pid = 0;
 }
 
@@ -412,10 +414,10 @@ bool XScreen::StartWindowManagerMappingAt(int mapAt) {
 }
 
 void XScreen::Stop() {
-  End(&windowManager);
+  End(&windowManager, "the test's window manager");
   bool gone = server > 0 && waitpid(server, nullptr, WNOHANG) == server;
   if (gone) server = 0;
   held.Close(gone);
-  End(&server);
+  End(&server, "the test's X server");
   display.clear();
 }

@@ -142,7 +142,8 @@ TEST_F(XScreenTest, ATestKilledMidwayTakesItsServerAndWindowManagerWithIt) {
     }
     close(told[1]);
     pid_t started[2] = {0, 0};
-    const bool read_ = read(told[0], started, sizeof started) == sizeof started;
+    const bool read_ = AwaitReadable(test, told[0], "the forked test to start its X server and window manager") &&
+                       read(told[0], started, sizeof started) == sizeof started;
     close(told[0]);
     const int server = read_ ? PidFd(started[0]) : -1, manager = read_ ? PidFd(started[1]) : -1;
     kill(test, SIGKILL);

@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "tests/db/mdx_test_support.h"
 #include "tests/db/write_shim.h"
+#include "tests/support/child_waits.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ class CrashTest : public MdxTest {
   bool KilledChild(Op op, Target target, long k, long n, long salt) {
     pid_t child = Child(op, target, k, n, salt);
     int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
+    if (!AwaitChildEnd(child, &status, "the writer to end or die at its write " + std::to_string(k))) return false;
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     return false;
@@ -536,7 +537,7 @@ TEST_F(CrashTest, TheFileEndsAtItsCountAfterADeadAppender) {
   pid_t appender = Child(APPEND, DBF, 1, 0, 1);
   shim_stops = false;
   int status = 0;
-  ASSERT_EQ(waitpid(appender, &status, WUNTRACED), appender);
+  ASSERT_TRUE(AwaitChildStop(appender, &status, "the appender to stop at its write"));
   ASSERT_TRUE(WIFSTOPPED(status));
   std::string during = ReadFile(Path("CRASH.DBF"));
   ASSERT_EQ(during.size(), counted_end + before.width + 1);
@@ -610,10 +611,10 @@ TEST_F(CrashTest, SurvivorsOfAKilledWorkstationFinishWithConsistentFiles) {
       }
     }
     int status = 0;
-    ASSERT_EQ(waitpid(victim, &status, 0), victim);
+    ASSERT_TRUE(AwaitChildEnd(victim, &status, "the victim to die at its write"));
     EXPECT_TRUE(WIFSIGNALED(status)) << status;
     for (pid_t child : survivors) {
-      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(AwaitChildEnd(child, &status, "a surviving writer to end"));
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     DbTable* t = d4open(engine, "CRASH");
@@ -656,7 +657,7 @@ TEST_F(CrashTest, SplitsKeptByAnExclusiveAppenderKilledBeforeTheirWritesAreMende
       _exit(d4close(t) == 0 ? 0 : 5);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(AwaitChildEnd(child, &status, "the exclusive appender to end or die at its write"));
     bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     if (!killed) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -448,7 +448,8 @@ TEST_F(DefinitionTest, KilledWriterLeavesEveryCommittedRecord) {
     // The kill timer starts at the child's first report, so a slow start
     // (sanitizers, a busy machine) still leaves every round with commits.
     char first[64];
-    ssize_t got = read(pipe_fds[0], first, sizeof first);
+    ssize_t got = -1;
+    if (AwaitReadable(child, pipe_fds[0], "the writer's first report")) got = read(pipe_fds[0], first, sizeof first);
     if (got <= 0) {
       kill(child, SIGKILL);
       waitpid(child, nullptr, 0);

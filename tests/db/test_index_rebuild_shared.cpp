@@ -505,6 +505,7 @@ TEST_F(SharedRebuildTest, ALeftoverSecondNameOfTheIndexIsNeverEmptied) {
   close(ready[1]);
   close(stop[0]);
   char byte = 0;
+  ASSERT_TRUE(AwaitReadable(reader, ready[0], "the reader to open the table"));
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
   // Left once the reader has the table open (its open would take it away).
   ASSERT_EQ(link(live.c_str(), Path("STRESS.TMX").c_str()), 0);
@@ -521,7 +522,7 @@ TEST_F(SharedRebuildTest, ALeftoverSecondNameOfTheIndexIsNeverEmptied) {
   d4close(table);
   close(stop[1]);
   int status = 0;
-  waitpid(reader, &status, 0);
+  AwaitChildEnd(reader, &status, "the reader to end once stopped");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_FALSE(fs::exists(Path("STRESS.TMX")));
   ASSERT_EQ(stat(live.c_str(), &index_stat), 0);
@@ -570,7 +571,7 @@ TEST_F(SharedRebuildTest, ACreateKilledBetweenLinkAndUnlinkIsCleanedAtTheNextOpe
     }
     ASSERT_GT(child, 0);
     int status = 0;
-    waitpid(child, &status, 0);
+    AwaitChildEnd(child, &status, "the creation to die at its unlink");
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     struct stat table_stat, leftover_stat;
     ASSERT_EQ(stat(Path("SPRE.DBF").c_str(), &table_stat), 0);

@@ -10,6 +10,7 @@
 #include "env/code_pages.h"
 #include "platform/files.h"
 #include "tests/db/db_test_support.h"
+#include "tests/support/child_waits.h"
 
 namespace {
 
@@ -329,7 +330,7 @@ TEST_F(DbLockTest, TwoProcessesAppendWithoutLosingOrDoublingRecords) {
   }
   for (pid_t child : children) {
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(AwaitChildEnd(child, &status, "a process to end its appends"));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
   DbTable* t = d4open(engine, "SHARED");

@@ -255,7 +255,7 @@ TEST_P(RebuildCutTest, AKillAtAnyWriteIsMendedByTheNextOpener) {
     }
     ASSERT_GT(child, 0);
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(AwaitChildEnd(child, &status, "the rebuilding open to end or die at its index write"));
     if (!WIFSIGNALED(status)) {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
       ExpectEveryKey({});
@@ -444,6 +444,7 @@ TEST_F(RebuildRefusedTest, ARefusedLockOfTheRebuildIsToldAndChangesNothing) {
   close(ready[1]);
   close(go[0]);
   char byte = 0;
+  ASSERT_TRUE(AwaitReadable(other, ready[0], "the other workstation to hold the index"));
   ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the other workstation never held the index";
   close(ready[0]);
   engine->lock_tries = 1;
@@ -460,7 +461,7 @@ TEST_F(RebuildRefusedTest, ARefusedLockOfTheRebuildIsToldAndChangesNothing) {
   EXPECT_EQ(ReadFile(Path("TOWARY.MRK")).find_first_not_of('\0'), std::string::npos);
   close(go[1]);
   int status = 0;
-  ASSERT_EQ(waitpid(other, &status, 0), other);
+  ASSERT_TRUE(AwaitChildEnd(other, &status, "the other workstation to let the index go"));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   engine->error_code = 0;
   ExpectEveryKey({});
@@ -525,7 +526,7 @@ TEST_F(RebuildRefusedTest, AWalkThatTakesTheLockMendsADeadWritersChange) {
   }
   ASSERT_GT(writer, 0);
   int status = 0;
-  ASSERT_EQ(waitpid(writer, &status, 0), writer);
+  ASSERT_TRUE(AwaitChildEnd(writer, &status, "the other workstation to die at its index write"));
   ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
   screen.shown.clear();
   DbTag* tag = d4tag(table, "1");

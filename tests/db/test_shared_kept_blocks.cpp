@@ -16,6 +16,7 @@
 #include "db/db_lock.h"
 #include "db/reindex.h"
 #include "tests/db/mdx_test_support.h"
+#include "tests/support/child_waits.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ class SharedKeptBlocksTest : public MdxTest {
       _exit(t != nullptr && change(t) && d4close(t) == 0 ? 0 : 1);
     }
     int status = 0;
-    return waitpid(other, &status, 0) == other && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return AwaitChildEnd(other, &status, "the other workstation's change") && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
   }
   static std::string Four(int n) {
     char text[8];

@@ -22,6 +22,7 @@
 #include "env/code_pages.h"
 #include "platform/screen_hook.h"
 #include "tests/db/mdx_test_support.h"
+#include "tests/support/child_waits.h"
 
 namespace {
 
@@ -165,6 +166,8 @@ class SharedWalkTest : public MdxTest {
     close(go[0]);
     holder_go_ = go[1];
     char byte = 0;
+    if (!AwaitReadable(holder_, ready[0], "the holder to make its change")) holder_ = -1;
+    ASSERT_GT(holder_, 0);
     ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the holder did not get its change made";
     close(ready[0]);
   }
@@ -187,7 +190,7 @@ class SharedWalkTest : public MdxTest {
   bool HolderEnded() {
     ReleaseHolder();
     int status = 0;
-    bool ended = waitpid(holder_, &status, 0) == holder_;
+    bool ended = AwaitChildEnd(holder_, &status, "the holder to unlock and end once let go");
     holder_ = -1;
     return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
@@ -217,7 +220,7 @@ class SharedWalkTest : public MdxTest {
   void TearDown() override {
     if (holder_ > 0) {
       ReleaseHolder();
-      waitpid(holder_, nullptr, 0);
+      AwaitChildEnd(holder_, nullptr, "the holder to end once let go");
     }
     MdxTest::TearDown();
   }
@@ -381,7 +384,7 @@ TEST_F(SharedWalkTest, AWalkBesideAWriterThatDiedInItsChangeMendsTheIndexFirst) 
       _exit(done ? 0 : 1);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(AwaitChildEnd(writer, &status, "the writer to split and write its leaves"));
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     ASSERT_LT(EarlierOnDisk(), 200u) << "the tree on the disk leads to part of the records";
     screen.shown.clear();
@@ -465,7 +468,7 @@ TEST_F(SharedWalkTest, WalksBesideAnotherProcessesAppendsListEveryEarlierRecordO
     for (long n = 1; n <= committed; n++) ASSERT_EQ(times[n], 1) << "walk " << walk << ", record " << n;
   }
   if (!writer_done) {
-    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(AwaitChildEnd(writer, &status, "the writer to end its appends"));
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(d4reccount(reader), appends);
@@ -536,7 +539,7 @@ TEST_F(SharedWalkTest, TwoWritersWithWriteBehindLoseNothing) {
     }
     for (pid_t writer : writers) {
       int status = 0;
-      ASSERT_EQ(waitpid(writer, &status, 0), writer);
+      ASSERT_TRUE(AwaitChildEnd(writer, &status, "a writer to end its changes"));
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     DbTable* t = d4open(engine, name_.c_str());
@@ -654,7 +657,7 @@ TEST_F(SharedWalkTest, WalksBesideTwoWritersChangingKeysWithoutAPauseEnd) {
     close(change_ask[w]);
     close(change_done[w]);
     int status = 0;
-    ASSERT_EQ(waitpid(writers[w], &status, 0), writers[w]);
+    ASSERT_TRUE(AwaitChildEnd(writers[w], &status, "a writer to end once asked no more"));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a writer ran out of changes before the walks ended";
   }
   ASSERT_EQ(d4close(reader), 0);
@@ -887,7 +890,7 @@ TEST_F(SharedWalkTest, AStepFromAnEntryWhoseKeyChangedElsewhereGoesToItsNeighbou
       _exit(changed && d4flush(t) == 0 && d4close(t) == 0 ? 0 : 1);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(other, &status, 0), other);
+    ASSERT_TRUE(AwaitChildEnd(other, &status, "the other workstation's change"));
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     opt4new_view(engine);
     EXPECT_EQ(d4skip(walk, c.step), 0);
@@ -1006,6 +1009,7 @@ TEST_F(SharedWalkTest, ADeadMarkBeforeALiveWritersMarkIsMendedAtTheOpen) {
   close(ready[1]);
   close(go[0]);
   char byte = 0;
+  ASSERT_TRUE(AwaitReadable(first, ready[0], "the first process to take slot 0"));
   ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the first process took slot 0";
   close(ready[0]);
   StartHolder([this](DbTable* t) { return SplitAfterK0500(t); }, 20000);
@@ -1014,7 +1018,7 @@ TEST_F(SharedWalkTest, ADeadMarkBeforeALiveWritersMarkIsMendedAtTheOpen) {
   ASSERT_EQ(write(go[1], "x", 1), 1);
   close(go[1]);
   int status = 0;
-  ASSERT_EQ(waitpid(first, &status, 0), first);
+  ASSERT_TRUE(AwaitChildEnd(first, &status, "the first process to close once let go"));
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::string marks = ReadFile(Path("WALK.MRK"));
   ASSERT_GE(marks.size(), 2u);

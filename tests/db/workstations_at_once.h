@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/screen_hook.h"
+#include "tests/support/child_waits.h"
 
 // Runs `station(who)` for who = 1 .. count, each in a child released with
 // the others; the child ends with its answer (0 when all went well). On an
@@ -50,7 +51,7 @@ std::vector<int> RunStationsAtOnce(int count, int round, Station station) {
   close(go[1]);
   for (pid_t child : children) {
     int status = -1;
-    if (child > 0) waitpid(child, &status, 0);
+    if (child > 0) AwaitChildEnd(child, &status, "a workstation started with the others to end");
     statuses.push_back(status);
   }
   return statuses;

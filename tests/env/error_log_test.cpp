@@ -13,6 +13,7 @@
 #include "env/code_pages.h"
 #include "platform/files.h"
 #include "tests/env/environment_fixture.h"
+#include "tests/support/child_waits.h"
 
 namespace {
 
@@ -218,8 +219,10 @@ TEST_F(ErrorLogTest, CopiesStartedTogetherEachGetALog) {
     close(go[1]);   // end of file wakes every copy
     std::set<std::string> names;
     char line[40] = {};
+    bool told = true;
     for (int n = 0; n < kCopies; n++) {
-      ASSERT_EQ(read(results[0], line, 39), 39);
+      told = AwaitReadable(0, results[0], "a copy to open its log") && read(results[0], line, 39) == 39;
+      if (!told) break;
       std::string name(line, 39);
       name.erase(name.find_last_not_of(' ') + 1);
       EXPECT_NE(name, "-");
@@ -228,10 +231,13 @@ TEST_F(ErrorLogTest, CopiesStartedTogetherEachGetALog) {
     close(release[1]);
     close(results[0]);
     for (pid_t pid : children) {
+      // A copy that never told its log is not waited for.
+      if (!told) kill(pid, SIGKILL);
       int status = 0;
-      waitpid(pid, &status, 0);
+      AwaitChildEnd(pid, &status, "a copy to end once let go");
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+    ASSERT_TRUE(told);
     EXPECT_EQ(names.size(), static_cast<size_t>(kCopies));
   }
 }

@@ -16,6 +16,7 @@
 #include "finance/posting_internal.h"
 #include "tables/book_tables.h"
 #include "tests/finance/posting_fixture.h"
+#include "tests/support/child_waits.h"
 #include "ui/get4.h"
 
 namespace {
@@ -187,7 +188,7 @@ TEST_F(BookPostingTest, TwoWorkstationsDrawDifferentNumbers) {
   }
   EXPECT_EQ(Boxes(), "");
   int status = 0;
-  waitpid(other, &status, 0);
+  AwaitChildEnd(other, &status, "the other workstation's postings");
   ASSERT_TRUE(WIFEXITED(status)) << status;
   ASSERT_EQ(WEXITSTATUS(status), 0);
   ASSERT_EQ(OpenZ5DANE(2026, 0), 0);

@@ -188,7 +188,7 @@ TEST_F(PaymentsTest, TwoWorkstationsNeverShareANumber) {
     d4unlock(Z5KASA.table);
   }
   int status = 0;
-  waitpid(other, &status, 0);
+  AwaitChildEnd(other, &status, "the other workstation's cash entries");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   std::set<long> numbers;
   ASSERT_EQ(d4reccount(Z5KASA.table), 2 * kEach);

@@ -11,6 +11,7 @@
 #include "tables/cash_tables.h"
 #include "tables/firm_tables.h"
 #include "tests/app/headless_entry_fixture.h"
+#include "tests/support/child_waits.h"
 #include "ui/keyboard.h"
 
 namespace {
@@ -57,7 +58,7 @@ class TransferAppendTest : public HeadlessEntryTest {
       _exit(stored ? 0 : 1);
     }
     int status = -1;
-    waitpid(other, &status, 0);
+    AwaitChildEnd(other, &status, "the other workstation's order");
     otherResult = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return 0;
   }

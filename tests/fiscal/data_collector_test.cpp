@@ -12,6 +12,7 @@
 #include "db/db_engine.h"
 #include "fiscal/cash_register.h"
 #include "tests/fiscal/goods_jobs_fixture.h"
+#include "tests/support/child_waits.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ TEST_F(CollectorTest, ASaleBookedElsewhereMeanwhileIsKept) {
     _exit(write_and_unlock(Z5TOWA.table) == 0 ? 0 : 3);
   }
   int status = 0;
-  waitpid(other, &status, 0);
+  AwaitChildEnd(other, &status, "the other workstation's sale");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   Write("a.inw", "A1,7\n");
   EXPECT_EQ(Run(KolektorAktualizacja, TakeIn("{ESC}")), 0);

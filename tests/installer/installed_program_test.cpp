@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/installer/installer_fixture.h"
+#include "tests/support/child_waits.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +33,7 @@ class InstalledProgram : public InstallerTest {
     fs::create_directories(from);
     std::string command = "cd '" + from + "' && env -u ZELSAL_HOME ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys +
                           "' '" + bin + "Zelsal' >'" + Path("out.txt") + "' 2>&1";
-    return std::system(command.c_str());
+    return RunWithLimit(command, "the installed program to end on the keys " + keys);
   }
   // Every name in `folder`.
   static std::set<std::string> Names(const std::string& folder) {

@@ -10,6 +10,7 @@
 #include "installer/shortcuts.h"
 #include "tests/installer/installer_fixture.h"
 #include "tests/installer/lha_fixture.h"
+#include "tests/support/child_waits.h"
 
 namespace fs = std::filesystem;
 
@@ -22,7 +23,7 @@ class ZelsetupRun : public InstallerTest {
     WriteFile(Path("input.txt"), input);
     std::string command = "cd '" + dir + "' && '" ZELSETUP_BINARY "' <'" + Path("input.txt") + "' >'" +
                           Path("out.txt") + "' 2>&1";
-    return std::system(command.c_str());
+    return RunWithLimit(command, "the installer to end on its input");
   }
   std::string Output() { return ReadFile(Path("out.txt")); }
   // The product's archive made from the built binaries and read-only files
@@ -59,7 +60,7 @@ TEST_F(ZelsetupRun, DefaultFolderWithoutAMappingInstallsAndTheEntryStartsTheProg
   WriteFile(Path("input.txt"), "u\ni\n");
   std::string command = "cd '" + dir + "' && env -u ZELSAL_DRIVE_C -u ZELSAL_HOME '" ZELSETUP_BINARY "' <'" +
                         Path("input.txt") + "' >'" + Path("out.txt") + "' 2>&1";
-  int status = std::system(command.c_str());
+  int status = RunWithLimit(command, "the installer to end on its input");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << Output();
   const std::string installed = Path("data/zelsal/drive_c/Korbel/PROGRAM/");
@@ -84,7 +85,7 @@ TEST_F(ZelsetupRun, DefaultFolderWithoutAMappingInstallsAndTheEntryStartsTheProg
   command = "cd '" + EntryValue(entry, "Path") + "' && ZELSAL_HOME='" + Path("zelsal-home") +
             "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='xz' ZELKIT_DUMP='" + Path("screen.txt") + "' " +
             EntryValue(entry, "Exec") + " >'" + Path("zelsal.txt") + "' 2>&1";
-  status = std::system(command.c_str());
+  status = RunWithLimit(command, "the installed program started by its entry to end");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(Path("zelsal.txt"));
   EXPECT_NE(ReadFile(Path("screen.txt")).find(" START  Katalogi "), std::string::npos);
@@ -124,7 +125,7 @@ TEST_F(ZelsetupRun, InstallsTheProgramThatThenStartsFromItsShortcut) {
   std::string command = "cd '" + Path("c/Korbel") + "' && ZELSAL_HOME='" + Path("zelsal-home") +
                         "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='xz' ZELKIT_DUMP='" + Path("screen.txt") + "' '" +
                         items[0].target + "' >'" + Path("zelsal.txt") + "' 2>&1";
-  status = std::system(command.c_str());
+  status = RunWithLimit(command, "the installed program started by its shortcut to end");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(Path("zelsal.txt"));
   // A key past the logo, then " Zakończ " on the main bar.

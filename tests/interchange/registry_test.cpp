@@ -10,6 +10,7 @@
 #include "platform/dirs.h"
 #include "platform/paths.h"
 #include "tests/interchange/interchange_fixture.h"
+#include "tests/support/child_waits.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ TEST_F(RegistryTest, StoreSurvivesARestartOfTheProgram) {
     _exit(ok ? 0 : 1);
   }
   int status = 0;
-  waitpid(child, &status, 0);
+  AwaitChildEnd(child, &status, "the first run of the program to store its keys");
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   char sid[31];
   LoadBir1Sid(sid, sizeof sid);

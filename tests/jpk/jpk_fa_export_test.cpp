@@ -21,6 +21,7 @@
 #include "tests/jpk/jpk_fixture.h"
 #include "tests/jpk/schema_check.h"
 #include "tests/print/printed_text.h"
+#include "tests/support/child_waits.h"
 
 namespace {
 
@@ -313,6 +314,7 @@ TEST_F(JpkFaEndsTest, RefusedLockOfTheAuxiliaryRegisterEndsWithAMessage) {
   close(ready[1]);
   close(release[0]);
   char byte = 0;
+  ASSERT_TRUE(AwaitReadable(other, ready[0], "the other workstation to lock the auxiliary headers"));
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
   // The operator gives up waiting for the lock with Esc; the box that
   // follows takes the last key.
@@ -326,8 +328,7 @@ TEST_F(JpkFaEndsTest, RefusedLockOfTheAuxiliaryRegisterEndsWithAMessage) {
   EXPECT_GT(hook.noticeCount, 0);
   close(release[1]);
   close(ready[0]);
-  int status = 0;
-  waitpid(other, &status, 0);
+  AwaitChildEnd(other, nullptr, "the other workstation to let the auxiliary headers go");
   ExpectNothingExported();
 }
 

@@ -19,6 +19,7 @@
 #include "tests/jpk/jpk_fixture.h"
 #include "tests/jpk/schema_check.h"
 #include "tests/print/printed_text.h"
+#include "tests/support/child_waits.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ class JpkFaktTest : public JpkTest {
     close(ready[1]);
     close(release[0]);
     char byte = 0;
+    if (!AwaitReadable(other, ready[0], "the other workstation to lock the receipts")) return -1;
     return read(ready[0], &byte, 1) == 1 ? other : -1;
   }
 
@@ -151,7 +153,7 @@ class JpkFaktTest : public JpkTest {
     close(release[1]);
     close(ready[0]);
     int status = 0;
-    waitpid(other, &status, 0);
+    if (!AwaitChildEnd(other, &status, "the other workstation to let the receipts go")) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // The entries of the register of exported files.

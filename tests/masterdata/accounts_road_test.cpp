@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "tables/masterdata_tables.h"
+#include "tests/support/child_waits.h"
 #include "tests/tables/tables_fixture.h"
 
 namespace {
@@ -33,7 +34,7 @@ class AccountsRoadTest : public TablesTest {
     std::string command = "cd '" + firm + "' && ZELSAL_HOME='" + dir + "program/' ZELKIT_DISPLAY=headless " +
                           "ZELKIT_KEYS='" + keys + "' ZELKIT_DUMP='" + dump + "' '" ZELSAL_BINARY "' >'" + dir +
                           "out.txt' 2>&1";
-    int status = std::system(command.c_str());
+    int status = RunWithLimit(command, "the program to end on the keys " + keys);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dump)};
   }
 };

@@ -12,6 +12,7 @@
 #include "env/paths.h"
 #include "masterdata/contractor_catalogue.h"
 #include "tests/masterdata/lookup_fixture.h"
+#include "tests/support/child_waits.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ class ContractorsRunTest : public LookupTest {
     std::string command = "cd '" + firm + "' && ZELSAL_HOME='" + home + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" +
                           keys + "' ZELKIT_DUMP='" + dump + "' ZELSAL_LIB_KWERLIB4='" KWERLIB_DOUBLE_PATH
                           "' KWER_DOUBLE_SCRIPT='" + script + "' '" ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
-    int status = std::system(command.c_str());
+    int status = RunWithLimit(command, "the program to end on the keys " + keys);
     EXPECT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");
     return ReadFile(dump);
   }

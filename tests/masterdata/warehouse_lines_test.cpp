@@ -7,12 +7,14 @@
 #include "app/module_entries.h"
 #include "app/option_sets.h"
 #include "app/option_values.h"
+#include "db/db_lock.h"
 #include "masterdata/stock_update.h"
 #include "masterdata/warehouse_documents.h"
 #include "tables/masterdata_tables.h"
 #include "tables/warehouse_tables.h"
 #include "tests/app/screen_shots.h"
 #include "tests/masterdata/goods_stock.h"
+#include "tests/support/held_elsewhere.h"
 #include "tests/tables/tables_fixture.h"
 #include "ui/keyboard.h"
 
@@ -162,6 +164,32 @@ TEST_F(WarehouseLinesTest, ALineWithoutGoodsStaysUnapplied) {
   Document({{"", 5, "N"}});
   Edit("m{F2}t");
   EXPECT_EQ(Stp(1), "N");
+}
+
+// A new line of T1 while another workstation holds T1's record, and the
+// wait for it is given up: the stock is not reached. The operator goes on
+// past the box, and the next line's form follows, or stops there, and the
+// adding of lines ends. The line is stored unapplied either
+// way, T1's stock as it was.
+TEST_F(WarehouseLinesTest, AStopAtTheStockOfANewLineEndsTheAdding) {
+  Goods("T1", 10);
+  Document({});
+  HeldElsewhere other(env, [] { return OpenZ5TOWA(0) == 0 && go_and_lock(Z5TOWA.table, 1) == 0; });
+  ASSERT_TRUE(other.Held());
+  env->engine.lock_tries = 1;
+  // T1, 3 at 10.00, saved; Esc in the network wait, the box.
+  const std::string line = "dT1{ENTER}3{ENTER}{ENTER}{ENTER}10{ENTER}{F2}t{ESC}{ENTER}";
+  // Goes on (the next form left with Esc, Esc to its question) or stops; the report's box.
+  for (const char* next : {"T{ENTER}{ESC}{ESC}", "{ESC}{ENTER}"}) {
+    SCOPED_TRACE(next);
+    Edit(line + next);
+    ASSERT_EQ(d4go(Lines(), d4reccount(Lines())), 0);
+    EXPECT_EQ(Trim(Line("KOT")), "T1");
+    EXPECT_EQ(Trim(Line("STP")), "N");
+  }
+  EXPECT_EQ(d4reccount(Lines()), 2);
+  other.Release();
+  EXPECT_DOUBLE_EQ(StockOf("T1"), 10);
 }
 
 TEST_F(WarehouseLinesTest, DeletingADocumentGivesItsAppliedLinesBack) {

@@ -16,6 +16,7 @@
 #include "tables/warehouse_tables.h"
 #include "tests/app/headless_entry_fixture.h"
 #include "tests/masterdata/goods_stock.h"
+#include "tests/support/child_waits.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ TEST_F(WarehouseRegisterTest, TwoWorkstationsSavingAtOnceTakeEveryNumberAndIdent
   }
   for (pid_t station : stations) {
     int status = 0;
-    waitpid(station, &status, 0);
+    AwaitChildEnd(station, &status, "a workstation to save its documents");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   }
   d4close_all(&env->engine);

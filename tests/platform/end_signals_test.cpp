@@ -16,6 +16,7 @@
 
 #include "platform/clock.h"
 #include "platform/end_signals.h"
+#include "tests/support/child_waits.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ int InChild(Body body) {
   pid_t child = fork();
   if (child == 0) _exit(body());
   int status = 0;
-  waitpid(child, &status, 0);
+  AwaitChildEnd(child, &status, "the child to end");
   return status;
 }
 
@@ -159,6 +160,7 @@ TEST(EndSignals, AForkedBoxEndsWithTheProgram) {
     for (;;) pause();
   }
   pid_t box = 0;
+  ASSERT_TRUE(AwaitReadable(program, boxPid[0], "the program to put its box up"));
   ASSERT_EQ(read(boxPid[0], &box, sizeof box), static_cast<ssize_t>(sizeof box));
   kill(program, SIGKILL);
   waitpid(program, nullptr, 0);

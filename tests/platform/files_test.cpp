@@ -11,6 +11,7 @@
 
 #include "platform/dirs.h"
 #include "platform/files.h"
+#include "tests/support/child_waits.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -49,7 +50,7 @@ int PeerLock(const std::string& path, uint64_t offset, uint64_t length, bool exc
     _exit(PlatFileLock(f, offset, length, exclusive));
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  if (!AwaitChildEnd(pid, &status, "the other process's lock try")) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -24,6 +24,7 @@
 #include "tables/masterdata_tables.h"
 #include "tests/db/db_test_support.h"
 #include "tests/retail/receipt_fixture.h"
+#include "tests/support/child_waits.h"
 #include "ui/std_windows.h"
 #include "ui/filters.h"
 
@@ -361,6 +362,7 @@ TEST_F(ReceiptSalesRegisterTest, PositionHeldElsewhereWaitsAndEscBuildsNothing) 
   ASSERT_GT(other, 0);
   close(release[0]);
   char byte = 0;
+  ASSERT_TRUE(AwaitReadable(other, ready[0], "the other workstation to lock position 3"));
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
 
   // One try a round; the operator presses Esc while the notice stands.
@@ -391,7 +393,7 @@ TEST_F(ReceiptSalesRegisterTest, PositionHeldElsewhereWaitsAndEscBuildsNothing) 
   ScreenHookSet(screen);
   close(release[1]);
   int status = 0;
-  waitpid(other, &status, 0);
+  AwaitChildEnd(other, &status, "the other workstation to let position 3 go");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
   EXPECT_EQ(result, -1);

@@ -67,7 +67,7 @@ class EntryTest : public OnlinePrinterTest {
   void TearDown() override {
     if (holder > 0) {
       close(release[1]);
-      waitpid(holder, nullptr, 0);
+      AwaitChildEnd(holder, nullptr, "the other workstation to let the header go");
     }
     OnlinePrinterTest::TearDown();
   }
@@ -104,6 +104,8 @@ class EntryTest : public OnlinePrinterTest {
     }
     close(release[0]);
     char byte = 0;
+    if (!AwaitReadable(holder, ready[0], "the other workstation to lock the receipt's header")) holder = 0;
+    ASSERT_GT(holder, 0);
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     // One try a round, as the program does; the operator gives the wait up.
     env->engine.lock_tries = 1;
@@ -148,6 +150,8 @@ class EntryTest : public OnlinePrinterTest {
     }
     close(go[0]);
     char byte = 0;
+    if (!AwaitReadable(holder, ready[0], "the other workstation to lock the headers")) holder = 0;
+    ASSERT_GT(holder, 0);
     ASSERT_EQ(read(ready[0], &byte, 1), 1);
     SignalAtFirstLockWait(go[1]);
   }
@@ -343,7 +347,7 @@ TEST_F(EntryTest, TwoWorkstationsSavingAtOnceGetDifferentNumbers) {
   g4set_key_to(KEY_F10, nullptr);
   StopLockWaitSignal();
   int status = 0;
-  waitpid(holder, &status, 0);
+  AwaitChildEnd(holder, &status, "the other workstation to save its receipt");
   holder = 0;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ASSERT_EQ(d4reccount(Z5PARA.table), 2);

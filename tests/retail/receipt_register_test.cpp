@@ -182,7 +182,9 @@ int toOther[2], fromOther[2], goOther[2];
 
 int OtherWorkstationLocks(int32_t, int32_t) {
   char byte = 1;
-  if (write(toOther[1], &byte, 1) != 1 || read(fromOther[0], &byte, 1) != 1) ADD_FAILURE() << "no second workstation";
+  if (write(toOther[1], &byte, 1) != 1 || !AwaitReadable(0, fromOther[0], "the second workstation to lock receipt 11") ||
+      read(fromOther[0], &byte, 1) != 1)
+    ADD_FAILURE() << "no second workstation";
   SignalAtFirstLockWait(goOther[1]);
   return 0;
 }
@@ -214,7 +216,7 @@ TEST_F(RegisterTest, TwoReceiptsRenumberedToOneNumberOneIsRefused) {
   g4set_key_to(KEY_F10, nullptr);
   StopLockWaitSignal();
   int status = 0;
-  waitpid(other, &status, 0);
+  AwaitChildEnd(other, &status, "the second workstation to store its number");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(Shown("Podany numer już istnieje!")) << seen;
   EXPECT_EQ(Stored(1, "NRV"), 7);

@@ -11,6 +11,7 @@
 #include "tables/masterdata_tables.h"
 #include "tests/masterdata/goods_stock.h"
 #include "tests/retail/receipt_fixture.h"
+#include "tests/support/child_waits.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -167,6 +168,7 @@ TEST_F(ReceiptTotalsTest, CorrectionWaitsForThePositionsHeldByAnotherWorkstation
   close(ready[1]);
   close(release[0]);
   char byte = 0;
+  ASSERT_TRUE(AwaitReadable(other, ready[0], "the other workstation to lock the positions"));
   ASSERT_EQ(read(ready[0], &byte, 1), 1);
   {
     RecordingScreenHook hook;
@@ -180,7 +182,7 @@ TEST_F(ReceiptTotalsTest, CorrectionWaitsForThePositionsHeldByAnotherWorkstation
   close(release[1]);
   close(ready[0]);
   int status = 0;
-  waitpid(other, &status, 0);
+  AwaitChildEnd(other, &status, "the other workstation to let the positions go");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   // Free again: the correction is made.
   GoHeader(1);

@@ -53,7 +53,7 @@ TEST_F(AmountsRoadTest, AGrossPastItsFieldIsRefusedAndNothingIsStoredAsStars) {
   std::string screen = ReadFile(dir + "screen.txt");
   WriteFile(seen, "");
   int status = 0;
-  waitpid(program, &status, 0);
+  AwaitChildEnd(program, &status, "the program to end past the box");
   ASSERT_TRUE(boxShown) << ReadFile(dir + "out.txt");
   for (const char* text : {"Przekroczona maks. wartość brutto !", "ilość...............    9999999.0000",
                            "wartość brutto......        0.00"})

@@ -192,7 +192,7 @@ TEST_F(BatchCopyTest, TwoWorkstationsInBothRegistersGetTheirOwnDocuments) {
   ASSERT_EQ(write(go[1], "x", 1), 1);
   EXPECT_EQ(CopyChosenDocuments(), 4);
   int status = 0;
-  waitpid(other, &status, 0);
+  AwaitChildEnd(other, &status, "the other workstation's corrections");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   // The main register: its 4 sources and their 4 copies, each line under its own header.
   DbTable* h = Z5SPRZ.table;

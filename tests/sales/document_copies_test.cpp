@@ -230,6 +230,7 @@ TEST_F(DocumentCopiesTest, WorkCopiesAreHeldForOneRun) {
   ASSERT_EQ(kopiuj_do_kopii_roboczej(), 0);
   ASSERT_EQ(write(go[1], "x", 1), 1);
   char answer = 0;
+  ASSERT_TRUE(AwaitReadable(other, told[0], "the other workstation to try the work copies"));
   ASSERT_EQ(read(told[0], &answer, 1), 1);
   EXPECT_EQ(answer, 'r');
   for (TableHandles* copy : {&SprzCopy, &SpreCopy, &SoexCopy}) {
@@ -239,7 +240,7 @@ TEST_F(DocumentCopiesTest, WorkCopiesAreHeldForOneRun) {
   }
   CloseWorkCopies();
   int status = 0;
-  waitpid(other, &status, 0);
+  AwaitChildEnd(other, &status, "the other workstation's run to end");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   for (int fd : {go[0], go[1], told[0], told[1]}) close(fd);
 }

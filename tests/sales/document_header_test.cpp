@@ -22,6 +22,7 @@
 #include "db/dbf_records.h"
 #include "sales/document_header.h"
 #include "sales/document_save.h"
+#include "sales/header_change.h"
 #include "sales/new_document.h"
 #include "sales/buyer.h"
 #include "sales/document_lines.h"
@@ -42,6 +43,7 @@
 #include "ui/record_stamp.h"
 #include "ui/window4.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/sales/write_kill.h"
 
 namespace {
 
@@ -91,6 +93,34 @@ class DocumentHeaderTest : public SalesScreenTest {
     PlatSetWriteFailure(0, nullptr);
     env->engine.error_code = 0;
   }
+#ifdef ZELSAL_TEST_FAULTS
+  static bool RegisterOpened() {
+    return OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && OpenZ5SPRE(0, 0, SALES_MAIN) == 0 && OpenZ5KASA(0) == 0;
+  }
+  // The firm as kept aside, FV/1 (record 1) locked, and the disk refusing
+  // every write to the tables past the first `passing` (the mark file
+  // still written); their boxes passed.
+  void TablesFullPast(long passing) {
+    ASSERT_TRUE(PutFirmBack(env, dir, RegisterOpened));
+    ASSERT_EQ(go_and_lock(Z5SPRZ.table, 1), 0);
+    PlatSetWriteFailure(ENOSPC, ".DBF", passing);
+    HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
+    seen.clear();
+  }
+  void RoomAgain() {
+    PlatSetWriteFailure(0, nullptr);
+    env->engine.error_code = 0;
+  }
+  // The register opened again, as after the program's end: what a change
+  // left marked is finished, its box taken.
+  void NextOpening() {
+    d4close_all(&env->engine);
+    ASSERT_TRUE(RegisterOpened());
+    HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}");
+    seen.clear();
+    RemoveInterruptedEntries();
+  }
+#endif  // ZELSAL_TEST_FAULTS
   bool LineOfHeaderLeft() {
     for (long r = 1; r <= d4reccount(Z5SPRE.table); r++) {
       d4go(Z5SPRE.table, r);
@@ -302,7 +332,7 @@ TEST_F(DocumentHeaderTest, TwoWorkstationsSavingAtOnceTakeEveryNumberOnce) {
   }
   for (pid_t station : stations) {
     int status = 0;
-    waitpid(station, &status, 0);
+    AwaitChildEnd(station, &status, "a workstation to save its documents");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WIFEXITED(status) << " " << WEXITSTATUS(status);
   }
   d4close_all(&env->engine);
@@ -488,6 +518,122 @@ TEST_F(DocumentHeaderTest, ATakeBackLeftForTheNextOpeningOutlastsTheEntriesAfter
   }
   EXPECT_NE(seen.find("nie udało się go wycofać."), std::string::npos) << seen;
 }
+
+// A new document's header changed with its line while its entry is under
+// way (its VAT date carried into the line): the header keeps the entry's
+// mark through the change, and a workstation cut off afterwards leaves the
+// document for the next opening to take back, its line with it.
+TEST_F(DocumentHeaderTest, AChangeWithinANewDocumentsEntryLeavesItToTheNextOpening) {
+  env->settlementYear = 2023;   // no delivery menu
+  salesOptions.autoNumbering = 'T';   // no number asked
+  salesOptions.standardNumbering = 'T';
+  OpenRegister();
+  context.kind = 1;
+  EXPECT_TRUE(CutOffAfter(
+      env, [] { return OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && OpenZ5SPRE(0, 0, SALES_MAIN) == 0; },
+      [] {
+        DbTable* headers = Z5SPRZ.table;
+        if (przygotuj_nowy_dokument() != 0) _exit(5);
+        long record = d4recno(headers);
+        std::string rec = std::to_string(f4long(d4field(headers, "REC")));
+        if (AppendFields(Z5SPRE.table, {{"REK", rec.c_str()}, {"NA1", "Towar A"}}) != nullptr ||
+            d4unlock(Z5SPRE.table) != 0 || go_and_lock(headers, record) != 0)
+          _exit(6);
+        f4assign(d4field(headers, "DAV"), "20231215");
+        if (WriteHeaderWithLines(1, 0) != 0) _exit(7);
+      }));
+  OpenRegister();
+  ASSERT_EQ(d4reccount(Z5SPRE.table), 1);
+  ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
+  EXPECT_EQ(FieldText(Z5SPRE.table, "DAV"), "20231215");
+  HeadlessSetScript("{F9}{ENTER}");
+  RemoveInterruptedEntries();
+  ASSERT_EQ(d4reccount(Z5SPRZ.table), 1);
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  EXPECT_TRUE(d4deleted(Z5SPRZ.table));
+  ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
+  EXPECT_TRUE(d4deleted(Z5SPRE.table));
+  EXPECT_NE(seen.find("praca stanowiska, na którym go wprowadzano, została przerwana."), std::string::npos) << seen;
+}
+
+#ifdef ZELSAL_TEST_FAULTS
+// The VAT date of FV/1 changed as the register's " Data VAT " changes it,
+// while the disk refuses every write to the tables from the n-th on, for
+// each n in turn (the mark file still written): the change is written
+// whole or put back whole, or, where its put-back is refused too, it is
+// told and keeps its mark, and the next opening carries it into the line.
+// The header and its line agree every time.
+TEST_F(DocumentHeaderTest, AChangeWhosePutBackIsRefusedIsFinishedByTheNextOpening) {
+  Document("100", "23", "123");
+  ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
+  SetFields(Z5SPRE.table, {{"DAV", "20261211"}});
+  ASSERT_EQ(d4write(Z5SPRE.table, 1), 0);
+  ASSERT_TRUE(KeepFirmAside(env, dir, RegisterOpened));
+  int left = 0;
+  for (long passing = 0; passing < 50; passing++) {
+    SCOPED_TRACE(passing);
+    TablesFullPast(passing);
+    f4assign(d4field(Z5SPRZ.table, "DAV"), "20261215");
+    int written = WriteHeaderWithLines(1, 0);
+    RoomAgain();
+    d4unlock(Z5SPRZ.table);
+    bool told = seen.find("Nie wycofano zmiany dokumentu.") != std::string::npos;
+    if (told) left++;
+    ASSERT_TRUE(written == 0 || written == CHANGE_REFUSED) << written;
+    NextOpening();
+    EXPECT_EQ(seen.find("Zmiana dokumentu FV/1 nie została dokończona:") != std::string::npos, told) << seen;
+    ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
+    const std::string lineDate = FieldText(Z5SPRE.table, "DAV");
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    EXPECT_EQ(FieldText(Z5SPRZ.table, "DAV"), lineDate);
+    EXPECT_EQ(lineDate, written == 0 || told ? "20261215" : "20261211");
+    if (written == 0) break;
+  }
+  EXPECT_GT(left, 0);
+}
+
+// FV/1 deleted as the register's " Usuń " deletes it, while the disk
+// refuses every write to the tables from the n-th on, for each n in turn
+// (the mark file still written): the deletion is refused and its document
+// put back whole, or, where the put-back is refused too, it is told and
+// keeps its mark, and the next opening finishes the deletion. FV/1 is then
+// whole or gone with its line, never half deleted.
+TEST_F(DocumentHeaderTest, ADeletionWhosePutBackIsRefusedIsFinishedByTheNextOpening) {
+  Document("100", "23", "123");
+  ASSERT_TRUE(KeepFirmAside(env, dir, RegisterOpened));
+  int left = 0;
+  for (long passing = 0; passing < 50; passing++) {
+    SCOPED_TRACE(passing);
+    TablesFullPast(passing);
+    int refused = przed_usunieciem_dokumentu();
+    RoomAgain();
+    // Its lines gone, the header is the register's to delete.
+    if (refused == 0) {
+      d4delete(Z5SPRZ.table);
+      ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
+      po_usunieciu_dokumentu();
+    }
+    d4unlock(Z5SPRZ.table);
+    bool told = seen.find("Nie przywrócono dokumentu.") != std::string::npos;
+    NextOpening();
+    bool finished = seen.find("Dokument FV/1 nie został do końca usunięty:") != std::string::npos;
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    bool gone = d4deleted(Z5SPRZ.table);
+    EXPECT_EQ(LineOfHeaderLeft(), !gone);
+    EXPECT_EQ(gone, refused == 0 || finished);
+    // One left whole bears no mark that a later opening could act on.
+    if (!gone) {
+      EXPECT_EQ(FieldText(Z5SPRZ.table, "INF"), "");
+    }
+    if (finished) {
+      EXPECT_TRUE(told);
+      left++;
+    }
+    if (refused == 0) break;
+  }
+  EXPECT_GT(left, 0);
+}
+#endif  // ZELSAL_TEST_FAULTS
 
 // Another workstation in a child process holds a lock (`hold`, true when
 // held) until the file `until` appears, then stores its change (`change`,

@@ -71,7 +71,7 @@ class EndSignalRoadTest : public SalesRoadTest {
     kill(child, sig);
     if (then) kill(child, then);
     int status = 0;
-    waitpid(child, &status, 0);
+    AwaitChildEnd(child, &status, "the program to end on the signal");
     return status;
   }
 };
@@ -174,7 +174,7 @@ TEST_F(EndSignalRoadTest, AnEntryOfAWorkstationStillRunningIsLeftAlone) {
   d4close_all(&env->engine);
   kill(child, SIGTERM);
   int status = 0;
-  waitpid(child, &status, 0);
+  AwaitChildEnd(child, &status, "the program to end on SIGTERM");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
@@ -253,7 +253,7 @@ TEST_F(CutEntryRoadTest, TheRemovalHoldsTheHeadersLockToItsEnd) {
     d4close_all(&env->engine);
   }
   WriteFile(checked, "");
-  waitpid(child, nullptr, 0);
+  AwaitChildEnd(child, nullptr, "the program to end once the lock was checked");
   ExpectRemoved();
   ASSERT_EQ(OpenZ5TOWA(0), 0);
   ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
@@ -307,6 +307,7 @@ TEST_F(EndSignalRoadTest, ASignalInABoxAListOrTheNetworkWaitEndsAsFromTheForm) {
       close(locked[1]);
       close(release[0]);
       char sign = 0;
+      ASSERT_TRUE(AwaitReadable(holder, locked[0], "the other workstation to lock FV/1"));
       ASSERT_EQ(read(locked[0], &sign, 1), 1);
       ASSERT_EQ(sign, 'L');
     }
@@ -316,11 +317,11 @@ TEST_F(EndSignalRoadTest, ASignalInABoxAListOrTheNetworkWaitEndsAsFromTheForm) {
     kill(child, SIGTERM);
     kill(child, SIGHUP);
     int status = 0;
-    waitpid(child, &status, 0);
+    AwaitChildEnd(child, &status, "the program to end on SIGTERM and SIGHUP");
     if (holder) {
       close(release[1]);
       close(locked[0]);
-      waitpid(holder, nullptr, 0);
+      AwaitChildEnd(holder, nullptr, "the other workstation to let FV/1 go");
     }
     ASSERT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir + "out.txt");

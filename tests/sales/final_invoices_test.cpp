@@ -9,6 +9,7 @@
 
 #include "db/dbf_records.h"
 #include "sales/document_header.h"
+#include "sales/header_change.h"
 #include "sales/interrupted_entry.h"
 #include "sales/numbering.h"
 #include "platform/files.h"
@@ -266,6 +267,43 @@ TEST_F(FinalInvoiceTest, ProFormasWhoseTotalsDoNotFitAreRefusedAndLeftFree) {
   EXPECT_DOUBLE_EQ(Value(aux, 4, "REK"), 1);
 }
 
+// PF/1 makes the collective invoice; PF/2's step is refused (the net of
+// both would not fit the header) and taken back whole. The invoice's VAT
+// date is then changed as the register's " Data VAT " changes it, and the
+// workstation is killed at each write of that change in turn: the change
+// bears a mark of its own from its first write, so the next opening
+// carries the header into its lines and the two agree.
+TEST_F(FinalInvoiceTest, AChangeAfterARefusedStepIsCarriedIntoTheLinesWhenCutOff) {
+  ProForma("1", "T1", "50000000", "11500000", "61500000");
+  ProForma("2", "T2", "50000000", "11500000", "61500000");
+  ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);
+  ASSERT_EQ(GatherDocument(2, 1, 0), 1);
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
+  int kills = 0, carried = 0;
+  for (long k = 1; k < 100; k++) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    bool killed = KilledAtWrite(env, 0, [] { return OpenTables(); }, [k] {
+      HeadlessSetScript("{ENTER}");   // "Przekroczona maks. wartość netto dokumentu !"
+      if (GatherDocument(2, 2, 1) != -1) _exit(5);
+      DbTable* h = Z5SPRZ.table;
+      if (go_and_lock(h, 1) != 0) _exit(6);
+      f4assign(d4field(h, "DAV"), "20250701");
+      // Killed at the change's k-th write, the step's writes passed.
+      KillAfterWrites(k);
+      WriteHeaderWithLines(f4int(d4field(h, "TYV")), 0);
+    });
+    NextOpening();
+    const std::string vatDate = Text(Z5SPRZ.table, 1, "DAV");
+    EXPECT_EQ(Text(Z5SPRE.table, 1, "DAV"), vatDate);
+    if (vatDate == "20250701") carried++;
+    if (!killed) break;
+    kills++;
+  }
+  EXPECT_GT(kills, 2);
+  EXPECT_GT(carried, 1);
+}
+
 #ifdef ZELSAL_TEST_FAULTS
 // PF/1 (1 x 100.00 net, 123.00 gross) makes the collective invoice; PF/2's
 // step, 2 of the same goods for 200.00 / 246.00, meets a full disk at its
@@ -336,18 +374,20 @@ TEST_F(FinalInvoiceTest, AStepRefusedAtEachWriteIsTakenBackWhole) {
   EXPECT_GT(refused, 5);
 }
 
-// The disk fills at each write of PF/2's step in turn and stays full: the
-// step is refused, and what it cannot take back (a merged line whose bytes
-// cannot go back, named to the operator) leaves the invoice marked for the
-// next opening, which takes it back whole. With room again, gathered again,
-// the invoice holds 300.00 / 369.00.
+// The disk fills at each write of PF/2's step in turn and stays full, for
+// every file of the firm or for its tables alone (the mark file still
+// written): the step is refused, and what it cannot take back (a merged
+// line whose bytes cannot go back, named to the operator) leaves the
+// invoice marked for the next opening, which takes it back whole. With
+// room again, gathered again, the invoice holds 300.00 / 369.00.
 TEST_F(FinalInvoiceTest, AStepOnADiskThatStaysFullIsTakenBackByTheNextOpening) {
   const long writes = WritesOfTheSecondStep();
-  int named = 0;
-  for (long passing = 0; passing < writes; passing++) {
-    SCOPED_TRACE(passing);
+  int named[2] = {};
+  for (long passing = 0; passing < 2 * writes; passing++) {
+    const char* full = passing < writes ? "/firma/" : ".DBF";
+    SCOPED_TRACE(std::string(full) + " past " + std::to_string(passing % writes));
     ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
-    PlatSetWriteFailure(ENOSPC, "/firma/", passing);
+    PlatSetWriteFailure(ENOSPC, full, passing % writes);
     ASSERT_EQ(HeadlessSetScript("T{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}"), 0);
     seen.clear();
     long result = GatherDocument(2, 2, 1);
@@ -355,7 +395,7 @@ TEST_F(FinalInvoiceTest, AStepOnADiskThatStaysFullIsTakenBackByTheNextOpening) {
     if (result == GATHER_NOT_TAKEN_BACK) {
       EXPECT_NE(seen.find("Nie cofnięto w całości dodania dokumentu PF  /    2."), std::string::npos) << seen;
       EXPECT_NE(seen.find("Faktura zostanie usunięta przy następnym otwarciu rejestru."), std::string::npos);
-      if (seen.find("Nie przywrócono pozycji: towar.") != std::string::npos) named++;
+      if (seen.find("Nie przywrócono pozycji: towar.") != std::string::npos) named[passing / writes]++;
     }
     NextOpening();
     long invoice = 1;
@@ -374,7 +414,8 @@ TEST_F(FinalInvoiceTest, AStepOnADiskThatStaysFullIsTakenBackByTheNextOpening) {
     }
     ExpectBothGathered(invoice);
   }
-  EXPECT_GT(named, 0);
+  EXPECT_GT(named[0], 0);
+  EXPECT_GT(named[1], 0);
 }
 #endif  // ZELSAL_TEST_FAULTS
 
@@ -478,6 +519,29 @@ class FinalInvoiceRunTest : public FinalInvoiceTest {
   }
 };
 
+// FZ/1 gathered by the run; FZ/2, an advance of another good for
+// 99 999 999.00 gross, is picked next, and its step is refused (the
+// invoice's gross would not fit its header) and taken back whole. The
+// workstation is cut off at the next pick: the invoice still bears the
+// run's mark, and the next opening takes it back, FZ/1 and FZ/2 free.
+// Run again, it is whole.
+TEST_F(FinalInvoiceRunTest, ARunCutOffAfterARefusedStepIsTakenBackByTheNextOpening) {
+  Advance("2", "1", "99999999", "0", "0", "0");
+  SetFields(Z5SPRE_2.table, {{"KOT", "T2"}});
+  ASSERT_EQ(d4write(Z5SPRE_2.table, 2), 0);
+  EXPECT_TRUE(CutOffAfter(env, [] { return OpenTables(); }, [] {
+    HeadlessOnExhausted([] { raise(SIGKILL); });
+    // The kind, FZ/1, "Dodano fakturę nr", FZ/2, the box of the value too large.
+    HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}");
+    dodaj_fakture_koncowa();
+  }));
+  NextOpening();
+  EXPECT_EQ(State(), " | - |  | free");
+  EXPECT_EQ(Value(Z5SPRZ_2.table, 2, "REK"), 0);
+  RunDodaj();
+  EXPECT_EQ(State(), "63.90 N | - | 4 63.90 own; | own");
+}
+
 // Another workstation holds the cash book when the run reaches its end and
 // the wait is given up: the sum of the advances cannot go to the cash
 // book, so the invoice is taken back whole, FZ/1 free, and the operator is
@@ -497,6 +561,41 @@ TEST_F(FinalInvoiceRunTest, AnEndWhoseCashBookWaitWasGivenUpTakesTheInvoiceBack)
       EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
     EXPECT_EQ(State(), " | - |  | free");
   }
+  RunDodaj();
+  EXPECT_EQ(State(), "63.90 N | - | 4 63.90 own; | own");
+}
+
+// Another workstation takes the auxiliary register's lines whole once the
+// run has gathered FZ/1, and holds them when the run reaches its end, and
+// the wait for them is given up: the invoice cannot be ended now, so it
+// keeps the run's mark, the operator is told, and the next opening takes
+// it back, FZ/1 free. Once the lines are free the run makes it whole.
+TEST_F(FinalInvoiceRunTest, AnEndWhoseLockWaitWasGivenUpLeavesTheInvoiceToTheNextOpening) {
+  const std::string gathered = dir + "gathered", held = dir + "held", release = dir + "release";
+  pid_t other = fork();
+  ASSERT_GE(other, 0);
+  if (other == 0) {
+    d4close_all(&env->engine);
+    bool holding = AwaitFile(gathered) && OpenZ5SPRE(0, 0, SALES_AUX_SECOND) == 0 &&
+                   set_lock(Z5SPRE_2.table, -1) == 0;
+    // Made either way, so that the run never waits for it in vain.
+    WriteFile(held, "");
+    _exit(holding && AwaitFile(release) ? 0 : 1);
+  }
+  env->engine.lock_tries = 1;
+  // The kind, FZ/1, "Dodano fakturę nr"; the lines held; no more picks;
+  // Esc in the network wait; the box.
+  ASSERT_EQ(HeadlessSetScript(("{ENTER}{ENTER}{ENTER}{TOUCH " + gathered + "}{AWAIT " + held + "}{ESC}{ESC}{F9}{ENTER}").c_str()), 0);
+  seen.clear();
+  dodaj_fakture_koncowa();
+  WriteFile(release, "");
+  EXPECT_TRUE(AwaitWorkstationEnd(other, "after it was let go"));
+  env->engine.lock_tries = -1;
+  EXPECT_EQ(HeadlessKeysLeft(), 0);
+  for (const char* text : {"Faktura 1 nie została zapisana.", "Faktura zostanie usunięta przy następnym otwarciu rejestru."})
+    EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+  NextOpening();
+  EXPECT_EQ(State(), " | - |  | free");
   RunDodaj();
   EXPECT_EQ(State(), "63.90 N | - | 4 63.90 own; | own");
 }

@@ -18,6 +18,7 @@
 #include "tests/masterdata/goods_stock.h"
 #include "tests/masterdata/picker_cases.h"
 #include "tests/sales/sales_fixture.h"
+#include "ui/browse.h"
 #include "ui/keyboard.h"
 #include "ui/std_windows.h"
 #include "ui/window4.h"
@@ -57,7 +58,9 @@ class LineStockTest : public SalesScreenTest {
     SetFields(Z5SPRE.table, {{"TYV", std::to_string(kind)}, {"REK", "1"}, {"KOT", code}, {"NA1", "Towar"},
                              {"ZRP", "1"}, {"ILO", quantity}, {"ILK", "0"}});
     int saved = dopisz_pozycje(Z5SPRE.table, nadaj_numer_pozycji, nullptr);
-    return saved != 0 ? saved : po_dopisaniu_pozycji();
+    bool stored = saved == 0 || saved == BROWSE_STORED_STOPPED;
+    int after = stored ? po_dopisaniu_pozycji() : 0;
+    return after != 0 ? after : saved;
   }
   // A change of the current line as the browse makes it: the hooks around
   // new values; the record is written only when the after-hook agrees.
@@ -157,14 +160,24 @@ TEST_F(LineStockTest, OptionsDecideWhetherStockMoves) {
   }
 }
 
+// An unknown code: whether the operator goes on past its box or stops
+// there, the line is stored and nothing was taken, and so nothing goes back
+// when it is deleted; a stop ends the adding of lines.
 TEST_F(LineStockTest, RefusedUpdateKeepsTheLineWithoutStock) {
-  // an unknown code: the operator goes on, nothing was taken
-  ASSERT_EQ(HeadlessSetScript("{ENTER}T"), 0);
-  ASSERT_EQ(AddLine(1, "XX", "5"), 0);
-  EXPECT_EQ(HeadlessKeysLeft(), 0);
-  EXPECT_EQ(Status(), 'N');
-  // and so nothing goes back when it is deleted
-  EXPECT_EQ(przed_usunieciem_pozycji(), 0);
+  const struct {
+    const char* keys;
+    int added;
+  } cases[] = {{"{ENTER}T", 0}, {"{ENTER}{ESC}{ENTER}", BROWSE_STORED_STOPPED}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    ASSERT_EQ(HeadlessSetScript(c.keys), 0);
+    EXPECT_EQ(AddLine(1, "XX", "5"), c.added);
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    ASSERT_EQ(d4go(Z5SPRE.table, d4reccount(Z5SPRE.table)), 0);
+    EXPECT_EQ(FieldText(Z5SPRE.table, "KOT"), "XX");
+    EXPECT_EQ(f4char(d4field(Z5SPRE.table, "STA")), 'N');
+    EXPECT_EQ(przed_usunieciem_pozycji(), 0);
+  }
 }
 
 TEST_F(LineStockTest, ChangeWhoseOldQuantityCannotGoBackIsNotStored) {

@@ -34,7 +34,7 @@ class PaymentWaitRoadTest : public SalesRoadTest {
   }
   void Finish(const std::string& name, pid_t pid) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    AwaitChildEnd(pid, &status, "the program " + name + " to end");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name << "\n" << ReadFile(dir + name + ".out");
   }
   std::string Sign(const char* name) { return dir + name; }

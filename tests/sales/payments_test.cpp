@@ -258,7 +258,7 @@ TEST_F(PaymentsTest, TwoWorkstationsTakeDifferentNumbers) {
   }
   for (pid_t child : children) {
     int status = 0;
-    waitpid(child, &status, 0);
+    AwaitChildEnd(child, &status, "a workstation to write its payments");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   d4close(Z5KASA.table);

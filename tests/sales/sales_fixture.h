@@ -25,6 +25,7 @@
 #include "tests/app/screen_shots.h"
 #include "tests/sales/sales_seed.h"
 #include "tests/support/env_test.h"
+#include "tests/support/held_elsewhere.h"
 #include "tests/support/lock_wait_signal.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -89,58 +90,6 @@ pid_t StartSecondWorkstation(Environment* env, F change) {
       },
       [&change] { return (change() || d4flush(Z5SPRZ.table) || d4unlock(Z5SPRZ.table)) == 0; });
 }
-
-// Another workstation holding what `hold` locks (true when held) until
-// Release(): a child process that first closes what it inherited, so that
-// its opens and its locks are its own.
-class HeldElsewhere {
- public:
-  template <typename Hold>
-  HeldElsewhere(Environment* env, Hold hold) {
-    int ready[2];
-    if (pipe(ready) != 0) return;
-    if (pipe(release) != 0) {
-      close(ready[0]);
-      close(ready[1]);
-      return;
-    }
-    child = fork();
-    if (child == 0) {
-      close(ready[0]);
-      close(release[1]);
-      d4close_all(&env->engine);
-      if (!hold()) _exit(1);
-      char byte = 1;
-      if (write(ready[1], &byte, 1) != 1) _exit(1);
-      // Until the test lets go, or ends, or 30 s have passed: a wait that is
-      // never given up then ends, and its test fails instead of hanging.
-      pollfd released{release[0], POLLIN, 0};
-      poll(&released, 1, 30 * 1000);
-      _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    char byte = 0;
-    held = child > 0 && read(ready[0], &byte, 1) == 1;
-    close(ready[0]);
-  }
-  ~HeldElsewhere() { Release(); }
-  HeldElsewhere(const HeldElsewhere&) = delete;
-  HeldElsewhere& operator=(const HeldElsewhere&) = delete;
-  bool Held() const { return held; }
-  // Lets go and waits for the child's end.
-  void Release() {
-    if (child <= 0) return;
-    close(release[1]);
-    waitpid(child, nullptr, 0);
-    child = -1;
-  }
-
- private:
-  pid_t child = -1;
-  int release[2] = {-1, -1};
-  bool held = false;
-};
 
 // Another workstation holding record `record` of the main register's
 // headers, as its header form does, until Release().

@@ -16,7 +16,7 @@ class WorkstationsRoadTest : public SalesRoadTest {
  protected:
   // Starts the program in the background with a screen dump of its own.
   pid_t Start(const std::string& name, const std::string& keys) {
-    std::string command = "cd '" + firm + "' && ZELSAL_HOME='" + home + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" +
+    std::string command = "cd '" + firm + "' && exec env ZELSAL_HOME='" + home + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" +
                           keys + "' ZELKIT_DUMP='" + dir + name + ".txt' '" ZELSAL_BINARY "' >'" + dir + name +
                           ".out' 2>&1";
     pid_t pid = fork();
@@ -28,7 +28,7 @@ class WorkstationsRoadTest : public SalesRoadTest {
   }
   Outcome Finish(const std::string& name, pid_t pid) {
     int status = 0;
-    waitpid(pid, &status, 0);
+    AwaitChildEnd(pid, &status, "the program " + name + " to end");
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir + name + ".txt")};
   }
   std::string Sign(const char* name) { return dir + name; }

@@ -13,6 +13,7 @@
 
 #include "db/db_engine.h"
 #include "env/session/environment.h"
+#include "tests/support/child_waits.h"
 
 // From now on the k-th positioned write of this process is its last; 0 disarms.
 void KillAfterWrites(long k);
@@ -34,10 +35,22 @@ bool KilledAtWrite(Environment* env, long k, Open open, Work work) {
     _exit(d4close_all(&env->engine) == 0 ? 0 : 4);
   }
   int status = 0;
-  EXPECT_EQ(waitpid(child, &status, 0), child);
+  if (!AwaitChildEnd(child, &status, "the change's own process to end or die at its write " + std::to_string(k)))
+    return false;
   if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the change's own process ended with " << status;
   return false;
+}
+
+// Runs `work` in such a child and kills it once the work is done, or
+// earlier when the work kills itself, as a workstation cut off with its
+// tables open; true when it was killed.
+template <class Open, class Work>
+bool CutOffAfter(Environment* env, Open open, Work work) {
+  return KilledAtWrite(env, 0, open, [&work] {
+    work();
+    raise(SIGKILL);
+  });
 }
 
 // The files of a folder copied into another, whose own files go first (the

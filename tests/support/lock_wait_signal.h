@@ -6,47 +6,27 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
+#include <string>
 
 #include "platform/screen_hook.h"
+#include "tests/support/child_waits.h"
 
-constexpr int kWorkstationLimitMs = 60 * 1000;
-
-// Waits for the child `other` to end, at most the limit; true when it ended
+// Waits for the child `other` to end, at most a minute; true when it ended
 // with 0. One that does not is killed, and the failure says what it was
 // doing (`what`).
 inline bool AwaitWorkstationEnd(pid_t other, const char* what) {
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWorkstationLimitMs);
   int status = 0;
-  pid_t ended = 0;
-  while ((ended = waitpid(other, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  if (ended == 0) {
-    kill(other, SIGKILL);
-    waitpid(other, &status, 0);
-    ADD_FAILURE() << "the second workstation did not end within " << kWorkstationLimitMs / 1000 << " s " << what
-                  << " (killed)";
-    return false;
-  }
-  return ended == other && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return AwaitChildEnd(other, &status, std::string("the second workstation to end ") + what) &&
+         WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Reads the byte a child `other` sends on `fd` once it is ready, at most the
-// limit; false, the child killed and the failure named by `what`, otherwise.
+// Reads the byte a child `other` sends on `fd` once it is ready, at most a
+// minute; false, the child killed and the failure named by `what`, otherwise.
 inline bool AwaitWorkstationReady(pid_t other, int fd, const char* what) {
-  pollfd ready{fd, POLLIN, 0};
   char byte = 0;
-  if (poll(&ready, 1, kWorkstationLimitMs) == 1) return read(fd, &byte, 1) == 1;
-  kill(other, SIGKILL);
-  waitpid(other, nullptr, 0);
-  ADD_FAILURE() << "the second workstation did not " << what << " within " << kWorkstationLimitMs / 1000
-                << " s (killed)";
-  return false;
+  return AwaitReadable(other, fd, std::string("the second workstation to ") + what) && read(fd, &byte, 1) == 1;
 }
 
 struct LockWaitSignal {

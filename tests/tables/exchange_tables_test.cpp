@@ -13,6 +13,7 @@
 #include "tables/masterdata_tables.h"
 #include "tests/db/db_test_support.h"
 #include "tests/db/mdx_test_support.h"
+#include "tests/support/child_waits.h"
 #include "tests/tables/tables_fixture.h"
 
 namespace {
@@ -201,7 +202,7 @@ TEST_F(ExchangeTablesTest, AccountSummariesAreHeldByTheRunThatCreatedThem) {
   }
   ASSERT_EQ(write(go[1], "x", 1), 1);
   int status = 0;
-  waitpid(other, &status, 0);
+  AwaitChildEnd(other, &status, "the other workstation's run to try the summaries");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
   d4close(Z5KONTE.table);
   d4close(Z5KONTES.table);

@@ -20,6 +20,7 @@
 #include "tables/masterdata_tables.h"
 #include "tables/receipt_tables.h"
 #include "tests/db/db_test_support.h"
+#include "tests/support/child_waits.h"
 #include "tests/tables/tables_fixture.h"
 
 namespace {
@@ -114,7 +115,7 @@ class OpenerCrashTest : public TablesTest {
       _exit(RunOp(o.set->table, op, n, id) == 0 ? 0 : 4);
     }
     int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
+    if (!AwaitChildEnd(child, &status, "the writer to end or die at its write " + std::to_string(k))) return false;
     if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     return false;

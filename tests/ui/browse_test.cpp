@@ -22,6 +22,7 @@ std::vector<int> preKeys;
 std::function<void(BrowseContext*)> configure;
 int browseResult = -2;
 int recordLines = 3;
+int appendOnce = 1;   // " Dopisz " adds one record, or record after record
 
 ScrollColumn columns[4];
 const std::string deleteText = Utf8ToMazText(" Usuń ");   // menu items keep their texts
@@ -51,7 +52,7 @@ int32_t GoodsBrowse(int32_t) {
   DefineEditCtrl(1, 12, &g.naz, EDIT_DATE);
 
   int bar = DefineMainMenuWindow();
-  MenuDefineItem(" Dopisz ", 7510, 'd' | 0x80, 1, browse_dopisz, nullptr);
+  MenuDefineItem(" Dopisz ", 7510, 'd' | 0x80, appendOnce, browse_dopisz, nullptr);
   MenuDefineItem(deleteText.c_str(), 7530, 'u', 1, browse_skasuj, nullptr);
   MenuDefineItem(" Koniec ", 5, 'k', 0, End, nullptr);
   BrowseContext* ctx = nullptr;
@@ -80,6 +81,7 @@ class BrowseTest : public BrowseFixture, public ScreenShots {
     CurrentBrowse = nullptr;   // a test that failed inside a browse leaves nothing behind
     browseResult = -2;
     recordLines = 3;
+    appendOnce = 1;
     InstallShots();
   }
   void TearDown() override {
@@ -488,6 +490,41 @@ TEST_F(BrowseTest, AFormNotAcceptedGoesBackAsTyped) {
     EXPECT_EQ(formChecks, step.checks);
     ASSERT_EQ(d4reccount(goods.table), step.records);
     EXPECT_EQ(Field(step.changed, goods.naz), step.name);
+  }
+}
+
+int newForms = 0, afterAppends = 0, appendAnswer = 0;
+
+// " Dopisz " adding record after record: a record stored goes on to a new
+// form, one stored but stopped at a step of its save (a line whose stock
+// the operator stopped at) ends the adding; the hook after the append runs
+// for both.
+TEST_F(BrowseTest, AnAppendStoppedAtItsSaveEndsTheAdding) {
+  Seed(2);
+  appendOnce = 0;
+  configure = [](BrowseContext* ctx) {
+    ctx->before_new = [] { return ++newForms, 0; };
+    ctx->after_append = [] { return ++afterAppends, 0; };
+    ctx->append_fn = [](DbTable* table, int (*before)(int), int (*after)(int)) {
+      int saved = lock_and_append(table, before, after);
+      return saved == 0 ? appendAnswer : saved;
+    };
+  };
+  const struct {
+    int answer;
+    const char* keys;   // the new form that follows left with Esc, Esc to its question
+    int forms;
+  } cases[] = {{0, "dK98{ENTER}A{F2}t{ESC}{ESC}", 2}, {BROWSE_STORED_STOPPED, "dK99{ENTER}B{F2}t", 1}};
+  long records = 2;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    appendAnswer = c.answer;
+    newForms = afterAppends = 0;
+    Run(c.keys);
+    EXPECT_EQ(newForms, c.forms);
+    EXPECT_EQ(afterAppends, 1);
+    ASSERT_EQ(d4reccount(goods.table), ++records);
+    EXPECT_EQ(Field(records, goods.kod), c.answer ? "K99" : "K98");
   }
 }
 

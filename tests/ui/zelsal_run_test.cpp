@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include "tests/support/child_waits.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -12,7 +13,7 @@ class ZelsalHeadless : public TempDirTest {
     std::string dump = dir + "screen.txt";
     std::string command = "cd '" + dir + "' && ZELSAL_HOME='" + dir + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "' ZELKIT_DUMP='" +
                           dump + "' '" ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
-    *status = std::system(command.c_str());
+    *status = RunWithLimit(command, "the program to end on the keys " + keys);
     return ReadFile(dump);
   }
 };
