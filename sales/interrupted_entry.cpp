@@ -113,7 +113,7 @@ int BeginHeaderEntry(DbField* stamp, HeaderWork work) {
 bool HeaderEntryUnderWay() { return own.slot >= 0; }
 
 void KeepHeaderEntryMark(DbField* stamp) {
-  if (own.slot < 0) return;
+  if (own.slot < 0 || !stamp) return;
   char text[STAMP_LEN];
   std::memset(text, ' ', sizeof text);
   char digits[16];
