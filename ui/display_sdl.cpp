@@ -85,17 +85,24 @@ bool Set(const char* variable) {
   return value && *value;
 }
 
+// A Wayland display is a socket: a path, or a name in XDG_RUNTIME_DIR. A
+// name without that directory names none (Wayland's library would say so in
+// English before the program can say anything).
+bool WaylandNamed() {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  return name && *name && (name[0] == '/' || Set("XDG_RUNTIME_DIR"));
+}
+
 // Without a display the program would wait for keys nobody can type. A
 // driver asked for by name (SDL_VIDEODRIVER, as the tests do) is meant.
-bool NoDisplay() { return !Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"); }
+bool NoDisplay() { return !Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !WaylandNamed(); }
 
 // SDL's drivers of the displays the environment names, in SDL's own order.
 // Left to itself SDL tries the others too when these find no display: one
-// that shows nothing, after Wayland's, which says in English that
-// XDG_RUNTIME_DIR is missing before the program can say anything.
+// that shows nothing, after Wayland's.
 std::string NamedDisplayDrivers() {
   std::string drivers = Set("DISPLAY") ? "x11" : "";
-  if (Set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  if (WaylandNamed()) drivers += drivers.empty() ? "wayland" : ",wayland";
   return drivers;
 }
 
