@@ -277,111 +277,134 @@ TEST_F(CutEntryRoadTest, TheRemovalHoldsTheHeadersLockToItsEnd) {
   d4close_all(&env->engine);
 }
 
-// A signal while the program holds in a box drawn in the grid (a typed net
-// value past the limit in FV/1's line), in a pick list (the line's VAT rate),
-// in the network wait "SIEĆ" (the header of FV/2 waits for the headers table
-// while another process holds FV/1), and in each box a form raises on F2 and
-// on Esc (of an invoice's header and line, of a correction's header and
-// line with its question on the side before the correction, of a goods
-// record) ends it as from the form: the entry begun is taken back (a new
-// invoice's header, a correction's header with its lines, a goods record
-// never written), "Koniec" is logged and the exit is 0.
-TEST_F(EndSignalRoadTest, ASignalInAnyBoxListOrTheNetworkWaitEndsAsFromTheForm) {
-  const std::string header = std::string(LOGO) + INTO_SALES + "d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}";
-  const std::string line = header + "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}{ENTER}Towar A" +
-                           "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}";
-  const std::string correction = std::string(LOGO) + INTO_SALES + CORRECTION;
-  const std::string correctionLine = correction + CORRECTION_LINE;
-  const std::string goods = std::string(LOGO) + "s{ENTER}mtdTOW1{ENTER}Towar Pierwszy";
-  struct Case {
-    const char* name;
-    std::string keys;
-    const char* shown;   // on the screen where the program holds
-    bool issued;         // FV/1 saved before
-    bool held;           // and held by another process
-  } cases[] = {
-      {"box", line + "99999999{ENTER}10{ENTER}{HOLD}", "Przekroczona maks. wartość netto !", false, false},
-      {"pick list", line + "3{ENTER}10{ENTER}{ENTER}{ENTER}{ENTER}{HOLD}", "Wybierz stawkę VAT", false, false},
+// Where the program holds when the signal comes, and what it shows there.
+struct HeldScreen {
+  const char* name;
+  std::string keys;
+  const char* shown;
+  bool issued;   // FV/1 saved before
+  bool held;     // and held by another process
+};
+
+// The keys from the logo to a new invoice's header form, dated, and on to
+// its first line's form at its quantity.
+const std::string NEW_HEADER = std::string(LOGO) + INTO_SALES + "d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}";
+const std::string NEW_LINE = NEW_HEADER + "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}{ENTER}Towar A" +
+                             "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}";
+
+class HeldScreenRoadTest : public EndSignalRoadTest {
+ protected:
+  // Each screen held, signalled with SIGTERM and SIGHUP together: the
+  // program ends as from the form, its entry taken back, "Koniec" logged,
+  // exit 0.
+  void EndAtEach(const std::vector<HeldScreen>& screens) {
+    for (const HeldScreen& c : screens) {
+      SCOPED_TRACE(c.name);
+      TearDown();
+      SetUp();
+      if (c.issued)
+        MakeFirmWithFv1();
+      else
+        MakeFirmWithSales();
+      if (HasFatalFailure()) return;
+      // Another workstation holds FV/1's header until told to let it go.
+      int locked[2] = {-1, -1}, release[2] = {-1, -1};
+      pid_t holder = 0;
+      if (c.held) {
+        ASSERT_EQ(pipe(locked), 0);
+        ASSERT_EQ(pipe(release), 0);
+        holder = fork();
+        if (holder == 0) {
+          close(locked[0]);
+          close(release[1]);
+          OpenFirmHeaders();
+          char sign = !HasFatalFailure() && d4lock(Z5SPRZ.table, 1) == 0 ? 'L' : 'F';
+          if (write(locked[1], &sign, 1) != 1) _exit(1);
+          while (read(release[0], &sign, 1) > 0) {
+          }
+          _exit(0);
+        }
+        close(locked[1]);
+        close(release[0]);
+        char sign = 0;
+        ASSERT_EQ(read(locked[0], &sign, 1), 1);
+        ASSERT_EQ(sign, 'L');
+      }
+      pid_t child = StartHolding(c.keys);
+      std::string screen = ReadFile(dir + "screen.txt");
+      EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
+      kill(child, SIGTERM);
+      kill(child, SIGHUP);
+      int status = 0;
+      waitpid(child, &status, 0);
+      if (holder) {
+        close(release[1]);
+        close(locked[0]);
+        waitpid(holder, nullptr, 0);
+      }
+      ASSERT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");
+      EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir + "out.txt");
+      std::string log = ReadFile(home + "ER.Log");
+      EXPECT_NE(log.find("Koniec"), std::string::npos) << log;
+      OpenFirmRegister();
+      if (HasFatalFailure()) return;
+      ASSERT_EQ(OpenZ5TOWA(0), 0);
+      // FV/1 issued before stays with its line and its goods; the header of
+      // the entry (FV/1 itself, or FK/1 with its line) is taken back, none
+      // is appended past the wait, and no goods record is written.
+      const std::vector<std::string> none, fv1Only = {"1"};
+      EXPECT_EQ(Live(Z5SPRZ.table, "TYV"), c.issued ? fv1Only : none);
+      EXPECT_EQ(Live(Z5SPRE.table, "TYV"), c.issued ? fv1Only : none);
+      EXPECT_EQ(Live(Z5TOWA.table, "KOD"), c.issued ? std::vector<std::string>{"DONICA30"} : none);
+      if (c.held) {
+        EXPECT_EQ(d4reccount(Z5SPRZ.table), 1) << "FV/2 appended past the wait";
+      }
+      d4close_all(&env->engine);
+    }
+  }
+};
+
+// A box drawn in the grid (a typed net value past the limit in FV/1's line),
+// a pick list (the line's VAT rate) and the network wait "SIEĆ" (the header
+// of FV/2 waits for the headers table while another process holds FV/1).
+TEST_F(HeldScreenRoadTest, ASignalInABoxAListOrTheNetworkWaitEndsAsFromTheForm) {
+  EndAtEach({
+      {"box", NEW_LINE + "99999999{ENTER}10{ENTER}{HOLD}", "Przekroczona maks. wartość netto !", false, false},
+      {"pick list", NEW_LINE + "3{ENTER}10{ENTER}{ENTER}{ENTER}{ENTER}{HOLD}", "Wybierz stawkę VAT", false, false},
       {"network wait", std::string(LOGO) + INTO_SALES + "d{ENTER}{ENTER}{F2}{HOLD}", "Oczekiwanie na dostęp do danych.",
        true, true},
-      {"invoice header, Esc", header + "{ESC}{HOLD}", "Czy rezygnujesz z zapisu ?", false, false},
-      {"invoice header, F2", header + "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}" +
+  });
+}
+
+// The boxes an invoice's header and line forms and the goods form raise on
+// F2 and on Esc.
+TEST_F(HeldScreenRoadTest, ASignalInTheBoxOfAFormsF2OrEscEndsAsFromTheForm) {
+  const std::string goods = std::string(LOGO) + "s{ENTER}mtdTOW1{ENTER}Towar Pierwszy";
+  EndAtEach({
+      {"invoice header, Esc", NEW_HEADER + "{ESC}{HOLD}", "Czy rezygnujesz z zapisu ?", false, false},
+      {"invoice header, F2", NEW_HEADER + "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}" +
                                  LineKeys("Towar A", "3", "10", "{ENTER}") + "{ESC}{ESC}{ESC}{F2}{HOLD}",
        "Czy zapisać pozycję ?", false, false},
-      {"invoice line, Esc", line + "3{ENTER}10{ENTER}{ESC}{HOLD}", "Czy rezygnujesz z zapisu ?", false, false},
-      {"invoice line, F2", line + "3{ENTER}10{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}{HOLD}", "Czy zapisać pozycję ?",
-       false, false},
-      {"correction header, Esc", correction + "{ESC}{HOLD}", "Czy rezygnujesz z zapisu ?", true, false},
-      {"correction header, F2", correction + "{F2}{HOLD}", "Czy zapisać zmiany ?", true, false},
-      {"correction line, Esc", correctionLine + "{ESC}{HOLD}", "Czy rezygnujesz z zapisu ?", true, false},
-      {"correction line, F2", correctionLine + "{F2}{HOLD}", "Czy zapisać zmiany ?", true, false},
-      {"correction before side", correctionLine + "{F2}t{HOLD}", "stroną przed korektą ?", true, false},
+      {"invoice line, Esc", NEW_LINE + "3{ENTER}10{ENTER}{ESC}{HOLD}", "Czy rezygnujesz z zapisu ?", false, false},
+      {"invoice line, F2", NEW_LINE + "3{ENTER}10{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}{HOLD}",
+       "Czy zapisać pozycję ?", false, false},
       {"goods, Esc", goods + "{ESC}{HOLD}", "Czy rezygnujesz z zapisu ?", false, false},
       {"goods, F2", goods + "{F2}{HOLD}", "Czy zapisać pozycję ?", false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    if (c.issued)
-      MakeFirmWithFv1();
-    else
-      MakeFirmWithSales();
-    if (HasFatalFailure()) return;
-    // Another workstation holds FV/1's header until told to let it go.
-    int locked[2] = {-1, -1}, release[2] = {-1, -1};
-    pid_t holder = 0;
-    if (c.held) {
-      ASSERT_EQ(pipe(locked), 0);
-      ASSERT_EQ(pipe(release), 0);
-      holder = fork();
-      if (holder == 0) {
-        close(locked[0]);
-        close(release[1]);
-        OpenFirmHeaders();
-        char sign = !HasFatalFailure() && d4lock(Z5SPRZ.table, 1) == 0 ? 'L' : 'F';
-        if (write(locked[1], &sign, 1) != 1) _exit(1);
-        while (read(release[0], &sign, 1) > 0) {
-        }
-        _exit(0);
-      }
-      close(locked[1]);
-      close(release[0]);
-      char sign = 0;
-      ASSERT_EQ(read(locked[0], &sign, 1), 1);
-      ASSERT_EQ(sign, 'L');
-    }
-    pid_t child = StartHolding(c.keys);
-    std::string screen = ReadFile(dir + "screen.txt");
-    EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
-    kill(child, SIGTERM);
-    kill(child, SIGHUP);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (holder) {
-      close(release[1]);
-      close(locked[0]);
-      waitpid(holder, nullptr, 0);
-    }
-    ASSERT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");
-    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir + "out.txt");
-    std::string log = ReadFile(home + "ER.Log");
-    EXPECT_NE(log.find("Koniec"), std::string::npos) << log;
-    OpenFirmRegister();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(OpenZ5TOWA(0), 0);
-    // FV/1 issued before stays with its line and its goods; the header of
-    // the entry (FV/1 itself, or FK/1 with its line) is taken back, none is
-    // appended past the wait, and no goods record is written.
-    const std::vector<std::string> none, fv1Only = {"1"};
-    EXPECT_EQ(Live(Z5SPRZ.table, "TYV"), c.issued ? fv1Only : none);
-    EXPECT_EQ(Live(Z5SPRE.table, "TYV"), c.issued ? fv1Only : none);
-    EXPECT_EQ(Live(Z5TOWA.table, "KOD"), c.issued ? std::vector<std::string>{"DONICA30"} : none);
-    if (c.held) {
-      EXPECT_EQ(d4reccount(Z5SPRZ.table), 1) << "FV/2 appended past the wait";
-    }
-    d4close_all(&env->engine);
-  }
+  });
+}
+
+// The same in a correction of FV/1: its header's and its line's, and its
+// line's question on its side before the correction.
+TEST_F(HeldScreenRoadTest, ASignalInTheBoxOfACorrectionsF2OrEscEndsAsFromTheForm) {
+  const std::string correction = std::string(LOGO) + INTO_SALES + CORRECTION;
+  const std::string line = correction + CORRECTION_LINE;
+  EndAtEach({
+      {"correction header, Esc", correction + "{ESC}{HOLD}", "Czy rezygnujesz z zapisu ?", true, false},
+      {"correction header, F2", correction + "{F2}{HOLD}", "Czy zapisać zmiany ?", true, false},
+      {"correction line, Esc", line + "{ESC}{HOLD}", "Czy rezygnujesz z zapisu ?", true, false},
+      {"correction line, F2", line + "{F2}{HOLD}", "Czy zapisać zmiany ?", true, false},
+      {"correction before side", line + "{F2}t{HOLD}", "stroną przed korektą ?", true, false},
+  });
 }
 
 // A correction is entered as a new document is, from its append to the end
