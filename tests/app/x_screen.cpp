@@ -198,10 +198,23 @@ pid_t Launch(const std::vector<std::string>& command, int sign) {
   return pid;
 }
 
+// How long a server or window manager has to end on SIGTERM before it is
+// killed: openbox takes the signal only at its next X event, and a screen
+// whose clients have all gone sends it none.
+constexpr int END_MS = 5000;
+
 void End(pid_t* pid) {
   if (*pid <= 0) return;
   kill(*pid, SIGTERM);
-  waitpid(*pid, nullptr, 0);
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(END_MS);
+  while (waitpid(*pid, nullptr, WNOHANG) == 0) {
+    if (MsLeft(deadline) == 0) {
+      kill(*pid, SIGKILL);
+      waitpid(*pid, nullptr, 0);
+      break;
+    }
+    usleep(20000);
+  }
   *pid = 0;
 }
 
