@@ -13,11 +13,14 @@
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "masterdata/stock_update.h"
+#include "platform/end_signals.h"
 #include "sales/document_conversions.h"
 #include "sales/document_header.h"
+#include "sales/document_save.h"
 #include "sales/new_document.h"
 #include "sales/document_lines.h"
 #include "sales/document_totals.h"
+#include "sales/interrupted_entry.h"
 #include "sales/numbering.h"
 #include "sales/payments.h"
 #include "sales/sales_context.h"
@@ -28,6 +31,7 @@
 #include "ui/browse.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
+#include "ui/record_stamp.h"
 
 namespace {
 
@@ -87,6 +91,8 @@ void ProFormaInvoiceHeader(DbTable* h) {
 // ---- copies and corrections
 
 void CopyHeader(DbTable* h) {
+  // A correction's header bears the mark of its entry from its append on.
+  if (source.korekta) KeepHeaderEntryMark(F(h, "INF"));
   ClearPostingMarks(h);
   ClearLinks(h);
   Blank(h, {"KZA", "OZA"});
@@ -188,6 +194,52 @@ void StartNewDate() {
 // The number entry seeks in the headers: the source becomes current again
 // before anything is read from it. 0, or -1 when it cannot be read.
 int BackToSource(long source) { return d4go(Z5SPRZ.table, source) == 0 ? 0 : -1; }
+
+// Whether the correction's header form was left without its save.
+bool headerFormLeft = false;
+
+int NoteHeaderFormLeft() {
+  headerFormLeft = true;
+  return 0;
+}
+
+// The correction's header, its entry ended: its stamp in place of the
+// entry's mark. 0, else -1 (a lock given up or a write refused, told).
+int StoreCorrection(long record) {
+  DbTable* headers = Z5SPRZ.table;
+  if (go_and_lock(headers, record) != 0) return -1;
+  set_pass_inf(STAMP_KIND_MODIFIED, H("INF"));
+  int written = d4write(headers, record) == 0 && d4flush(headers) == 0 ? 0 : -1;
+  d4unlock(headers);
+  return written;
+}
+
+// A correction is entered as a new document is, from its append to the end
+// of its lines: its header form, then its lines. Given up (its header form
+// left, the program asked to end meanwhile, or its last write refused) it
+// is taken back with what it made, as one cut off is at the next opening.
+// The record shown afterwards.
+long EnterCorrection(int kind, long record, long sourceRecord) {
+  BrowseContext* c = CurrentBrowse;
+  BrowseHook cancel = c->modify_hooks[MODIFY_CANCEL];
+  c->modify_hooks[MODIFY_CANCEL] = NoteHeaderFormLeft;
+  headerFormLeft = false;
+  browse_modyfikuj(0);
+  c->modify_hooks[MODIFY_CANCEL] = cancel;
+  bool givenUp = headerFormLeft || PlatEndRequested();
+  if (!givenUp) {
+    wprowadz_pozycje_dokumentu(0, kind, Register());
+    // What the correction settles is known once its lines are: its
+    // settlement entry (a liability to pay back by a KW) follows them.
+    givenUp = PlatEndRequested() || zapisz_rozliczenie_dokumentu(0) < 0 || StoreCorrection(record) != 0;
+  }
+  if (!givenUp) {
+    EndHeaderEntry();
+    return record;
+  }
+  if (d4go(Z5SPRZ.table, record) == 0) anuluj_nowy_dokument();
+  return sourceRecord;
+}
 
 }  // namespace
 
@@ -306,21 +358,23 @@ int kopiuj_lub_koryguj_dokument(int korekta) {
     return 0;
   }
   int result = BackToSource(sourceRecord);
-  if (result == 0) result = MakeCopyOrCorrection(korekta, amount);
+  if (result == 0 && korekta) result = BeginHeaderEntry(nullptr);
+  if (result == 0) {
+    result = MakeCopyOrCorrection(korekta, amount);
+    if (result != 0 && korekta) EndHeaderEntry();
+  }
   d4unlock(Z5SPRZ.table);
   long record = d4recno(Z5SPRZ.table);
   browse_call(0, record);
   if (result != 0) return 0;
   salesContext->kind = kind;
   wybierz_formularz_naglowka(kind);
+  if (korekta) {
+    browse_call(0, EnterCorrection(kind, record, sourceRecord));
+    return 0;
+  }
   browse_modyfikuj(0);
   if (advance) platnosc_kasowa_dokumentu(1, f4double(H("KZA")), 0);
-  if (korekta) {
-    wprowadz_pozycje_dokumentu(0, kind, Register());
-    // What the correction settles is known once its lines are: its
-    // settlement entry (a liability to pay back by a KW) follows them.
-    zapisz_rozliczenie_dokumentu(0);
-  }
   browse_call(0, record);
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "sales/header_change.h"
 #include "sales/header_form.h"
 #include "sales/header_steps.h"
+#include "sales/interrupted_entry.h"
 #include "sales/payments.h"
 #include "ui/browse.h"
 #include "ui/keyboard.h"
@@ -273,6 +274,8 @@ int przygotuj_modyfikacje() {
 int po_modyfikacji_dokumentu() {
   int kind = f4int(H("TYV"));
   TakeTypedNuk(kind);
+  // Within a correction's entry the header keeps the entry's mark.
+  KeepHeaderEntryMark(H("INF"));
   DbTable* headers = Z5SPRZ.table;
   const std::string typed(d4record(headers), d4record_width(headers));
   // The settlement entry follows the amount, the dates or the buyer the

@@ -127,14 +127,14 @@ int BeginHeaderEntry(DbField* stamp, HeaderWork work) {
   if (slot == DB_ENTRY_REFUSED) return -1;
   // A table that keeps no marks has no slot: nothing is under way there.
   own.underWay = slot >= 0;
-  if (own.underWay) WriteMark(stamp, work);
+  if (own.underWay && stamp) WriteMark(stamp, work);
   return 0;
 }
 
 bool HeaderEntryUnderWay() { return own.underWay; }
 
 void KeepHeaderEntryMark(DbField* stamp) {
-  if (own.underWay) WriteMark(stamp, HeaderWork::ENTRY);
+  if (own.underWay && stamp) WriteMark(stamp, HeaderWork::ENTRY);
 }
 
 int HeaderMarkSlot(HeaderWork* work) { return MarkedSlot(work); }

@@ -37,7 +37,8 @@ constexpr int MARK_DETAIL_LENGTH = 27;
 
 // Before the new header's append (or the first write of a deletion or a
 // change): sets the entry byte and writes the mark into `stamp` (the
-// header's INF in the record buffer). 0, or -1 when the byte could not be
+// header's INF in the record buffer; NULL: the mark is written later by
+// KeepHeaderEntryMark). 0, or -1 when the byte could not be
 // set (the mark file's error shown): work that could not be ended after a
 // crash is not begun.
 int BeginHeaderEntry(DbField* stamp, HeaderWork work = HeaderWork::ENTRY);

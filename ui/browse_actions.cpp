@@ -75,12 +75,15 @@ int browse_dopisz(int once) {
     BlankRecord(table);
     if (Filter(c) < 0 || c->before_new() != 0) break;
     int left = 0, refused = 0, saved = 0;
+    bool notAccepted = false;   // back to the field the operator was on
     do {
       wyswietl_edit_window_modify(c, c->edit_window, BACKGROUND_ATTR, RECORD_ATTR);
       c->form_start = 1;
       w4select(c->edit_window);
-      left = c->append_edits ? build_get_struct(BGS_NEW_ITEM, c->append_edits, 0x70) : 0;
-      if (left == 0 && c->form_accepted() != 0) {
+      int mode = BGS_NEW_ITEM | (notAccepted ? BGS_RESUME : 0);
+      left = c->append_edits ? build_get_struct(mode, c->append_edits, 0x70) : 0;
+      notAccepted = left == 0 && c->form_accepted() != 0;
+      if (notAccepted) {
         saved = BROWSE_BACK_TO_FORM;
         continue;
       }
@@ -216,8 +219,10 @@ int RunModifyForm(BrowseContext* c, long record) {
     c->form_start = 1;
     w4select(c->edit_window);
     int left = -1;
+    int mode = BGS_ASK;
     do {
-      left = c->append_edits ? build_get_struct(BGS_ASK, c->append_edits, 0x70) : -1;
+      left = c->append_edits ? build_get_struct(mode, c->append_edits, 0x70) : -1;
+      mode = BGS_ASK | BGS_RESUME;   // back to the field the operator was on
     } while (left == 0 && c->form_accepted() != 0);
     if (left != 0) {
       RunModifyHook(c, MODIFY_CANCEL);

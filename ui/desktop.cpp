@@ -204,9 +204,13 @@ void DrawCaret() {
 
 bool CaretPositionSet() { return Env() && Env()->caretRow >= 0 && Env()->caretColumn >= 0; }
 
-// Opens the program's window when needed and records its size.
+// Opens the program's window when needed and records its size. An
+// environment that has a size keeps the one its grid was laid out for: a
+// size the window has taken since is laid out as its size event comes.
 void OpenDisplay() {
   DisplayBackend* display = DisplayCurrent();
+  Environment* env = Env();
+  if (video.displayOpen && env && env->clientWidth) return;
   if (!video.displayOpen)
     video.displayOpen = display->open(Desktop.cols * Desktop.cellWidth, Desktop.rows * Desktop.cellHeight) == 0;
   if (!video.displayOpen) return;

@@ -85,17 +85,24 @@ bool Set(const char* variable) {
   return value && *value;
 }
 
+// A Wayland display is a socket: a path, or a name in XDG_RUNTIME_DIR. A
+// name without that directory names none (Wayland's library would say so in
+// English before the program can say anything).
+bool WaylandNamed() {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  return name && *name && (name[0] == '/' || Set("XDG_RUNTIME_DIR"));
+}
+
 // Without a display the program would wait for keys nobody can type. A
 // driver asked for by name (SDL_VIDEODRIVER, as the tests do) is meant.
-bool NoDisplay() { return !Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY"); }
+bool NoDisplay() { return !Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !WaylandNamed(); }
 
 // SDL's drivers of the displays the environment names, in SDL's own order.
 // Left to itself SDL tries the others too when these find no display: one
-// that shows nothing, after Wayland's, which says in English that
-// XDG_RUNTIME_DIR is missing before the program can say anything.
+// that shows nothing, after Wayland's.
 std::string NamedDisplayDrivers() {
   std::string drivers = Set("DISPLAY") ? "x11" : "";
-  if (Set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  if (WaylandNamed()) drivers += drivers.empty() ? "wayland" : ",wayland";
   return drivers;
 }
 
@@ -270,6 +277,27 @@ bool StateChanged(const SDL_SysWMmsg* msg) {
          event.atom == XInternAtom(info.info.x11.display, "_NET_WM_STATE", True);
 }
 
+// Whether an X event tells of a new place or size of the window, real or
+// announced by the window manager.
+bool Configured(const SDL_SysWMmsg* msg) {
+  SDL_SysWMinfo info;
+  if (msg->subsystem != SDL_SYSWM_X11 || !XWindowOf(&info)) return false;
+  const XConfigureEvent& event = msg->msg.x11.event.xconfigure;
+  return event.type == ConfigureNotify && event.window == info.info.x11.window;
+}
+
+// The window's size as the server has it now, told at each size SDL reports
+// and each configure of the window: a window manager may announce a smaller
+// size before it gives it (openbox does on a restore), SDL reports the size
+// announced and never the same size again, and the grid laid out for it
+// would be laid out for the old window.
+int SizeSeen(DisplayEvent* out) {
+  if (sdl.minimised) return 0;
+  out->kind = DE_RESIZE;
+  ClientSize(&out->width, &out->height);
+  return 1;
+}
+
 void SetMaximised(int maximised);
 
 // The window is mapped: what waited for it is done now.
@@ -388,7 +416,8 @@ int Translate(const SDL_Event& e, DisplayEvent* out) {
       out->kind = DE_QUIT;
       return 1;
     case SDL_SYSWMEVENT:
-      return StateChanged(e.syswm.msg) ? StateSeen(out) : 0;
+      if (StateChanged(e.syswm.msg)) return StateSeen(out);
+      return Configured(e.syswm.msg) ? SizeSeen(out) : 0;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -396,11 +425,7 @@ int Translate(const SDL_Event& e, DisplayEvent* out) {
           return 0;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           sdl.surface = nullptr;   // SDL makes the window's pixels anew: the next frame goes whole
-          if (sdl.minimised) return 0;
-          out->kind = DE_RESIZE;
-          out->width = e.window.data1;
-          out->height = e.window.data2;
-          return 1;
+          return SizeSeen(out);
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_RESTORED:
           if (sdl.minimised && e.window.event == SDL_WINDOWEVENT_RESTORED) {

@@ -336,6 +336,25 @@ int EditableEnd(int firstGet, bool last) {
   return found;
 }
 
+// The place of a get in its chain, and the get at a place of the chain that
+// can be edited (else the first one that can); the places stay as long as
+// the form's gets are built from the same list.
+int PlaceOf(int firstGet, int handle) {
+  int place = 0;
+  for (int h = firstGet; h >= 0 && h != handle; h = GetRecord(h)->next) place++;
+  return place;
+}
+
+int EditableAt(int firstGet, int place) {
+  int h = firstGet;
+  for (int i = 0; i < place && h >= 0; i++) h = GetRecord(h)->next;
+  return h >= 0 && !(GetRecord(h)->flags & GET_DISABLED) ? h : EditableEnd(firstGet, false);
+}
+
+// The place of the get the last read ended on: a form read again after its
+// question goes back to the field the operator was on.
+int lastReadEnd = 0;
+
 // F2 ends the form only when every must of it passes: the first get whose
 // must check refuses (its message shown), or -1. `current` was just checked.
 int RefusedMust(int firstGet, int current, int window) {
@@ -642,7 +661,11 @@ int WigetCtrlKey(int key) {
   }
 }
 
-int g4read() {
+namespace {
+
+// The field editor from the get at `place` (the first one that can be edited
+// when it cannot).
+int ReadFrom(int place) {
   Environment* env = EnvCurrent();
   int window = Desktop.curHandle;
   Window4* w = w4record(window);
@@ -651,8 +674,10 @@ int g4read() {
   int previousGet = Desktop.curGet;
   g4display();
   int savedAttr = w->attr;
-  int start = EditableEnd(w->firstGet, false);
+  int start = EditableAt(w->firstGet, place);
   int key = 0;
+  int escaped = -1;           // the get whose list was left with Esc
+  int32_t escapedAtKey = 0;   // and the operator's keys counted then
   if (start >= 0) {
     Editor ed;
     ed.Enter(start);
@@ -662,7 +687,13 @@ int g4read() {
       ed.Show();
       Get4* g = ed.get();
       key = 0;
-      if (g->keyRoutine) {
+      // A list a get's routine ran, left with Esc, moves the cursor up. Back
+      // at that get with no key typed since (nothing above it stops the
+      // cursor), the list would open again at once and only a choice would
+      // leave it: the form ends as on Esc.
+      if (g->keyRoutine && ed.handle == escaped && env && env->keyCount == escapedAtKey) {
+        key = KEY_ESC;
+      } else if (g->keyRoutine) {
         // A menu the routine ran and ended with a Ctrl key passes that key on.
         lastMenuKey = 0;
         key = g->keyRoutine(g, ed.buffer, g->routineData);
@@ -674,6 +705,10 @@ int g4read() {
           lastMenuKey = 0;
         }
         g = ed.get();
+        if (key == KEY_UP && menuKey == KEY_ESC) {
+          escaped = ed.handle;
+          escapedAtKey = env ? env->keyCount : 0;
+        }
       }
       if (key == 0) key = g4char();
       if (env) env->lastGetKey = key;
@@ -813,6 +848,7 @@ int g4read() {
       if (target < 0) break;
       ed.Enter(target);
     }
+    if (Window4* now = w4record(window)) lastReadEnd = PlaceOf(now->firstGet, ed.handle);
   }
   w4cursor(-1, -1);
   w = w4record(window);
@@ -825,6 +861,10 @@ int g4read() {
   Desktop.curGet = previousGet;
   return key;
 }
+
+}  // namespace
+
+int g4read() { return ReadFrom(0); }
 
 int build_get_struct(int mode, EditCtrl* list, int attr) {
   g4attribute(attr);
@@ -869,10 +909,12 @@ int build_get_struct(int mode, EditCtrl* list, int attr) {
   }
   g4release(0);
   int result = 0;
+  int place = (mode & BGS_RESUME) ? lastReadEnd : 0;
   switch (mode & 3) {
     case BGS_ASK:
-      for (;;) {
-        if (g4read() == KEY_ESC) {
+      // A question answered no goes back to the field the operator was on.
+      for (;; place = lastReadEnd) {
+        if (ReadFrom(place) == KEY_ESC) {
           if (LeaveQuestion()) {
             result = -1;
             break;
@@ -886,15 +928,15 @@ int build_get_struct(int mode, EditCtrl* list, int attr) {
     case BGS_ONE_PASS: {
       bool saved = onePass;
       onePass = true;
-      for (;;) {
-        result = g4read();
+      for (;; place = lastReadEnd) {
+        result = ReadFrom(place);
         if (result != KEY_ESC || LeaveQuestion()) break;
       }
       onePass = saved;
       break;
     }
     case BGS_ONCE:
-      result = g4read();
+      result = ReadFrom(place);
       break;
     default:
       g4display();

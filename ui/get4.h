@@ -96,4 +96,7 @@ constexpr int BGS_ONE_PASS = 1;     // one pass through the gets, returns the ke
 constexpr int BGS_ONCE = 2;         // one g4read, returns its key
 constexpr int BGS_SHOW = 3;         // no editing
 constexpr int BGS_NEW_ITEM = 4;
+// The read starts at the field the previous read of the same form ended on
+// (the form shown again after a question of its caller).
+constexpr int BGS_RESUME = 8;
 int build_get_struct(int mode, EditCtrl* list, int attr);

@@ -13,6 +13,7 @@
 #include "env/messages.h"
 #include "env/numbers.h"
 #include "env/temp_strings.h"
+#include "platform/end_signals.h"
 #include "ui/desktop.h"
 #include "ui/display.h"
 #include "ui/get4.h"
@@ -102,7 +103,8 @@ int WaitForPrompt(int prompt) {
       result = key;
       break;
     }
-    if (prompt == 2 && key == KEY_F2) break;
+    // Asked to end by a signal, a box that waits for F2 goes as the others do on Esc.
+    if (prompt == 2 && (key == KEY_F2 || PlatEndRequested())) break;
     if (prompt == 3 && (key == 'N' || key == 'n' || key == KEY_ESC)) {
       result = key;
       break;

@@ -318,6 +318,9 @@ class SdlWindowUnderWmTest : public SdlWindowTest {
   void SetUp() override {
     SdlWindowTest::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
+    StartWindowManager();
+  }
+  virtual void StartWindowManager() {
     if (!Installed("openbox")) GTEST_SKIP() << "openbox is not installed";
     // Its settings from the system's, none of the user's.
     ASSERT_TRUE(screen.StartWindowManager(dir)) << screen.failure;
@@ -447,6 +450,113 @@ INSTANTIATE_TEST_SUITE_P(Screens, SdlFontStepUnderWmTest,
                                            FontSteps{1280, 1024, {16, 16, 16, 13, 20, 24, 16}}),
                          [](const ::testing::TestParamInfo<FontSteps>& info) {
                            return std::to_string(info.param.screenW) + "x" + std::to_string(info.param.screenH);
+                         });
+
+// At the main menu the operator restores the maximised window and maximises
+// it again: after each step the main menu's grid of whole cells fills the
+// window as the window manager left it, centred, its grey desktop from the
+// grid's first column to its last and nothing lit outside it (a restore drew
+// the grid at the old size's offset, cut off, and the next maximise kept that
+// picture in black). The program's own maximise at the start comes first.
+class SdlRestoreAndMaximiseTest : public SdlWindowUnderWmTest {
+ protected:
+  void SetUp() override {
+    screenW = 1280;
+    screenH = 1024;
+    SdlWindowUnderWmTest::SetUp();
+  }
+  // Whether the window shows the main menu laid out for its size; `seen`
+  // says what it shows.
+  bool ShowsMainMenuWhole(const std::string& window, std::string* seen) {
+    if (!ShowsMainMenu(window, 16, true, seen)) return false;
+    std::map<std::string, int> g = Geometry(window);
+    const int width = g["WIDTH"], height = g["HEIGHT"];
+    const int rows = height / 16, cols = width / 8, left = (width - cols * 8) / 2, top = (height - rows * 16) / 2;
+    std::vector<uint32_t> pixels = Picture(window);
+    if (pixels.size() != static_cast<size_t>(width) * height) return false;
+    // A row in the middle of the desktop.
+    const size_t row = static_cast<size_t>(top + rows / 2 * 16 + 8) * width;
+    int first = -1, last = -1;
+    for (int x = 0; x < width; x++)
+      if (pixels[row + x] != 0) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    *seen += ", the desktop's middle row lit from x " + std::to_string(first) + " to " + std::to_string(last) +
+             " in " + std::to_string(width) + " x " + std::to_string(height);
+    return first == left && last == left + cols * 8 - 1;
+  }
+  // The operator's maximise or restore: a double click on the title bar,
+  // above the window's top in the middle of its width, or the state message
+  // a pager or wmctrl sends.
+  void Act(const std::string& window, bool byTitle, bool maximise) {
+    if (!byTitle) {
+      ASSERT_TRUE(screen.AskMaximised(std::stoul(window), maximise));
+      return;
+    }
+    std::map<std::string, int> g = Geometry(window);
+    X("xdotool mousemove --sync " + std::to_string(g["X"] + g["WIDTH"] / 2) + " " + std::to_string(Top(window) - 8) +
+      " click --repeat 2 --delay 80 1");
+  }
+  // Starts the program, maximised at its start, and takes it through the
+  // cycles, each a restore and a maximise by the title bar (true) or the
+  // state message; each step is checked once the window manager has done it.
+  void RestoreAndMaximise(const std::vector<std::pair<bool, bool>>& cycles) {
+    std::string window = StartMaximised();
+    ASSERT_FALSE(window.empty()) << NoWindow();
+    X("xdotool key x");
+    std::string seen;
+    ASSERT_TRUE(WaitUntil(60, [&] { return ShowsMainMenuWhole(window, &seen); }))
+        << "the program's own maximise at the start: " << seen;
+    const std::map<std::string, int> maximised = Geometry(window);
+    int number = 0;
+    for (const auto& [restoreByTitle, maximiseByTitle] : cycles) {
+      number++;
+      for (bool maximise : {false, true}) {
+        const bool byTitle = maximise ? maximiseByTitle : restoreByTitle;
+        SCOPED_TRACE("cycle " + std::to_string(number) + ", " + (maximise ? "maximised" : "restored") + " by " +
+                     (byTitle ? "the title bar" : "the state message"));
+        Act(window, byTitle, maximise);
+        std::map<std::string, int> g;
+        ASSERT_TRUE(WaitUntil(30, [&] {
+          g = Geometry(window);
+          return (g["WIDTH"] == maximised.at("WIDTH")) == maximise && ShowsMainMenuWhole(window, &seen);
+        })) << seen;
+        EXPECT_EQ(g["WIDTH"], maximise ? maximised.at("WIDTH") : 80 * 8);
+        EXPECT_EQ(g["HEIGHT"], maximise ? maximised.at("HEIGHT") : 30 * 16);
+      }
+    }
+    EXPECT_EQ(waitpid(program, nullptr, WNOHANG), 0) << "the program goes on";
+  }
+};
+
+// Under openbox, which gives the new state before the new size and
+// announces a smaller size before it gives it.
+TEST_F(SdlRestoreAndMaximiseTest, TheMainMenuFollowsEachRestoreAndMaximise) {
+  RestoreAndMaximise({{true, true}, {false, false}, {true, false}, {false, true},
+                      {true, true}, {false, false}, {true, false}, {false, true}});
+}
+
+// Under window managers of the test's own, which give the new size and the
+// new state in either order, a size announced well before it is given or not.
+class SdlRestoreAndMaximiseInAnyOrderTest : public SdlRestoreAndMaximiseTest,
+                                            public ::testing::WithParamInterface<XScreen::StateAnswer> {
+ protected:
+  void StartWindowManager() override {
+    ASSERT_TRUE(screen.StartWindowManagerAnswering(GetParam())) << screen.failure;
+  }
+};
+
+TEST_P(SdlRestoreAndMaximiseInAnyOrderTest, TheMainMenuFollowsEachRestoreAndMaximise) {
+  RestoreAndMaximise(std::vector<std::pair<bool, bool>>(4, {false, false}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SdlRestoreAndMaximiseInAnyOrderTest,
+                         ::testing::Values(XScreen::StateAnswer{false, 300}, XScreen::StateAnswer{true, 300},
+                                           XScreen::StateAnswer{true, -1}, XScreen::StateAnswer{false, -1}),
+                         [](const ::testing::TestParamInfo<XScreen::StateAnswer>& info) {
+                           return std::string(info.param.sizeFirst ? "SizeFirst" : "StateFirst") +
+                                  (info.param.announceMs >= 0 ? "Announced" : "");
                          });
 
 // In a list (a nested menu) the operator's restore of the maximised window

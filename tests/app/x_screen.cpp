@@ -36,6 +36,8 @@ using ChangeProperty = int (*)(void*, unsigned long, unsigned long, unsigned lon
 using MapWindow = int (*)(void*, unsigned long);
 using ConfigureWindow = int (*)(void*, unsigned long, unsigned, void*);
 using SendEvent = int (*)(void*, unsigned long, int, long, void*);
+using GetGeometry = int (*)(void*, unsigned long, unsigned long*, int*, int*, unsigned*, unsigned*, unsigned*,
+                            unsigned*);
 
 // XErrorEvent as libX11 lays it out, and the handlers' calls.
 struct ErrorEvent {
@@ -55,13 +57,16 @@ using GetErrorDatabaseText = int (*)(void*, const char*, const char*, const char
 using DisplayString = char* (*)(void*);
 
 constexpr long PROPERTY_CHANGE_MASK = 1L << 22;
+constexpr long STRUCTURE_NOTIFY_MASK = 1L << 17;
 constexpr long SUBSTRUCTURE_NOTIFY_MASK = 1L << 19;
 constexpr long SUBSTRUCTURE_REDIRECT_MASK = 1L << 20;
 constexpr int MAP_REQUEST = 20;
+constexpr int CONFIGURE_NOTIFY = 22;
 constexpr int CONFIGURE_REQUEST = 23;
 constexpr int PROPERTY_NOTIFY = 28;
 constexpr int CLIENT_MESSAGE = 33;
 constexpr int PROPERTY_NEW_VALUE = 0;
+constexpr unsigned long XA_ATOM = 4;
 constexpr unsigned long XA_CARDINAL = 6;
 constexpr unsigned long XA_WINDOW = 33;
 constexpr int PROP_MODE_REPLACE = 0;
@@ -94,6 +99,16 @@ struct ConfigureRequestEvent {
   int detail;
   unsigned long valueMask;
 };
+struct ConfigureEvent {
+  int type;
+  unsigned long serial;
+  int sendEvent;
+  void* display;
+  unsigned long event, window;
+  int x, y, width, height, borderWidth;
+  unsigned long above;
+  int overrideRedirect;
+};
 struct WindowChanges {
   int x, y, width, height, borderWidth;
   unsigned long sibling;
@@ -115,6 +130,7 @@ union Event {
   MapRequestEvent map;
   ConfigureRequestEvent configure;
   ClientMessageEvent message;
+  ConfigureEvent configured;
   long room[24];
 };
 
@@ -184,10 +200,18 @@ pid_t Launch(const std::vector<std::string>& command, int sign) {
   return pid;
 }
 
-void End(pid_t* pid, const char* what) {
+// How long a server or window manager has to end on SIGTERM before it is
+// killed: openbox takes the signal only at its next X event, and a screen
+// whose clients have all gone sends it none.
+constexpr int END_MS = 5000;
+
+void End(pid_t* pid) {
   if (*pid <= 0) return;
   kill(*pid, SIGTERM);
-  AwaitChildEnd(*pid, nullptr, std::string(what) + " to end on SIGTERM");
+  if (child_waits::EndedWithin(*pid, nullptr, END_MS) == 0) {
+    kill(*pid, SIGKILL);
+    waitpid(*pid, nullptr, 0);
+  }
   *pid = 0;
 }
 
@@ -212,8 +236,9 @@ std::string FirstLine(int fd, int seconds) {
 
 // The test's own window manager (in a process of its own, until it is ended):
 // the top windows' map and configure requests come to it once it has set its
-// mark; a window is mapped at its `mapAt`-th map request, never with 0.
-[[noreturn]] void RunWindowManagerMappingAt(const std::string& display, int mapAt) {
+// mark; a window is mapped at its `mapAt`-th map request, never with 0. With
+// `answer`, it maximises and restores windows asked by the state message.
+[[noreturn]] void RunTestWindowManager(const std::string& display, int mapAt, const XScreen::StateAnswer* answer) {
   void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   void* connection = library ? Find<OpenDisplay>(library, "XOpenDisplay")(display.c_str()) : nullptr;
   if (!connection) _exit(1);
@@ -223,17 +248,40 @@ std::string FirstLine(int fd, int seconds) {
   auto next = Find<NextEvent>(library, "XNextEvent");
   auto map = Find<MapWindow>(library, "XMapWindow");
   auto configure = Find<ConfigureWindow>(library, "XConfigureWindow");
+  auto geometry = Find<GetGeometry>(library, "XGetGeometry");
+  auto send = Find<SendEvent>(library, "XSendEvent");
   Find<SelectInput>(library, "XSelectInput")(connection, root, SUBSTRUCTURE_REDIRECT_MASK);
   const unsigned long mark =
       Find<CreateSimpleWindow>(library, "XCreateSimpleWindow")(connection, root, -1, -1, 1, 1, 0, 0, 0);
   auto intern = Find<InternAtom>(library, "XInternAtom");
   const unsigned long check = intern(connection, "_NET_SUPPORTING_WM_CHECK", 0);
   const unsigned long counted = intern(connection, MAP_REQUESTS_PROPERTY, 0);
+  const unsigned long state = intern(connection, "_NET_WM_STATE", 0);
+  const unsigned long maximisedAtoms[] = {intern(connection, "_NET_WM_STATE_MAXIMIZED_VERT", 0),
+                                          intern(connection, "_NET_WM_STATE_MAXIMIZED_HORZ", 0)};
   auto change = Find<ChangeProperty>(library, "XChangeProperty");
   change(connection, mark, check, XA_WINDOW, 32, PROP_MODE_REPLACE, &mark, 1);
   change(connection, root, check, XA_WINDOW, 32, PROP_MODE_REPLACE, &mark, 1);
   flush(connection);
+  // A window's place and size: where it is, or where it goes back to.
+  auto placeOf = [&](unsigned long window) {
+    unsigned long parent = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    WindowChanges place{};
+    geometry(connection, window, &parent, &place.x, &place.y, &width, &height, &border, &depth);
+    place.width = static_cast<int>(width);
+    place.height = static_cast<int>(height);
+    return place;
+  };
+  auto tell = [&](unsigned long window, const WindowChanges& place) {
+    Event told{};
+    told.configured = {CONFIGURE_NOTIFY, 0, 1, connection, window, window, place.x, place.y, place.width,
+                       place.height, 0, 0, 0};
+    send(connection, window, 0, STRUCTURE_NOTIFY_MASK, &told);
+    flush(connection);
+  };
   std::map<unsigned long, int> requests;
+  std::map<unsigned long, WindowChanges> restoredPlace;   // the maximised windows
   long taken = 0;
   for (;;) {
     Event event{};
@@ -244,8 +292,47 @@ std::string FirstLine(int fd, int seconds) {
       change(connection, root, counted, XA_CARDINAL, 32, PROP_MODE_REPLACE, &taken, 1);
     } else if (event.type == CONFIGURE_REQUEST) {
       const ConfigureRequestEvent& asked = event.configure;
-      WindowChanges changes{asked.x, asked.y, asked.width, asked.height, asked.borderWidth, asked.above, asked.detail};
-      configure(connection, asked.window, static_cast<unsigned>(asked.valueMask), &changes);
+      if (restoredPlace.count(asked.window)) {
+        tell(asked.window, placeOf(asked.window));   // refused: told where it stays
+      } else {
+        WindowChanges changes{asked.x,           asked.y,     asked.width, asked.height,
+                              asked.borderWidth, asked.above, asked.detail};
+        configure(connection, asked.window, static_cast<unsigned>(asked.valueMask), &changes);
+      }
+    } else if (event.type == CLIENT_MESSAGE && answer && event.message.messageType == state) {
+      const unsigned long window = event.message.window;
+      const long action = event.message.items[0];   // 0 remove, 1 add, 2 toggle
+      const bool asked = event.message.items[1] == static_cast<long>(maximisedAtoms[0]) ||
+                         event.message.items[1] == static_cast<long>(maximisedAtoms[1]);
+      const bool was = restoredPlace.count(window) != 0;
+      const bool maximise = action == 2 ? !was : action == 1;
+      if (asked && maximise != was) {
+        WindowChanges place = was ? restoredPlace[window] : placeOf(root);
+        if (maximise)
+          restoredPlace[window] = placeOf(window);
+        else
+          restoredPlace.erase(window);
+        auto giveState = [&] {
+          change(connection, window, state, XA_ATOM, 32, PROP_MODE_REPLACE, maximisedAtoms, maximise ? 2 : 0);
+          flush(connection);
+        };
+        auto giveSize = [&] {
+          if (answer->announceMs >= 0) {
+            tell(window, place);
+            usleep(answer->announceMs * 1000);
+          }
+          constexpr unsigned PLACE_AND_SIZE = 1 | 2 | 4 | 8;
+          configure(connection, window, PLACE_AND_SIZE, &place);
+          flush(connection);
+        };
+        if (answer->sizeFirst) {
+          giveSize();
+          giveState();
+        } else {
+          giveState();
+          giveSize();
+        }
+      }
     }
     flush(connection);
   }
@@ -401,12 +488,16 @@ bool XScreen::StartWindowManager(const std::string& home) {
   return false;
 }
 
-bool XScreen::StartWindowManagerMappingAt(int mapAt) {
+bool XScreen::StartWindowManagerMappingAt(int mapAt) { return StartTestWindowManager(mapAt, nullptr); }
+
+bool XScreen::StartWindowManagerAnswering(StateAnswer answer) { return StartTestWindowManager(1, &answer); }
+
+bool XScreen::StartTestWindowManager(int mapAt, const StateAnswer* answer) {
   const pid_t test = getpid();
   windowManager = fork();
   if (windowManager == 0) {
     EndWithTheTest(test);
-    RunWindowManagerMappingAt(display, mapAt);
+    RunTestWindowManager(display, mapAt, answer);
   }
   if (windowManager > 0 && held.WaitForRootProperty("_NET_SUPPORTING_WM_CHECK", 30)) return true;
   failure = "the test's window manager does not start";
@@ -414,10 +505,10 @@ bool XScreen::StartWindowManagerMappingAt(int mapAt) {
 }
 
 void XScreen::Stop() {
-  End(&windowManager, "the test's window manager");
+  End(&windowManager);
   bool gone = server > 0 && waitpid(server, nullptr, WNOHANG) == server;
   if (gone) server = 0;
   held.Close(gone);
-  End(&server, "the test's X server");
+  End(&server);
   display.clear();
 }

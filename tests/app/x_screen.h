@@ -79,6 +79,19 @@ class XScreen {
   // that never answers; waits for its mark on the root window. It counts the
   // map requests it took in the root's property MAP_REQUESTS_PROPERTY.
   bool StartWindowManagerMappingAt(int mapAt);
+  // How the test's window manager answers the state message that maximises
+  // or restores a window (the program's ask and the operator's alike): it
+  // gives the new state and the new size, each in one step, the size first
+  // or the state first; with `announceMs` >= 0 the new size is announced
+  // first (a configure event sent to the window, as openbox does before it
+  // shrinks a window) and given that long after. A maximised window fills
+  // the screen and keeps its size against the window's own asks.
+  struct StateAnswer {
+    bool sizeFirst;
+    int announceMs;
+  };
+  // Starts that window manager, mapping each window at its first map request.
+  bool StartWindowManagerAnswering(StateAnswer answer);
   // Ends the window manager, the held connection and the server.
   void Stop();
   const std::string& Display() const { return display; }
@@ -90,6 +103,8 @@ class XScreen {
   std::string failure;
 
  private:
+  bool StartTestWindowManager(int mapAt, const StateAnswer* answer);
+
   pid_t server = 0, windowManager = 0;
   std::string display;
   HeldXConnection held;

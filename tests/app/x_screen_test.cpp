@@ -1,8 +1,10 @@
 // The virtual X server and the window manager the window tests start: two
 // servers at once take two displays; a client that leaves does not reset the
 // server under the next one; the window manager is up whenever its start
-// returns, round after round; both end with a test killed midway; an X error
-// or a lost connection fails the test naming it, and the process goes on.
+// returns, round after round; both end with a test killed midway, and a
+// window manager deaf to its signal does not hold the screen's stop; an X
+// error or a lost connection fails the test naming it, and the process goes
+// on.
 // Skipped where Xvfb, xdotool or xprop (or openbox) is missing.
 #include <dlfcn.h>
 #include <gtest/gtest-spi.h>
@@ -13,7 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "tests/app/virtual_screen.h"
 #include "tests/app/x_screen.h"
@@ -158,6 +162,37 @@ TEST_F(XScreenTest, ATestKilledMidwayTakesItsServerAndWindowManagerWithIt) {
     close(server);
     close(manager);
   }
+}
+
+// A window manager that does not end on SIGTERM (openbox takes the signal
+// only at its next X event; here it is stopped) is killed when the screen
+// stops: the stop returns within its limit, and nothing of the screen stays.
+// A watchdog ends the window manager should the stop wait for it longer.
+TEST_F(XScreenTest, AWindowManagerDeafToItsSignalDoesNotHoldTheStop) {
+  if (!Installed("openbox")) GTEST_SKIP() << "openbox is not installed";
+  XScreen screen;
+  ASSERT_TRUE(screen.Start(800, 600)) << screen.failure;
+  ASSERT_TRUE(screen.StartWindowManager(dir)) << screen.failure;
+  const pid_t wm = screen.WindowManager();
+  const int manager = PidFd(wm), server = PidFd(screen.Server());
+  ASSERT_TRUE(manager >= 0 && server >= 0);
+  kill(wm, SIGSTOP);
+  std::atomic<bool> stopped{false}, waitedLonger{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 400 && !stopped; i++) usleep(50000);
+    if (!stopped) {
+      waitedLonger = true;
+      kill(wm, SIGKILL);
+    }
+  });
+  screen.Stop();
+  stopped = true;
+  watchdog.join();
+  EXPECT_FALSE(waitedLonger) << "the stop waited for the window manager without a limit";
+  EXPECT_TRUE(Ends(manager, 0)) << "the window manager outlived the stop";
+  EXPECT_TRUE(Ends(server, 0)) << "the X server outlived the stop";
+  close(manager);
+  close(server);
 }
 
 }  // namespace

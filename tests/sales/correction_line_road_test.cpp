@@ -6,6 +6,7 @@
 // list, the header and the VAT register carry them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,6 @@
 
 namespace {
 
-// From the register: FV/1 of 10-03-2025 to a buyer typed by hand, its line
-// DONICA30 (the GTU menu passed, the catalogue's price and rate kept) of 2
-// pieces; saved, the next document's form left.
-const std::string ISSUE_FV1 = std::string("d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}") +
-                              "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}DONICA30{ENTER}{ENTER}" +
-                              "2{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}t{ESC}{ESC}{ESC}{F2}t{ESC}";
 // " Koryguj " of FV/1, its header saved as offered, " Modyfikuj " on its
 // line; the GTU menu passed, the cursor on the quantity before the correction.
 const std::string CORRECT_ITS_LINE = "mk{F2}{F2}tm{ENTER}";
@@ -34,12 +29,8 @@ class CorrectionLineRoadTest : public SalesPrintingRoadTest {
   // The firm with DONICA30 in stock at 45.00 net, 55.35 gross, 23 %; pages
   // of the VAT register on a character printer.
   void MakeFirmWithGoods() {
-    MakeFirmWithSales();
-    OpenFirmHeaders();
+    MakeFirmWithDonica();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(OpenZ5TOWA(0), 0);
-    AppendRecord(Z5TOWA.table, {{"KOD", "DONICA30"}, {"NA1", "Donica 30 cm"}, {"ILO", "10"}, {"CSN", "45"},
-                                {"CSB", "55.35"}, {"VST", "1"}});
     ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
     ASSERT_EQ(CreateZ5ESPP(), 0);
     SaveCharacterPrinting({{Z5SPRE.table, "SUM"}, {Z5ESPP.table, "TAB"}});
@@ -89,7 +80,8 @@ TEST_F(CorrectionLineRoadTest, TheQuantityBeforeTheCorrectionKeepsTheSideAfterIt
   MakeFirmWithGoods();
   if (HasFatalFailure()) return;
   std::vector<std::string> views =
-      RunViewing(std::string(LOGO) + INTO_SALES + ISSUE_FV1 + CORRECT_ITS_LINE + "1{ENTER}{ENTER}{ENTER}{VIEW}{F2}tt" +
+      RunViewing(std::string(LOGO) + INTO_SALES + ISSUE_DONICA_FV1 + CORRECT_ITS_LINE +
+                 "1{ENTER}{ENTER}{ENTER}{VIEW}{F2}tt" +
                  "{VIEW}{ESC}{ESC}" + PRINT_VAT_REGISTER + "{ESC}{ESC}{ESC}");
   ASSERT_EQ(views.size(), 2u);
   for (const char* row : {"ilość...............          1.0000                           2.0000",
@@ -108,15 +100,40 @@ TEST_F(CorrectionLineRoadTest, TheQuantityBeforeTheCorrectionKeepsTheSideAfterIt
   EXPECT_NE(page.find(PrintedAmounts(fk1, total)), std::string::npos) << PrintedAmounts(fk1, total) << page;
 }
 
+// The attributes of the cells of the first `text` in a view (its grid's
+// text rows, a blank line, then two hex digits a cell for each row); "" when
+// it is not there.
+std::string AttributesOf(const std::string& view, const std::string& text) {
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < view.size();) {
+    size_t end = view.find('\n', at);
+    if (end == std::string::npos) end = view.size();
+    rows.push_back(view.substr(at, end - at));
+    at = end + 1;
+  }
+  const size_t grid = std::find(rows.begin(), rows.end(), "") - rows.begin();
+  auto cells = [](const std::string& utf8, size_t bytes) {
+    size_t n = 0;
+    for (size_t i = 0; i < bytes; i++) n += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80;
+    return n;
+  };
+  for (size_t r = 0; r < grid && grid + 1 + r < rows.size(); r++) {
+    size_t at = rows[r].find(text);
+    if (at != std::string::npos) return rows[grid + 1 + r].substr(2 * cells(rows[r], at), 2 * cells(text, text.size()));
+  }
+  return "";
+}
+
 // A side before the correction that is not the invoice's line any more is
 // stored only when the operator says so: F2 asks, naming FV/1's line and the
-// typed one; N goes back to the form as typed (opened again, past the GTU
-// menu), where F2 asks again; T stores the line as typed.
+// typed one; N goes back to the form as typed, to the field the operator was
+// on (the price before the correction, highlighted) with no list open,
+// where F2 asks again; T stores the line as typed.
 TEST_F(CorrectionLineRoadTest, ABeforeSideChangedAwayFromTheInvoiceIsStoredOnlyWhenConfirmed) {
   MakeFirmWithGoods();
   if (HasFatalFailure()) return;
   std::vector<std::string> views =
-      RunViewing(std::string(LOGO) + INTO_SALES + ISSUE_FV1 + CORRECT_ITS_LINE + "1{ENTER}{F2}t{VIEW}n{ENTER}{VIEW}" +
+      RunViewing(std::string(LOGO) + INTO_SALES + ISSUE_DONICA_FV1 + CORRECT_ITS_LINE + "1{ENTER}{F2}t{VIEW}n{VIEW}" +
                  "{F2}t{VIEW}t{VIEW}{ESC}{ESC}{ESC}{ESC}{ESC}");
   ASSERT_EQ(views.size(), 4u);
   const std::vector<std::string> question = {
@@ -129,6 +146,11 @@ TEST_F(CorrectionLineRoadTest, ABeforeSideChangedAwayFromTheInvoiceIsStoredOnlyW
     for (const std::string& row : question)
       EXPECT_NE(views[asked].find(row), std::string::npos) << asked << ": " << row << "\n" << views[asked];
   EXPECT_EQ(views[1].find("PYTANIE"), std::string::npos) << views[1];
+  EXPECT_EQ(views[1].find("WYBIERZ"), std::string::npos) << views[1];
+  // Enter took the cursor from the quantity to the price, where F2 was pressed.
+  std::string priceRow;
+  for (int cell = 0; cell < 34; cell++) priceRow += cell < 22 ? "17" : "70";
+  EXPECT_EQ(AttributesOf(views[1], "cena netto..........       45.0000"), priceRow) << views[1];
   for (const char* row : {"ilość...............          1.0000                           2.0000",
                           "wartość netto.......       45.00                             90.00",
                           "[F2]-Zapisz"})
@@ -140,12 +162,41 @@ TEST_F(CorrectionLineRoadTest, ABeforeSideChangedAwayFromTheInvoiceIsStoredOnlyW
                    "45.00", "10.35");
 }
 
+// Esc in the GTU list, the first field of a correction line's form, leaves
+// the form as Esc in any field does: it asks "Czy rezygnujesz z zapisu ?"
+// (the list opened again at once, and only a choice left it); N goes back
+// to the list. "Czy zapisać zmiany ?" answered Esc goes back to the field F2
+// was pressed in, with no list open. The line left stays as FV/1 had it.
+TEST_F(CorrectionLineRoadTest, TheFirstFieldsListAndTheSaveQuestionLeaveNoListStanding) {
+  MakeFirmWithGoods();
+  if (HasFatalFailure()) return;
+  std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + INTO_SALES + ISSUE_DONICA_FV1 + "mk{F2}{F2}tm{ESC}{VIEW}n{VIEW}" +
+                 "{ENTER}1{ENTER}{F2}{VIEW}{ESC}{VIEW}{ESC}{VIEW}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}");
+  ASSERT_EQ(views.size(), 5u);
+  const char* const asked[] = {"Czy rezygnujesz z zapisu ?", "", "Czy zapisać zmiany ?", "",
+                               "Czy rezygnujesz z zapisu ?"};
+  const bool listed[] = {false, true, false, false, false};
+  for (size_t v = 0; v < views.size(); v++) {
+    SCOPED_TRACE("view " + std::to_string(v));
+    if (*asked[v])
+      EXPECT_NE(views[v].find(asked[v]), std::string::npos) << views[v];
+    else
+      EXPECT_EQ(views[v].find("PYTANIE"), std::string::npos) << views[v];
+    EXPECT_EQ(views[v].find("WYBIERZ") != std::string::npos, listed[v]) << views[v];
+  }
+  std::string priceRow;
+  for (int cell = 0; cell < 34; cell++) priceRow += cell < 22 ? "17" : "70";
+  EXPECT_EQ(AttributesOf(views[3], "cena netto..........       45.0000"), priceRow) << views[3];
+  ExpectCorrection({{"ILO", "2.0000"}, {"KILO", "2.0000"}, {"ILK", ""}, {"KRN", ""}, {"KRV", ""}}, "0.00", "0.00");
+}
+
 // One pot taken back: 1 typed under "PO KOREKCIE".
 TEST_F(CorrectionLineRoadTest, OnePotTakenBackUnderPoKorekcie) {
   MakeFirmWithGoods();
   if (HasFatalFailure()) return;
   std::vector<std::string> views =
-      RunViewing(std::string(LOGO) + INTO_SALES + ISSUE_FV1 + CORRECT_ITS_LINE +
+      RunViewing(std::string(LOGO) + INTO_SALES + ISSUE_DONICA_FV1 + CORRECT_ITS_LINE +
                  "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}1{ENTER}{VIEW}{F2}t{VIEW}{ESC}{ESC}" +
                  PRINT_VAT_REGISTER + "{ESC}{ESC}{ESC}");
   ASSERT_EQ(views.size(), 2u);
@@ -170,7 +221,7 @@ TEST_F(CorrectionLineRoadTest, AltIUnderPoKorekcieGivesTheQuantityAfterTheCorrec
   if (HasFatalFailure()) return;
   // eleven fields on, past the rate menu: the value after the correction;
   // Alt+I there, then the corrected rate menu kept
-  std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_SALES + ISSUE_FV1 + CORRECT_ITS_LINE +
+  std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_SALES + ISSUE_DONICA_FV1 + CORRECT_ITS_LINE +
                                               "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"
                                               "{ENTER}45{ALT+I}{ENTER}{VIEW}{F2}t{ESC}{ESC}{ESC}{ESC}{ESC}");
   ASSERT_EQ(views.size(), 1u);

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -21,12 +22,20 @@
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
 #include "tests/sales/sales_road.h"
+#include "ui/record_stamp.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const char* const HOLDING = "headless display: holding for a signal";
+
+// From the register on FV/1: " Koryguj ", the number window passed; the
+// correction's header form waits.
+const char* const CORRECTION = "mk{F2}";
+// From there: the header saved, " Modyfikuj " on its line past the GTU menu,
+// 1 typed as the quantity before the correction; the cursor on the price.
+const char* const CORRECTION_LINE = "{F2}tm{ENTER}1{ENTER}";
 
 // The keys of FV/1 as the invoice road enters them, then the next form (FV/2)
 // with its header appended, where the display holds for the signal.
@@ -64,6 +73,13 @@ class EndSignalRoadTest : public SalesRoadTest {
     for (int i = 0; i < 1200 && ReadFile(dir + "out.txt").find(HOLDING) == std::string::npos; i++)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_NE(ReadFile(dir + "out.txt").find(HOLDING), std::string::npos);
+  }
+  // The firm with DONICA30 in its goods and FV/1 of 2 of them saved.
+  void MakeFirmWithFv1() {
+    MakeFirmWithDonica();
+    if (HasFatalFailure()) return;
+    d4close_all(&env->engine);
+    RunToEnd(std::string(LOGO) + INTO_SALES + ISSUE_DONICA_FV1 + "{ESC}{ESC}");
   }
   // Holds at the end of `EntryKeys`, then signals the program; the exit status.
   int SignalWhileHolding(int sig, int then = 0) {
@@ -261,82 +277,184 @@ TEST_F(CutEntryRoadTest, TheRemovalHoldsTheHeadersLockToItsEnd) {
   d4close_all(&env->engine);
 }
 
-// A signal while the program holds in a box drawn in the grid (a typed net
-// value past the limit in FV/1's line), in a pick list (the line's VAT rate)
-// and in the network wait "SIEĆ" (the header of FV/2 waits for the headers
-// table while another process holds FV/1) ends it as from the form: the entry
-// begun is taken back, "Koniec" is logged and the exit is 0.
-TEST_F(EndSignalRoadTest, ASignalInABoxAListOrTheNetworkWaitEndsAsFromTheForm) {
-  const std::string line = std::string(LOGO) + INTO_SALES + "d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}" +
-                           "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}{ENTER}Towar A" +
-                           "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}";
+// Where the program holds when the signal comes, and what it shows there.
+struct HeldScreen {
+  const char* name;
+  std::string keys;
+  const char* shown;
+  bool issued;   // FV/1 saved before
+  bool held;     // and held by another process
+};
+
+// The keys from the logo to a new invoice's header form, dated, and on to
+// its first line's form at its quantity.
+const std::string NEW_HEADER = std::string(LOGO) + INTO_SALES + "d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}";
+const std::string NEW_LINE = NEW_HEADER + "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}{ENTER}Towar A" +
+                             "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}";
+
+class HeldScreenRoadTest : public EndSignalRoadTest {
+ protected:
+  // Each screen held, signalled with SIGTERM and SIGHUP together: the
+  // program ends as from the form, its entry taken back, "Koniec" logged,
+  // exit 0.
+  void EndAtEach(const std::vector<HeldScreen>& screens) {
+    for (const HeldScreen& c : screens) {
+      SCOPED_TRACE(c.name);
+      TearDown();
+      SetUp();
+      if (c.issued)
+        MakeFirmWithFv1();
+      else
+        MakeFirmWithSales();
+      if (HasFatalFailure()) return;
+      // Another workstation holds FV/1's header until told to let it go.
+      int locked[2] = {-1, -1}, release[2] = {-1, -1};
+      pid_t holder = 0;
+      if (c.held) {
+        ASSERT_EQ(pipe(locked), 0);
+        ASSERT_EQ(pipe(release), 0);
+        holder = fork();
+        if (holder == 0) {
+          close(locked[0]);
+          close(release[1]);
+          OpenFirmHeaders();
+          char sign = !HasFatalFailure() && d4lock(Z5SPRZ.table, 1) == 0 ? 'L' : 'F';
+          if (write(locked[1], &sign, 1) != 1) _exit(1);
+          while (read(release[0], &sign, 1) > 0) {
+          }
+          _exit(0);
+        }
+        close(locked[1]);
+        close(release[0]);
+        char sign = 0;
+        ASSERT_TRUE(AwaitReadable(holder, locked[0], "the other workstation to lock FV/1"));
+        ASSERT_EQ(read(locked[0], &sign, 1), 1);
+        ASSERT_EQ(sign, 'L');
+      }
+      pid_t child = StartHolding(c.keys);
+      std::string screen = ReadFile(dir + "screen.txt");
+      EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
+      kill(child, SIGTERM);
+      kill(child, SIGHUP);
+      int status = 0;
+      AwaitChildEnd(child, &status, "the program to end on SIGTERM and SIGHUP");
+      if (holder) {
+        close(release[1]);
+        close(locked[0]);
+        AwaitChildEnd(holder, nullptr, "the other workstation to let FV/1 go");
+      }
+      ASSERT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");
+      EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir + "out.txt");
+      std::string log = ReadFile(home + "ER.Log");
+      EXPECT_NE(log.find("Koniec"), std::string::npos) << log;
+      OpenFirmRegister();
+      if (HasFatalFailure()) return;
+      ASSERT_EQ(OpenZ5TOWA(0), 0);
+      // FV/1 issued before stays with its line and its goods; the header of
+      // the entry (FV/1 itself, or FK/1 with its line) is taken back, none
+      // is appended past the wait, and no goods record is written.
+      const std::vector<std::string> none, fv1Only = {"1"};
+      EXPECT_EQ(Live(Z5SPRZ.table, "TYV"), c.issued ? fv1Only : none);
+      EXPECT_EQ(Live(Z5SPRE.table, "TYV"), c.issued ? fv1Only : none);
+      EXPECT_EQ(Live(Z5TOWA.table, "KOD"), c.issued ? std::vector<std::string>{"DONICA30"} : none);
+      if (c.held) {
+        EXPECT_EQ(d4reccount(Z5SPRZ.table), 1) << "FV/2 appended past the wait";
+      }
+      d4close_all(&env->engine);
+    }
+  }
+};
+
+// A box drawn in the grid (a typed net value past the limit in FV/1's line),
+// a pick list (the line's VAT rate) and the network wait "SIEĆ" (the header
+// of FV/2 waits for the headers table while another process holds FV/1).
+TEST_F(HeldScreenRoadTest, ASignalInABoxAListOrTheNetworkWaitEndsAsFromTheForm) {
+  EndAtEach({
+      {"box", NEW_LINE + "99999999{ENTER}10{ENTER}{HOLD}", "Przekroczona maks. wartość netto !", false, false},
+      {"pick list", NEW_LINE + "3{ENTER}10{ENTER}{ENTER}{ENTER}{ENTER}{HOLD}", "Wybierz stawkę VAT", false, false},
+      {"network wait", std::string(LOGO) + INTO_SALES + "d{ENTER}{ENTER}{F2}{HOLD}", "Oczekiwanie na dostęp do danych.",
+       true, true},
+  });
+}
+
+// The boxes an invoice's header and line forms and the goods form raise on
+// F2 and on Esc.
+TEST_F(HeldScreenRoadTest, ASignalInTheBoxOfAFormsF2OrEscEndsAsFromTheForm) {
+  const std::string goods = std::string(LOGO) + "s{ENTER}mtdTOW1{ENTER}Towar Pierwszy";
+  EndAtEach({
+      {"invoice header, Esc", NEW_HEADER + "{ESC}{HOLD}", "Czy rezygnujesz z zapisu ?", false, false},
+      {"invoice header, F2", NEW_HEADER + "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}" +
+                                 LineKeys("Towar A", "3", "10", "{ENTER}") + "{ESC}{ESC}{ESC}{F2}{HOLD}",
+       "Czy zapisać pozycję ?", false, false},
+      {"invoice line, Esc", NEW_LINE + "3{ENTER}10{ENTER}{ESC}{HOLD}", "Czy rezygnujesz z zapisu ?", false, false},
+      {"invoice line, F2", NEW_LINE + "3{ENTER}10{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}{HOLD}",
+       "Czy zapisać pozycję ?", false, false},
+      {"goods, Esc", goods + "{ESC}{HOLD}", "Czy rezygnujesz z zapisu ?", false, false},
+      {"goods, F2", goods + "{F2}{HOLD}", "Czy zapisać pozycję ?", false, false},
+  });
+}
+
+// The same in a correction of FV/1: its header's and its line's, and its
+// line's question on its side before the correction.
+TEST_F(HeldScreenRoadTest, ASignalInTheBoxOfACorrectionsF2OrEscEndsAsFromTheForm) {
+  const std::string correction = std::string(LOGO) + INTO_SALES + CORRECTION;
+  const std::string line = correction + CORRECTION_LINE;
+  EndAtEach({
+      {"correction header, Esc", correction + "{ESC}{HOLD}", "Czy rezygnujesz z zapisu ?", true, false},
+      {"correction header, F2", correction + "{F2}{HOLD}", "Czy zapisać zmiany ?", true, false},
+      {"correction line, Esc", line + "{ESC}{HOLD}", "Czy rezygnujesz z zapisu ?", true, false},
+      {"correction line, F2", line + "{F2}{HOLD}", "Czy zapisać zmiany ?", true, false},
+      {"correction before side", line + "{F2}t{HOLD}", "stroną przed korektą ?", true, false},
+  });
+}
+
+// A correction is entered as a new document is, from its append to the end
+// of its lines. Given up, it goes with its lines: left through "Czy
+// rezygnujesz z zapisu ?" in its header form, at once; cut off (its program
+// killed) in its header form, in its line or after a line saved, at the next
+// opening of the register, which tells the operator. One whose lines were
+// left is stored: its header bears its stamp, and the next opening keeps it.
+TEST_F(EndSignalRoadTest, AGivenUpCorrectionIsTakenBackAsANewDocumentIs) {
+  const std::string line = std::string(CORRECTION) + CORRECTION_LINE;
   struct Case {
     const char* name;
-    std::string keys;
-    const char* shown;   // on the screen where the program holds
-    bool network;        // FV/1 saved before and held by another process
+    std::string keys;   // from the register on FV/1
+    bool killed;        // at the end of the keys
+    bool kept;
   } cases[] = {
-      {"box", line + "99999999{ENTER}10{ENTER}{HOLD}", "Przekroczona maks. wartość netto !", false},
-      {"pick list", line + "3{ENTER}10{ENTER}{ENTER}{ENTER}{ENTER}{HOLD}", "Wybierz stawkę VAT", false},
-      {"network wait", std::string(LOGO) + INTO_SALES + "d{ENTER}{ENTER}{F2}{HOLD}", "Oczekiwanie na dostęp do danych.",
-       true},
+      {"left in its header form", std::string(CORRECTION) + "{ESC}{ESC}{ESC}{ESC}{ESC}", false, false},
+      {"killed in its header form", std::string(CORRECTION) + "{HOLD}", true, false},
+      {"killed in its line", line + "{HOLD}", true, false},
+      {"killed after its line saved", line + "{F2}tt{HOLD}", true, false},
+      {"its lines left", line + "{F2}tt{ESC}{ESC}{ESC}{ESC}", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TearDown();
     SetUp();
-    MakeFirmWithSales();
-    // Another workstation holds FV/1's header until told to let it go.
-    int locked[2] = {-1, -1}, release[2] = {-1, -1};
-    pid_t holder = 0;
-    if (c.network) {
-      RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + "{ESC}{ESC}{ESC}");
-      ASSERT_EQ(pipe(locked), 0);
-      ASSERT_EQ(pipe(release), 0);
-      holder = fork();
-      if (holder == 0) {
-        close(locked[0]);
-        close(release[1]);
-        OpenFirmHeaders();
-        char sign = !HasFatalFailure() && d4lock(Z5SPRZ.table, 1) == 0 ? 'L' : 'F';
-        if (write(locked[1], &sign, 1) != 1) _exit(1);
-        while (read(release[0], &sign, 1) > 0) {
-        }
-        _exit(0);
-      }
-      close(locked[1]);
-      close(release[0]);
-      char sign = 0;
-      ASSERT_TRUE(AwaitReadable(holder, locked[0], "the other workstation to lock FV/1"));
-      ASSERT_EQ(read(locked[0], &sign, 1), 1);
-      ASSERT_EQ(sign, 'L');
-    }
-    pid_t child = StartHolding(c.keys);
-    std::string screen = ReadFile(dir + "screen.txt");
-    EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
-    kill(child, SIGTERM);
-    kill(child, SIGHUP);
-    int status = 0;
-    AwaitChildEnd(child, &status, "the program to end on SIGTERM and SIGHUP");
-    if (holder) {
-      close(release[1]);
-      close(locked[0]);
-      AwaitChildEnd(holder, nullptr, "the other workstation to let FV/1 go");
-    }
-    ASSERT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");
-    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir + "out.txt");
-    std::string log = ReadFile(home + "ER.Log");
-    EXPECT_NE(log.find("Koniec"), std::string::npos) << log;
-    OpenFirmHeaders();
+    MakeFirmWithFv1();
     if (HasFatalFailure()) return;
-    DbTable* headers = Z5SPRZ.table;
-    ASSERT_EQ(d4go(headers, 1), 0);
-    if (c.network) {
-      EXPECT_EQ(d4reccount(headers), 1) << "FV/2 appended past the wait";
-      EXPECT_FALSE(d4deleted(headers)) << "FV/1 taken";
+    if (c.killed) {
+      pid_t child = StartHolding(std::string(LOGO) + INTO_SALES + c.keys);
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
     } else {
-      EXPECT_EQ(d4reccount(headers), 1);
-      EXPECT_TRUE(d4deleted(headers)) << "the entry left live";
+      RunToEnd(std::string(LOGO) + INTO_SALES + c.keys);
+    }
+    // The next opening of the register.
+    Outcome opened = Run(std::string(LOGO) + INTO_SALES);
+    EXPECT_EQ(Has(opened, "Dokument FK/1 nie został zapisany:"), c.killed) << opened.screen;
+    OpenFirmRegister();
+    if (HasFatalFailure()) return;
+    const std::vector<std::string> kinds = c.kept ? std::vector<std::string>{"1", "3"} : std::vector<std::string>{"1"};
+    EXPECT_EQ(Live(Z5SPRZ.table, "TYV"), kinds);
+    EXPECT_EQ(Live(Z5SPRE.table, "TYV"), kinds);
+    if (c.kept) {
+      ASSERT_EQ(d4go(Z5SPRZ.table, 2), 0);
+      char stamp[STAMP_LEN];
+      std::memcpy(stamp, f4ptr(d4field(Z5SPRZ.table, "INF")), STAMP_LEN);
+      deconver_pass(stamp, STAMP_LEN, 1);
+      EXPECT_EQ(stamp[0], 'M') << "the correction's header keeps the mark of its entry";
     }
     d4close_all(&env->engine);
   }

@@ -47,6 +47,16 @@ class SalesRoadTest : public ProgramRoadTest {
     if (HasFatalFailure()) return;
     ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
   }
+  // The firm with DONICA30 in its goods: 10 in stock at 45.00 net, 55.35
+  // gross, 23 %; its headers and goods left open.
+  void MakeFirmWithDonica() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    AppendRecord(Z5TOWA.table, {{"KOD", "DONICA30"}, {"NA1", "Donica 30 cm"}, {"ILO", "10"}, {"CSN", "45"},
+                                {"CSB", "55.35"}, {"VST", "1"}});
+  }
   // The firm with sales whose lines take their goods from stock; its
   // register and its goods left open.
   void MakeFirmWithStockedSales() {
@@ -74,6 +84,13 @@ class SalesPrintingRoadTest : public SalesRoadTest {
   }
   NoPrintQueue printQueue;
 };
+
+// From the register: FV/1 of 10-03-2025 to a buyer typed by hand, its line
+// DONICA30 (the GTU menu passed, the catalogue's price and rate kept) of 2
+// pieces; saved, the next document's form left.
+inline const std::string ISSUE_DONICA_FV1 = std::string("d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}") +
+                                            "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}DONICA30{ENTER}{ENTER}" +
+                                            "2{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}t{ESC}{ESC}{ESC}{F2}t{ESC}";
 
 // A free-text line: the name, past the other name fields and the GTU menu.
 inline std::string LineKeys(const char* name, const char* quantity, const char* price, const char* rate) {

@@ -389,6 +389,53 @@ TEST_F(GetTest, NestedFormGrowsThePoolUnderTheEditor) {
   EXPECT_EQ(Desktop.curGet, -1);   // as before the editor ran
 }
 
+// A get whose routine opens a list: a choice goes on, Esc moves the cursor
+// up (as the choice fields of the sales line do).
+int ListGet(Get4*, char* buffer, int32_t) {
+  static const char* const items[] = {"  ", "1. pierwszy", "2. drugi", nullptr};
+  int chosen = get_menu_function(" WYBIERZ ", items, 1, -1, -1);
+  if (chosen <= 0) return KEY_UP;
+  buffer[0] = static_cast<char>('0' + chosen);
+  return KEY_ENTER;
+}
+
+// A get the cursor passes in the direction it came from.
+int PassedGet(Get4*, char*, int32_t) { return EnvCurrent()->lastGetKey == KEY_UP ? KEY_UP : KEY_DOWN; }
+
+// Esc in a get's list moves the cursor up; where nothing above stops it (no
+// get, or only gets the cursor passes) it comes back with no key typed, and
+// the list would open again at once: the form ends as on Esc. A get above
+// that stops the cursor takes the next key; a key typed before the cursor
+// comes back lets the list open again.
+TEST_F(GetTest, AListLeftWithEscWhereNothingAboveStopsTheCursorEndsTheForm) {
+  struct Case {
+    const char* name;
+    bool above, passed;   // a get above the list's, and whether the cursor passes it
+    const char* keys;
+    int ended;
+    const char* aboveValue, *listValue;
+  } cases[] = {
+      {"the list's get first", false, false, "{ESC}", KEY_ESC, "a", "-"},
+      {"only a passed get above", true, true, "{ESC}", KEY_ESC, "a", "-"},
+      {"a get above", true, false, "{ENTER}{ESC}x{F2}", KEY_F2, "x", "-"},
+      {"the list again after a key", true, false, "{ENTER}{ESC}{DOWN}{ESC}{DOWN}{DOWN}{ENTER}", KEY_ENTER, "a", "2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    env->lastGetKey = 0;
+    char above[2] = "a", list[2] = "-";
+    if (c.above) {
+      g4(0, 0, above);
+      if (c.passed) g4call(PassedGet, 0);
+    }
+    g4(1, 0, list);
+    g4call(ListGet, 0);
+    EXPECT_EQ(Read(c.keys), c.ended);
+    EXPECT_STREQ(above, c.aboveValue);
+    EXPECT_STREQ(list, c.listValue);
+  }
+}
+
 TEST(WigetCtrlKey, TheKeysThatEndAFormField) {
   for (int key : {9, 13, 27, 0x0F00, 0x3C00, 0x4800, 0x4900, 0x4A00, 0x4C00, 0x5000, 0x5100, 0x5200, 0x7600, 0x8400})
     EXPECT_EQ(WigetCtrlKey(key), 1) << key;
@@ -415,6 +462,40 @@ TEST_F(BuildGetTest, QuestionsAreSkippedWhenSavingIsNotConfirmed) {
   HeadlessSetScript("q{ESC}");
   EXPECT_EQ(build_get_struct(BGS_ASK, list, 0x70), -1);
   EXPECT_STREQ(text, "q   ");   // Esc stores the field it leaves
+}
+
+// The form read again after a question answered no, or shown again by its
+// caller with BGS_RESUME, starts in the field the operator was on.
+TEST_F(BuildGetTest, AFormReadAgainGoesBackToTheFieldTheOperatorWasOn) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    int mode, result;
+  } cases[] = {
+      {"the save question answered no", "{ENTER}x{F2}{ESC}y{F2}t", BGS_ASK, 0},
+      {"the leave question answered no", "{ENTER}x{ESC}ny{F2}t", BGS_ASK, 0},
+      {"shown again by its caller", "y{F2}t", BGS_ASK | BGS_RESUME, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char a[2] = "a", b[2] = "b", z[2] = "z";
+    EditCtrl list[3];
+    ResetEditCtrlDefinition(list, sizeof list);
+    DefineEditCtrl(0, 0, a, EDIT_TEXT | EDIT_DIRECT);
+    DefineEditCtrl(1, 0, b, EDIT_TEXT | EDIT_DIRECT);
+    DefineEditCtrl(2, 0, z, EDIT_TEXT | EDIT_DIRECT);
+    if (c.mode & BGS_RESUME) {
+      // The caller's first read ended in the second field.
+      HeadlessSetScript("{ENTER}x{F2}t");
+      ASSERT_EQ(build_get_struct(BGS_ASK, list, 0x70), 0);
+    }
+    HeadlessSetScript(c.keys);
+    EXPECT_EQ(build_get_struct(c.mode, list, 0x70), c.result);
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    EXPECT_STREQ(a, "a");
+    EXPECT_STREQ(b, "y");
+    EXPECT_STREQ(z, "z");
+  }
 }
 
 TEST_F(BuildGetTest, EveryKindOfEntry) {

@@ -1,10 +1,15 @@
 // Message boxes, prompts, the fixed-answer key routines, thousands groups,
 // date displays and the busy sign, on the headless screen.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "env/dates.h"
+#include "platform/end_signals.h"
 #include "ui/message_box.h"
 #include "tests/ui/ui_fixture.h"
 
@@ -76,6 +81,30 @@ struct BoxCase {
   int attr, titleAttr;
   const char* prompt;     // UTF-8; NULL when the prompt line is dropped
 };
+
+// Asked to end by a signal, every key wait answers Esc: each box ends on it,
+// the one that waits for F2 too, and gives what its Esc gives (in a child
+// process, whose end the signal asks for).
+TEST_F(MessageBoxTest, EveryBoxEndsWhenASignalAsksTheProgramToEnd) {
+  const struct {
+    int flags, result;
+  } cases[] = {{MB_WARNING, 0}, {MB_QUESTION | MB_YES_ESC, KEY_ESC}, {MB_INFO | MB_F2, 0},
+               {MB_QUESTION | MB_ESC_NO, KEY_ESC}, {MB_QUESTION | MB_YES_NO, KEY_ESC}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    pid_t child = fork();
+    if (child == 0) {
+      PlatWatchEndSignals();
+      raise(SIGTERM);
+      HeadlessSetScript("");
+      _exit(MessageWindow(c.flags, "Tekst") == c.result ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
 
 TEST_F(MessageBoxTest, KindsAndPromptsWaitForTheirKeys) {
   const BoxCase cases[] = {

@@ -388,6 +388,47 @@ TEST_F(Screen, ResizeAtTheMainMenuRestartsWithThePendingSize) {
   EXPECT_EQ(Row(Desktop.rows - 1).substr(Desktop.cols - 6), "koniec");
 }
 
+// The window's size as the display reads it from the server may lag behind
+// the size reported (a window manager announces a restore's smaller size
+// before it gives it): the main menu's restart lays its new grid out for the
+// size reported, and the size the window has then is what the next report
+// tells, not what the restart reads.
+TEST_F(Screen, TheRestartKeepsTheSizeItsGridIsLaidOutFor) {
+  struct Restore {
+    ~Restore() {
+      DisplaySelect(DisplayHeadless());
+      Desktop.menuLevel = 0;
+    }
+  } restore;
+  static int readWidth, readHeight;
+  DisplayBackend window = *DisplayHeadless();
+  window.metrics = [](int* cw, int* ch, int* fw, int* fh) {
+    *cw = readWidth;
+    *ch = readHeight;
+    *fw = *fh = 0;
+  };
+  DisplaySelect(&window);
+  Desktop.menuLevel = 1;
+  for (auto [reported, read] : {std::pair{1280, 640}, std::pair{640, 1280}}) {
+    SCOPED_TRACE("reported " + std::to_string(reported) + " wide, read " + std::to_string(read));
+    readWidth = read;
+    readHeight = read * 3 / 4;
+    DisplayEvent resized{DE_RESIZE, 0, 0, {}, reported, reported * 3 / 4};
+    DesktopHandleEvent(&resized);
+    ASSERT_EQ(Desktop.restart, 1);
+    DesktopApplyPendingSize();
+    w4init_undo();
+    w4close_video(1);
+    ASSERT_EQ(w4init_video(1), 0);
+    Desktop.restart = 0;
+    EXPECT_EQ(Desktop.cols, reported / 8);
+    EXPECT_EQ(env->clientWidth, static_cast<uint32_t>(reported));
+    EXPECT_EQ(env->clientHeight, static_cast<uint32_t>(reported * 3 / 4));
+    EXPECT_EQ(env->gridSpareX, 0);
+    EXPECT_EQ(env->gridSpareY, 0);
+  }
+}
+
 TEST_F(Screen, ResizeInANestedMenuIsRefused) {
   Desktop.menuLevel = 2;
   HeadlessSetScript("{RESIZE 1000x700}q");

@@ -41,24 +41,37 @@ std::string UnheldDisplay() {
 // Over SSH or from a service there is no display, or the one named cannot be
 // opened: the program says so on one line, in Polish whatever the locale,
 // and ends instead of waiting unseen for keys. Its line comes first: none of
-// SDL's drivers' English (no XDG_RUNTIME_DIR) comes before it.
+// SDL's drivers' English comes before it, nor Wayland's (no XDG_RUNTIME_DIR
+// for the Wayland display named).
 TEST_F(ZelsalHeadless, WithoutADisplayItSaysHowToRunAndFails) {
   struct Case {
     const char* name;
     std::string display;   // "" unset
+    const char* wayland;   // "" unset
+    bool runtimeDir;       // XDG_RUNTIME_DIR set (to the test's directory)
     const char* locale;
   } cases[] = {
-      {"no display", "", "C"},
-      {"no display, Polish locale", "", "pl_PL.UTF-8"},
-      {"a display that cannot be opened", UnheldDisplay(), "C"},
+      {"no display", "", "", false, "C"},
+      {"no display, Polish locale", "", "", false, "pl_PL.UTF-8"},
+      {"a display that cannot be opened", UnheldDisplay(), "", false, "C"},
+      {"a Wayland display without its directory", "", "wayland-77", false, "C"},
+      {"a Wayland display that does not exist", "", "wayland-77", true, "C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string command = "cd '" + dir +
-                          "' && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u ZELKIT_DISPLAY -u XDG_RUNTIME_DIR " +
-                          (c.display.empty() ? "-u DISPLAY" : "DISPLAY=" + c.display) + " LANG=" + c.locale +
-                          " LC_ALL=" + c.locale + " ASAN_OPTIONS=detect_leaks=0 timeout 60 '" ZELSAL_BINARY
-                          "' </dev/null >out.txt 2>err.txt";
+    // env takes its unsettings before its settings.
+    std::string unset = " -u SDL_VIDEODRIVER -u ZELKIT_DISPLAY", set;
+    auto give = [&](const char* name, const std::string& value) {
+      if (value.empty())
+        unset += std::string(" -u ") + name;
+      else
+        set += std::string(" ") + name + "='" + value + "'";
+    };
+    give("XDG_RUNTIME_DIR", c.runtimeDir ? dir : "");
+    give("WAYLAND_DISPLAY", c.wayland);
+    give("DISPLAY", c.display);
+    std::string command = "cd '" + dir + "' && env" + unset + set + " LANG=" + c.locale + " LC_ALL=" + c.locale +
+                          " ASAN_OPTIONS=detect_leaks=0 timeout 60 '" ZELSAL_BINARY "' </dev/null >out.txt 2>err.txt";
     int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
