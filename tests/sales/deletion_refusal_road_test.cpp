@@ -13,6 +13,8 @@
 #include "tests/sales/watched_road.h"
 #include "ui/display.h"
 
+// Every test refuses a write through the fault hook, built into the tests only.
+#ifdef ZELSAL_TEST_FAULTS
 namespace {
 
 class DeletionRefusalRoadTest : public WatchedSalesRoadTest {
@@ -138,3 +140,4 @@ TEST_F(DeletionRefusalRoadTest, ALineWhoseDeletionIsRefusedStaysWithItsDocument)
 }
 
 }  // namespace
+#endif  // ZELSAL_TEST_FAULTS
