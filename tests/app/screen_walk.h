@@ -211,6 +211,14 @@ class ScreenWalkTest : public ProgramRoadTest {
     EXPECT_EQ(o.exit, 3) << keys << ": the program should wait for a key\n" << o.screen;
     return Parse(o.screen);
   }
+  // The grid where the program waits for a key after `before`, and, the same
+  // run going on with `then`, where it waits after them.
+  void ScreenBeforeAndAfter(const std::string& before, const std::string& then, Shown* atBefore, Shown* atEnd) {
+    const Stopped run = RunStopping(std::string(LOGO) + before + "{VIEW}" + then);
+    EXPECT_EQ(run.exit, 3) << before + then << ": the program should wait for a key\n" << run.screen;
+    *atBefore = Parse(run.views.at(0));
+    *atEnd = Parse(run.screen);
+  }
   static std::string Text(const Shown& g) { return walk::Text(g); }
   // The engine errors logged since the last look, one entry a line.
   std::string NewEngineErrors() {
@@ -230,7 +238,11 @@ class ScreenWalkTest : public ProgramRoadTest {
       SCOPED_TRACE(open);
       // Opened first: what opening stores (a record's repairs) is shown before too.
       Shown opened = Screen(open);
-      Shown start = Screen(item.before);
+      Shown start, left;
+      if (item.quiet)
+        start = Screen(item.before);
+      else
+        ScreenBeforeAndAfter(item.before, item.open + item.leave, &start, &left);
       ASSERT_EQ(start.text.size(), static_cast<size_t>(GRID_ROWS)) << Text(start);
       if (item.quiet) {
         EXPECT_TRUE(Changed(start, opened).empty()) << "the item should open nothing\n" << Text(opened);
@@ -240,7 +252,6 @@ class ScreenWalkTest : public ProgramRoadTest {
       EXPECT_FALSE(Changed(start, opened).empty()) << "the item opened nothing\n" << Text(opened);
       std::string shown = Text(opened);
       for (const std::string& label : item.labels) EXPECT_NE(shown.find(label), std::string::npos) << label << "\n" << shown;
-      Shown left = Screen(open + item.leave);
       std::vector<int> rows = Changed(start, left);
       std::string report;
       for (int r : rows) {
