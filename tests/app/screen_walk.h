@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,40 @@ inline std::vector<Item> PullDownItems(const std::string& pullDown, int count) {
   for (int n = 0; n < count; n++) items.push_back({pullDown, PullDownItem(n), "{ESC}", {}});
   return items;
 }
+
+// A part of a walk, a test case of its own: a name and its items.
+struct WalkPart {
+  std::string name;
+  std::vector<Item> items;
+};
+inline void PrintTo(const WalkPart& part, std::ostream* out) { *out << part.name; }
+
+// The items of the lists, in order, in parts of at most `size`, so that
+// ctest spreads a long walk over the cores: each named `name`, numbered when
+// there are more.
+inline std::vector<WalkPart> Parts(const std::string& name, const std::vector<std::vector<Item>>& lists, size_t size) {
+  std::vector<Item> items;
+  for (const std::vector<Item>& list : lists) items.insert(items.end(), list.begin(), list.end());
+  std::vector<WalkPart> parts;
+  const size_t count = (items.size() + size - 1) / size;
+  for (size_t n = 0; n < count; n++) {
+    // As even as they come.
+    const size_t first = n * items.size() / count, end = (n + 1) * items.size() / count;
+    parts.push_back({count > 1 ? name + std::to_string(n + 1) : name,
+                     std::vector<Item>(items.begin() + static_cast<long>(first), items.begin() + static_cast<long>(end))});
+  }
+  return parts;
+}
+
+// The parts of several walks, one list.
+inline std::vector<WalkPart> Joined(const std::vector<std::vector<WalkPart>>& walks) {
+  std::vector<WalkPart> parts;
+  for (const std::vector<WalkPart>& walk : walks) parts.insert(parts.end(), walk.begin(), walk.end());
+  return parts;
+}
+
+// A part's name as its test case's.
+inline std::string PartName(const ::testing::TestParamInfo<WalkPart>& info) { return info.param.name; }
 
 // On a fresh firm FIRMA1 of working year 2025, started from the main menu.
 class ScreenWalkTest : public ProgramRoadTest {
