@@ -127,6 +127,7 @@ class CatalogueKeptRoadTest : public CatalogueRoadTest {
   std::string sign, released, seen, take, give, held;
 };
 
+#ifdef ZELSAL_TEST_FAULTS
 // The disk refuses the record's write once, then has room again.
 TEST_F(CatalogueKeptRoadTest, ARecordWhoseWriteIsRefusedIsKeptInTheFormAndSavedByF2) {
   for (const Catalogue& c : kCatalogues) {
@@ -148,6 +149,7 @@ TEST_F(CatalogueKeptRoadTest, ARecordWhoseWriteIsRefusedIsKeptInTheFormAndSavedB
     EXPECT_EQ(Saved(c), std::vector<std::string>({c.record}));
   }
 }
+#endif  // ZELSAL_TEST_FAULTS
 
 // Another workstation holds the table: the operator gives the wait up with
 // Esc, reads the box, and F2 saves the record once the other one let go.
@@ -168,6 +170,7 @@ TEST_F(CatalogueKeptRoadTest, ARecordWhoseWaitIsGivenUpIsKeptInTheFormAndSavedBy
   }
 }
 
+#ifdef ZELSAL_TEST_FAULTS
 // Alt+M on the record, its name changed, F2: the disk refuses the write
 // once. The operator is told, the form keeps the new name and the record
 // stays as stored; Esc leaves it so, F2 in the form stores the change.
@@ -194,6 +197,7 @@ TEST_F(CatalogueKeptRoadTest, AChangeWhoseWriteIsRefusedIsKeptInTheFormAndSavedB
     if (HasFailure()) return;
   }
 }
+#endif  // ZELSAL_TEST_FAULTS
 
 // Another workstation holds the table's index while the name is changed:
 // the operator gives the wait of F2 up, reads the box, and F2 in the form
@@ -217,6 +221,7 @@ TEST_F(CatalogueKeptRoadTest, AChangeWhoseWaitIsGivenUpIsKeptInTheFormAndSavedBy
   }
 }
 
+#ifdef ZELSAL_TEST_FAULTS
 // A list of the program's directory whose form writes it: the country of
 // the last row and the firm, each a field changed by Alt+M.
 struct ListChange {
@@ -291,5 +296,6 @@ TEST_F(ListKeptRoadTest, AChangeWhoseWriteIsRefusedIsKeptInTheFormAndSavedByF2) 
     if (HasFailure()) return;
   }
 }
+#endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace
