@@ -30,9 +30,10 @@ class ZelsetupRun : public InstallerTest {
   // archive may mark the program or the library read-only too.
   std::string PackProduct(uint8_t programAttribute = 0x20, uint8_t libraryAttribute = 0x20) {
     const std::string built = std::string(ZELSAL_HELP_DIR) + "/";
-    std::vector<lha::Member> members = {{"Zelsal", lha::ReadBytes(ZELSAL_BINARY), "-lh0-", programAttribute}};
+    std::vector<lha::Member> members;
+    members.emplace_back("Zelsal", lha::ReadBytes(ZELSAL_BINARY), "-lh0-", programAttribute);
     std::string library = fs::path(ZELKIT5_LIBRARY).filename().string();
-    members.push_back({library, lha::ReadBytes(ZELKIT5_LIBRARY), "-lh0-", libraryAttribute});
+    members.emplace_back(library, lha::ReadBytes(ZELKIT5_LIBRARY), "-lh0-", libraryAttribute);
     for (const char* name : {"ZELM.HLP", "ZELM.IND"}) members.push_back({name, lha::ReadBytes(built + name), "-lh0-", 0x21});
     for (const auto& entry : fs::directory_iterator(built))
       if (entry.path().extension() == ".fnt" || entry.path().extension() == ".svg")
