@@ -215,14 +215,16 @@ void Exhausted() {
   std::exit(3);
 }
 
-// Another program's sign, waited for in real time (the virtual clock stands).
+// Another program's sign, waited for in real time (the virtual clock stands),
+// looked for often: a script may meet the other program at every screen.
 void AwaitFile(const std::string& path) {
-  for (int waited = 0; waited < AWAIT_LIMIT_SECONDS * 50; waited++) {
+  constexpr int kLookMs = 5;
+  for (int waited = 0; waited < AWAIT_LIMIT_SECONDS * 1000 / kLookMs; waited++) {
     if (FILE* sign = std::fopen(path.c_str(), "rb")) {
       std::fclose(sign);
       return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLookMs));
   }
   std::fprintf(stderr, "headless display: {AWAIT %s} still missing after %d seconds\n", path.c_str(),
                AWAIT_LIMIT_SECONDS);

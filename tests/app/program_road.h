@@ -60,14 +60,21 @@ class ProgramRoadTest : public TablesTest {
     }
     return child;
   }
+  // Looks at `done` every few milliseconds, for up to a minute; false when
+  // it never held. A run stops at many signs, each noticed this soon.
+  template <class Done>
+  static bool WaitUntil(Done done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (;;) {
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() >= limit) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
   // Waits (a bounded while) for the file a running program makes with
   // {TOUCH path}; false when it never came.
   static bool AwaitSign(const std::string& path) {
-    for (int i = 0; i < 1200; i++) {
-      if (access(path.c_str(), F_OK) == 0) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return WaitUntil([&] { return access(path.c_str(), F_OK) == 0; });
   }
   // A run the operator ends with " Zakończ ".
   void RunToEnd(const std::string& keys, const std::string& arguments = "") {
@@ -75,12 +82,19 @@ class ProgramRoadTest : public TablesTest {
     EXPECT_EQ(o.exit, 0) << keys << "\n" << ReadFile(dir + "out.txt");
   }
   static bool Has(const Outcome& o, const std::string& text) { return o.screen.find(text) != std::string::npos; }
-  // Runs the program on `keys` (with `environment`) to " Zakończ "; it
-  // stops at each "{VIEW}" of them until the screen there is taken and
-  // `atStop`, when given, has run with the stop's number. The screens, in
-  // order.
-  std::vector<std::string> RunViewing(std::string keys, const std::function<void(int)>& atStop = {}) {
+  // A run that stopped on its way: the screen at each stop, the screen where
+  // it ended, and its exit status as a shell gives it (-1: it never ended
+  // and was killed).
+  struct Stopped {
     std::vector<std::string> views;
+    std::string screen;
+    int exit;
+  };
+  // Runs the program on `keys` (with `environment`); it stops at each
+  // "{VIEW}" of them until the screen there is taken and `atStop`, when
+  // given, has run with the stop's number.
+  Stopped RunStopping(std::string keys, const std::function<void(int)>& atStop = {}) {
+    Stopped run;
     int stops = 0;
     for (size_t at; (at = keys.find("{VIEW}")) != std::string::npos; stops++) {
       keys.replace(at, 6, "{TOUCH " + ViewSign("view", stops) + "}{AWAIT " + ViewSign("seen", stops) + "}");
@@ -88,30 +102,32 @@ class ProgramRoadTest : public TablesTest {
       for (const char* name : {"view", "seen"}) std::remove(ViewSign(name, stops).c_str());
     }
     const std::string dump = dir + "screen.txt";
-    pid_t child = StartOnKeys(keys + "z");
+    std::remove(dump.c_str());
+    pid_t child = StartOnKeys(keys);
     // Once a stop is missed the later ones are not waited for.
     bool missed = false;
     for (int i = 0; i < stops; i++) {
-      bool stopped = false;
-      for (int tries = 0; !missed && tries < 1200 && !(stopped = access(ViewSign("view", i).c_str(), F_OK) == 0);
-           tries++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const bool stopped = !missed && AwaitSign(ViewSign("view", i));
       missed = !stopped;
-      views.push_back(stopped ? ReadFile(dump) : "(never stopped there)");
+      run.views.push_back(stopped ? ReadFile(dump) : "(never stopped there)");
       if (atStop) atStop(i);
       WriteFile(ViewSign("seen", i), "");
     }
     int status = 0;
-    bool ended = false;
-    for (int tries = 0; !missed && tries < 1200 && !(ended = waitpid(child, &status, WNOHANG) == child); tries++)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool ended = !missed && WaitUntil([&] { return waitpid(child, &status, WNOHANG) == child; });
     if (!ended) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
     }
-    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << (ended ? "" : "the program never ended (killed)\n") << ReadFile(dir + "out.txt");
-    return views;
+    run.screen = ReadFile(dump);
+    run.exit = !ended ? -1 : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+  }
+  // The same to " Zakończ ": the screens at the stops, in order.
+  std::vector<std::string> RunViewing(const std::string& keys, const std::function<void(int)>& atStop = {}) {
+    const Stopped run = RunStopping(keys + "z", atStop);
+    EXPECT_EQ(run.exit, 0) << (run.exit == -1 ? "the program never ended (killed)\n" : "") << ReadFile(dir + "out.txt");
+    return run.views;
   }
   std::string ViewSign(const char* name, int i) { return dir + name + std::to_string(i); }
   // Character printing on an EPSON for each report (the table its settings

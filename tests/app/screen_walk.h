@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,40 @@ inline std::vector<Item> PullDownItems(const std::string& pullDown, int count) {
   return items;
 }
 
+// A part of a walk, a test case of its own: a name and its items.
+struct WalkPart {
+  std::string name;
+  std::vector<Item> items;
+};
+inline void PrintTo(const WalkPart& part, std::ostream* out) { *out << part.name; }
+
+// The items of the lists, in order, in parts of at most `size`, so that
+// ctest spreads a long walk over the cores: each named `name`, numbered when
+// there are more.
+inline std::vector<WalkPart> Parts(const std::string& name, const std::vector<std::vector<Item>>& lists, size_t size) {
+  std::vector<Item> items;
+  for (const std::vector<Item>& list : lists) items.insert(items.end(), list.begin(), list.end());
+  std::vector<WalkPart> parts;
+  const size_t count = (items.size() + size - 1) / size;
+  for (size_t n = 0; n < count; n++) {
+    // As even as they come.
+    const size_t first = n * items.size() / count, end = (n + 1) * items.size() / count;
+    parts.push_back({count > 1 ? name + std::to_string(n + 1) : name,
+                     std::vector<Item>(items.begin() + static_cast<long>(first), items.begin() + static_cast<long>(end))});
+  }
+  return parts;
+}
+
+// The parts of several walks, one list.
+inline std::vector<WalkPart> Joined(const std::vector<std::vector<WalkPart>>& walks) {
+  std::vector<WalkPart> parts;
+  for (const std::vector<WalkPart>& walk : walks) parts.insert(parts.end(), walk.begin(), walk.end());
+  return parts;
+}
+
+// A part's name as its test case's.
+inline std::string PartName(const ::testing::TestParamInfo<WalkPart>& info) { return info.param.name; }
+
 // On a fresh firm FIRMA1 of working year 2025, started from the main menu.
 class ScreenWalkTest : public ProgramRoadTest {
  protected:
@@ -211,6 +246,14 @@ class ScreenWalkTest : public ProgramRoadTest {
     EXPECT_EQ(o.exit, 3) << keys << ": the program should wait for a key\n" << o.screen;
     return Parse(o.screen);
   }
+  // The grid where the program waits for a key after `before`, and, the same
+  // run going on with `then`, where it waits after them.
+  void ScreenBeforeAndAfter(const std::string& before, const std::string& then, Shown* atBefore, Shown* atEnd) {
+    const Stopped run = RunStopping(std::string(LOGO) + before + "{VIEW}" + then);
+    EXPECT_EQ(run.exit, 3) << before + then << ": the program should wait for a key\n" << run.screen;
+    *atBefore = Parse(run.views.at(0));
+    *atEnd = Parse(run.screen);
+  }
   static std::string Text(const Shown& g) { return walk::Text(g); }
   // The engine errors logged since the last look, one entry a line.
   std::string NewEngineErrors() {
@@ -230,7 +273,11 @@ class ScreenWalkTest : public ProgramRoadTest {
       SCOPED_TRACE(open);
       // Opened first: what opening stores (a record's repairs) is shown before too.
       Shown opened = Screen(open);
-      Shown start = Screen(item.before);
+      Shown start, left;
+      if (item.quiet)
+        start = Screen(item.before);
+      else
+        ScreenBeforeAndAfter(item.before, item.open + item.leave, &start, &left);
       ASSERT_EQ(start.text.size(), static_cast<size_t>(GRID_ROWS)) << Text(start);
       if (item.quiet) {
         EXPECT_TRUE(Changed(start, opened).empty()) << "the item should open nothing\n" << Text(opened);
@@ -240,7 +287,6 @@ class ScreenWalkTest : public ProgramRoadTest {
       EXPECT_FALSE(Changed(start, opened).empty()) << "the item opened nothing\n" << Text(opened);
       std::string shown = Text(opened);
       for (const std::string& label : item.labels) EXPECT_NE(shown.find(label), std::string::npos) << label << "\n" << shown;
-      Shown left = Screen(open + item.leave);
       std::vector<int> rows = Changed(start, left);
       std::string report;
       for (int r : rows) {

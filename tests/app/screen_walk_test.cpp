@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/app/screen_walk.h"
 
@@ -29,62 +30,93 @@ namespace {
 
 using namespace walk;
 
-// The main menu and its frame windows.
-TEST_F(ScreenWalkTest, MainMenu) {
-  Walk({
-      {"", "o", "{ESC}{ESC}", {"Rok rozrachunkowy", "Czy wyłączyć funkcję StretchBlt?"}},
-      // No operator yet: the blank record shows no name.
-      {"", "h", "{ESC}", {"╠Nazwa użytkownika ......                                                      ╣"}},
-      {"", "k", "{ESC}", {}},
-      {"", "p", "{ESC}", {}},
-      {"", "{SHIFT+F2}", "{ESC}{ESC}", {"Notes - ogólny"}},
-      {"", "s", "{ESC}", {}},
-  });
-}
+// Each part on a fresh firm: five items a part, the program started twice
+// an item.
+constexpr size_t ITEMS_A_PART = 5;
 
-// START's bar and its pull-downs but Kartoteki's (below).
-TEST_F(ScreenWalkTest, StartMenuTree) {
-  Walk({
-      {"s{ENTER}", "s", "{ESC}", {"Dokumenty sprzedaży 2025", "brutto.........:", "VAT........:"}},
-      {"s{ENTER}", "p", "{ESC}", {}},
-      {"s{ENTER}m", "w", "{ESC}", {}},
-      {"s{ENTER}m", "p", "{ESC}", {}},
-      {"s{ENTER}m", "t", "{ESC}", {"brutto  VAT z."}},
-      {"s{ENTER}m", "u", "{ESC}", {}},
-      {"s{ENTER}m", "o", "{ESC}{ESC}", {}},
-      {"s{ENTER}d", "p", "{ESC}{ESC}", {}},
-      {"s{ENTER}d", "o", "{ESC}{ESC}", {"OPCJE paragonów"}},
-      {"s{ENTER}dd", "o", "{ESC}", {}},
-      {"s{ENTER}a", "p", "{ESC}{ESC}", {"kod pocztowy", "poczta"}},
-      {"s{ENTER}a", "s", "{ESC}", {}},
-      {"s{ENTER}aa", "z", "{ESC}", {}},
-      {"s{ENTER}aa", "o", "{ESC}", {}},
-      {"s{ENTER}a", "e", "{ESC}", {}},
-      {"s{ENTER}a", "i", "{ESC}", {}},
-  });
-}
+const std::vector<WalkPart> kMenuWalks = Joined({
+    // The main menu and its frame windows.
+    Parts("MainMenu",
+          {{
+              {"", "o", "{ESC}{ESC}", {"Rok rozrachunkowy", "Czy wyłączyć funkcję StretchBlt?"}},
+              // No operator yet: the blank record shows no name.
+              {"", "h", "{ESC}", {"╠Nazwa użytkownika ......                                                      ╣"}},
+              {"", "k", "{ESC}", {}},
+              {"", "p", "{ESC}", {}},
+              {"", "{SHIFT+F2}", "{ESC}{ESC}", {"Notes - ogólny"}},
+              {"", "s", "{ESC}", {}},
+          }},
+          ITEMS_A_PART),
+    // START's bar and its pull-downs but Kartoteki's (below).
+    Parts("StartMenuTree",
+          {{
+              {"s{ENTER}", "s", "{ESC}", {"Dokumenty sprzedaży 2025", "brutto.........:", "VAT........:"}},
+              {"s{ENTER}", "p", "{ESC}", {}},
+              {"s{ENTER}m", "w", "{ESC}", {}},
+              {"s{ENTER}m", "p", "{ESC}", {}},
+              {"s{ENTER}m", "t", "{ESC}", {"brutto  VAT z."}},
+              {"s{ENTER}m", "u", "{ESC}", {}},
+              {"s{ENTER}m", "o", "{ESC}{ESC}", {}},
+              {"s{ENTER}d", "p", "{ESC}{ESC}", {}},
+              {"s{ENTER}d", "o", "{ESC}{ESC}", {"OPCJE paragonów"}},
+              {"s{ENTER}dd", "o", "{ESC}", {}},
+              {"s{ENTER}a", "p", "{ESC}{ESC}", {"kod pocztowy", "poczta"}},
+              {"s{ENTER}a", "s", "{ESC}", {}},
+              {"s{ENTER}aa", "z", "{ESC}", {}},
+              {"s{ENTER}aa", "o", "{ESC}", {}},
+              {"s{ENTER}a", "e", "{ESC}", {}},
+              {"s{ENTER}a", "i", "{ESC}", {}},
+          }},
+          ITEMS_A_PART),
+    // START > Kartoteki's pull-down and its Odsetki.
+    Parts("CatalogueMenuTree",
+          {{
+              {"s{ENTER}k", "k", "{ESC}", {}},
+              {"s{ENTER}k", "r", "{ESC}", {}},
+              {"s{ENTER}k", "n", "{ESC}", {}},
+              {"s{ENTER}k", "h", "{ESC}", {}},
+              {"s{ENTER}k", "o", "{ESC}", {}},
+              {"s{ENTER}k", "p", "{ESC}", {}},
+              {"s{ENTER}k", "e", "{ESC}", {}},
+              {"s{ENTER}k", "y", "{ESC}", {}},
+              {"s{ENTER}kd", "o", "{ESC}", {}},
+              {"s{ENTER}kd", "u", "{ESC}", {}},
+              {"s{ENTER}kd", "d", "{ESC}", {}},
+          }},
+          ITEMS_A_PART),
+    // The warehouse receipt register searches in its own search line.
+    Parts("WarehouseReceiptMenus",
+          {{
+              {"s{ENTER}mp", "d", "{ESC}", {}},
+              {"s{ENTER}mps", "d", "{ESC}", {"Szukaj daty -"}},
+              {"s{ENTER}mpsb", "p", "{ESC}", {"Szukaj nabywcy -"}},
+              {"s{ENTER}mpsb", "w", "{ESC}", {"Szukaj wzoru w nazwie nabywcy -"}},
+              {"s{ENTER}mps", "n", "{ESC}", {"Szukaj numeru dokumentu -"}},
+              {"s{ENTER}mp", "f", "{ESC}", {}},
+          }},
+          ITEMS_A_PART),
+    // The sales register's " Menu " bar: " Export ", " Import " and " VAT-OSS ";
+    // and the receipt register's bar, entered past the box that no fiscal
+    // printer answers.
+    Parts("SalesExchangeAndReceiptMenus",
+          {{{"s{ENTER}s{LEFT}{ENTER}", "{RIGHT}{RIGHT}{ENTER}", "{ESC}", {}},
+            {"s{ENTER}s{LEFT}{ENTER}", "{RIGHT}{RIGHT}{RIGHT}{ENTER}", "{ESC}", {}},
+            {"s{ENTER}s{LEFT}{ENTER}", "{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{ENTER}", "{ESC}", {}}},
+           BarItems({{"s{ENTER}dp{ENTER}", 9, {}, {}}})},
+          ITEMS_A_PART),
+});
 
-// START > Kartoteki's pull-down and its Odsetki.
-TEST_F(ScreenWalkTest, CatalogueMenuTree) {
-  Walk({
-      {"s{ENTER}k", "k", "{ESC}", {}},
-      {"s{ENTER}k", "r", "{ESC}", {}},
-      {"s{ENTER}k", "n", "{ESC}", {}},
-      {"s{ENTER}k", "h", "{ESC}", {}},
-      {"s{ENTER}k", "o", "{ESC}", {}},
-      {"s{ENTER}k", "p", "{ESC}", {}},
-      {"s{ENTER}k", "e", "{ESC}", {}},
-      {"s{ENTER}k", "y", "{ESC}", {}},
-      {"s{ENTER}kd", "o", "{ESC}", {}},
-      {"s{ENTER}kd", "u", "{ESC}", {}},
-      {"s{ENTER}kd", "d", "{ESC}", {}},
-  });
-}
+// The menus on the fresh firm.
+class MenuWalkTest : public ScreenWalkTest, public ::testing::WithParamInterface<WalkPart> {};
+
+TEST_P(MenuWalkTest, EachItemLeavesTheScreenAsItFoundIt) { Walk(GetParam().items); }
+
+INSTANTIATE_TEST_SUITE_P(Menus, MenuWalkTest, ::testing::ValuesIn(kMenuWalks), PartName);
 
 // The sales registers' bars and pull-downs over a main register with an
-// invoice and an auxiliary one with a pro forma, half of them a test;
+// invoice and an auxiliary one with a pro forma, a few items a test;
 // " Przelew " into the transfer order's window.
-class SalesRegisterWalkTest : public ScreenWalkTest {
+class SalesRegisterWalkTest : public ScreenWalkTest, public ::testing::WithParamInterface<WalkPart> {
  protected:
   void SetUp() override {
     ScreenWalkTest::SetUp();
@@ -94,47 +126,52 @@ class SalesRegisterWalkTest : public ScreenWalkTest {
   }
 };
 
-TEST_F(SalesRegisterWalkTest, TransferPrintAndModifyMenus) {
-  Walk({
-      {"s{ENTER}s", "pt{ENTER}", "{ESC}", {"PRZELEW", "fakt. FV/1 z 10-03/25", "ZLECENIODAWCA: KONTRAHENT"}},
-      {"s{ENTER}p", "p", "{ESC}", {"Czy wystawić przelew ?"}},
-      {"s{ENTER}p", "pt{ENTER}", "{ESC}", {"PRZELEW", "fakt.proforma PF/1 z 10-03/25", "nazwa...Odbiorca Testowy"}},
-      {"s{ENTER}s", "d", "{ESC}", {"FAKTURA"}},
-      {"s{ENTER}s", "o", "{ESC}", {}},
-      {"s{ENTER}sr", "t", "{ESC}", {}},
-      {"s{ENTER}sr", "w", "{ESC}", {}},
-      {"s{ENTER}sr", "k", "{ESC}", {}},
-      {"s{ENTER}sr", "z", "{ESC}", {}},
-      {"s{ENTER}sm", "o", "{ESC}{ESC}", {"kod nabywcy..", "nazwa 1"}},
-      {"s{ENTER}sm", "p", "{ESC}", {"numer konta...", "dokument FV nr"}},
-      {"s{ENTER}sm", "n", "{ESC}", {}},
-      {"s{ENTER}sm", "u", "{ESC}", {}},
-      {"s{ENTER}sm", "t", "{ESC}", {}},
-      {"s{ENTER}sm", "k", "{ESC}", {}},
-  });
-}
+const std::vector<WalkPart> kSalesRegisterWalks = Joined({
+    Parts("TransferPrintAndModifyMenus",
+          {{
+              {"s{ENTER}s", "pt{ENTER}", "{ESC}", {"PRZELEW", "fakt. FV/1 z 10-03/25", "ZLECENIODAWCA: KONTRAHENT"}},
+              {"s{ENTER}p", "p", "{ESC}", {"Czy wystawić przelew ?"}},
+              {"s{ENTER}p", "pt{ENTER}", "{ESC}", {"PRZELEW", "fakt.proforma PF/1 z 10-03/25", "nazwa...Odbiorca Testowy"}},
+              {"s{ENTER}s", "d", "{ESC}", {"FAKTURA"}},
+              {"s{ENTER}s", "o", "{ESC}", {}},
+              {"s{ENTER}sr", "t", "{ESC}", {}},
+              {"s{ENTER}sr", "w", "{ESC}", {}},
+              {"s{ENTER}sr", "k", "{ESC}", {}},
+              {"s{ENTER}sr", "z", "{ESC}", {}},
+              {"s{ENTER}sm", "o", "{ESC}{ESC}", {"kod nabywcy..", "nazwa 1"}},
+              {"s{ENTER}sm", "p", "{ESC}", {"numer konta...", "dokument FV nr"}},
+              {"s{ENTER}sm", "n", "{ESC}", {}},
+              {"s{ENTER}sm", "u", "{ESC}", {}},
+              {"s{ENTER}sm", "t", "{ESC}", {}},
+              {"s{ENTER}sm", "k", "{ESC}", {}},
+          }},
+          ITEMS_A_PART),
+    Parts("SearchFilterAndOtherMenus",
+          {{
+              {"s{ENTER}ss", "d", "{ESC}", {"Szukaj daty -"}},
+              {"s{ENTER}ss", "n", "{ESC}", {}},
+              {"s{ENTER}ss", "r", "{ESC}", {}},
+              {"s{ENTER}ssb", "p", "{ESC}", {"Szukaj nabywcy -"}},
+              {"s{ENTER}ssb", "w", "{ESC}", {}},
+              {"s{ENTER}ssb", "n", "{ESC}", {}},
+              // More filters than the window has rows: the menu pages, no row drawn over another.
+              {"s{ENTER}s", "f", "{ESC}", {"╠ od daty wystawienia.. ?", "╠ od daty sprzedaży.... ?", "╠ waluta............... ?"}},
+              {"s{ENTER}s", "f{PGDN}{PGDN}", "{ESC}", {"╠ podatnik VAT ?....... ?", "╠ Zapamiętaj             "}},
+              {"s{ENTER}s", "a", "{ESC}", {}},
+              {"s{ENTER}s", "p", "{ESC}", {}},
+              {"s{ENTER}s", "{LEFT}{LEFT}{ENTER}", "{ESC}", {"Używać kont? ..", "NETTO / BRUTTO"}},   // " Opcje "
+              {"s{ENTER}se", "e", "{ESC}", {}},
+              {"s{ENTER}se", "o", "{ESC}", {}},
+              {"s{ENTER}se", "k", "{ESC}", {}},
+              {"s{ENTER}se", "p", "{ESC}", {}},
+              {"s{ENTER}s", "{F2}", "{ESC}", {}},
+          }},
+          ITEMS_A_PART),
+});
 
-TEST_F(SalesRegisterWalkTest, SearchFilterAndOtherMenus) {
-  Walk({
-      {"s{ENTER}ss", "d", "{ESC}", {"Szukaj daty -"}},
-      {"s{ENTER}ss", "n", "{ESC}", {}},
-      {"s{ENTER}ss", "r", "{ESC}", {}},
-      {"s{ENTER}ssb", "p", "{ESC}", {"Szukaj nabywcy -"}},
-      {"s{ENTER}ssb", "w", "{ESC}", {}},
-      {"s{ENTER}ssb", "n", "{ESC}", {}},
-      // More filters than the window has rows: the menu pages, no row drawn over another.
-      {"s{ENTER}s", "f", "{ESC}", {"╠ od daty wystawienia.. ?", "╠ od daty sprzedaży.... ?", "╠ waluta............... ?"}},
-      {"s{ENTER}s", "f{PGDN}{PGDN}", "{ESC}", {"╠ podatnik VAT ?....... ?", "╠ Zapamiętaj             "}},
-      {"s{ENTER}s", "a", "{ESC}", {}},
-      {"s{ENTER}s", "p", "{ESC}", {}},
-      {"s{ENTER}s", "{LEFT}{LEFT}{ENTER}", "{ESC}", {"Używać kont? ..", "NETTO / BRUTTO"}},   // " Opcje "
-      {"s{ENTER}se", "e", "{ESC}", {}},
-      {"s{ENTER}se", "o", "{ESC}", {}},
-      {"s{ENTER}se", "k", "{ESC}", {}},
-      {"s{ENTER}se", "p", "{ESC}", {}},
-      {"s{ENTER}s", "{F2}", "{ESC}", {}},
-  });
-}
+TEST_P(SalesRegisterWalkTest, EachItemLeavesTheScreenAsItFoundIt) { Walk(GetParam().items); }
+
+INSTANTIATE_TEST_SUITE_P(Registers, SalesRegisterWalkTest, ::testing::ValuesIn(kSalesRegisterWalks), PartName);
 
 // The archive windows show their labels from the start, with the archive
 // drive mapped to a folder of the test.
@@ -165,23 +202,11 @@ TEST_F(ScreenWalkTest, ArchiveWindows) {
   unsetenv("ZELSAL_DRIVE_A");
 }
 
-// The warehouse receipt register searches in its own search line.
-TEST_F(ScreenWalkTest, WarehouseReceiptMenus) {
-  Walk({
-      {"s{ENTER}mp", "d", "{ESC}", {}},
-      {"s{ENTER}mps", "d", "{ESC}", {"Szukaj daty -"}},
-      {"s{ENTER}mpsb", "p", "{ESC}", {"Szukaj nabywcy -"}},
-      {"s{ENTER}mpsb", "w", "{ESC}", {"Szukaj wzoru w nazwie nabywcy -"}},
-      {"s{ENTER}mps", "n", "{ESC}", {"Szukaj numeru dokumentu -"}},
-      {"s{ENTER}mp", "f", "{ESC}", {}},
-  });
-}
-
 // The browses of Kartoteki, each over a record (the settlement of an
-// invoice), and their bars, a few browses a test. The transfer orders'
+// invoice), and their bars, a few items a test. The transfer orders'
 // " Ustaw " and " Kasuj " open nothing: they change the order's print mark
 // (below).
-class CatalogueWalkTest : public ScreenWalkTest {
+class CatalogueWalkTest : public ScreenWalkTest, public ::testing::WithParamInterface<WalkPart> {
  protected:
   void SetUp() override {
     ScreenWalkTest::SetUp();
@@ -193,23 +218,26 @@ class CatalogueWalkTest : public ScreenWalkTest {
   }
 };
 
-TEST_F(CatalogueWalkTest, CashBookAndSettlements) {
-  Walk(BarItems({{"s{ENTER}kk", 10, {}, {}}, {"s{ENTER}kr", 5, {}, {}}}));
-}
+const std::vector<WalkPart> kCatalogueWalks = Joined({
+    Parts("CashBookAndSettlements", {BarItems({{"s{ENTER}kk", 10, {}, {}}, {"s{ENTER}kr", 5, {}, {}}})},
+          ITEMS_A_PART),
+    Parts("AccountsContractorsAndDescriptions",
+          {BarItems({{"s{ENTER}kn", 4, {0, 1}, {}},
+                     {"s{ENTER}kh", 6, {0, 1}, {}},
+                     {"s{ENTER}ko", 3, {0, 1}, {}},
+                     {"s{ENTER}ke", 1, {0}, {}}})},
+          ITEMS_A_PART),
+    Parts("RatesAndTransferOrders",
+          {BarItems({{"s{ENTER}ky", 5, {0, 1}, {}},
+                     {"s{ENTER}kdu", 3, {0, 1}, {}},
+                     {"s{ENTER}kdd", 3, {0, 1}, {}},
+                     {"s{ENTER}kp", 10, {0, 1}, {7, 8}}})},
+          ITEMS_A_PART),
+});
 
-TEST_F(CatalogueWalkTest, AccountsContractorsAndDescriptions) {
-  Walk(BarItems({{"s{ENTER}kn", 4, {0, 1}, {}},
-                 {"s{ENTER}kh", 6, {0, 1}, {}},
-                 {"s{ENTER}ko", 3, {0, 1}, {}},
-                 {"s{ENTER}ke", 1, {0}, {}}}));
-}
+TEST_P(CatalogueWalkTest, EachItemLeavesTheScreenAsItFoundIt) { Walk(GetParam().items); }
 
-TEST_F(CatalogueWalkTest, RatesAndTransferOrders) {
-  Walk(BarItems({{"s{ENTER}ky", 5, {0, 1}, {}},
-                 {"s{ENTER}kdu", 3, {0, 1}, {}},
-                 {"s{ENTER}kdd", 3, {0, 1}, {}},
-                 {"s{ENTER}kp", 10, {0, 1}, {7, 8}}}));
-}
+INSTANTIATE_TEST_SUITE_P(Catalogues, CatalogueWalkTest, ::testing::ValuesIn(kCatalogueWalks), PartName);
 
 // " Ustaw " turns the current order's print mark over, " Kasuj " clears the
 // marks of the listed orders; only the mark changes on the screen.
@@ -235,20 +263,10 @@ TEST_F(ScreenWalkTest, AccountsPrintOffersTheirColumns) {
   EXPECT_EQ(shown.find("Szerokość w znakach =  0"), std::string::npos) << shown;
 }
 
-// The sales register's " Menu " bar: " Export ", " Import " and " VAT-OSS ";
-// and the receipt register's bar, entered past the box that no fiscal
-// printer answers.
-TEST_F(ScreenWalkTest, SalesExchangeAndReceiptMenus) {
-  Walk({{"s{ENTER}s{LEFT}{ENTER}", "{RIGHT}{RIGHT}{ENTER}", "{ESC}", {}},
-        {"s{ENTER}s{LEFT}{ENTER}", "{RIGHT}{RIGHT}{RIGHT}{ENTER}", "{ESC}", {}},
-        {"s{ENTER}s{LEFT}{ENTER}", "{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{ENTER}", "{ESC}", {}}});
-  Walk(BarItems({{"s{ENTER}dp{ENTER}", 9, {}, {}}}));
-}
-
 // The warehouse browses, each over a record, the auxiliary sales register
-// over a pro forma, and their bars, a few browses a test; the goods' " Kasa "
+// over a pro forma, and their bars, a few items a test; the goods' " Kasa "
 // and " Kolektor " pull-downs with no register configured.
-class WarehouseWalkTest : public ScreenWalkTest {
+class WarehouseWalkTest : public ScreenWalkTest, public ::testing::WithParamInterface<WalkPart> {
  protected:
   void SetUp() override {
     ScreenWalkTest::SetUp();
@@ -259,24 +277,26 @@ class WarehouseWalkTest : public ScreenWalkTest {
   }
 };
 
-TEST_F(WarehouseWalkTest, IssuesAndReceipts) {
-  Walk(BarItems({{"s{ENTER}mw", 9, {}, {}}, {"s{ENTER}mp", 9, {}, {}}}));
-}
+const std::vector<WalkPart> kWarehouseWalks = Joined({
+    Parts("IssuesAndReceipts", {BarItems({{"s{ENTER}mw", 9, {}, {}}, {"s{ENTER}mp", 9, {}, {}}})}, ITEMS_A_PART),
+    Parts("Goods",
+          {BarItems({{"s{ENTER}mt", 9, {0}, {}}}),
+           PullDownItems("s{ENTER}mt{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{ENTER}", 6),          // " Kasa "
+           PullDownItems("s{ENTER}mt{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{ENTER}", 2)},  // " Kolektor "
+          ITEMS_A_PART),
+    // The auxiliary register's filters need one row more than the window has;
+    // the GTU list's long texts are cut at the window's edge, not wrapped onto
+    // the selected first row.
+    Parts("ServicesAndAuxiliaryRegister",
+          {BarItems({{"s{ENTER}mu", 8, {0, 1}, {}}, {"s{ENTER}p", 9, {}, {}}}),
+           {{"s{ENTER}p", "f", "{ESC}", {"╠ od daty wystawienia.. ?", "╠ do daty wystawienia.. ?", "╠ oznaczenie tow./usł.. ?"}},
+            {"s{ENTER}p", "f{PGDN}{PGDN}", "{ESC}", {"╠ Zapamiętaj             "}}}},
+          ITEMS_A_PART),
+});
 
-TEST_F(WarehouseWalkTest, Goods) {
-  Walk(BarItems({{"s{ENTER}mt", 9, {0}, {}}}));
-  Walk(PullDownItems("s{ENTER}mt{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{ENTER}", 6));   // " Kasa "
-  Walk(PullDownItems("s{ENTER}mt{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{RIGHT}{ENTER}", 2));   // " Kolektor "
-}
+TEST_P(WarehouseWalkTest, EachItemLeavesTheScreenAsItFoundIt) { Walk(GetParam().items); }
 
-TEST_F(WarehouseWalkTest, ServicesAndAuxiliaryRegister) {
-  Walk(BarItems({{"s{ENTER}mu", 8, {0, 1}, {}}, {"s{ENTER}p", 9, {}, {}}}));
-  // The auxiliary register's filters need one row more than the window has;
-  // the GTU list's long texts are cut at the window's edge, not wrapped onto
-  // the selected first row.
-  Walk({{"s{ENTER}p", "f", "{ESC}", {"╠ od daty wystawienia.. ?", "╠ do daty wystawienia.. ?", "╠ oznaczenie tow./usł.. ?"}},
-        {"s{ENTER}p", "f{PGDN}{PGDN}", "{ESC}", {"╠ Zapamiętaj             "}}});
-}
+INSTANTIATE_TEST_SUITE_P(Warehouse, WarehouseWalkTest, ::testing::ValuesIn(kWarehouseWalks), PartName);
 
 // A minimise and restore inside a module hands the window back at the size
 // it had (give or take its frame): no resize, no refusal, the same screen. A

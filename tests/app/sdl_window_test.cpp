@@ -22,6 +22,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -250,66 +251,72 @@ TEST_F(SdlWindowTest, InsideAModuleTheStepPassesAFontTheScreenCannotHold) {
 // with SIGTERM and SIGHUP together, as a session's logout sends them. The
 // program ends as from the form: the entry taken back, "Koniec" logged, exit
 // 0, and the box's process (SDL forks one) goes with it.
-TEST_F(SdlWindowTest, ASignalWhileTheBoxIsUpEndsTheProgramAndItsBox) {
+struct BoxSignals {
+  const char* name;
+  const char* refused;   // the xdotool command that brings the box
+  int signals[2];
+};
+void PrintTo(const BoxSignals& c, std::ostream* out) { *out << c.name; }
+const BoxSignals kBoxSignals[] = {
+    {"Resize", "windowsize %w 700 500", {SIGTERM, 0}},
+    {"ResizeTwoSignals", "windowsize %w 700 500", {SIGTERM, SIGHUP}},
+};
+
+class SdlBoxSignalTest : public SdlWindowTest, public ::testing::WithParamInterface<BoxSignals> {};
+
+TEST_P(SdlBoxSignalTest, ASignalWhileTheBoxIsUpEndsTheProgramAndItsBox) {
   RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
   RunToEnd(std::string(LOGO) + "s{ENTER}s{ESC}{ESC}");
-  struct Case {
-    const char* name;
-    const char* refused;   // the xdotool command that brings the box
-    int signals[2];
-  } cases[] = {
-      {"resize", "windowsize %w 700 500", {SIGTERM, 0}},
-      {"resize, two signals", "windowsize %w 700 500", {SIGTERM, SIGHUP}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::remove((home + "ER.Log").c_str());
-    std::string window = StartProgram();
-    ASSERT_FALSE(window.empty()) << NoWindow();
-    // Into the sales register (its headers table open), " Dopisz " of an
-    // invoice: its header is appended.
-    Keys({"x", "s", "Return", "s"});
-    std::string headers;
-    ASSERT_TRUE(WaitUntil(30, [&] { return !(headers = OpenHeaders()).empty(); })) << ReadFile(dir + "out.txt");
-    long before = RecordCount(headers);
-    Keys({"d", "Return", "Return", "F2"});
-    ASSERT_TRUE(WaitUntil(30, [&] { return RecordCount(headers) > before; })) << "no entry was begun";
-    std::string refused = c.refused;
-    if (refused.find("%w") != std::string::npos) refused.replace(refused.find("%w"), 2, window);
-    X("xdotool " + refused);
-    ASSERT_TRUE(WaitUntil(30, [&] { return BoxShown(); })) << ReadFile(dir + "out.txt");
+  const BoxSignals& c = GetParam();
+  std::remove((home + "ER.Log").c_str());
+  std::string window = StartProgram();
+  ASSERT_FALSE(window.empty()) << NoWindow();
+  // Into the sales register (its headers table open), " Dopisz " of an
+  // invoice: its header is appended.
+  Keys({"x", "s", "Return", "s"});
+  std::string headers;
+  ASSERT_TRUE(WaitUntil(30, [&] { return !(headers = OpenHeaders()).empty(); })) << ReadFile(dir + "out.txt");
+  long before = RecordCount(headers);
+  Keys({"d", "Return", "Return", "F2"});
+  ASSERT_TRUE(WaitUntil(30, [&] { return RecordCount(headers) > before; })) << "no entry was begun";
+  std::string refused = c.refused;
+  if (refused.find("%w") != std::string::npos) refused.replace(refused.find("%w"), 2, window);
+  X("xdotool " + refused);
+  ASSERT_TRUE(WaitUntil(30, [&] { return BoxShown(); })) << ReadFile(dir + "out.txt");
 
-    pid_t signalled = program;
-    for (int sig : c.signals)
-      if (sig) kill(signalled, sig);
-    int status = 0;
-    bool ended = WaitUntil(30, [&] { return waitpid(signalled, &status, WNOHANG) == signalled; });
-    if (!ended) {
-      kill(signalled, SIGKILL);
-      waitpid(signalled, &status, 0);
-    }
-    program = 0;
-    ASSERT_TRUE(ended) << "the program did not end";
-    ASSERT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");
-    EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir + "out.txt");
-    EXPECT_TRUE(WaitUntil(10, [&] { return ProgramProcessesIn(dir).empty(); })) << "a process of the program outlived it";
-    EXPECT_TRUE(WaitUntil(10, [&] { return !BoxShown(); })) << "the box outlived the program";
-    std::string log = ReadFile(home + "ER.Log");
-    EXPECT_NE(log.find("Koniec"), std::string::npos) << log;
-
-    // The register of the year the program worked in: the entry's header taken back.
-    TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
-    ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
-    env->settlementYear = 2000 + std::atoi(headers.c_str() + headers.size() - 6);
-    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
-    long count = d4reccount(Z5SPRZ.table);
-    for (long r = 1; r <= count; r++) {
-      ASSERT_EQ(d4go(Z5SPRZ.table, r), 0);
-      EXPECT_TRUE(d4deleted(Z5SPRZ.table)) << "header " << r << " left live";
-    }
-    d4close_all(&env->engine);
+  pid_t signalled = program;
+  for (int sig : c.signals)
+    if (sig) kill(signalled, sig);
+  int status = 0;
+  bool ended = WaitUntil(30, [&] { return waitpid(signalled, &status, WNOHANG) == signalled; });
+  if (!ended) {
+    kill(signalled, SIGKILL);
+    waitpid(signalled, &status, 0);
   }
+  program = 0;
+  ASSERT_TRUE(ended) << "the program did not end";
+  ASSERT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir + "out.txt");
+  EXPECT_TRUE(WaitUntil(10, [&] { return ProgramProcessesIn(dir).empty(); })) << "a process of the program outlived it";
+  EXPECT_TRUE(WaitUntil(10, [&] { return !BoxShown(); })) << "the box outlived the program";
+  std::string log = ReadFile(home + "ER.Log");
+  EXPECT_NE(log.find("Koniec"), std::string::npos) << log;
+
+  // The register of the year the program worked in: the entry's header taken back.
+  TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
+  ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
+  env->settlementYear = 2000 + std::atoi(headers.c_str() + headers.size() - 6);
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  long count = d4reccount(Z5SPRZ.table);
+  for (long r = 1; r <= count; r++) {
+    ASSERT_EQ(d4go(Z5SPRZ.table, r), 0);
+    EXPECT_TRUE(d4deleted(Z5SPRZ.table)) << "header " << r << " left live";
+  }
+  d4close_all(&env->engine);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, SdlBoxSignalTest, ::testing::ValuesIn(kBoxSignals),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The same screen with a window manager: the program's window is maximised
 // as at its first start on a desktop, and stays so.

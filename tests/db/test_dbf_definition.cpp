@@ -668,19 +668,26 @@ TEST_F(DefinitionTest, TableBeingCreatedElsewhereIsNotEmptiedByACreate) {
 
 // ---- workstations creating one table at once
 
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kCreatingRounds = 24;
+#else
+constexpr int kCreatingRounds = 200;
+#endif
+// The rounds in quarters, a test case each, so that ctest spreads them.
+constexpr int kCreatingQuarters = 4;
+
+class CreatingAtOnceTest : public DefinitionTest, public ::testing::WithParamInterface<int> {};
+
 // Eight workstations open-or-create the same new table with its index at
 // once and each appends its own records, half of the rounds all on one core:
 // every record is there once, every tag agrees, no workstation was shown
 // anything (no engine error, no table made again).
-TEST_F(DefinitionTest, WorkstationsCreatingOneTableAtOnceLoseNothing) {
+TEST_P(CreatingAtOnceTest, WorkstationsCreatingOneTableAtOnceLoseNothing) {
   constexpr int kStations = 8, kEach = 3;
-#ifdef __SANITIZE_ADDRESS__
-  constexpr int kRounds = 24;
-#else
-  constexpr int kRounds = 200;
-#endif
   Define({{"WHO", 0x0201}, {"SEQ", 0x0201}, {"NAME", 0x0602}}, {"NAME", "WHO"});
-  for (int round = 0; round < kRounds; round++) {
+  const int first = GetParam() * kCreatingRounds / kCreatingQuarters;
+  const int end = (GetParam() + 1) * kCreatingRounds / kCreatingQuarters;
+  for (int round = first; round < end; round++) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::string name = "R" + std::to_string(round);
     std::vector<int> statuses = RunStationsAtOnce(kStations, round, [&](int who) {
@@ -724,5 +731,7 @@ TEST_F(DefinitionTest, WorkstationsCreatingOneTableAtOnceLoseNothing) {
     ASSERT_FALSE(HasFailure());
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Quarters, CreatingAtOnceTest, ::testing::Range(0, kCreatingQuarters));
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "tests/db/mdx_test_support.h"
 #include "tests/db/write_shim.h"
 #include "tests/support/lock_wait_signal.h"
+#include "tests/support/write_runs.h"
 
 namespace {
 
@@ -158,8 +161,13 @@ struct Road {
   int flags;
   bool damaged;
 };
+void PrintTo(const Road& road, std::ostream* out) { *out << road.what; }
 
-class RebuildCutTest : public RebuildRefusedTest, public ::testing::WithParamInterface<Road> {
+// 84, 63 and 42 keys a block: 37, 49 and 75 blocks, four a write (10, 13
+// and 19 writes), then the headers in two.
+constexpr size_t kRebuildWrites = 44;
+
+class RebuildCutTest : public RebuildRefusedTest, public ::testing::WithParamInterface<std::tuple<Road, WriteRun>> {
  protected:
   // The goods with the road's index, and the index that road rebuilds whole.
   void SetUp() override {
@@ -167,14 +175,16 @@ class RebuildCutTest : public RebuildRefusedTest, public ::testing::WithParamInt
     if (HasFatalFailure()) return;
     MakeGoods();
     before = mdx;
-    if (GetParam().damaged) before[20] = before[21] = 0;
+    if (Param().damaged) before[20] = before[21] = 0;
     Restore(before);
     Define();
-    ASSERT_EQ(Open(GetParam().flags), 0);
+    ASSERT_EQ(Open(Param().flags), 0);
     ASSERT_EQ(d4close(table), 0);
     whole = ReadFile(Path("TOWARY.MDX"));
     ASSERT_GT(whole.size(), kHeaders);
   }
+  const Road& Param() const { return std::get<Road>(GetParam()); }
+  const WriteRun& Run() const { return std::get<WriteRun>(GetParam()); }
   // What the opener after the cut is told: the damage where the header
   // still shows it; a mend after the cut where blocks were rewritten and
   // the index is not whole; nothing where it is the one rebuilt (only
@@ -182,7 +192,7 @@ class RebuildCutTest : public RebuildRefusedTest, public ::testing::WithParamInt
   std::vector<std::string> Told(const std::string& cut) const {
     if (cut.compare(0, whole.size(), whole) == 0) return {};
     bool header_rewritten = cut.compare(0, MDX_HEADER_SIZE, before, 0, MDX_HEADER_SIZE) != 0;
-    if (GetParam().damaged && !header_rewritten) return {kDamagedMended};
+    if (Param().damaged && !header_rewritten) return {kDamagedMended};
     if (cut == before) return {};
     return {kCutMended};
   }
@@ -195,85 +205,90 @@ class RebuildCutTest : public RebuildRefusedTest, public ::testing::WithParamInt
 // the operator is told the disk is full, the open is refused, and the next
 // opener (the disk has room again) finds every key of every tag.
 TEST_P(RebuildCutTest, ARefusedWriteLeavesNoIndexTheNextOpenerTrusts) {
-  std::vector<std::string> cuts;
-  for (long k = 1;; k++) {
+  for (size_t k = Run().first; k <= Run().last; k++) {
     SCOPED_TRACE("index write " + std::to_string(k));
-    ASSERT_LT(k, 200) << "a rebuild that never ends";
     Restore(before);
     screen.shown.clear();
     Define();
     PlatSetWriteFailure(ENOSPC, "/TOWARY.MDX", k - 1);
-    int opened = Open(GetParam().flags);
+    int opened = Open(Param().flags);
     PlatSetWriteFailure(0, nullptr);
-    if (opened == 0) {
+    if (k > kRebuildWrites) {
       // Past the last write: whole, and told once where it was damaged.
-      EXPECT_EQ(Boxes(), GetParam().damaged ? std::vector<std::string>{kDamagedMended} : std::vector<std::string>{});
+      ASSERT_EQ(opened, 0) << "a rebuild of more than " << kRebuildWrites << " writes";
+      EXPECT_EQ(Boxes(), Param().damaged ? std::vector<std::string>{kDamagedMended} : std::vector<std::string>{});
       ASSERT_EQ(d4close(table), 0);
       EXPECT_EQ(ReadFile(Path("TOWARY.MDX")), whole);
       ExpectEveryKey({});
-      break;
+      continue;
     }
+    ASSERT_NE(opened, 0) << "a rebuild of " << k - 1 << " writes";
     EXPECT_EQ(table, nullptr);
     EXPECT_TRUE(CriticalShown("TOWARY.MDX"));
     EXPECT_TRUE(CriticalShown(Utf8ToMazText("Brak miejsca na dysku.")));
     EXPECT_FALSE(CriticalShown(Utf8ToMazText("Zły zbiór indeksowy")));
     engine->error_code = 0;
-    cuts.push_back(ReadFile(Path("TOWARY.MDX")));
-    ExpectEveryKey(Told(cuts.back()));
+    const std::string cut = ReadFile(Path("TOWARY.MDX"));
+    // The first write refused left the index as it was; the second to last,
+    // every block rebuilt behind the old headers; the last, the index's
+    // header and two tags' headers rewritten in front of the third tag's old
+    // one.
+    if (k == 1) {
+      EXPECT_EQ(cut, before);
+    }
+    if (k == kRebuildWrites - 1) {
+      EXPECT_EQ(cut.substr(0, kHeaders), before.substr(0, kHeaders));
+      EXPECT_EQ(cut.compare(kHeaders, whole.size() - kHeaders, whole, kHeaders), 0);
+    }
+    if (k == kRebuildWrites) {
+      EXPECT_EQ(cut.substr(0, kFirstHeaders), whole.substr(0, kFirstHeaders));
+      EXPECT_EQ(cut.compare(kFirstHeaders, kHeaders - kFirstHeaders, before, kFirstHeaders, kHeaders - kFirstHeaders),
+                0);
+      EXPECT_EQ(cut.compare(kHeaders, whole.size() - kHeaders, whole, kHeaders), 0);
+    }
+    ExpectEveryKey(Told(cut));
     if (HasFailure()) break;
   }
-  // 84, 63 and 42 keys a block: 37, 49 and 75 blocks, four a write (10, 13
-  // and 19 writes), then the headers in two.
-  ASSERT_EQ(cuts.size(), 44u);
-  // The first write refused left the index as it was; the second to last,
-  // every block rebuilt behind the old headers; the last, the index's header
-  // and two tags' headers rewritten in front of the third tag's old one.
-  EXPECT_EQ(cuts[0], before);
-  const std::string& behind_headers = cuts[42];
-  EXPECT_EQ(behind_headers.substr(0, kHeaders), before.substr(0, kHeaders));
-  EXPECT_EQ(behind_headers.compare(kHeaders, whole.size() - kHeaders, whole, kHeaders), 0);
-  const std::string& last = cuts[43];
-  EXPECT_EQ(last.substr(0, kFirstHeaders), whole.substr(0, kFirstHeaders));
-  EXPECT_EQ(last.compare(kFirstHeaders, kHeaders - kFirstHeaders, before, kFirstHeaders, kHeaders - kFirstHeaders), 0);
-  EXPECT_EQ(last.compare(kHeaders, whole.size() - kHeaders, whole, kHeaders), 0);
 }
 
-// The same rebuild killed right after each of its writes: the next opener
-// mends what the dead one left.
+// The same rebuild killed right after each of its writes, the last
+// included: the next opener mends what the dead one left.
 TEST_P(RebuildCutTest, AKillAtAnyWriteIsMendedByTheNextOpener) {
-  int kills = 0;
-  for (long k = 1;; k++) {
+  for (size_t k = Run().first; k <= Run().last; k++) {
     SCOPED_TRACE("index write " + std::to_string(k));
-    ASSERT_LT(k, 200) << "a rebuild that never ends";
     Restore(before);
     pid_t child = fork();
     if (child == 0) {
       shim_path = "/TOWARY.MDX";
       shim_left = k;
       Define();
-      _exit(Open(GetParam().flags) == 0 ? 0 : 1);
+      _exit(Open(Param().flags) == 0 ? 0 : 1);
     }
     ASSERT_GT(child, 0);
     int status = 0;
     ASSERT_TRUE(AwaitChildEnd(child, &status, "the rebuilding open to end or die at its index write"));
-    if (!WIFSIGNALED(status)) {
+    if (k > kRebuildWrites) {
+      ASSERT_FALSE(WIFSIGNALED(status)) << "a rebuild of more than " << kRebuildWrites << " writes";
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
       ExpectEveryKey({});
-      break;
+      continue;
     }
+    ASSERT_TRUE(WIFSIGNALED(status)) << "a rebuild of " << k - 1 << " writes, ended with " << status;
     ASSERT_EQ(WTERMSIG(status), SIGKILL);
-    kills++;
     ExpectEveryKey(Told(ReadFile(Path("TOWARY.MDX"))));
     if (HasFailure()) break;
   }
-  // Killed after each of its 44 writes, the last included.
-  EXPECT_EQ(kills, 44);
 }
 
+// Each road's writes in runs, the write past the last in the last run.
+const Road kRoads[] = {{"ServiceRebuild", OPEN_DBF_REINDEX, false}, {"DamagedAtOpen", 0, true}};
 INSTANTIATE_TEST_SUITE_P(Roads, RebuildCutTest,
-                         ::testing::Values(Road{"ServiceRebuild", OPEN_DBF_REINDEX, false},
-                                           Road{"DamagedAtOpen", 0, true}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         ::testing::Combine(::testing::ValuesIn(kRoads),
+                                            ::testing::ValuesIn(WriteRuns(kRebuildWrites + 1, 12))),
+                         [](const auto& info) {
+                           return std::string(std::get<Road>(info.param).what) + "_" +
+                                  WriteRunName(std::get<WriteRun>(info.param));
+                         });
 
 // The mark of a rebuild is on the disk before the first block is
 // overwritten: when it cannot be synced the rebuild is refused and the index

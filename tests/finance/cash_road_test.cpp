@@ -146,6 +146,7 @@ TEST_F(CashRoadTest, BadInputIsRefused) {
   EXPECT_EQ(Cash(1, "KWO"), "10.00");
 }
 
+#ifdef ZELSAL_TEST_FAULTS
 // A KP typed by hand whose write the disk refuses once: the box says the
 // entry was not saved, the form keeps the amount typed, and F2 there writes
 // it once.
@@ -170,6 +171,7 @@ TEST_F(CashRoadTest, AnEntryWhoseWriteIsRefusedIsKeptInTheFormAndSavedByF2) {
   EXPECT_EQ(d4verify(Z5KASA.table, report, sizeof report), 0) << report;
   d4close_all(&env->engine);
 }
+#endif  // ZELSAL_TEST_FAULTS
 
 // A choice made on the form stays shown there, as it is stored: the source
 // of a KP (F4, "1.Ewidencja sprzedaży", FV/1's settlement picked) and the

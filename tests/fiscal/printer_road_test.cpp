@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/app/program_road.h"
 #include "tests/fiscal/pty_printer.h"
@@ -80,12 +81,13 @@ TEST_F(PrinterRoadTest, PrinterFunctionsOpenAndCloseTheConnection) {
   RunToEnd(DETAL + "df{ESC}{ESC}{ESC}{ESC}");
   EXPECT_EQ(printer.printer.AllCommands(), "rtcget\t|rtcget\t|dspcmd\tid1\tst2\t");
 
+  // A silent printer, its answer waited for once (in real time): the
+  // question, then the wait given up.
   printer.printer.silent = true;
-  Outcome waiting = Run(DETAL + "df");
-  EXPECT_TRUE(Has(waiting, "Drukarka nie odpowiada. Czekać dalej ?")) << waiting.screen;
-  Outcome given_up = Run(DETAL + "df{ESC}");
-  EXPECT_TRUE(Has(given_up, "Drukarka nie podłączona lub brak komunikacji.")) << given_up.screen;
-  RunToEnd(DETAL + "df{ESC}x{ESC}{ESC}{ESC}");
+  const std::vector<std::string> views = RunViewing(DETAL + "df{VIEW}{ESC}{VIEW}x{ESC}{ESC}{ESC}");
+  ASSERT_EQ(views.size(), 2u);
+  EXPECT_NE(views[0].find("Drukarka nie odpowiada. Czekać dalej ?"), std::string::npos) << views[0];
+  EXPECT_NE(views[1].find("Drukarka nie podłączona lub brak komunikacji."), std::string::npos) << views[1];
   EXPECT_EQ(printer.printer.Count("dspcmd"), 1);   // nothing closes a connection that never opened
 }
 

@@ -18,18 +18,22 @@ namespace lha {
 
 inline std::string FixturePath(const std::string& name) { return std::string(INSTALLER_FIXTURES) + "/" + name; }
 
+// Read in one piece: the built program and library run to a hundred
+// megabytes in the sanitizer build.
 inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  std::string bytes(in ? static_cast<size_t>(in.tellg()) : 0, '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 inline uint16_t Crc16(const std::string& data) {
   uint16_t table[256];
   Crc16ArcTable(table);
   uint16_t crc = 0;
-  for (char c : data) crc = Crc16ArcUpdate(table, crc, static_cast<uint8_t>(c));
+  const unsigned char* byte = reinterpret_cast<const unsigned char*>(data.data());
+  for (const unsigned char* end = byte + data.size(); byte != end; byte++) crc = Crc16ArcUpdate(table, crc, *byte);
   return crc;
 }
 
@@ -56,6 +60,9 @@ struct Member {
 // A level-1 archive of `members`, with the end mark.
 inline std::string Pack(const std::vector<Member>& members) {
   std::string out;
+  size_t bytes = 1;
+  for (const Member& m : members) bytes += 27 + m.name.size() + m.data.size();
+  out.reserve(bytes);
   for (const Member& m : members) {
     std::string ext;
     for (size_t i = 0; i < m.extended.size(); i++) {
@@ -82,9 +89,12 @@ inline std::string Pack(const std::vector<Member>& members) {
     unsigned sum = 0;
     for (unsigned i = 2; i < size + 2; i++) sum += p[i];
     p[1] = static_cast<unsigned char>(sum);
-    out += h + ext + m.data;
+    out += h;
+    out += ext;
+    out += m.data;
   }
-  return out + std::string(1, '\0');
+  out += '\0';
+  return out;
 }
 
 // Fixes the header checksum of the member header at `offset` after a test changed it.

@@ -31,9 +31,10 @@ class ZelsetupRun : public InstallerTest {
   // archive may mark the program or the library read-only too.
   std::string PackProduct(uint8_t programAttribute = 0x20, uint8_t libraryAttribute = 0x20) {
     const std::string built = std::string(ZELSAL_HELP_DIR) + "/";
-    std::vector<lha::Member> members = {{"Zelsal", lha::ReadBytes(ZELSAL_BINARY), "-lh0-", programAttribute}};
+    std::vector<lha::Member> members;
+    members.emplace_back("Zelsal", lha::ReadBytes(ZELSAL_BINARY), "-lh0-", programAttribute);
     std::string library = fs::path(ZELKIT5_LIBRARY).filename().string();
-    members.push_back({library, lha::ReadBytes(ZELKIT5_LIBRARY), "-lh0-", libraryAttribute});
+    members.emplace_back(library, lha::ReadBytes(ZELKIT5_LIBRARY), "-lh0-", libraryAttribute);
     for (const char* name : {"ZELM.HLP", "ZELM.IND"}) members.push_back({name, lha::ReadBytes(built + name), "-lh0-", 0x21});
     for (const auto& entry : fs::directory_iterator(built))
       if (entry.path().extension() == ".fnt" || entry.path().extension() == ".svg")
@@ -177,38 +178,41 @@ TEST_F(ZelsetupRun, ReinstallKeepsTheReadOnlyFilesNamesThemAndSucceeds) {
 // An archive that marks the library or the program read-only: the first
 // installation gives the file that attribute, so installing again keeps the
 // old one. That upgrade is a failure, told and ended with exit code 1.
-TEST_F(ZelsetupRun, AReinstallThatKeepsAnOldProgramOrLibraryFailsWithExitCode1) {
-  for (const bool libraryMarked : {true, false}) {
-    SCOPED_TRACE(libraryMarked ? "library" : "program");
-    fs::remove_all(Path("c"));
-    fs::remove_all(Path("data"));
-    const std::string library = libraryMarked ? PackProduct(0x20, 0x21) : PackProduct(0x21, 0x20);
-    const std::string marked = libraryMarked ? library : "Zelsal";
-    WriteFile(Path("Instaluj.dat"),
-              "KATALOG = \"C:\\Korbel\"\nLINK=Zelsal\nPLIK=ZELSAL.LZH\nPOLOZENIE=PROGRAM\nURUCHOM=PROGRAM\\ZELSAL\n");
-    int status = RunZelsetup("i\n");
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << Output();
-    const std::string installed = Path("c/Korbel/PROGRAM/");
-    struct stat st;
-    ASSERT_EQ(stat((installed + marked).c_str(), &st), 0);
-    ASSERT_EQ(st.st_mode & 0222, 0u);
-    fs::remove_all(Path("data/applications"));
+class ZelsetupMarkedRun : public ZelsetupRun, public ::testing::WithParamInterface<bool> {};
 
-    status = RunZelsetup("i\n");
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << Output();
-    EXPECT_NE(Output().find("Nie można wypakować pliku " + marked + " do katalogu C:\\Korbel\\PROGRAM\\.\n"
-                            "Taki plik już istnieje i ma atrybut \"Tylko do odczytu\".\n"
-                            "Bez nowej wersji tego pliku program nie będzie działał poprawnie."),
-              std::string::npos)
-        << Output();
-    EXPECT_NE(Output().find("Instalacja nie powiodła się: nie wszystkie pliki zostały zapisane."), std::string::npos)
-        << Output();
-    EXPECT_EQ(Output().find("pomyślnie"), std::string::npos) << Output();
-    EXPECT_FALSE(fs::exists(Path("data/applications")));
-  }
+TEST_P(ZelsetupMarkedRun, AReinstallThatKeepsAnOldProgramOrLibraryFailsWithExitCode1) {
+  const bool libraryMarked = GetParam();
+  fs::remove_all(Path("c"));
+  fs::remove_all(Path("data"));
+  const std::string library = libraryMarked ? PackProduct(0x20, 0x21) : PackProduct(0x21, 0x20);
+  const std::string marked = libraryMarked ? library : "Zelsal";
+  WriteFile(Path("Instaluj.dat"),
+            "KATALOG = \"C:\\Korbel\"\nLINK=Zelsal\nPLIK=ZELSAL.LZH\nPOLOZENIE=PROGRAM\nURUCHOM=PROGRAM\\ZELSAL\n");
+  int status = RunZelsetup("i\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << Output();
+  const std::string installed = Path("c/Korbel/PROGRAM/");
+  struct stat st;
+  ASSERT_EQ(stat((installed + marked).c_str(), &st), 0);
+  ASSERT_EQ(st.st_mode & 0222, 0u);
+  fs::remove_all(Path("data/applications"));
+
+  status = RunZelsetup("i\n");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << Output();
+  EXPECT_NE(Output().find("Nie można wypakować pliku " + marked + " do katalogu C:\\Korbel\\PROGRAM\\.\n"
+                          "Taki plik już istnieje i ma atrybut \"Tylko do odczytu\".\n"
+                          "Bez nowej wersji tego pliku program nie będzie działał poprawnie."),
+            std::string::npos)
+      << Output();
+  EXPECT_NE(Output().find("Instalacja nie powiodła się: nie wszystkie pliki zostały zapisane."), std::string::npos)
+      << Output();
+  EXPECT_EQ(Output().find("pomyślnie"), std::string::npos) << Output();
+  EXPECT_FALSE(fs::exists(Path("data/applications")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Marked, ZelsetupMarkedRun, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Library" : "Program"); });
 
 TEST_F(ZelsetupRun, EscWhileInstallingAsksAndYesStopsWithoutAShortcut) {
   fs::copy_file(lha::FixturePath("lha213/lh5_long.lzh"), Path("LONG.LZH"));

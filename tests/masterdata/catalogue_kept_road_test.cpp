@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,26 +35,29 @@ struct Catalogue {
   const char* retyped;  // the changed name as the form shows it
 };
 
+void PrintTo(const Catalogue& c, std::ostream* out) { *out << c.name; }
+
 const Catalogue kCatalogues[] = {
-    {"goods", "s{ENTER}mt", "dTOW1{ENTER}Towar Pierwszy", "{ALT+M}{ENTER}Towar Zmieniony", "", "/Z5TOWA25.DBF",
+    {"Goods", "s{ENTER}mt", "dTOW1{ENTER}Towar Pierwszy", "{ALT+M}{ENTER}Towar Zmieniony", "", "/Z5TOWA25.DBF",
      &Z5TOWA, OpenZ5TOWA, "KOD", "NA1", "TOW1|Towar Pierwszy|", "Towar Pierwszy", "TOW1|Towar Zmieniony|",
      "Towar Zmieniony"},
-    {"contractors", "s{ENTER}kh", "d{ENTER}{ENTER}K1{ENTER}{ENTER}Kontrahent Pierwszy",
+    {"Contractors", "s{ENTER}kh", "d{ENTER}{ENTER}K1{ENTER}{ENTER}Kontrahent Pierwszy",
      "{ALT+M}{ENTER}{ENTER}{ENTER}{ENTER}Kontrahent Zmieniony", "{ENTER}", "/Z5KHNT.DBF", &Z5KHNT, OpenZ5KHNT, "KOD",
      "NA1", "K1|Kontrahent Pierwszy|", "Kontrahent Pierwszy", "K1|Kontrahent Zmieniony|", "Kontrahent Zmieniony"},
-    {"services", "s{ENTER}mu", "dUSL1{ENTER}Usługa Pierwsza", "{ALT+M}{ENTER}Usługa Zmieniona", "", "/Z5USLU.DBF",
+    {"Services", "s{ENTER}mu", "dUSL1{ENTER}Usługa Pierwsza", "{ALT+M}{ENTER}Usługa Zmieniona", "", "/Z5USLU.DBF",
      &Z5USLU, OpenZ5USLU, "KOD", "NA1", "USL1|Usługa Pierwsza|", "Usługa Pierwsza", "USL1|Usługa Zmieniona|",
      "Usługa Zmieniona"},
-    {"accounts", "s{ENTER}kn", "{ENTER}12{ENTER}Konto Pierwsze", "{ALT+M}{ENTER}Konto Zmienione", "", "/Z5KONT.DBF",
+    {"Accounts", "s{ENTER}kn", "{ENTER}12{ENTER}Konto Pierwsze", "{ALT+M}{ENTER}Konto Zmienione", "", "/Z5KONT.DBF",
      &Z5KONT, OpenZ5KONT, "NUM", "NAZ", "12 -|Konto Pierwsze|", "Konto Pierwsze", "12 -|Konto Zmienione|",
      "Konto Zmienione"},
-    {"descriptions", "s{ENTER}ko", "{ENTER}K1{ENTER}Opis pierwszy", "{ALT+M}{ENTER}Opis zmieniony", "", "/Z5OPIS.DBF",
+    {"Descriptions", "s{ENTER}ko", "{ENTER}K1{ENTER}Opis pierwszy", "{ALT+M}{ENTER}Opis zmieniony", "", "/Z5OPIS.DBF",
      &Z5OPIS, OpenZ5OPIS, "KOD", "OP1", "K1|Opis pierwszy|", "Opis pierwszy", "K1|Opis zmieniony|", "Opis zmieniony"},
 };
 
 constexpr const char* LEAVE = "{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}";
 
-class CatalogueKeptRoadTest : public CatalogueRoadTest {
+// Each catalogue a test case.
+class CatalogueKeptRoadTest : public CatalogueRoadTest, public ::testing::WithParamInterface<Catalogue> {
  protected:
   void TearDown() override {
     Release();
@@ -127,96 +131,94 @@ class CatalogueKeptRoadTest : public CatalogueRoadTest {
   std::string sign, released, seen, take, give, held;
 };
 
+#ifdef ZELSAL_TEST_FAULTS
 // The disk refuses the record's write once, then has room again.
-TEST_F(CatalogueKeptRoadTest, ARecordWhoseWriteIsRefusedIsKeptInTheFormAndSavedByF2) {
-  for (const Catalogue& c : kCatalogues) {
-    SCOPED_TRACE(c.name);
-    FirmWithCatalogues();
-    environment = std::string("ZELSAL_FAIL_WRITES='ENOSPC:") + c.file + ":0:1'";
-    const std::string saving = std::string(LOGO) + c.list + c.append + "{F2}t";
-    Outcome refused = Run(saving);
-    EXPECT_TRUE(Has(refused, "Zapis do zbioru")) << refused.screen;
-    EXPECT_TRUE(Has(refused, "Brak miejsca na dysku.")) << refused.screen;
-    Outcome kept = Run(saving + "{ENTER}");
-    for (const char* text : {"Pozycja nie została jeszcze zapisana.",
-                             "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."})
-      EXPECT_TRUE(Has(kept, text)) << text << "\n" << kept.screen;
-    Outcome form = Run(saving + "{ENTER}{ENTER}");
-    EXPECT_TRUE(Has(form, c.typed)) << form.screen;
-    RunToEnd(saving + "{ENTER}{ENTER}" + c.again + "{F2}t" + LEAVE);
-    environment.clear();
-    EXPECT_EQ(Saved(c), std::vector<std::string>({c.record}));
-  }
+TEST_P(CatalogueKeptRoadTest, ARecordWhoseWriteIsRefusedIsKeptInTheFormAndSavedByF2) {
+  const Catalogue& c = GetParam();
+  FirmWithCatalogues();
+  environment = std::string("ZELSAL_FAIL_WRITES='ENOSPC:") + c.file + ":0:1'";
+  const std::string saving = std::string(LOGO) + c.list + c.append + "{F2}t";
+  Outcome refused = Run(saving);
+  EXPECT_TRUE(Has(refused, "Zapis do zbioru")) << refused.screen;
+  EXPECT_TRUE(Has(refused, "Brak miejsca na dysku.")) << refused.screen;
+  Outcome kept = Run(saving + "{ENTER}");
+  for (const char* text : {"Pozycja nie została jeszcze zapisana.",
+                           "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."})
+    EXPECT_TRUE(Has(kept, text)) << text << "\n" << kept.screen;
+  Outcome form = Run(saving + "{ENTER}{ENTER}");
+  EXPECT_TRUE(Has(form, c.typed)) << form.screen;
+  RunToEnd(saving + "{ENTER}{ENTER}" + c.again + "{F2}t" + LEAVE);
+  environment.clear();
+  EXPECT_EQ(Saved(c), std::vector<std::string>({c.record}));
 }
+#endif  // ZELSAL_TEST_FAULTS
 
 // Another workstation holds the table: the operator gives the wait up with
 // Esc, reads the box, and F2 saves the record once the other one let go.
-TEST_F(CatalogueKeptRoadTest, ARecordWhoseWaitIsGivenUpIsKeptInTheFormAndSavedByF2) {
-  for (const Catalogue& c : kCatalogues) {
-    SCOPED_TRACE(c.name);
-    FirmWithCatalogues();
-    Hold(c);
-    if (HasFatalFailure()) return;
-    RunToEnd(std::string(LOGO) + c.list + c.append + "{F2}t{ESC}{TOUCH " + sign + "}{AWAIT " + released + "}{ENTER}" + c.again +
-             "{F2}t" + LEAVE);
-    Release();
-    const std::string box = ReadFile(seen);
-    for (const char* text :
-         {"Pozycja nie została jeszcze zapisana.", "Zapisz ją (F2), gdy inne stanowisko zwolni dane.", c.typed})
-      EXPECT_NE(box.find(text), std::string::npos) << text << "\n" << box;
-    EXPECT_EQ(Saved(c), std::vector<std::string>({c.record}));
-  }
+TEST_P(CatalogueKeptRoadTest, ARecordWhoseWaitIsGivenUpIsKeptInTheFormAndSavedByF2) {
+  const Catalogue& c = GetParam();
+  FirmWithCatalogues();
+  Hold(c);
+  if (HasFatalFailure()) return;
+  RunToEnd(std::string(LOGO) + c.list + c.append + "{F2}t{ESC}{TOUCH " + sign + "}{AWAIT " + released + "}{ENTER}" + c.again +
+           "{F2}t" + LEAVE);
+  Release();
+  const std::string box = ReadFile(seen);
+  for (const char* text :
+       {"Pozycja nie została jeszcze zapisana.", "Zapisz ją (F2), gdy inne stanowisko zwolni dane.", c.typed})
+    EXPECT_NE(box.find(text), std::string::npos) << text << "\n" << box;
+  EXPECT_EQ(Saved(c), std::vector<std::string>({c.record}));
 }
 
+#ifdef ZELSAL_TEST_FAULTS
 // Alt+M on the record, its name changed, F2: the disk refuses the write
 // once. The operator is told, the form keeps the new name and the record
 // stays as stored; Esc leaves it so, F2 in the form stores the change.
-TEST_F(CatalogueKeptRoadTest, AChangeWhoseWriteIsRefusedIsKeptInTheFormAndSavedByF2) {
-  for (const Catalogue& c : kCatalogues) {
-    SCOPED_TRACE(c.name);
-    FirmWithRecord(c);
-    environment = std::string("ZELSAL_FAIL_WRITES='ENOSPC:") + c.file + ":0:1'";
-    const std::string refused = std::string(LOGO) + c.list + c.modify + "{F2}t{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}";
-    std::vector<std::string> views = RunViewing(refused + "{ESC}" + LEAVE);
-    ASSERT_EQ(views.size(), 3u);
-    for (const char* text : {"Zapis do zbioru", "Brak miejsca na dysku."})
-      EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
-    for (const char* text :
-         {"Pozycja nie została jeszcze zapisana.", "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."})
-      EXPECT_NE(views[1].find(text), std::string::npos) << text << "\n" << views[1];
-    EXPECT_NE(views[2].find(c.retyped), std::string::npos) << views[2];
-    EXPECT_NE(views[2].find("[F2]-Zapisz"), std::string::npos) << views[2];
-    EXPECT_EQ(Saved(c), std::vector<std::string>({c.record}));
+TEST_P(CatalogueKeptRoadTest, AChangeWhoseWriteIsRefusedIsKeptInTheFormAndSavedByF2) {
+  const Catalogue& c = GetParam();
+  FirmWithRecord(c);
+  environment = std::string("ZELSAL_FAIL_WRITES='ENOSPC:") + c.file + ":0:1'";
+  const std::string refused = std::string(LOGO) + c.list + c.modify + "{F2}t{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}";
+  std::vector<std::string> views = RunViewing(refused + "{ESC}" + LEAVE);
+  ASSERT_EQ(views.size(), 3u);
+  for (const char* text : {"Zapis do zbioru", "Brak miejsca na dysku."})
+    EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
+  for (const char* text :
+       {"Pozycja nie została jeszcze zapisana.", "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."})
+    EXPECT_NE(views[1].find(text), std::string::npos) << text << "\n" << views[1];
+  EXPECT_NE(views[2].find(c.retyped), std::string::npos) << views[2];
+  EXPECT_NE(views[2].find("[F2]-Zapisz"), std::string::npos) << views[2];
+  EXPECT_EQ(Saved(c), std::vector<std::string>({c.record}));
 
-    RunViewing(refused + c.again + "{F2}t" + LEAVE);
-    environment.clear();
-    EXPECT_EQ(Saved(c), std::vector<std::string>({c.changed}));
-    if (HasFailure()) return;
-  }
+  RunViewing(refused + c.again + "{F2}t" + LEAVE);
+  environment.clear();
+  EXPECT_EQ(Saved(c), std::vector<std::string>({c.changed}));
 }
+#endif  // ZELSAL_TEST_FAULTS
 
 // Another workstation holds the table's index while the name is changed:
 // the operator gives the wait of F2 up, reads the box, and F2 in the form
 // stores the change once the other one let go.
-TEST_F(CatalogueKeptRoadTest, AChangeWhoseWaitIsGivenUpIsKeptInTheFormAndSavedByF2) {
-  for (const Catalogue& c : kCatalogues) {
-    SCOPED_TRACE(c.name);
-    FirmWithRecord(c);
-    HoldIndexBetweenSigns(c);
-    if (HasFatalFailure()) return;
-    std::vector<std::string> views =
-        RunViewing(std::string(LOGO) + c.list + c.modify + "{TOUCH " + take + "}{AWAIT " + held + "}{F2}t{ESC}{VIEW}" +
-                   "{TOUCH " + give + "}{AWAIT " + released + "}{ENTER}{VIEW}" + c.again + "{F2}t" + LEAVE);
-    Release();
-    ASSERT_EQ(views.size(), 2u);
-    for (const char* text : {"Pozycja nie została jeszcze zapisana.", "Zapisz ją (F2), gdy inne stanowisko zwolni dane."})
-      EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
-    EXPECT_NE(views[1].find(c.retyped), std::string::npos) << views[1];
-    EXPECT_EQ(Saved(c), std::vector<std::string>({c.changed}));
-    if (HasFailure()) return;
-  }
+TEST_P(CatalogueKeptRoadTest, AChangeWhoseWaitIsGivenUpIsKeptInTheFormAndSavedByF2) {
+  const Catalogue& c = GetParam();
+  FirmWithRecord(c);
+  HoldIndexBetweenSigns(c);
+  if (HasFatalFailure()) return;
+  std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + c.list + c.modify + "{TOUCH " + take + "}{AWAIT " + held + "}{F2}t{ESC}{VIEW}" +
+                 "{TOUCH " + give + "}{AWAIT " + released + "}{ENTER}{VIEW}" + c.again + "{F2}t" + LEAVE);
+  Release();
+  ASSERT_EQ(views.size(), 2u);
+  for (const char* text : {"Pozycja nie została jeszcze zapisana.", "Zapisz ją (F2), gdy inne stanowisko zwolni dane."})
+    EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
+  EXPECT_NE(views[1].find(c.retyped), std::string::npos) << views[1];
+  EXPECT_EQ(Saved(c), std::vector<std::string>({c.changed}));
 }
 
+INSTANTIATE_TEST_SUITE_P(Catalogues, CatalogueKeptRoadTest, ::testing::ValuesIn(kCatalogues),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef ZELSAL_TEST_FAULTS
 // A list of the program's directory whose form writes it: the country of
 // the last row and the firm, each a field changed by Alt+M.
 struct ListChange {
@@ -291,5 +293,6 @@ TEST_F(ListKeptRoadTest, AChangeWhoseWriteIsRefusedIsKeptInTheFormAndSavedByF2) 
     if (HasFailure()) return;
   }
 }
+#endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace

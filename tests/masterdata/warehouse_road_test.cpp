@@ -122,6 +122,7 @@ TEST_F(WarehouseRoadTest, TheImportsDirectoryPromptStandsWhole) {
       << prompt.screen;
 }
 
+#ifdef ZELSAL_TEST_FAULTS
 // The receipt's header save refused once (the disk full at the write of
 // what was typed): the box says so, the form comes back with the supplier
 // and the line's sums, and F2 there saves the receipt, numbered 1, its line
@@ -184,6 +185,7 @@ TEST_F(WarehouseRoadTest, ANewLineWhoseStockMarkIsRefusedIsTakenBackWholeAndKept
     EXPECT_EQ(LiveValues(Z5MAPR.table, field), std::vector<std::string>({value})) << field;
   d4close_all(&env->engine);
 }
+#endif  // ZELSAL_TEST_FAULTS
 
 // " Modyfikuj " > " Pozycje ", only the quantity of the line at 10.01 net
 // retyped from 3 to 5: the price stays as stored (the catalogue's 10.00
@@ -213,6 +215,7 @@ TEST_F(WarehouseRoadTest, ALineWhoseQuantityAloneIsRetypedKeepsItsPrice) {
   d4close_all(&env->engine);
 }
 
+#ifdef ZELSAL_TEST_FAULTS
 // " Modyfikuj " > " Pozycje ", the line's quantity changed from 3 to 5 and
 // its write refused: the stock put in goes back to the 3 stored, the form
 // keeps the 5, and F2 there stores it with its stock.
@@ -240,5 +243,6 @@ TEST_F(WarehouseRoadTest, AChangedLineWhoseWriteIsRefusedIsKeptInItsFormWithTheS
   EXPECT_DOUBLE_EQ(Stock(), 7);
   ExpectLineQuantity("       5.0000");
 }
+#endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace

@@ -11,8 +11,11 @@
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
 #include "tests/sales/watched_road.h"
+#include "tests/support/write_runs.h"
 #include "ui/display.h"
 
+// Every test refuses a write through the fault hook, built into the tests only.
+#ifdef ZELSAL_TEST_FAULTS
 namespace {
 
 class DeletionRefusalRoadTest : public WatchedSalesRoadTest {
@@ -82,17 +85,21 @@ const DeletionWrite DELETION_WRITES[] = {
     {43, "Z5SPRE25.MDX", true}, {49, "Z5SPRE25.MDX", true},  {50, "Z5SPRZ25.DBF", true},  {51, "Z5TOWA25.DBF", true},
     {52, "Z5SPRE25.DBF", true}, {53, "Z5SPRE25.MDX", true},  {64, "Z5SPRE25.MDX", true}};
 
+// The writes pinned above in runs, a case a run.
+class DeletionRefusalWritesTest : public DeletionRefusalRoadTest, public ::testing::WithParamInterface<WriteRun> {};
+
 // Each write of the table refused in turn: one that stops the deletion
 // leaves FV/1 whole, its lines, the stock they took, its settlement and
 // cash entries as before, told in a box naming the file, then "not
 // deleted"; one that does not leaves the deletion whole, untold.
-TEST_F(DeletionRefusalRoadTest, ARefusedWriteLeavesTheDocumentWholeAndIsTold) {
+TEST_P(DeletionRefusalWritesTest, ARefusedWriteLeavesTheDocumentWholeAndIsTold) {
   MakeFirmWithFV1();
   if (HasFatalFailure()) return;
   ASSERT_EQ(Figures(), WHOLE);
   const std::vector<Write> writes = WatchedWrites(DELETE_FV1 + "{ENTER}{ESC}{ESC}{ESC}");
   ASSERT_EQ(Figures(), DELETED);
-  for (const DeletionWrite& w : DELETION_WRITES) {
+  for (size_t n = GetParam().first; n <= GetParam().last; n++) {
+    const DeletionWrite& w = DELETION_WRITES[n - 1];
     ASSERT_LE(w.at, writes.size());
     const Write& write = writes[w.at - 1];
     SCOPED_TRACE("write " + std::to_string(w.at) + " of " + write.file + " refused");
@@ -116,6 +123,10 @@ TEST_F(DeletionRefusalRoadTest, ARefusedWriteLeavesTheDocumentWholeAndIsTold) {
   }
 }
 
+INSTANTIATE_TEST_SUITE_P(Deletion, DeletionRefusalWritesTest,
+                         ::testing::ValuesIn(WriteRuns(std::size(DELETION_WRITES), 6)),
+                         [](const auto& info) { return WriteRunName(info.param); });
+
 // The lines' mark refused at the first line's deletion: the line's buffer
 // still holds the deletion, and the take-back's flush must not write it:
 // FV/1 keeps SKRZYNKA and its stock.
@@ -138,3 +149,4 @@ TEST_F(DeletionRefusalRoadTest, ALineWhoseDeletionIsRefusedStaysWithItsDocument)
 }
 
 }  // namespace
+#endif  // ZELSAL_TEST_FAULTS

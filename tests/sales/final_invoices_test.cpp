@@ -18,6 +18,7 @@
 #include "tables/masterdata_tables.h"
 #include "tests/sales/sales_fixture.h"
 #include "tests/sales/write_kill.h"
+#include "tests/support/write_runs.h"
 #include "ui/display.h"
 
 namespace {
@@ -636,31 +637,34 @@ TEST_F(FinalInvoiceRunTest, ARunRefusedAtEachWriteIsWholeOrTakenBackWhole) {
 }
 #endif  // ZELSAL_TEST_FAULTS
 
+// The run's writes: a kill after any of the first 97 leaves what it wrote
+// to be taken back; from its 98th on the invoice stands whole.
+constexpr size_t kRunWrites = 99, kRunTakenBack = 97;
+
+class FinalInvoiceRunKillTest : public FinalInvoiceRunTest, public ::testing::WithParamInterface<WriteRun> {};
+
 // A workstation killed at each write of the run in turn: the next opening
 // of the register takes the invoice back whole (FZ/1 free, nothing in the
 // cash book) unless the run had ended; run again, the cash book holds the
-// advances' 63.90 once.
-TEST_F(FinalInvoiceRunTest, ARunKilledAtEachWriteIsTakenBackByTheNextOpening) {
+// advances' 63.90 once. Past its last write the run ends untouched.
+TEST_P(FinalInvoiceRunKillTest, ARunKilledAtEachWriteIsTakenBackByTheNextOpening) {
   ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
   const std::string none = " | - |  | free";
   EXPECT_EQ(State(), none);
-  int kills = 0, removed = 0;
-  for (long k = 1; k < 400; k++) {
+  for (size_t k = GetParam().first; k <= GetParam().last; k++) {
     SCOPED_TRACE(k);
     ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
-    bool killed = KilledAtWrite(env, k, [] { return OpenTables(); }, [this] { RunDodaj(); });
+    const bool killed = KilledAtWrite(env, static_cast<long>(k), [] { return OpenTables(); }, [this] { RunDodaj(); });
+    ASSERT_EQ(killed, k <= kRunWrites) << "the run makes " << kRunWrites << " writes";
     NextOpening();
-    std::string left = State();
-    if (left == none) {
-      removed++;
-      RunDodaj();
-    }
+    const bool takenBack = State() == none;
+    EXPECT_EQ(takenBack, k <= kRunTakenBack);
+    if (takenBack) RunDodaj();
     EXPECT_EQ(State(), "63.90 N | - | 4 63.90 own; | own");
-    if (!killed) break;
-    kills++;
   }
-  EXPECT_GT(kills, 5);
-  EXPECT_GT(removed, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Run, FinalInvoiceRunKillTest, ::testing::ValuesIn(WriteRuns(kRunWrites + 1, 20)),
+                         [](const auto& info) { return WriteRunName(info.param); });
 
 }  // namespace

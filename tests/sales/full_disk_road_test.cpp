@@ -14,6 +14,7 @@
 #include "tables/cash_tables.h"
 #include "tables/sales_tables.h"
 #include "tests/sales/sales_road.h"
+#include "tests/support/write_runs.h"
 #include "ui/record_stamp.h"
 
 namespace {
@@ -247,26 +248,41 @@ TEST_F(FullDiskRoadTest, WhileTheDiskStaysFullTheDocumentIsKeptAndItsTakeBackTol
   }
 }
 
+// The new year's register's tables as its writes make them, in order: each
+// with the count of its writes (those of its index among them).
+struct MadeTable {
+  const char* name;
+  size_t writes;
+};
+const MadeTable kNewRegister[] = {{"Z5SPRE25", 10}, {"Z5SPRZ25", 16}, {"Z5SPRO25", 5}};
+
+// The table the register's k-th write makes; empty past the last write.
+std::string TableAtWrite(size_t k) {
+  for (const MadeTable& t : kNewRegister) {
+    if (k <= t.writes) return t.name;
+    k -= t.writes;
+  }
+  return "";
+}
+
+// The register's writes, and the one past them, in runs.
+class NewYearRegisterWritesTest : public FullDiskRoadTest, public ::testing::WithParamInterface<WriteRun> {};
+
 // The disk fills at each write of the new year's register in turn: every
 // failed create names its table and the full disk in the box, whether the
 // write refused is the table's or its index's, and leaves no file of it;
-// once enough writes pass, the register opens.
-TEST_F(FullDiskRoadTest, NewYearRegisterOnANearlyFullDiskNamesTheTableAtEachWrite) {
-  const std::vector<std::string> made = {"Z5SPRE25", "Z5SPRZ25", "Z5SPRO25"};
-  std::vector<std::string> named;
-  int passing = 0;
-  for (;; passing++) {
+// once every write passes, the register opens.
+TEST_P(NewYearRegisterWritesTest, OnANearlyFullDiskNamesTheTableAtEachWrite) {
+  for (size_t k = GetParam().first; k <= GetParam().last; k++) {
+    const int passing = static_cast<int>(k) - 1;
     SCOPED_TRACE("writes passing: " + std::to_string(passing));
     FreshFirm(false);
     environment = "ZELSAL_FAIL_WRITES='ENOSPC:/firma1/Z5SPR:" + std::to_string(passing) + "'";
     Outcome o = Run(std::string(LOGO) + INTO_SALES);
     environment.clear();
-    if (Has(o, "Dokumenty sprzedaży 2025")) break;
-    ASSERT_LT(passing, 200) << o.screen;
-    std::string table;
-    for (const std::string& t : made)
-      if (Has(o, t + ".DBF")) table = t;
-    ASSERT_NE(table, "") << o.screen;
+    const std::string table = TableAtWrite(k);
+    EXPECT_EQ(Has(o, "Dokumenty sprzedaży 2025"), table.empty()) << o.screen;
+    if (table.empty()) continue;
     EXPECT_EQ(Rows(o, 10, 7),
               "╠                                     BŁĄD                                     ╣\n"
               "╠╠                                                                            ╣╣\n"
@@ -278,10 +294,18 @@ TEST_F(FullDiskRoadTest, NewYearRegisterOnANearlyFullDiskNamesTheTableAtEachWrit
         << o.screen;
     for (const char* ext : {".DBF", ".MDX", ".TDB", ".TMX"})
       EXPECT_FALSE(fs::exists(FirmFile((table + ext).c_str()))) << table << ext;
-    if (named.empty() || named.back() != table) named.push_back(table);
   }
-  EXPECT_EQ(named, made);
 }
+
+size_t NewRegisterWrites() {
+  size_t writes = 0;
+  for (const MadeTable& t : kNewRegister) writes += t.writes;
+  return writes;
+}
+
+INSTANTIATE_TEST_SUITE_P(NewYearRegister, NewYearRegisterWritesTest,
+                         ::testing::ValuesIn(WriteRuns(NewRegisterWrites() + 1, 8)),
+                         [](const auto& info) { return WriteRunName(info.param); });
 
 TEST_F(FullDiskRoadTest, NewYearRegisterOnAFullDiskLeavesNoFileAndOpensOnceThereIsRoom) {
   MakeFirm();

@@ -16,6 +16,7 @@
 #include "tables/sales_tables.h"
 #include "tests/sales/sales_road.h"
 #include "tests/sales/watched_road.h"
+#include "tests/support/write_runs.h"
 
 namespace {
 
@@ -88,15 +89,24 @@ const ChangeWrite CHANGE_WRITES[] = {
     {"Z5SPRZ25.MRK", false}};
 constexpr size_t MARKED = 8;    // the header written with the mark of the change
 constexpr size_t STAMPED = 24;  // the header written with its stamp
+// Each case runs the program twice a write, after the firm is made.
+constexpr size_t WRITES_A_CASE = 5;
 
 // The register's row of FV/1 as changed.
 const char* const CHANGED_ROW = " FV│  FV/    1                              │12-03/25 │10-03/25│";
 
+// The change's writes in runs, a case a run.
+class HeaderChangeWritesTest : public HeaderChangeRoadTest, public ::testing::WithParamInterface<WriteRun> {
+ protected:
+  const WriteRun& Run() const { return GetParam(); }
+};
+
+#ifdef ZELSAL_TEST_FAULTS
 // The change's writes are those pinned above, each refused in turn: a
 // refusal that stops it is told in a box naming the file, then "not saved
 // yet"; the form stays as typed and the tables byte for byte as before; F2
 // then saves it whole (an index left half-written rebuilt on the way, told).
-TEST_F(HeaderChangeRoadTest, ARefusedWriteKeepsTheFormAsTypedAndTheTablesAsBefore) {
+TEST_P(HeaderChangeWritesTest, ARefusedWriteKeepsTheFormAsTypedAndTheTablesAsBefore) {
   MakeFirmWithFV1();
   if (HasFatalFailure()) return;
   const std::vector<Write> writes = WatchedWrites(std::string(LOGO) + INTO_SALES + RETYPE_DATE + WATCH_SIGN + SAVE + LEAVE);
@@ -104,7 +114,7 @@ TEST_F(HeaderChangeRoadTest, ARefusedWriteKeepsTheFormAsTypedAndTheTablesAsBefor
   for (size_t k = 0; k < std::size(CHANGE_WRITES); k++) ASSERT_EQ(writes[k].file, CHANGE_WRITES[k].file) << k + 1;
   ASSERT_EQ(Figures(), CHANGED);
   const char* const tables[] = {"Z5SPRZ25.DBF", "Z5SPRE25.DBF", "Z5ROZL.DBF"};
-  for (size_t k = 0; k < std::size(CHANGE_WRITES); k++) {
+  for (size_t k = Run().first - 1; k < Run().last; k++) {
     SCOPED_TRACE("write " + std::to_string(k + 1) + " of " + writes[k].file + " refused");
     PutFirmBack();
     environment = Refusing(writes[k]);
@@ -135,13 +145,14 @@ TEST_F(HeaderChangeRoadTest, ARefusedWriteKeepsTheFormAsTypedAndTheTablesAsBefor
     EXPECT_EQ(Figures(), CHANGED);
   }
 }
+#endif  // ZELSAL_TEST_FAULTS
 
 // Killed right after each write of the change in turn: before the header
 // bears its mark FV/1 stays as it was, untold; from the mark to the stamp
 // the next opening of the register carries the header into its lines and
 // its settlement entry and says so; after the stamp the change stands,
 // untold. No header ever disagrees with its lines.
-TEST_F(HeaderChangeRoadTest, AWorkstationKilledAtEachWriteLeavesTheChangeWholeOrCarriedByTheNextOpening) {
+TEST_P(HeaderChangeWritesTest, AWorkstationKilledAtEachWriteLeavesTheChangeWholeOrCarriedByTheNextOpening) {
   MakeFirmWithFV1();
   if (HasFatalFailure()) return;
   const std::string change = std::string(LOGO) + INTO_SALES + RETYPE_DATE + WATCH_SIGN + SAVE + LEAVE;
@@ -151,7 +162,7 @@ TEST_F(HeaderChangeRoadTest, AWorkstationKilledAtEachWriteLeavesTheChangeWholeOr
   const char* const told[] = {"Zmiana dokumentu FV/1 nie została dokończona:",
                               "praca stanowiska, na którym go zmieniano, została przerwana.",
                               "Jego pozycje zostały teraz uzupełnione."};
-  for (size_t k = 1; k <= std::size(CHANGE_WRITES); k++) {
+  for (size_t k = Run().first; k <= Run().last; k++) {
     SCOPED_TRACE("killed at write " + std::to_string(k) + " of " + writes[k - 1].file);
     PutFirmBack();
     ASSERT_TRUE(RunKilledAt(change, static_cast<long>(k)));
@@ -169,6 +180,10 @@ TEST_F(HeaderChangeRoadTest, AWorkstationKilledAtEachWriteLeavesTheChangeWholeOr
     EXPECT_EQ(Figures(), k < MARKED ? BEFORE : CHANGED);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Change, HeaderChangeWritesTest,
+                         ::testing::ValuesIn(WriteRuns(std::size(CHANGE_WRITES), WRITES_A_CASE)),
+                         [](const auto& info) { return WriteRunName(info.param); });
 
 // Killed right after the header took the change's mark; then the next
 // opening does not get the settlement entry written: another workstation

@@ -12,6 +12,8 @@
 #include "tables/sales_tables.h"
 #include "tests/sales/sales_road.h"
 
+// Every test refuses a write through the fault hook, built into the tests only.
+#ifdef ZELSAL_TEST_FAULTS
 namespace {
 
 // From the register: FV/1 of 10-03-2025 to a buyer typed by hand, its line
@@ -143,3 +145,4 @@ TEST_F(KeptLineRoadTest, ALineWhoseDeletionIsRefusedStaysListedWithItsStock) {
 }
 
 }  // namespace
+#endif  // ZELSAL_TEST_FAULTS

@@ -44,13 +44,13 @@ struct Case {
 const std::string INVOICE = " N  51.95 11.95 63.90 | ";
 const std::string ADVANCE = " N  300.00 69.00 369.00 | ";
 const Case kCases[] = {
-    {"invoice", 'N', false, true, "63.90", "0.00" + INVOICE + "  ; | N N 63.90 0.00;",
+    {"Invoice", 'N', false, true, "63.90", "0.00" + INVOICE + "  ; | N N 63.90 0.00;",
      "63.90 T  51.95 11.95 63.90 |   ; | N R 63.90 63.90;"},
-    {"cash method", 'T', false, true, "63.90", "0.00" + INVOICE + "  ; | N N 63.90 0.00;",
+    {"CashMethod", 'T', false, true, "63.90", "0.00" + INVOICE + "  ; | N N 63.90 0.00;",
      "63.90 T 20261210 51.95 11.95 63.90 | 20261210  ; | N R 63.90 63.90;"},
-    {"no settlement entry yet", 'N', false, false, "63.90", "0.00" + INVOICE + "  ; | ",
+    {"NoSettlementEntryYet", 'N', false, false, "63.90", "0.00" + INVOICE + "  ; | ",
      "63.90 T  51.95 11.95 63.90 |   ; | N R 63.90 63.90;"},
-    {"advance invoice", 'N', true, true, "123", "0.00" + ADVANCE + "  ;   ; | N N 369.00 0.00;",
+    {"AdvanceInvoice", 'N', true, true, "123", "0.00" + ADVANCE + "  ;   ; | N N 369.00 0.00;",
      "123.00 N  100.00 23.00 369.00 |  33.33 7.67;  66.67 15.33; | N N 369.00 123.00;"},
 };
 
@@ -147,42 +147,47 @@ class PaymentWindowWritesTest : public SalesScreenTest {
 };
 
 #ifdef ZELSAL_TEST_FAULTS
+// Each document a case of its own.
+class PaymentWindowCaseTest : public PaymentWindowWritesTest, public ::testing::WithParamInterface<Case> {};
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 // The disk refuses each write of the payment in turn, that write alone: it
 // is written whole, or what it wrote is taken back and the operator told;
 // paid again, it is whole.
-TEST_F(PaymentWindowWritesTest, APaymentRefusedAtEachWriteIsWholeOrNotAtAll) {
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    Start(c);
-    if (HasFatalFailure()) return;
-    const long start = PositionedWrites();
+TEST_P(PaymentWindowCaseTest, APaymentRefusedAtEachWriteIsWholeOrNotAtAll) {
+  const Case& c = GetParam();
+  Start(c);
+  if (HasFatalFailure()) return;
+  const long start = PositionedWrites();
+  Pay(c.paid);
+  const long writes = PositionedWrites() - start;
+  ASSERT_EQ(State(), c.after);
+  int refused = 0;
+  for (long passing = 0; passing < writes; passing++) {
+    SCOPED_TRACE(passing);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1);
+    seen.clear();
     Pay(c.paid);
-    const long writes = PositionedWrites() - start;
-    ASSERT_EQ(State(), c.after);
-    int refused = 0;
-    for (long passing = 0; passing < writes; passing++) {
-      SCOPED_TRACE(passing);
-      ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
-      PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1);
-      seen.clear();
+    PlatSetWriteFailure(0, nullptr);
+    NextOpening();
+    std::string left = State();
+    if (left == c.before) {
+      refused++;
+      EXPECT_NE(seen.find(PrintfQStr("Zapłata dokumentu %s/1 nie została zapisana.", c.advance ? "FZ" : "FV")),
+                std::string::npos)
+          << seen;
       Pay(c.paid);
-      PlatSetWriteFailure(0, nullptr);
-      NextOpening();
-      std::string left = State();
-      if (left == c.before) {
-        refused++;
-        EXPECT_NE(seen.find(PrintfQStr("Zapłata dokumentu %s/1 nie została zapisana.", c.advance ? "FZ" : "FV")),
-                  std::string::npos)
-            << seen;
-        Pay(c.paid);
-        left = State();
-      }
-      EXPECT_EQ(left, c.after);
+      left = State();
     }
-    // At least the header's and the settlement's own writes.
-    EXPECT_GE(refused, 2);
+    EXPECT_EQ(left, c.after);
   }
+  // At least the header's and the settlement's own writes.
+  EXPECT_GE(refused, 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Documents, PaymentWindowCaseTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 #endif  // ZELSAL_TEST_FAULTS
 
 // A case of the payment, and whether the register's opening comes before

@@ -1,7 +1,8 @@
 // Road tests that watch the real program's writes through the write watch
 // loaded into it (tests/fixtures/sales/write_watch.cpp): the writes made
 // from a sign in the key script listed by file, a run killed at one of
-// them, and a run whose write the disk refuses aimed at one of them.
+// them, and (where the fault hooks are compiled in) a run whose write the
+// disk refuses aimed at one of them.
 #pragma once
 #include <signal.h>
 
@@ -84,11 +85,13 @@ class WatchedSalesRoadTest : public SalesRoadTest {
     d4close_all(&env->engine);
     return out;
   }
+#ifdef ZELSAL_TEST_FAULTS
   // The program's environment refusing `write` once (a full disk), the
   // writes to its file before it let through.
   static std::string Refusing(const Write& write) {
     return "ZELSAL_FAIL_WRITES='ENOSPC:/firma1/" + write.file + ":" + std::to_string(write.earlier) + ":1'";
   }
+#endif
 
  private:
   std::string WatchLog() { return dir + "watch.log"; }

@@ -7,7 +7,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/option_sets.h"
@@ -17,6 +19,7 @@
 #include "tables/sales_tables.h"
 #include "ui/display.h"
 #include "tests/sales/sales_road.h"
+#include "tests/support/write_runs.h"
 
 // Every case fills the disk through the fault hook, built into the tests only.
 #ifdef ZELSAL_TEST_FAULTS
@@ -89,55 +92,87 @@ class WholeSaveRoadTest : public SalesRoadTest {
     environment.clear();
     return full.screen;
   }
-  // Each write of `file` in turn, with `before` invoices saved first: after
-  // the next start the new one is whole or gone, and the invoice entered
-  // then takes the next number.
-  void EachWriteOf(const char* file, bool cash, int before = 0) {
-    Seed(cash, before);
-    std::vector<std::string> earlier, earlierLines;
-    for (int n = 1; n <= before; n++) {
-      earlier.push_back(std::to_string(n));
-      earlierLines.insert(earlierLines.end(), 2, std::to_string(n));
-    }
-    auto with = [](std::vector<std::string> list, std::initializer_list<int> more) {
-      for (int n : more) list.push_back(std::to_string(n));
-      return list;
-    };
-    const int next = before + 1;
-    // Once every write of the file passes, the run ends as without the refusal.
-    const std::string clean = SavedOnAFullDisk(nullptr, 0);
-    int refused = 0;
-    for (int passing = 0; passing < 60 && SavedOnAFullDisk(file, passing) != clean; passing++) {
-      SCOPED_TRACE(std::string(file) + " after " + std::to_string(passing) + " writes");
-      refused++;
-      // Past the boxes of what the next start mends.
-      Run(std::string(LOGO) + INTO_SALES + "{ESC}{ESC}{ESC}");
-      Kept after = Stored();
-      const bool whole = after.headers.size() > earlier.size();
-      EXPECT_EQ(after.headers, whole ? with(earlier, {next}) : earlier);
-      EXPECT_EQ(after.lines, whole ? with(earlierLines, {next, next}) : earlierLines);
-      const std::vector<std::string> entries = whole ? with(earlier, {next}) : earlier;
-      EXPECT_EQ(after.settlements, cash ? std::vector<std::string>() : entries);
-      EXPECT_EQ(after.cash, cash ? entries : std::vector<std::string>());
-      RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + afterSave + "{ESC}{ESC}{ESC}");
-      EXPECT_EQ(Stored().headers, whole ? with(earlier, {next, next + 1}) : with(earlier, {next}));
-    }
-    EXPECT_GT(refused, 0);
-  }
-
   std::string afterSave;
 };
 
-TEST_F(WholeSaveRoadTest, EachWriteOfTheHeader) {
-  EachWriteOf("Z5SPRZ25.DBF", false);
-  EachWriteOf("Z5SPRZ25.DBF", true);
+// A file of the save: the way the invoice is paid, the invoices saved
+// before it, and how many of the file's writes the save makes.
+struct SavedFile {
+  const char* name;
+  const char* file;
+  bool cash;
+  int before;
+  size_t writes;
+};
+void PrintTo(const SavedFile& f, std::ostream* out) { *out << f.name; }
+
+const SavedFile kSavedFiles[] = {
+    {"HeaderPaidByTransfer", "Z5SPRZ25.DBF", false, 0, 5},
+    {"HeaderPaidInCash", "Z5SPRZ25.DBF", true, 0, 6},
+    {"Lines", "Z5SPRE25.DBF", true, 0, 6},
+    {"Settlement", "Z5ROZL.DBF", false, 0, 2},
+    {"CashEntry", "Z5KASA.DBF", true, 0, 2},
+    // FV/7, whose settlement and cash entry start a new block of their files.
+    {"SettlementInANewBlock", "Z5ROZL.DBF", false, 6, 2},
+    {"CashEntryInANewBlock", "Z5KASA.DBF", true, 6, 2},
+};
+
+class WholeSaveWritesTest : public WholeSaveRoadTest,
+                            public ::testing::WithParamInterface<std::tuple<SavedFile, WriteRun>> {};
+
+// Each write of the file in turn, with the invoices before saved first:
+// after the next start the new one is whole or gone, and the invoice entered
+// then takes the next number. The write past the file's last passes, and the
+// run ends as without the refusal.
+TEST_P(WholeSaveWritesTest, EachWriteOfTheFile) {
+  const SavedFile& f = std::get<SavedFile>(GetParam());
+  const WriteRun& run = std::get<WriteRun>(GetParam());
+  Seed(f.cash, f.before);
+  std::vector<std::string> earlier, earlierLines;
+  for (int n = 1; n <= f.before; n++) {
+    earlier.push_back(std::to_string(n));
+    earlierLines.insert(earlierLines.end(), 2, std::to_string(n));
+  }
+  auto with = [](std::vector<std::string> list, std::initializer_list<int> more) {
+    for (int n : more) list.push_back(std::to_string(n));
+    return list;
+  };
+  const int next = f.before + 1;
+  const std::string clean = SavedOnAFullDisk(nullptr, 0);
+  for (size_t k = run.first; k <= run.last; k++) {
+    const int passing = static_cast<int>(k) - 1;
+    SCOPED_TRACE(std::string(f.file) + " after " + std::to_string(passing) + " writes");
+    const std::string full = SavedOnAFullDisk(f.file, passing);
+    if (k > f.writes) {
+      EXPECT_EQ(full, clean) << "the save makes more than " << f.writes << " writes of " << f.file;
+      continue;
+    }
+    ASSERT_NE(full, clean) << "the save makes " << passing << " writes of " << f.file;
+    // Past the boxes of what the next start mends.
+    Run(std::string(LOGO) + INTO_SALES + "{ESC}{ESC}{ESC}");
+    Kept after = Stored();
+    const bool whole = after.headers.size() > earlier.size();
+    EXPECT_EQ(after.headers, whole ? with(earlier, {next}) : earlier);
+    EXPECT_EQ(after.lines, whole ? with(earlierLines, {next, next}) : earlierLines);
+    const std::vector<std::string> entries = whole ? with(earlier, {next}) : earlier;
+    EXPECT_EQ(after.settlements, f.cash ? std::vector<std::string>() : entries);
+    EXPECT_EQ(after.cash, f.cash ? entries : std::vector<std::string>());
+    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + afterSave + "{ESC}{ESC}{ESC}");
+    EXPECT_EQ(Stored().headers, whole ? with(earlier, {next, next + 1}) : with(earlier, {next}));
+  }
 }
-TEST_F(WholeSaveRoadTest, EachWriteOfTheLines) { EachWriteOf("Z5SPRE25.DBF", true); }
-TEST_F(WholeSaveRoadTest, EachWriteOfTheSettlement) { EachWriteOf("Z5ROZL.DBF", false); }
-TEST_F(WholeSaveRoadTest, EachWriteOfTheCashEntry) { EachWriteOf("Z5KASA.DBF", true); }
-// FV/7, whose settlement and cash entry start a new block of their files.
-TEST_F(WholeSaveRoadTest, EachWriteOfTheSettlementInANewBlock) { EachWriteOf("Z5ROZL.DBF", false, 6); }
-TEST_F(WholeSaveRoadTest, EachWriteOfTheCashEntryInANewBlock) { EachWriteOf("Z5KASA.DBF", true, 6); }
+
+// Each file's writes and the one past them, in runs of four.
+std::vector<std::tuple<SavedFile, WriteRun>> SavedFileRuns() {
+  std::vector<std::tuple<SavedFile, WriteRun>> runs;
+  for (const SavedFile& f : kSavedFiles)
+    for (const WriteRun& run : WriteRuns(f.writes + 1, 4)) runs.push_back({f, run});
+  return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Saves, WholeSaveWritesTest, ::testing::ValuesIn(SavedFileRuns()), [](const auto& info) {
+  return std::string(std::get<SavedFile>(info.param).name) + "_" + WriteRunName(std::get<WriteRun>(info.param));
+});
 
 }  // namespace
 
