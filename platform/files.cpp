@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -183,19 +182,6 @@ PlatResult LockCall(PlatFile file, uint64_t offset, uint64_t length, short type)
   }
 }
 
-// A change of a folder within this long of the clock's time may share its
-// change time with the next change (the time moves by the clock's tick):
-// only an older change time tells that nothing changed since.
-constexpr int64_t kSettledNs = 100 * 1000 * 1000;
-
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-bool Settled(const timespec& changed) {
-  timespec now;
-  if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return false;
-  return (static_cast<int64_t>(now.tv_sec) - changed.tv_sec) * 1000000000 + (now.tv_nsec - changed.tv_nsec) > kSettledNs;
-}
-
 }  // namespace
 
 struct PlatNameWatch {
@@ -203,8 +189,6 @@ struct PlatNameWatch {
   std::string name;          // the entry in it, as on disk
   dev_t device;              // of the open file
   ino_t inode;
-  timespec changed{}, modified{};   // the folder's times when the name last named the file
-  bool settled = false;      // those times can stand for "nothing changed since"
 };
 
 namespace {
@@ -249,19 +233,13 @@ PlatNameWatch* PlatNameWatchOpen(PlatFile file, const char* path) {
 
 PlatResult PlatNameWatchCheck(PlatNameWatch* watch) {
   if (!watch) return PlatFail(PLAT_INVALID, "no name watch");
-  struct stat folder;
-  if (fstat(watch->folder, &folder) != 0) return PlatFailErrno(errno, watch->name.c_str());
-  // Every entry renamed, made or removed in the folder moves its times.
-  if (watch->settled && SameTime(folder.st_ctim, watch->changed) && SameTime(folder.st_mtim, watch->modified))
-    return PLAT_OK;
+  // The name itself is looked at, at every check: the folder's times cannot
+  // tell a rename on every file system (whole seconds on ext3 and FAT, a
+  // network client's cached attributes), and a look at them costs as much.
   struct stat named;
   PlatResult found = LookUpWatched(watch, &named);
-  bool same = found == PLAT_OK && named.st_dev == watch->device && named.st_ino == watch->inode;
-  watch->changed = folder.st_ctim;
-  watch->modified = folder.st_mtim;
-  watch->settled = same && Settled(folder.st_ctim) && Settled(folder.st_mtim);
   if (found != PLAT_OK) return found;
-  return same ? PLAT_OK : PLAT_NOT_FOUND;
+  return named.st_dev == watch->device && named.st_ino == watch->inode ? PLAT_OK : PLAT_NOT_FOUND;
 }
 
 void PlatNameWatchClose(PlatNameWatch* watch) {

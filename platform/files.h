@@ -49,8 +49,8 @@ PlatResult PlatFileDelete(const char* path);
 PlatResult PlatFileStillNamed(PlatFile file, const char* path);
 // Cheaper at each lock of a file held open: the name it had on disk at the
 // open and the folder it lies in (held open too, so the current folder does
-// not matter). The name is looked up again only once the folder changed
-// (its change time moved) since it was last found naming the file.
+// not matter), the name looked at there in one call (the folder is read
+// only when the name's case changed).
 // PlatNameWatchOpen gives NULL when it cannot be set up (the folder cannot
 // be held); PlatNameWatchCheck answers as PlatFileStillNamed does.
 struct PlatNameWatch;
