@@ -105,14 +105,14 @@ bool build_table(DbEngine* engine, const std::string& table_name, const DbfField
 
 // Gives the file its real name: over the old one with `replace`, else only
 // when there is none. The temporary name is gone before success is told.
-// DB_CREATED, DB_FOUND or the error shown.
+// DB_CREATED, DB_ALREADY_MADE or the error shown.
 int place(DbEngine* engine, const std::string& temp, const char* name, bool replace) {
   std::string from = EnvToDiskPath(temp.c_str()), to = EnvToDiskPath(name);
   PlatResult placed = replace ? PlatFileRename(from.c_str(), to.c_str()) : PlatFileLinkNew(from.c_str(), to.c_str());
   bool freed = free_name(temp);
   if (placed != PLAT_OK && placed != PLAT_EXISTS) return e4show_file_error(engine, e4rename, name);
   if (!freed) return e4show_file_error(engine, e4remove, temp.c_str());
-  return placed == PLAT_EXISTS ? DB_FOUND : DB_CREATED;
+  return placed == PLAT_EXISTS ? DB_ALREADY_MADE : DB_CREATED;
 }
 
 // What stands under an index's name, looked at under the creators' turn.
@@ -200,7 +200,7 @@ int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* 
   // A create that died may have left its temporary names behind.
   std::string temp_table = u4name_with_ext(table_name, "TDB", 1), temp_index = u4name_with_ext(table_name, "TMX", 1);
   if (!free_temporary(engine, temp_table) || !free_temporary(engine, temp_index)) return -1;
-  if (!replace && EnvFileExists(table_name)) return DB_FOUND;
+  if (!replace && EnvFileExists(table_name)) return DB_ALREADY_MADE;
   // An engine error is told once, naming the table rather than the temporary file.
   bool built = false;
   {
@@ -265,7 +265,7 @@ int i4create_whole(DbTable* table, const char* index_name, const DbfTagDef* tags
   if (!EnvFileExists(index_name)) return build_index_beside(table, temp_index, index_name, tags, false);
   Found found = Found::WHOLE;
   if (look_at_index(table, index_name, tags, &found) != 0) return -1;
-  if (found == Found::WHOLE && !anew) return DB_FOUND;
+  if (found == Found::WHOLE && !anew) return DB_ALREADY_MADE;
   if (found != Found::OTHER_TAGS) return rebuild_index_in_place(table, index_name, tags);
   // Other tags: a handle on the old file would read its tags in the new one.
   DbTableHold hold;

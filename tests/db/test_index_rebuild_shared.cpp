@@ -554,7 +554,8 @@ TEST_F(SharedRebuildTest, ACreateKilledBetweenLinkAndUnlinkIsCleanedAtTheNextOpe
       {"open", [&] { return Open("SPRE") == 0 && d4close(table) == 0; }},
       {"create",
        [&] {
-         return d4create_whole(engine, "SPRE.DBF", GetFieldsInfo(), "SPRE.MDX", GetTagsInfo(), false) == DB_FOUND;
+         return d4create_whole(engine, "SPRE.DBF", GetFieldsInfo(), "SPRE.MDX", GetTagsInfo(), false) ==
+                DB_ALREADY_MADE;
        }},
   };
   for (const Case& c : cases) {
