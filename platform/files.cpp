@@ -420,7 +420,7 @@ PlatResult PlatFileSyncData(PlatFile file) {
   return fdatasync(file) == 0 ? PLAT_OK : PlatFailErrno(errno, "flush");
 }
 
-PlatResult PlatFileRename(const char* from, const char* to) {
+PlatResult PlatFileRename(const char* from, const char* to, bool unsynced) {
   if (!from || !*from || !to || !*to) return PlatFail(PLAT_INVALID, "empty file name");
   std::string source = PlatResolveName(from);
   std::string target = PlatResolveForCreate(to);
@@ -433,7 +433,7 @@ PlatResult PlatFileRename(const char* from, const char* to) {
     target = DirectoryOf(target) + (slash == std::string::npos ? given : given.substr(slash + 1));
   }
   if (rename(source.c_str(), target.c_str()) != 0) return PlatFailErrno(errno, (source + " -> " + target).c_str());
-  return SyncFolderOf(target);
+  return unsynced ? PLAT_OK : SyncFolderOf(target);
 }
 
 PlatResult PlatFileLinkNew(const char* from, const char* to) {

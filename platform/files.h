@@ -35,8 +35,10 @@ PlatResult PlatFileFlush(PlatFile file);     // fsync
 PlatResult PlatFileSyncData(PlatFile file);
 
 // A name placed by a rename, a link or a copy is made durable: the folder is
-// synced after it (a power cut cannot take it back).
-PlatResult PlatFileRename(const char* from, const char* to);   // replaces `to`
+// synced after it (a power cut cannot take it back). A rename `unsynced`
+// leaves that to the next name placed in the same folder, whose sync makes
+// both durable.
+PlatResult PlatFileRename(const char* from, const char* to, bool unsynced = false);   // replaces `to`
 // Gives the file `from` the name `to` as well, in one step, only when no file
 // of that name exists (any case): PLAT_EXISTS when one does. `from` keeps its
 // name. On a file system without hard links the file is moved instead, still

@@ -586,8 +586,9 @@ TEST_F(SharedRebuildTest, ACreateKilledBetweenLinkAndUnlinkIsCleanedAtTheNextOpe
   }
 }
 
-// Every name a create places is made durable: the folder is synced after
-// the index and after the table get their names.
+// Every name a create places is made durable: the folder is synced once the
+// index and the table both have their names, one sync for the two (the
+// creators' turn, which the sync holds, is held no longer than that).
 TEST_F(SharedRebuildTest, EveryNameACreatePlacesHasItsFolderSynced) {
   PlatSyncWatch watch;
   watch.pattern = "/NOWA.";
@@ -597,7 +598,7 @@ TEST_F(SharedRebuildTest, EveryNameACreatePlacesHasItsFolderSynced) {
   PlatWatchSyncs(nullptr);
   ASSERT_EQ(opened, 0);
   d4close(table);
-  EXPECT_EQ(watch.folderSyncs, 2);
+  EXPECT_EQ(watch.folderSyncs, 1);
 }
 
 }  // namespace
