@@ -62,9 +62,10 @@ int file4read_all(DbFile* file, long pos, void* buffer, unsigned length);
 // file4read_all past the cache, which it leaves as it is.
 int file4read_direct(DbFile* file, long pos, void* buffer, unsigned length);
 int file4write(DbFile* file, long pos, const void* data, unsigned length);
-// For a file nobody else writes (exclusive): a run of bytes in one read or
-// one write past the cache, which stays true to the file. The read returns
-// the bytes valid from `pos` on, -1 on an error shown; the write 0, -1.
+// For a file nobody else writes (exclusive, or locked for the write): a run
+// of bytes in one read or one write past the cache, which stays true to the
+// file. The read returns the bytes valid from `pos` on, -1 on an error
+// shown; the write 0, -1.
 long file4read_run(DbFile* file, long pos, void* buffer, unsigned length);
 int file4write_run(DbFile* file, long pos, const void* data, unsigned length);
 long file4len(DbFile* file);
