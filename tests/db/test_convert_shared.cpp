@@ -166,17 +166,11 @@ TEST_F(ConvertSharedTest, ATableConvertedElsewhereWhileThisWaitedForItsTurnIsNot
   ASSERT_TRUE(Append(table, "C0001"));
   ASSERT_EQ(d4close(table), 0);
   PlatFile turn = PLAT_NO_FILE;
-  pid_t other = StartHoldingWorkstation(
-      [&] {
-        return PlatFileOpen(Path("TOWARY.MRK").c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &turn) == PLAT_OK &&
-               PlatFileLock(turn, 0x40000000u, 1, true) == PLAT_OK;
-      },
-      [&] {
-        DbTableHold hold;
-        WriteFile(Path("TOWARY.BAK"), old_layout);
-        return hold.Take("TOWARY.DBF") == 0 &&
-               PlatFileRename(Path("NEW.DBF").c_str(), Path("TOWARY.DBF").c_str()) == PLAT_OK;
-      });
+  pid_t other = StartHoldingWorkstation([&] { return HoldCreatorsTurn("TOWARY", &turn); },
+                                         [&] {
+                                           WriteFile(Path("TOWARY.BAK"), old_layout);
+                                           return ReplaceByNew("TOWARY");
+                                         });
   ASSERT_GT(other, 0);
   Define();
   screen.shown.clear();

@@ -354,16 +354,8 @@ TEST_F(TableInUseTest, AnOpenWaitingForItsTurnOpensTheTableReplacedMeanwhile) {
   MakeGoods("NEW", kGoods + 2);
   fs::remove(Path("NEW.MDX"));
   PlatFile turn = PLAT_NO_FILE;
-  pid_t other = StartHoldingWorkstation(
-      [&] {
-        return PlatFileOpen(Path("GOODS.MRK").c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &turn) == PLAT_OK &&
-               PlatFileLock(turn, 0x40000000u, 1, true) == PLAT_OK;
-      },
-      [&] {
-        DbTableHold hold;
-        return hold.Take("GOODS.DBF") == 0 &&
-               PlatFileRename(Path("NEW.DBF").c_str(), Path("GOODS.DBF").c_str()) == PLAT_OK;
-      });
+  pid_t other = StartHoldingWorkstation([&] { return HoldCreatorsTurn("GOODS", &turn); },
+                                         [&] { return ReplaceByNew("GOODS"); });
   ASSERT_GT(other, 0);
   Define();
   DefineTag("NAME");
