@@ -99,8 +99,8 @@ void file4write_behind_start(DbFile* file);
 int file4lock_held(DbFile* file, unsigned long offset, unsigned long length);
 // Whether the open file is still the one under its name (another workstation
 // may have put a new file in its place, moved or removed it): 1, 0 when it is
-// not, -1 on an error shown. A file held exclusively is always. The name as
-// found at the open is looked up again only once its folder has changed.
+// not, -1 on an error shown. A file held exclusively is always. Asked of the
+// file's name watch (PlatNameWatchCheck) where it has one.
 int file4still_named(DbFile* file);
 // The create lock: the whole range of the locking protocol, held by a file
 // being created (or made again) until it is closed, so that no other

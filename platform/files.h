@@ -51,8 +51,12 @@ PlatResult PlatFileDelete(const char* path);
 PlatResult PlatFileStillNamed(PlatFile file, const char* path);
 // Cheaper at each lock of a file held open: the name it had on disk at the
 // open and the folder it lies in (held open too, so the current folder does
-// not matter), the name looked at there in one call (the folder is read
-// only when the name's case changed).
+// not matter). On a local file system whose folder has stood unchanged
+// since the name was last found naming the file, and long enough before
+// that for any later change to move its times (past the tick of the clock,
+// or by seconds where the times carry whole seconds), a check is one stat
+// of the folder; else the name is looked at there (the folder is read only
+// when the name's case changed).
 // PlatNameWatchOpen gives NULL when it cannot be set up (the folder cannot
 // be held); PlatNameWatchCheck answers as PlatFileStillNamed does.
 struct PlatNameWatch;

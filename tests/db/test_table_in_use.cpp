@@ -226,10 +226,11 @@ TEST_F(TableInUseTest, OpensBesideCreatesAnewNeverMeetAHalfMadeTable) {
 
 // Another program puts the table file out of its name under a handle that
 // has it open: the next lock of the table (a record, the append byte, the
-// whole table) refuses, naming the table, and the file under the name (or
-// the file moved) is left as it was. Right after the open and once the
-// folder has stood unchanged for a while (when only its times are looked
-// at). A rename that changes only the case keeps the table named.
+// whole table, a group) refuses, naming the table, and the file under the
+// name (or the file moved) is left as it was. Right after the open, after a
+// lock found the name, and once the folder has stood unchanged past its
+// times' margin (when a lock looks at its times alone). A rename that
+// changes only the case keeps the table named.
 TEST_F(TableInUseTest, AHandleWhoseTableFileWasPutOutOfItsNameWritesNothing) {
   struct Replacement {
     const char* what;
@@ -268,7 +269,8 @@ TEST_F(TableInUseTest, AHandleWhoseTableFileWasPutOutOfItsNameWritesNothing) {
        }},
   };
   int round = 0;
-  for (bool looked_before : {false, true}) {
+  for (const char* before : {"", ", looked before", ", folder settled"}) {
+    const bool looked_before = *before != 0, settled = std::string(before) == ", folder settled";
     struct Case {
       const Replacement* replacement;
       const Lock* lock;
@@ -285,6 +287,9 @@ TEST_F(TableInUseTest, AHandleWhoseTableFileWasPutOutOfItsNameWritesNothing) {
         cases.push_back({&replacement, &lock, name, table});
         table = nullptr;
       }
+    // The folder's times older than their margin: the locks below find the
+    // names and trust the times, and the next lock looks at them alone.
+    if (settled) usleep(150 * 1000);
     if (looked_before) {
       // An earlier lock found the name naming the file.
       for (const Case& c : cases) {
@@ -293,7 +298,7 @@ TEST_F(TableInUseTest, AHandleWhoseTableFileWasPutOutOfItsNameWritesNothing) {
       }
     }
     for (Case& c : cases) {
-      SCOPED_TRACE(std::string(c.replacement->what) + ", " + c.lock->what + (looked_before ? ", looked before" : ""));
+      SCOPED_TRACE(std::string(c.replacement->what) + ", " + c.lock->what + before);
       std::string before = ReadFile(Path(c.name + ".DBF"));
       c.replacement->act(c.name);
       screen.shown.clear();
@@ -319,6 +324,35 @@ TEST_F(TableInUseTest, AHandleWhoseTableFileWasPutOutOfItsNameWritesNothing) {
         }
     }
   }
+}
+
+// A table whose name in its folder is a link to a file in another folder:
+// that file renamed over there leaves the folder of the name as it was, and
+// the next append is refused all the same, however long that folder has
+// stood unchanged; nothing is written into either file.
+TEST_F(TableInUseTest, ATableReachedThroughALinkIsRefusedOnceTheFileItLeadsToIsReplaced) {
+  MakeGoods("LINKED");
+  fs::create_directories(Path("REAL"));
+  fs::rename(Path("LINKED.DBF"), Path("REAL/LINKED.DBF"));
+  fs::create_symlink("REAL/LINKED.DBF", Path("LINKED.DBF"));
+  Define();
+  ASSERT_EQ(Open("LINKED"), 0);
+  // Past the margin of the folder's times: these appends find the name.
+  usleep(150 * 1000);
+  ASSERT_TRUE(Append(table, "A0001"));
+  ASSERT_TRUE(Append(table, "A0002"));
+  const std::string held = ReadFile(Path("REAL/LINKED.DBF"));
+  fs::copy_file(Path("REAL/LINKED.DBF"), Path("REAL/NEW.DBF"));
+  fs::rename(Path("REAL/NEW.DBF"), Path("REAL/LINKED.DBF"));
+  screen.shown.clear();
+  EXPECT_FALSE(Append(table, "A0003"));
+  EXPECT_EQ(engine->error_code, e4open);
+  EXPECT_TRUE(CriticalShown(Utf8ToMazText("Baza zastąpiona lub przeniesiona na innym stanowisku:\n") +
+                            "LINKED.DBF\n"));
+  engine->error_code = 0;
+  d4close(table);
+  engine->error_code = 0;
+  EXPECT_EQ(ReadFile(Path("REAL/LINKED.DBF")), held);
 }
 
 // An open that finds the table being replaced elsewhere waits (with the
@@ -407,11 +441,12 @@ void SleepUntil(time_t second, long ms) {
 
 // On a file system whose times carry whole seconds (ext3, ext4 with 128-byte
 // inodes, FAT, many network shares) a rename leaves the folder's times as
-// they were within the second of its last change: a copy of the table's file
-// or index dropped beside it at S+0.05 s, an append at S+0.30, the copy
-// renamed over the file at S+0.50, and the next append at S+0.70 is refused
-// with the file named, as in any other second. On a mounted image where one
-// can be made, and in this folder with the times cut to whole seconds.
+// they were within the second of its last change: on a table written before,
+// a copy of its file or index dropped beside it at S+0.05 s, an append at
+// S+0.30, the copy renamed over the file at S+0.50, and the next append at
+// S+0.70 is refused with the file named, as in any other second. On a
+// mounted image where one can be made, and in this folder with the times cut
+// to whole seconds.
 TEST_F(TableInUseTest, AFileRenamedOverWithinOneSecondIsRefusedWhateverTheTimesPrecision) {
   struct Kind {
     const char* extension;
@@ -454,6 +489,8 @@ TEST_F(TableInUseTest, AFileRenamedOverWithinOneSecondIsRefusedWhateverTheTimesP
         MakeGoods(name.c_str());
         Define();
         ASSERT_EQ(Open(name.c_str()), 0);
+        // A workstation at work: its table and index written before.
+        EXPECT_TRUE(Append(table, "A0000"));
         timespec now;
         clock_gettime(CLOCK_REALTIME, &now);
         const time_t second = now.tv_sec + 1;
