@@ -147,7 +147,8 @@ int end_at_count(DbTable* table) {
 }
 
 // The workstation that was cut short may have been this one, before a full
-// disk or a crash: the text blames no one.
+// disk or a crash: the text blames no one. An index found disagreeing by a
+// change was not cut short: it is told as it was.
 void tell_mended(DbTable* table, bool rebuilt, bool cut) {
   std::string text;
   if (cut)
@@ -155,7 +156,9 @@ void tell_mended(DbTable* table, bool rebuilt, bool cut) {
             Utf8ToMazText(" kończyła się rekordem, którego\ndopisywanie zostało przerwane; rekord ten został odcięty.");
   if (rebuilt)
     text += std::string(cut ? "\n" : "") + Utf8ToMazText("Indeks bazy ") + table->file.name +
-            Utf8ToMazText(" nie zgadzał się z jej rekordami\npo przerwanej zmianie i został odbudowany.");
+            Utf8ToMazText(table->index_disagrees ? " nie zgadzał się z jej rekordami\ni został odbudowany."
+                                                 : " nie zgadzał się z jej rekordami\npo przerwanej zmianie i został "
+                                                   "odbudowany.");
   db_report_mended(text.c_str());
 }
 
@@ -186,7 +189,13 @@ int db_mark_rebuild(DbTable* table) {
 
 int db_mark_disagreeing(DbTable* table) {
   table->index_unwritten = 1;
+  table->index_disagrees = 1;
   return db_mark_change(table);
+}
+
+int db_mark_mend_disagreeing(DbTable* table) {
+  // A writer between its key writes and its record needs no index lock to finish.
+  return db_wait_for_other([table] { return db_mark_check(table); }, MEND_POLL_MS);
 }
 
 void db_mark_done(DbTable* table) {
@@ -289,6 +298,7 @@ int db_mark_check(DbTable* table) {
   if (result >= 0) {
     for (int slot : dead) write_mark(table, slot, MARK_CLEAR);
     table->index_unwritten = 0;
+    table->index_disagrees = 0;
   }
   release_slots(table, dead);
   return result < 0 ? -1 : 0;

@@ -32,10 +32,18 @@ int db_mark_change(DbTable* table);
 // is refused).
 int db_mark_rebuild(DbTable* table);
 // A tag found not to hold a record's key (it disagrees with the table
-// already): the mark stays set as after an index write that failed, and the
-// index is rebuilt at this handle's next index lock, or by the next opener
-// once this handle is gone. 0, or -1 with the side file's error shown.
+// already): the change keeps its index locks and the index is rebuilt at its
+// end (db_mark_mend_disagreeing). Should that not come, the mark stays set
+// as after an index write that failed, and the index is rebuilt at this
+// handle's next index lock, or by the next opener once this handle is gone.
+// 0, or -1 with the side file's error shown.
 int db_mark_disagreeing(DbTable* table);
+// At the end of a change that found its index disagreeing, its indexes
+// still locked: the index is rebuilt from the records now (another
+// workstation's change under way is waited for) and the operator told, so
+// that no walk meets a record listed twice. 0, 50 when the operator gave
+// the wait up (the mark stays), or -1.
+int db_mark_mend_disagreeing(DbTable* table);
 // After a data write or an unlock: clears the mark once nothing is pending
 // (no keys waiting for their record, no index whose write failed, no
 // whole-table or index lock held).

@@ -62,9 +62,10 @@ int file4read_all(DbFile* file, long pos, void* buffer, unsigned length);
 // file4read_all past the cache, which it leaves as it is.
 int file4read_direct(DbFile* file, long pos, void* buffer, unsigned length);
 int file4write(DbFile* file, long pos, const void* data, unsigned length);
-// For a file nobody else writes (exclusive): a run of bytes in one read or
-// one write past the cache, which stays true to the file. The read returns
-// the bytes valid from `pos` on, -1 on an error shown; the write 0, -1.
+// For a file nobody else writes (exclusive, or locked for the write): a run
+// of bytes in one read or one write past the cache, which stays true to the
+// file. The read returns the bytes valid from `pos` on, -1 on an error
+// shown; the write 0, -1.
 long file4read_run(DbFile* file, long pos, void* buffer, unsigned length);
 int file4write_run(DbFile* file, long pos, const void* data, unsigned length);
 long file4len(DbFile* file);
@@ -98,8 +99,8 @@ void file4write_behind_start(DbFile* file);
 int file4lock_held(DbFile* file, unsigned long offset, unsigned long length);
 // Whether the open file is still the one under its name (another workstation
 // may have put a new file in its place, moved or removed it): 1, 0 when it is
-// not, -1 on an error shown. A file held exclusively is always. The name as
-// found at the open is looked up again only once its folder has changed.
+// not, -1 on an error shown. A file held exclusively is always. Asked of the
+// file's name watch (PlatNameWatchCheck) where it has one.
 int file4still_named(DbFile* file);
 // The create lock: the whole range of the locking protocol, held by a file
 // being created (or made again) until it is closed, so that no other

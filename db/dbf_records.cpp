@@ -282,10 +282,19 @@ int d4write(DbTable* table, long n) {
   if (blocked(table)) return -1;
   int changed = table->record_changed;
   table->record_changed = 0;
+  bool index_held = d4lock_test_index(table) != 0;
   int result = d4write_keys(table, n);
   table->record_changed = changed;
   if (result != 0) return result;
-  return d4write_data(table, n);
+  result = d4write_data(table, n);
+  // A tag found lacking the record's old key: the index is rebuilt before
+  // its locks go, so that no walk here or elsewhere lists a record twice.
+  if (table->index_disagrees && d4lock_test_index(table)) {
+    int mended = db_mark_mend_disagreeing(table);
+    if (mended != 0 && result == 0) result = mended < 0 ? -1 : mended;
+    if (!index_held && d4unlock_index(table) < 0 && result == 0) result = -1;
+  }
+  return result;
 }
 
 int d4write_keys(DbTable* table, long n) {

@@ -70,6 +70,7 @@ struct DbTable {
   unsigned char mark_deferred;       // a set byte is on disk for index writes not yet synced
   unsigned char data_pending;        // keys are written, the record or count not yet
   unsigned char index_unwritten;     // an index write failed: the index may be incomplete on disk
+  unsigned char index_disagrees;     // a tag lacked a record's key: the index is rebuilt at the change's end
   unsigned char mark_unusable;       // the side file could not be opened: no marks
   // A record-order scan's own read buffer of whole records (db/block_cache.h).
   char* scan_buffer;                 // NULL until a forward skip needs it

@@ -640,7 +640,11 @@ int i4update_header(DbIndex* index) {
   }
   if (index->header_changed) {
     PutLe32(index->header + MDX_H_CHANGES, GetLe32(index->header + MDX_H_CHANGES) + 1);
-    if (file4write(&index->file, 0, index->header, MDX_HEADER_SIZE) != 0) return -1;
+    // Every lock reads the header past the cache: written through, it goes
+    // past the cache too, so that no block is read only to take it.
+    int written = index->file.write_behind_active ? file4write(&index->file, 0, index->header, MDX_HEADER_SIZE)
+                                                  : file4write_run(&index->file, 0, index->header, MDX_HEADER_SIZE);
+    if (written != 0) return -1;
     index->header_changed = 0;
   }
   return 0;

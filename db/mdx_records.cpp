@@ -160,7 +160,7 @@ int db_index_write_keys(DbTable* table, long n) {
     int result = removed < 0 ? -1 : 0;
     // The record's old key missing from its tag (a unique one keeps one
     // record of equal keys): the tag already disagrees with the table, and
-    // is left marked for the next opener to mend.
+    // is rebuilt at the end of the change.
     if (removed == r4entry && c.old_in && !t4unique(c.tag) && db_mark_disagreeing(table) != 0) result = -1;
     if (result == 0 && c.new_in) {
       result = t4add(c.tag, c.new_key, n);
@@ -182,7 +182,8 @@ int db_index_write_keys(DbTable* table, long n) {
     }
   }
   int result = 0;
-  if (took_locks && d4unlock_index(table) < 0) result = -1;
+  // An index found disagreeing stays locked for its rebuild once the record is written.
+  if (took_locks && !table->index_disagrees && d4unlock_index(table) < 0) result = -1;
   table->rec_num_old = -1;
   return result;
 }

@@ -23,13 +23,17 @@ namespace {
 // file4lock_create's, on the table file itself.)
 constexpr uint64_t CREATORS_TURN = 0x40000000u;
 
+// Whether a temporary name stands, looked for as a create names it, so that
+// neither an open nor the creators' turn reads the folder.
+bool temporary_stands(const std::string& name) { return PlatFileExistsAsNamed(EnvToDiskPath(name.c_str()).c_str()); }
+
 // Takes the name away from whatever stands under it: a leftover of a create
 // that died may be a second name of a live file, so only the name goes.
 // True when the name is free.
 bool free_name(const std::string& name) {
-  if (!EnvFileExists(name.c_str())) return true;
+  if (!temporary_stands(name)) return true;
   PlatFileDelete(EnvToDiskPath(name.c_str()).c_str());
-  return !EnvFileExists(name.c_str());
+  return !temporary_stands(name);
 }
 
 // Asks `attempt` again once a second, with the notice of a wait for another
@@ -105,14 +109,16 @@ bool build_table(DbEngine* engine, const std::string& table_name, const DbfField
 
 // Gives the file its real name: over the old one with `replace`, else only
 // when there is none. The temporary name is gone before success is told.
-// DB_CREATED, DB_FOUND or the error shown.
-int place(DbEngine* engine, const std::string& temp, const char* name, bool replace) {
+// `before_another`: a name placed next in the same folder makes this one
+// durable with it (replace only). DB_CREATED, DB_ALREADY_MADE or the error shown.
+int place(DbEngine* engine, const std::string& temp, const char* name, bool replace, bool before_another = false) {
   std::string from = EnvToDiskPath(temp.c_str()), to = EnvToDiskPath(name);
-  PlatResult placed = replace ? PlatFileRename(from.c_str(), to.c_str()) : PlatFileLinkNew(from.c_str(), to.c_str());
+  PlatResult placed = replace ? PlatFileRename(from.c_str(), to.c_str(), before_another)
+                              : PlatFileLinkNew(from.c_str(), to.c_str());
   bool freed = free_name(temp);
   if (placed != PLAT_OK && placed != PLAT_EXISTS) return e4show_file_error(engine, e4rename, name);
   if (!freed) return e4show_file_error(engine, e4remove, temp.c_str());
-  return placed == PLAT_EXISTS ? DB_FOUND : DB_CREATED;
+  return placed == PLAT_EXISTS ? DB_ALREADY_MADE : DB_CREATED;
 }
 
 // What stands under an index's name, looked at under the creators' turn.
@@ -200,7 +206,7 @@ int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* 
   // A create that died may have left its temporary names behind.
   std::string temp_table = u4name_with_ext(table_name, "TDB", 1), temp_index = u4name_with_ext(table_name, "TMX", 1);
   if (!free_temporary(engine, temp_table) || !free_temporary(engine, temp_index)) return -1;
-  if (!replace && EnvFileExists(table_name)) return DB_FOUND;
+  if (!replace && EnvFileExists(table_name)) return DB_ALREADY_MADE;
   // An engine error is told once, naming the table rather than the temporary file.
   bool built = false;
   {
@@ -226,9 +232,9 @@ int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* 
   }
   // The index goes first, so that whoever finds the table finds its index.
   // Creators take turns: an index there without its table is a leftover,
-  // replaced.
+  // replaced. The table's name, placed beside it, makes both durable.
   if (tags != nullptr) {
-    int placed = place(engine, temp_index, index_name, true);
+    int placed = place(engine, temp_index, index_name, true, true);
     if (placed != DB_CREATED) {
       free_name(temp_table);
       return -1;
@@ -241,10 +247,7 @@ int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* 
 int d4free_leftovers(DbEngine* engine, const char* table_name) {
   if (engine == nullptr || table_name == nullptr) e4fatal_stop(e4parm, "d4free_leftovers()");
   std::string temp_table = u4name_with_ext(table_name, "TDB", 1), temp_index = u4name_with_ext(table_name, "TMX", 1);
-  // Looked for as a create names them, so that an open reads no folder.
-  if (!PlatFileExistsAsNamed(EnvToDiskPath(temp_table.c_str()).c_str()) &&
-      !PlatFileExistsAsNamed(EnvToDiskPath(temp_index.c_str()).c_str()))
-    return 0;
+  if (!temporary_stands(temp_table) && !temporary_stands(temp_index)) return 0;
   // Under the turn: a name a live create is using now is no leftover.
   CreatorsTurn turn;
   int held = turn.Take(engine, table_name);
@@ -265,7 +268,7 @@ int i4create_whole(DbTable* table, const char* index_name, const DbfTagDef* tags
   if (!EnvFileExists(index_name)) return build_index_beside(table, temp_index, index_name, tags, false);
   Found found = Found::WHOLE;
   if (look_at_index(table, index_name, tags, &found) != 0) return -1;
-  if (found == Found::WHOLE && !anew) return DB_FOUND;
+  if (found == Found::WHOLE && !anew) return DB_ALREADY_MADE;
   if (found != Found::OTHER_TAGS) return rebuild_index_in_place(table, index_name, tags);
   // Other tags: a handle on the old file would read its tags in the new one.
   DbTableHold hold;

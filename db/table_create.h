@@ -29,7 +29,7 @@ typedef bool (*DbCreateFill)(DbTable* table, void* context);
 
 // Results of d4create_whole and i4create_whole.
 constexpr int DB_CREATED = 0;
-constexpr int DB_FOUND = 1;   // there already (made by another workstation meanwhile)
+constexpr int DB_ALREADY_MADE = 1;   // there already (made by another workstation meanwhile)
 constexpr int DB_REPLACED = 2;   // the open table's file was replaced meanwhile: its handle is stale
 
 // Makes the table `table_name` with `fields` and, when `tags` is given, its
@@ -37,7 +37,7 @@ constexpr int DB_REPLACED = 2;   // the open table's file was replaced meanwhile
 // the place of the files of those names (their records are lost) once no
 // other handle has the table open (the operator waits with the notice; on
 // Esc the refusal is told, 50), else the
-// table is made only when none exists. DB_CREATED, DB_FOUND when the
+// table is made only when none exists. DB_CREATED, DB_ALREADY_MADE when the
 // table was there (nothing made), or -1 (the error shown; 50 when the
 // operator gave up waiting for another workstation's create).
 int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* fields, const char* index_name,
@@ -49,11 +49,11 @@ int d4free_leftovers(DbEngine* engine, const char* table_name);
 
 // Makes the index `index_name` of the open table (which has no index open)
 // right, looked at again under the creators' turn: a missing one is built
-// beside and given its name; one with these tags is left as it is (DB_FOUND)
+// beside and given its name; one with these tags is left as it is (DB_ALREADY_MADE)
 // unless `anew`; a damaged one, or one made `anew`, is rebuilt in place; one
 // with other tags is built beside and put in place of the old once no other
 // handle has the table open (the operator waits with the notice; on Esc the
-// refusal is told, 50). DB_CREATED, DB_FOUND, DB_REPLACED (nothing made:
+// refusal is told, 50). DB_CREATED, DB_ALREADY_MADE, DB_REPLACED (nothing made:
 // the table's file was replaced while this waited for its turn), or -1 / 50
 // as above.
 int i4create_whole(DbTable* table, const char* index_name, const DbfTagDef* tags, bool anew);

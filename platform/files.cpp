@@ -2,9 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -183,19 +185,6 @@ PlatResult LockCall(PlatFile file, uint64_t offset, uint64_t length, short type)
   }
 }
 
-// A change of a folder within this long of the clock's time may share its
-// change time with the next change (the time moves by the clock's tick):
-// only an older change time tells that nothing changed since.
-constexpr int64_t kSettledNs = 100 * 1000 * 1000;
-
-bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-bool Settled(const timespec& changed) {
-  timespec now;
-  if (clock_gettime(CLOCK_REALTIME_COARSE, &now) != 0) return false;
-  return (static_cast<int64_t>(now.tv_sec) - changed.tv_sec) * 1000000000 + (now.tv_nsec - changed.tv_nsec) > kSettledNs;
-}
-
 }  // namespace
 
 struct PlatNameWatch {
@@ -203,16 +192,29 @@ struct PlatNameWatch {
   std::string name;          // the entry in it, as on disk
   dev_t device;              // of the open file
   ino_t inode;
-  timespec changed{}, modified{};   // the folder's times when the name last named the file
-  bool settled = false;      // those times can stand for "nothing changed since"
+  // Whether the folder's times tell a change of the name (see CheckName).
+  enum class Times : unsigned char { UNKNOWN, TELL, SILENT } times = Times::UNKNOWN;
+  bool looked = false;       // the name was looked at since the open
+  bool trusted = false;      // the times below, unchanged, mean that no entry of the folder changed
+  timespec changed{}, modified{};   // the folder's times when the name was last found naming the file
+  timespec look_until{};     // until then those times are too new to tell anything: the name is looked at
 };
 
 namespace {
 
+// The entry `name` of the watched folder, followed where it is a link: a
+// change where the link leads leaves the folder's times as they were.
+int StatEntry(PlatNameWatch* watch, const char* name, struct stat* named) {
+  if (fstatat(watch->folder, name, named, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  if (!S_ISLNK(named->st_mode)) return 0;
+  watch->times = PlatNameWatch::Times::SILENT;
+  return fstatat(watch->folder, name, named, 0);
+}
+
 // The entry of the watched name, or of another case of it (a rename that
 // changed only the case leaves the name the program opens).
 PlatResult LookUpWatched(PlatNameWatch* watch, struct stat* named) {
-  if (fstatat(watch->folder, watch->name.c_str(), named, 0) == 0) return PLAT_OK;
+  if (StatEntry(watch, watch->name.c_str(), named) == 0) return PLAT_OK;
   if (errno != ENOENT) return PlatFailErrno(errno, watch->name.c_str());
   int listing = openat(watch->folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return PlatFailErrno(errno, watch->name.c_str());
@@ -223,10 +225,98 @@ PlatResult LookUpWatched(PlatNameWatch* watch, struct stat* named) {
   }
   std::string found = FindIgnoringCaseIn(d, watch->name);
   if (found.empty()) return PLAT_NOT_FOUND;
-  if (fstatat(watch->folder, found.c_str(), named, 0) != 0)
+  if (StatEntry(watch, found.c_str(), named) != 0)
     return errno == ENOENT ? PLAT_NOT_FOUND : PlatFailErrno(errno, found.c_str());
   watch->name = found;
   return PLAT_OK;
+}
+
+PlatResult LookAtName(PlatNameWatch* watch) {
+  struct stat named;
+  PlatResult found = LookUpWatched(watch, &named);
+  if (found != PLAT_OK) return found;
+  return named.st_dev == watch->device && named.st_ino == watch->inode ? PLAT_OK : PLAT_NOT_FOUND;
+}
+
+// ---- what a folder's times tell
+
+// The clock the kernel stamps a local file system's times with, ticking
+// every few milliseconds.
+timespec CoarseNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+bool Earlier(const timespec& a, const timespec& b) {
+  return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// A time with no fraction of a second comes from a file system that keeps
+// whole seconds (ext3, ext4 with 128-byte inodes): every change within that
+// second gets the same time. A finer one moves by the clock's tick. Once the
+// clock is past a time by its margin, any later change gets another time.
+timespec SettlesAt(const timespec& time) {
+  constexpr long kFineMarginNs = 100 * 1000 * 1000;
+  constexpr time_t kWholeSecondsMargin = 3;
+  timespec at = time;
+  if (time.tv_nsec == 0) {
+    at.tv_sec += kWholeSecondsMargin;
+  } else if ((at.tv_nsec += kFineMarginNs) >= 1000000000) {
+    at.tv_sec++;
+    at.tv_nsec -= 1000000000;
+  }
+  return at;
+}
+
+// Local file systems whose times this machine's clock stamps at every change
+// of a folder's entries. On a network share the server's clock stamps them,
+// and a client may hold the folder's times in its cache for seconds; FAT
+// keeps no times for its root folder: there the name itself is looked at.
+bool StampedByOwnClock(int folder) {
+  struct statfs about;
+  if (fstatfs(folder, &about) != 0) return false;
+  switch (static_cast<unsigned long>(about.f_type)) {
+    case EXT4_SUPER_MAGIC:   // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case TMPFS_MAGIC:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the name still names the watched file. The name itself is looked
+// at (a path lookup in the held folder) at the first check after the open,
+// on a folder whose times another clock stamps, and while the folder's
+// times are too new to tell. Else the folder's times alone (one stat of the
+// held folder), when they stand as they stood when the name was last found
+// naming the file and were settled then.
+PlatResult CheckName(PlatNameWatch* watch) {
+  timespec now = CoarseNow();
+  if (watch->looked && watch->times == PlatNameWatch::Times::UNKNOWN)
+    watch->times = StampedByOwnClock(watch->folder) ? PlatNameWatch::Times::TELL : PlatNameWatch::Times::SILENT;
+  struct stat folder;
+  if (!watch->looked || watch->times != PlatNameWatch::Times::TELL ||
+      (!watch->trusted && Earlier(now, watch->look_until)) || fstat(watch->folder, &folder) != 0) {
+    watch->looked = true;
+    return LookAtName(watch);
+  }
+  // Every entry renamed, made or removed in the folder moves both times.
+  if (watch->trusted && SameTime(folder.st_ctim, watch->changed) && SameTime(folder.st_mtim, watch->modified))
+    return PLAT_OK;
+  PlatResult found = LookAtName(watch);
+  watch->changed = folder.st_ctim;
+  watch->modified = folder.st_mtim;
+  timespec changed_settles = SettlesAt(folder.st_ctim), modified_settles = SettlesAt(folder.st_mtim);
+  watch->look_until = Earlier(changed_settles, modified_settles) ? modified_settles : changed_settles;
+  // Settled before the clock read ahead of the stat: any change after the
+  // stat gets later times.
+  watch->trusted = found == PLAT_OK && Earlier(watch->look_until, now);
+  return found;
 }
 
 }  // namespace
@@ -249,19 +339,7 @@ PlatNameWatch* PlatNameWatchOpen(PlatFile file, const char* path) {
 
 PlatResult PlatNameWatchCheck(PlatNameWatch* watch) {
   if (!watch) return PlatFail(PLAT_INVALID, "no name watch");
-  struct stat folder;
-  if (fstat(watch->folder, &folder) != 0) return PlatFailErrno(errno, watch->name.c_str());
-  // Every entry renamed, made or removed in the folder moves its times.
-  if (watch->settled && SameTime(folder.st_ctim, watch->changed) && SameTime(folder.st_mtim, watch->modified))
-    return PLAT_OK;
-  struct stat named;
-  PlatResult found = LookUpWatched(watch, &named);
-  bool same = found == PLAT_OK && named.st_dev == watch->device && named.st_ino == watch->inode;
-  watch->changed = folder.st_ctim;
-  watch->modified = folder.st_mtim;
-  watch->settled = same && Settled(folder.st_ctim) && Settled(folder.st_mtim);
-  if (found != PLAT_OK) return found;
-  return same ? PLAT_OK : PLAT_NOT_FOUND;
+  return CheckName(watch);
 }
 
 void PlatNameWatchClose(PlatNameWatch* watch) {
@@ -442,7 +520,7 @@ PlatResult PlatFileSyncData(PlatFile file) {
   return fdatasync(file) == 0 ? PLAT_OK : PlatFailErrno(errno, "flush");
 }
 
-PlatResult PlatFileRename(const char* from, const char* to) {
+PlatResult PlatFileRename(const char* from, const char* to, bool unsynced) {
   if (!from || !*from || !to || !*to) return PlatFail(PLAT_INVALID, "empty file name");
   std::string source = PlatResolveName(from);
   std::string target = PlatResolveForCreate(to);
@@ -455,7 +533,7 @@ PlatResult PlatFileRename(const char* from, const char* to) {
     target = DirectoryOf(target) + (slash == std::string::npos ? given : given.substr(slash + 1));
   }
   if (rename(source.c_str(), target.c_str()) != 0) return PlatFailErrno(errno, (source + " -> " + target).c_str());
-  return SyncFolderOf(target);
+  return unsynced ? PLAT_OK : SyncFolderOf(target);
 }
 
 PlatResult PlatFileLinkNew(const char* from, const char* to) {

@@ -35,8 +35,10 @@ PlatResult PlatFileFlush(PlatFile file);     // fsync
 PlatResult PlatFileSyncData(PlatFile file);
 
 // A name placed by a rename, a link or a copy is made durable: the folder is
-// synced after it (a power cut cannot take it back).
-PlatResult PlatFileRename(const char* from, const char* to);   // replaces `to`
+// synced after it (a power cut cannot take it back). A rename `unsynced`
+// leaves that to the next name placed in the same folder, whose sync makes
+// both durable.
+PlatResult PlatFileRename(const char* from, const char* to, bool unsynced = false);   // replaces `to`
 // Gives the file `from` the name `to` as well, in one step, only when no file
 // of that name exists (any case): PLAT_EXISTS when one does. `from` keeps its
 // name. On a file system without hard links the file is moved instead, still
@@ -49,8 +51,12 @@ PlatResult PlatFileDelete(const char* path);
 PlatResult PlatFileStillNamed(PlatFile file, const char* path);
 // Cheaper at each lock of a file held open: the name it had on disk at the
 // open and the folder it lies in (held open too, so the current folder does
-// not matter). The name is looked up again only once the folder changed
-// (its change time moved) since it was last found naming the file.
+// not matter). On a local file system whose folder has stood unchanged
+// since the name was last found naming the file, and long enough before
+// that for any later change to move its times (past the tick of the clock,
+// or by seconds where the times carry whole seconds), a check is one stat
+// of the folder; else the name is looked at there (the folder is read only
+// when the name's case changed).
 // PlatNameWatchOpen gives NULL when it cannot be set up (the folder cannot
 // be held); PlatNameWatchCheck answers as PlatFileStillNamed does.
 struct PlatNameWatch;

@@ -74,7 +74,7 @@ int OpenTotals(const TableLayout& layout, char* pattern, int year, TableHandles&
   if (!seeded) {
     // Seeded before it gets its name: no workstation finds it short of its months.
     int made = d4create_whole(engine, name, GetFieldsInfo(), nullptr, nullptr, false, SeedNewTotals, &fil);
-    if (made != DB_CREATED && made != DB_FOUND) goto done;
+    if (made != DB_CREATED && made != DB_ALREADY_MADE) goto done;
     table = d4open(engine, name);
     if (table == nullptr) goto done;
   }

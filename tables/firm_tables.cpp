@@ -55,8 +55,8 @@ int OpenZ5PAWL() {
   const char* name = "Z5PAWL.DBF";
   // Made whole before it gets its name, or opened as another workstation made it.
   int made =
-      EnvFileExists(name) ? DB_FOUND : d4create_whole(engine, name, GetFieldsInfo(), nullptr, nullptr, false);
-  DbTable* table = made == DB_CREATED || made == DB_FOUND ? d4open(engine, name) : nullptr;
+      EnvFileExists(name) ? DB_ALREADY_MADE : d4create_whole(engine, name, GetFieldsInfo(), nullptr, nullptr, false);
+  DbTable* table = made == DB_CREATED || made == DB_ALREADY_MADE ? d4open(engine, name) : nullptr;
   int result = -1;
   if (table != nullptr) {
     Z5PAWL.table = table;

@@ -124,7 +124,7 @@ int OpenCountedVatData(TableHandles* set, int create, int year, int kind) {
   int made = d4create_whole(&EnvCurrent()->engine, name, GetFieldsInfo(), nullptr, nullptr, false, SeedNewVatData,
                             &seed);
   set->table = nullptr;   // the seeded copy is closed
-  if ((made != DB_CREATED && made != DB_FOUND) ||
+  if ((made != DB_CREATED && made != DB_ALREADY_MADE) ||
       open_dbf(name, &set->table, GetFieldsInfo(), nullptr, nullptr, OPEN_DBF_MUST_EXIST) != 0)
     return -1;
   set->index = nullptr;

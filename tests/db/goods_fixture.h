@@ -5,6 +5,8 @@
 #include <string>
 
 #include "db/dbf_definition.h"
+#include "db/table_in_use.h"
+#include "platform/files.h"
 #include "tests/db/db_test_support.h"
 
 class GoodsTest : public DbTest {
@@ -40,6 +42,20 @@ class GoodsTest : public DbTest {
     ASSERT_EQ(Open(name), 0);
     for (int i = 0; i < count; i++) ASSERT_TRUE(Append(table, Code("G", i)));
     ASSERT_EQ(d4close(table), 0);
+  }
+
+  // Another workstation's side: the creators' turn of the table `name` held
+  // on `turn` (a byte of its side file); true when held.
+  bool HoldCreatorsTurn(const std::string& name, PlatFile* turn) const {
+    return PlatFileOpen(Path(name + ".MRK").c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, turn) == PLAT_OK &&
+           PlatFileLock(*turn, 0x40000000u, 1, true) == PLAT_OK;
+  }
+  // ...and, in its turn, the table `name` replaced by NEW.DBF under its
+  // claim, as a conversion or a table made anew replaces it.
+  bool ReplaceByNew(const std::string& name) const {
+    DbTableHold hold;
+    return hold.Take((name + ".DBF").c_str()) == 0 &&
+           PlatFileRename(Path("NEW.DBF").c_str(), Path(name + ".DBF").c_str()) == PLAT_OK;
   }
 
   DbTable* table = nullptr;

@@ -118,10 +118,11 @@ TEST_F(ConvertSharedTest, TheConversionWaitsUntilTheOtherWorkstationHasClosedThe
 }
 
 // Two workstations open the goods in the new layout at once on the first
-// morning after an upgrade: one converts, the other finds them converted;
-// each adds goods and changes a code of its own, and a later opener finds
-// every record and every key. Many rounds, half of them on one core.
-TEST_F(ConvertSharedTest, TwoWorkstationsConvertingAtOnceKeepEveryRecord) {
+// morning after an upgrade: they take turns, one converts, the other finds
+// them converted (the copy of the old layout is the old table); each adds
+// goods and changes a code of its own, and a later opener finds every record
+// and every key. Many rounds, half of them on one core.
+TEST_F(ConvertSharedTest, TwoWorkstationsOpeningTheOldLayoutAtOnceTakeTurnsAndKeepEveryRecord) {
 #ifdef __SANITIZE_ADDRESS__
   constexpr int kRounds = 10;
 #else
@@ -132,6 +133,7 @@ TEST_F(ConvertSharedTest, TwoWorkstationsConvertingAtOnceKeepEveryRecord) {
     std::string name = "T" + std::to_string(round);
     MakeGoods(name.c_str());
     GiveOlderLayout(name + ".DBF");
+    const std::string old_layout = ReadFile(Path(name + ".DBF"));
     std::vector<int> statuses = RunStationsAtOnce(2, round, [&](int who) {
       screen.shown.clear();
       Define();
@@ -142,10 +144,42 @@ TEST_F(ConvertSharedTest, TwoWorkstationsConvertingAtOnceKeepEveryRecord) {
       return Shown("critical") || Shown("box") ? 4 : 0;
     });
     for (int status : statuses) EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(ReadFile(Path(name + ".BAK")), old_layout);
     ExpectEveryRecordAndKey(name.c_str(), Goods({"A0001", "A0003", "B0001", "B0003"},
                                                 {{"G0001", "A0999"}, {"G0002", "B0999"}}));
     if (HasFailure()) break;
   }
+}
+
+// Another workstation converts the goods while this one, having found the
+// old layout, waits for its turn: this one looks again in its turn and
+// converts nothing, so the copy of the old layout stays the old table and
+// what the other workstation added is kept.
+TEST_F(ConvertSharedTest, ATableConvertedElsewhereWhileThisWaitedForItsTurnIsNotConvertedAgain) {
+  MakeGoods("TOWARY");
+  GiveOlderLayout("TOWARY.DBF");
+  const std::string old_layout = ReadFile(Path("TOWARY.DBF"));
+  // What the other workstation's conversion makes, and adds to afterwards.
+  MakeGoods("NEW");
+  Define();
+  ASSERT_EQ(Open("NEW"), 0);
+  ASSERT_TRUE(Append(table, "C0001"));
+  ASSERT_EQ(d4close(table), 0);
+  PlatFile turn = PLAT_NO_FILE;
+  pid_t other = StartHoldingWorkstation([&] { return HoldCreatorsTurn("TOWARY", &turn); },
+                                         [&] {
+                                           WriteFile(Path("TOWARY.BAK"), old_layout);
+                                           return ReplaceByNew("TOWARY");
+                                         });
+  ASSERT_GT(other, 0);
+  Define();
+  screen.shown.clear();
+  ASSERT_EQ(Open("TOWARY"), 0) << engine->error_code;
+  EXPECT_TRUE(HoldingWorkstationDone(other));
+  EXPECT_FALSE(Shown("critical"));
+  d4close(table);
+  EXPECT_EQ(ReadFile(Path("TOWARY.BAK")), old_layout);
+  ExpectEveryRecordAndKey("TOWARY", Goods({"C0001"}, {}));
 }
 
 // The operator gives up the wait for the other workstation (Esc): the open

@@ -330,7 +330,8 @@ TEST_F(CrashTest, ARefusedRecordWriteLeavesTheIndexSoundThoughItsWorkstationGoes
 // workstation appends again, which passes: the refused record's keys went
 // at once (those of RECNO() too), so that every tag holds each record once
 // and nothing is left marked, with the append's own index lock or under
-// the whole table's.
+// the whole table's. The index lock the keys' removal took is let go with
+// it: another workstation locks the index at once.
 TEST_F(CrashTest, ARefusedAppendLeavesNoKeysForTheNextAppendOfItsNumber) {
   auto tags = Tags({{"K", "KEY", nullptr, 0, 0}, {"R", "STR(RECNO(),7,0)+NAME", nullptr, 0, 0}});
   DbTable* made = d4create(engine, "APPENDS", kFields.data(), tags.data());
@@ -350,6 +351,15 @@ TEST_F(CrashTest, ARefusedAppendLeavesNoKeysForTheNextAppendOfItsNumber) {
     PlatSetWriteFailure(0, nullptr);
     EXPECT_EQ(engine->error_code, e4write);
     e4set_code(engine, 0);
+    if (!whole) {
+      EXPECT_EQ(d4lock_test_index(t), 0);
+      DbTable* other = d4open(engine, "APPENDS");
+      ASSERT_NE(other, nullptr);
+      DbEngineSwitch one_try(engine->lock_tries, 1);
+      EXPECT_EQ(d4lock_index(other), 0);
+      EXPECT_EQ(d4unlock(other), 0);
+      EXPECT_EQ(d4close(other), 0);
+    }
     EXPECT_EQ(RunOp(t, APPEND, 0, count), 0);
     ASSERT_EQ(d4close(t), 0);
     EXPECT_EQ(ReadFile(Path("APPENDS.MRK")).find('\1'), std::string::npos);

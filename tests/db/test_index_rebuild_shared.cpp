@@ -406,22 +406,35 @@ TEST_F(SharedRebuildTest, GivingUpTheWaitForOtherTagsRefusesTheOpenNamingTheTabl
 
 // A handle whose index file was put out of its name by another workstation
 // (as a program of before did) writes nothing more into it: the append is
-// refused with the index named, and the record is not written either.
+// refused with the index named, and the record is not written either. Right
+// after the open, and once the folder has stood unchanged past its times'
+// margin (when the index's lock looks at its times alone).
 TEST_F(SharedRebuildTest, AHandleOnAReplacedIndexRefusesToWrite) {
-  MakeGoods("TOWARY", true);
-  Define(true);
-  ASSERT_EQ(Open("TOWARY"), 0);
-  fs::copy_file(Path("TOWARY.MDX"), Path("NEW.MDX"));
-  fs::rename(Path("NEW.MDX"), Path("TOWARY.MDX"));
-  screen.shown.clear();
-  EXPECT_FALSE(Append(table, "A0001"));
-  EXPECT_TRUE(CriticalShown("TOWARY.MDX"));
-  EXPECT_TRUE(CriticalShown(Utf8ToMazText("przebudowany na innym stanowisku")));
-  engine->error_code = 0;
-  EXPECT_EQ(d4reccount(table), kGoods);
-  d4close(table);
-  engine->error_code = 0;
-  ExpectEveryKey("TOWARY", Goods({}, {}));
+  for (bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "folder settled" : "right after the open");
+    const char* name = settled ? "SETTLED" : "TOWARY";
+    MakeGoods(name, true);
+    Define(true);
+    ASSERT_EQ(Open(name), 0);
+    if (settled) {
+      // The appends find the index's name and trust the folder's times.
+      usleep(150 * 1000);
+      ASSERT_TRUE(Append(table, "A0001"));
+      ASSERT_TRUE(Append(table, "A0002"));
+    }
+    const std::string index = Path(std::string(name) + ".MDX");
+    fs::copy_file(index, Path("NEW.MDX"));
+    fs::rename(Path("NEW.MDX"), index);
+    screen.shown.clear();
+    EXPECT_FALSE(Append(table, "A0003"));
+    EXPECT_TRUE(CriticalShown(std::string(name) + ".MDX"));
+    EXPECT_TRUE(CriticalShown(Utf8ToMazText("przebudowany na innym stanowisku")));
+    engine->error_code = 0;
+    EXPECT_EQ(d4reccount(table), kGoods + (settled ? 2 : 0));
+    d4close(table);
+    engine->error_code = 0;
+    ExpectEveryKey(name, settled ? Goods({"A0001", "A0002"}, {}) : Goods({}, {}));
+  }
 }
 
 // Two workstations open the goods at once on the first morning after a tag
@@ -555,7 +568,8 @@ TEST_F(SharedRebuildTest, ACreateKilledBetweenLinkAndUnlinkIsCleanedAtTheNextOpe
       {"open", [&] { return Open("SPRE") == 0 && d4close(table) == 0; }},
       {"create",
        [&] {
-         return d4create_whole(engine, "SPRE.DBF", GetFieldsInfo(), "SPRE.MDX", GetTagsInfo(), false) == DB_FOUND;
+         return d4create_whole(engine, "SPRE.DBF", GetFieldsInfo(), "SPRE.MDX", GetTagsInfo(), false) ==
+                DB_ALREADY_MADE;
        }},
   };
   for (const Case& c : cases) {
@@ -586,8 +600,9 @@ TEST_F(SharedRebuildTest, ACreateKilledBetweenLinkAndUnlinkIsCleanedAtTheNextOpe
   }
 }
 
-// Every name a create places is made durable: the folder is synced after
-// the index and after the table get their names.
+// Every name a create places is made durable: the folder is synced once the
+// index and the table both have their names, one sync for the two (the
+// creators' turn, which the sync holds, is held no longer than that).
 TEST_F(SharedRebuildTest, EveryNameACreatePlacesHasItsFolderSynced) {
   PlatSyncWatch watch;
   watch.pattern = "/NOWA.";
@@ -597,7 +612,7 @@ TEST_F(SharedRebuildTest, EveryNameACreatePlacesHasItsFolderSynced) {
   PlatWatchSyncs(nullptr);
   ASSERT_EQ(opened, 0);
   d4close(table);
-  EXPECT_EQ(watch.folderSyncs, 2);
+  EXPECT_EQ(watch.folderSyncs, 1);
 }
 
 }  // namespace

@@ -364,11 +364,12 @@ TEST_F(RebuildRefusedTest, ADamagedIndexIsToldAsItsMend) {
 }
 
 // A date tag whose keys of blank dates another dBASE IV library wrote in
-// bytes of its own: changing such a date finds no key to remove. The index
-// is left marked, another workstation's writes meanwhile are not held up,
-// and the next opener rebuilds it and says so; every record then has
-// exactly one key.
-TEST_F(RebuildRefusedTest, AKeyMissingFromItsTagHasTheIndexRebuiltByTheNextOpener) {
+// bytes of its own: changing such a date finds no key to remove. The change
+// rebuilds the index at its end and says the index did not match its table
+// (nothing was cut short); no walk, of this workstation or of another, lists
+// the record twice, another workstation's writes are not held up, nothing
+// is left marked for the next opener, and every record has exactly one key.
+TEST_F(RebuildRefusedTest, AKeyMissingFromItsTagHasTheIndexRebuiltAtTheEndOfTheChange) {
   auto define = [] {
     ReleaseDbfDefinition();
     AllocDbfDefinition();
@@ -378,6 +379,16 @@ TEST_F(RebuildRefusedTest, AKeyMissingFromItsTagHasTheIndexRebuiltByTheNextOpene
     DefineTag("DATA");
   };
   auto open = [&] { return open_dbf("DATY", &table, GetFieldsInfo(), &index, GetTagsInfo(), 0); };
+  // Each record once in the order of the date tag.
+  auto walk_by_date = [](DbTable* t) {
+    d4tag_select(t, d4tag(t, "2"));
+    std::vector<long> listed;
+    for (int r = d4top(t); r == 0; r = d4skip(t, 1)) listed.push_back(d4recno(t));
+    return listed;
+  };
+  std::vector<long> by_date = {7};
+  for (long n = 1; n <= 30; n++)
+    if (n != 7) by_date.push_back(n);
   define();
   ASSERT_EQ(open(), 0);
   ASSERT_TRUE(AppendCodes(table, 30));
@@ -398,25 +409,28 @@ TEST_F(RebuildRefusedTest, AKeyMissingFromItsTagHasTheIndexRebuiltByTheNextOpene
   ASSERT_EQ(d4go(table, 7), 0);
   f4assign(d4field(table, "DATA"), "20261210");
   ASSERT_EQ(d4flush(table), 0);
+  EXPECT_FALSE(Shown("critical"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Indeks bazy DATY.DBF nie zgadzał się z jej rekordami\n"
+                                              "i został odbudowany."});
+  EXPECT_EQ(walk_by_date(table), by_date);
   ASSERT_EQ(d4unlock(table), 0);
-  EXPECT_TRUE(screen.shown.empty());
-  // A workstation writing beside it waits for nothing.
+  // A workstation beside it walks each record once and waits for nothing.
+  screen.shown.clear();
   DbTable* beside = nullptr;
   DbIndex* beside_index = nullptr;
   ASSERT_EQ(open_dbf("DATY", &beside, GetFieldsInfo(), &beside_index, GetTagsInfo(), 0), 0);
+  EXPECT_EQ(walk_by_date(beside), by_date);
   engine->lock_tries = 1;
   EXPECT_EQ(d4lock_index(beside), 0);
   EXPECT_EQ(d4unlock(beside), 0);
   EXPECT_EQ(d4close(beside), 0);
   EXPECT_TRUE(screen.shown.empty());
   ASSERT_EQ(d4close(table), 0);
-  EXPECT_NE(ReadFile(Path("DATY.MRK")).find_first_not_of('\0'), std::string::npos) << "no mark left";
+  EXPECT_EQ(ReadFile(Path("DATY.MRK")).find_first_not_of('\0'), std::string::npos) << "a mark left";
 
   define();
   ASSERT_EQ(open(), 0);
-  EXPECT_FALSE(Shown("critical"));
-  EXPECT_EQ(Boxes(), std::vector<std::string>{"Indeks bazy DATY.DBF nie zgadzał się z jej rekordami\n"
-                                              "po przerwanej zmianie i został odbudowany."});
+  EXPECT_TRUE(screen.shown.empty());
   char report[200] = "";
   EXPECT_EQ(d4verify(table, report, sizeof report), 0) << report;
   ASSERT_EQ(d4close(table), 0);

@@ -2,8 +2,10 @@
 // (another workstation's or this program's) has the table open, and a handle
 // whose file was put out of its name all the same writes nothing into it.
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/files.h"
 #include "tests/db/goods_fixture.h"
 #include "tests/db/kept_open.h"
+#include "tests/db/whole_second_times.h"
 #include "tests/db/workstations_at_once.h"
 
 namespace {
@@ -223,10 +226,11 @@ TEST_F(TableInUseTest, OpensBesideCreatesAnewNeverMeetAHalfMadeTable) {
 
 // Another program puts the table file out of its name under a handle that
 // has it open: the next lock of the table (a record, the append byte, the
-// whole table) refuses, naming the table, and the file under the name (or
-// the file moved) is left as it was. Right after the open and once the
-// folder has stood unchanged for a while (when only its times are looked
-// at). A rename that changes only the case keeps the table named.
+// whole table, a group) refuses, naming the table, and the file under the
+// name (or the file moved) is left as it was. Right after the open, after a
+// lock found the name, and once the folder has stood unchanged past its
+// times' margin (when a lock looks at its times alone). A rename that
+// changes only the case keeps the table named.
 TEST_F(TableInUseTest, AHandleWhoseTableFileWasPutOutOfItsNameWritesNothing) {
   struct Replacement {
     const char* what;
@@ -258,9 +262,15 @@ TEST_F(TableInUseTest, AHandleWhoseTableFileWasPutOutOfItsNameWritesNothing) {
       {"record", [](DbTable* t) { return d4lock(t, 2); }},
       {"append", [](DbTable* t) { return d4lock_append(t); }},
       {"whole table", [](DbTable* t) { return d4lock_file(t); }},
+      {"group",
+       [](DbTable* t) {
+         const long records[] = {1, 2};
+         return d4lock_group(t, records, 2);
+       }},
   };
   int round = 0;
-  for (bool settled : {false, true}) {
+  for (const char* before : {"", ", looked before", ", folder settled"}) {
+    const bool looked_before = *before != 0, settled = std::string(before) == ", folder settled";
     struct Case {
       const Replacement* replacement;
       const Lock* lock;
@@ -277,17 +287,18 @@ TEST_F(TableInUseTest, AHandleWhoseTableFileWasPutOutOfItsNameWritesNothing) {
         cases.push_back({&replacement, &lock, name, table});
         table = nullptr;
       }
-    if (settled) {
-      // The folder's times older than the clock's tick: they alone are looked
-      // at until they move.
-      usleep(150 * 1000);
+    // The folder's times older than their margin: the locks below find the
+    // names and trust the times, and the next lock looks at them alone.
+    if (settled) usleep(150 * 1000);
+    if (looked_before) {
+      // An earlier lock found the name naming the file.
       for (const Case& c : cases) {
         ASSERT_EQ(d4lock_file(c.table), 0);
         ASSERT_EQ(d4unlock(c.table), 0);
       }
     }
     for (Case& c : cases) {
-      SCOPED_TRACE(std::string(c.replacement->what) + ", " + c.lock->what + (settled ? ", settled" : ""));
+      SCOPED_TRACE(std::string(c.replacement->what) + ", " + c.lock->what + before);
       std::string before = ReadFile(Path(c.name + ".DBF"));
       c.replacement->act(c.name);
       screen.shown.clear();
@@ -300,7 +311,9 @@ TEST_F(TableInUseTest, AHandleWhoseTableFileWasPutOutOfItsNameWritesNothing) {
         EXPECT_EQ(engine->error_code, e4open);
         EXPECT_TRUE(CriticalShown(Utf8ToMazText("Baza zastąpiona lub przeniesiona na innym stanowisku:\n") +
                                   c.name + ".DBF\n"));
-        EXPECT_EQ(d4lock_test_file(c.table) || d4lock_test_append(c.table) || d4lock_test(c.table, 2), 0);
+        EXPECT_EQ(d4lock_test_file(c.table) || d4lock_test_append(c.table) || d4lock_test(c.table, 1) ||
+                      d4lock_test(c.table, 2),
+                  0);
       }
       engine->error_code = 0;
       d4close(c.table);
@@ -311,6 +324,35 @@ TEST_F(TableInUseTest, AHandleWhoseTableFileWasPutOutOfItsNameWritesNothing) {
         }
     }
   }
+}
+
+// A table whose name in its folder is a link to a file in another folder:
+// that file renamed over there leaves the folder of the name as it was, and
+// the next append is refused all the same, however long that folder has
+// stood unchanged; nothing is written into either file.
+TEST_F(TableInUseTest, ATableReachedThroughALinkIsRefusedOnceTheFileItLeadsToIsReplaced) {
+  MakeGoods("LINKED");
+  fs::create_directories(Path("REAL"));
+  fs::rename(Path("LINKED.DBF"), Path("REAL/LINKED.DBF"));
+  fs::create_symlink("REAL/LINKED.DBF", Path("LINKED.DBF"));
+  Define();
+  ASSERT_EQ(Open("LINKED"), 0);
+  // Past the margin of the folder's times: these appends find the name.
+  usleep(150 * 1000);
+  ASSERT_TRUE(Append(table, "A0001"));
+  ASSERT_TRUE(Append(table, "A0002"));
+  const std::string held = ReadFile(Path("REAL/LINKED.DBF"));
+  fs::copy_file(Path("REAL/LINKED.DBF"), Path("REAL/NEW.DBF"));
+  fs::rename(Path("REAL/NEW.DBF"), Path("REAL/LINKED.DBF"));
+  screen.shown.clear();
+  EXPECT_FALSE(Append(table, "A0003"));
+  EXPECT_EQ(engine->error_code, e4open);
+  EXPECT_TRUE(CriticalShown(Utf8ToMazText("Baza zastąpiona lub przeniesiona na innym stanowisku:\n") +
+                            "LINKED.DBF\n"));
+  engine->error_code = 0;
+  d4close(table);
+  engine->error_code = 0;
+  EXPECT_EQ(ReadFile(Path("REAL/LINKED.DBF")), held);
 }
 
 // An open that finds the table being replaced elsewhere waits (with the
@@ -346,16 +388,8 @@ TEST_F(TableInUseTest, AnOpenWaitingForItsTurnOpensTheTableReplacedMeanwhile) {
   MakeGoods("NEW", kGoods + 2);
   fs::remove(Path("NEW.MDX"));
   PlatFile turn = PLAT_NO_FILE;
-  pid_t other = StartHoldingWorkstation(
-      [&] {
-        return PlatFileOpen(Path("GOODS.MRK").c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &turn) == PLAT_OK &&
-               PlatFileLock(turn, 0x40000000u, 1, true) == PLAT_OK;
-      },
-      [&] {
-        DbTableHold hold;
-        return hold.Take("GOODS.DBF") == 0 &&
-               PlatFileRename(Path("NEW.DBF").c_str(), Path("GOODS.DBF").c_str()) == PLAT_OK;
-      });
+  pid_t other = StartHoldingWorkstation([&] { return HoldCreatorsTurn("GOODS", &turn); },
+                                         [&] { return ReplaceByNew("GOODS"); });
   ASSERT_GT(other, 0);
   Define();
   DefineTag("NAME");
@@ -367,6 +401,122 @@ TEST_F(TableInUseTest, AnOpenWaitingForItsTurnOpensTheTableReplacedMeanwhile) {
   d4tag_select(table, d4tag(table, "1"));
   EXPECT_EQ(d4seek(table, Code("G", kGoods + 1).c_str()), 0);
   d4close(table);
+}
+
+// A small file system whose times carry whole seconds (ext4 with 128-byte
+// inodes) mounted on `folder` for as long as it lives; not mounted where it
+// cannot be (no loop devices, not root).
+class WholeSecondFileSystem {
+ public:
+  explicit WholeSecondFileSystem(const std::string& folder) : folder_(folder) {
+    fs::create_directories(folder);
+    const std::string image = folder + ".img";
+    mounted_ = std::system(("truncate -s 8M " + image + " && mkfs.ext4 -q -F -I 128 " + image +
+                            " >/dev/null 2>&1 && mount -o loop " + image + " " + folder + " 2>/dev/null")
+                               .c_str()) == 0;
+    struct stat st;
+    // Whatever was mounted must show whole seconds, or it shows nothing here.
+    if (mounted_ && stat(folder.c_str(), &st) == 0 && (st.st_ctim.tv_nsec != 0 || st.st_mtim.tv_nsec != 0))
+      Unmount();
+  }
+  ~WholeSecondFileSystem() { Unmount(); }
+  bool Mounted() const { return mounted_; }
+
+ private:
+  void Unmount() {
+    if (mounted_ && std::system(("umount " + folder_ + " || umount -l " + folder_).c_str()) != 0)
+      ADD_FAILURE() << "could not unmount " << folder_;
+    mounted_ = false;
+  }
+  std::string folder_;
+  bool mounted_ = false;
+};
+
+// The clock at `ms` milliseconds into the second `second`.
+void SleepUntil(time_t second, long ms) {
+  timespec at{second, ms * 1000 * 1000};
+  while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &at, nullptr) != 0) {
+  }
+}
+
+// On a file system whose times carry whole seconds (ext3, ext4 with 128-byte
+// inodes, FAT, many network shares) a rename leaves the folder's times as
+// they were within the second of its last change: on a table written before,
+// a copy of its file or index dropped beside it at S+0.05 s, an append at
+// S+0.30, the copy renamed over the file at S+0.50, and the next append at
+// S+0.70 is refused with the file named, as in any other second. On a
+// mounted image where one can be made, and in this folder with the times cut
+// to whole seconds.
+TEST_F(TableInUseTest, AFileRenamedOverWithinOneSecondIsRefusedWhateverTheTimesPrecision) {
+  struct Kind {
+    const char* extension;
+    const char* told;
+  };
+  const Kind kinds[] = {
+      {".DBF", "Baza zastąpiona lub przeniesiona na innym stanowisku:"},
+      {".MDX", "Indeks przebudowany na innym stanowisku:"},
+  };
+  WholeSecondFileSystem image(Path("WHOLE"));
+  struct Where {
+    const char* what;
+    std::string folder;
+    bool cut_times;
+  };
+  std::vector<Where> places = {{"times cut to whole seconds", dir, true}};
+  if (image.Mounted()) places.push_back({"ext4 with 128-byte inodes", Path("WHOLE"), false});
+  // Back in the test's folder with the times as told, whatever stops the test.
+  struct Back {
+    std::string folder;
+    ~Back() {
+      shim_whole_seconds = false;
+      fs::current_path(folder);
+    }
+  } back{dir};
+  int round = 0;
+  for (const Where& where : places) {
+    SCOPED_TRACE(where.what);
+    fs::current_path(where.folder);
+    shim_whole_seconds = where.cut_times;
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(kind.extension);
+      // A machine too slow to make the steps within one second tries again
+      // (a failure is told once).
+      bool done = false;
+      for (int attempt = 0; attempt < 5 && !done; attempt++) {
+        const bool failing_before = HasFailure();
+        const std::string name = "S" + std::to_string(round++);
+        const std::string file = name + kind.extension;
+        MakeGoods(name.c_str());
+        Define();
+        ASSERT_EQ(Open(name.c_str()), 0);
+        // A workstation at work: its table and index written before.
+        EXPECT_TRUE(Append(table, "A0000"));
+        timespec now;
+        clock_gettime(CLOCK_REALTIME, &now);
+        const time_t second = now.tv_sec + 1;
+        SleepUntil(second, 50);
+        fs::copy_file(file, "NEW" + std::string(kind.extension));
+        SleepUntil(second, 300);
+        screen.shown.clear();
+        EXPECT_TRUE(Append(table, "A0001"));
+        EXPECT_TRUE(screen.shown.empty());
+        SleepUntil(second, 500);
+        fs::rename("NEW" + std::string(kind.extension), file);
+        const std::string named = ReadFile(file);
+        SleepUntil(second, 700);
+        EXPECT_FALSE(Append(table, "A0002"));
+        clock_gettime(CLOCK_REALTIME, &now);
+        const bool within_a_second = now.tv_sec == second;
+        EXPECT_EQ(engine->error_code, e4open);
+        EXPECT_TRUE(CriticalShown(Utf8ToMazText(kind.told) + "\n" + file + "\n"));
+        EXPECT_EQ(ReadFile(file), named);
+        engine->error_code = 0;
+        d4close(table);
+        engine->error_code = 0;
+        done = within_a_second || HasFailure() != failing_before;
+      }
+    }
+  }
 }
 
 }  // namespace
