@@ -2,7 +2,6 @@
 // deletion of the document written whole: locked before its first write,
 // kept as stored, written or deleted with it, and put back as they were
 // when a later write of it is refused.
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,8 +41,6 @@ struct HeldEntries {
 };
 HeldEntries held;
 
-std::string Bytes(DbTable* t) { return std::string(d4record(t), d4record_width(t)); }
-
 int Refusal(int rc) { return rc == r4locked ? r4locked : -1; }
 
 int SeekSettlement(int typ, int rok, long rekord) {
@@ -69,7 +66,7 @@ int HoldSettlement(int typ, int rok, long rekord, bool append) {
   long record = d4recno(table);
   int rc = go_and_lock(table, record);
   if (rc != 0) return Refusal(rc);
-  held.settlement.push_back({record, Bytes(table)});
+  held.settlement.push_back({record, db_record_image(table)});
   return 0;
 }
 
@@ -94,7 +91,7 @@ int HoldCash(int typ, int rok, long rekord) {
   }
   if (rc == 0)
     for (; rc == 0 && !d4eof(table) && czy_zapis_kasy_dokumentu(typ, rok, rekord); rc = d4skip(table, 1))
-      held.cash.push_back({d4recno(table), Bytes(table)});
+      held.cash.push_back({d4recno(table), db_record_image(table)});
   d4tag_select(table, previous);
   return rc == r4locked ? r4locked : rc < 0 ? -1 : 0;
 }
@@ -103,13 +100,6 @@ int HoldCash(int typ, int rok, long rekord) {
 bool Delete(DbTable* table, const Kept& kept) {
   if (d4go(table, kept.record) != 0) return false;
   d4delete(table);
-  return d4write(table, kept.record) == 0;
-}
-
-// Gives a kept record the bytes it had; false at a refused write.
-bool PutBack(DbTable* table, const Kept& kept) {
-  if (d4go(table, kept.record) != 0) return false;
-  std::memcpy(d4record(table), kept.bytes.data(), kept.bytes.size());
   return d4write(table, kept.record) == 0;
 }
 
@@ -178,14 +168,14 @@ int PutBackHeldEntries() {
   bool done = true;
   if (held.settlements) {
     DbTable* table = Z5ROZL.table;
-    for (const Kept& kept : held.settlement) done = done && PutBack(table, kept);
+    for (const Kept& kept : held.settlement) done = done && db_put_back(table, kept.record, kept.bytes) == 0;
     if (held.settlementAdded > 0 && d4go(table, held.settlementAdded) == 0 && !d4deleted(table)) {
       d4delete(table);
       done = done && d4write(table, held.settlementAdded) == 0;
     }
     done = Flushed(table, done);
   }
-  for (const Kept& kept : held.cash) done = done && PutBack(Z5KASA.table, kept);
+  for (const Kept& kept : held.cash) done = done && db_put_back(Z5KASA.table, kept.record, kept.bytes) == 0;
   if (!held.cash.empty()) done = Flushed(Z5KASA.table, done);
   return done ? 0 : -1;
 }
