@@ -116,12 +116,8 @@ TEST_F(PaymentRoadTest, APaymentBeyondWhatIsStillDueIsAskedFirst) {
 // it among the settlements of the sales register, and the KW of it settles
 // it.
 TEST_F(PaymentRoadTest, ACorrectionIsPaidBackByAPayOutNotAReceipt) {
-  MakeFirmWithSales();
-  OpenFirmHeaders();
+  MakeFirmWithDonica();
   if (HasFatalFailure()) return;
-  ASSERT_EQ(OpenZ5TOWA(0), 0);
-  AppendRecord(Z5TOWA.table, {{"KOD", "DONICA30"}, {"NA1", "Donica 30 cm"}, {"ILO", "10"}, {"CSN", "45"},
-                              {"CSB", "55.35"}, {"VST", "1"}});
   d4close_all(&env->engine);
   // FV/1 of DONICA30 x 2 to a buyer typed by hand, saved; " Koryguj " of
   // it, its header saved as offered, its line's quantity after the
