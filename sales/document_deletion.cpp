@@ -65,7 +65,7 @@ void TellStockCheck(const HeldLine& line, const std::string& held, const std::st
 void Release(DocumentDeletion& del) {
   if (del.linesLocked) d4unlock(Z5SPRE.table);
   if (del.goods) ReleaseGoods();
-  if (del.entries) ReleaseDocumentEntries();
+  if (del.entries) ReleaseDocumentEntries(del.heldEntries);
   del = DocumentDeletion{};
 }
 
@@ -129,7 +129,7 @@ int Hold(DocumentDeletion& del) {
   }
   if (del.request.moving) return 0;
   del.entries = true;
-  return HoldDocumentEntries(SourceType(), WorkingYear(), rec, !del.request.cashKept, false);
+  return HoldDocumentEntries(del.heldEntries, SourceType(), WorkingYear(), rec, !del.request.cashKept, false);
 }
 
 // The header as it stands written, flushed; false when refused.
@@ -202,7 +202,7 @@ bool PutBackAll(DocumentDeletion& del) {
   bool locked = d4lock_test(headers, del.header);
   if (!locked && go_and_lock(headers, del.header) != 0) return false;
   bool done = PutBackLines(del);
-  if (del.entries) done = PutBackHeldEntries() == 0 && done;
+  if (del.entries) done = PutBackHeldEntries(del.heldEntries) == 0 && done;
   done = done && db_put_back(headers, del.header, del.headerBefore) == 0 && d4flush(headers) == 0;
   if (!locked) d4unlock(headers);
   return done;
@@ -266,7 +266,7 @@ int BeginDocumentDeletion(DocumentDeletion& del, const DeletionRequest& request)
       return DELETION_KEPT;
     }
   }
-  int deleted = del.entries && DeleteHeldEntries() != 0 ? DELETION_ENTRIES_LEFT : DeleteLines(del);
+  int deleted = del.entries && DeleteHeldEntries(del.heldEntries) != 0 ? DELETION_ENTRIES_LEFT : DeleteLines(del);
 
   zamknij_okno_raportu(1);
   if (deleted == 0) return 0;

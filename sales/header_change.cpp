@@ -40,11 +40,12 @@ struct Held {
   std::vector<std::pair<long, std::string>> lines;    // the document's lines
   bool linesLocked = false, entries = false;
   bool marked = false;                                // this workstation's mark begun
+  HeldEntries heldEntries;                            // with `entries`
 };
 
 void Release(Held& held) {
   if (held.linesLocked) d4unlock(Z5SPRE.table);
-  if (held.entries) ReleaseDocumentEntries();
+  if (held.entries) ReleaseDocumentEntries(held.heldEntries);
   held.linesLocked = held.entries = false;
 }
 
@@ -62,7 +63,7 @@ int Hold(Held& held, int flags) {
   if (found < 0) return -1;
   if (!(flags & CHANGE_SETTLEMENT)) return 0;
   held.entries = true;
-  return HoldDocumentEntries(SourceType(), WorkingYear(), rec, false, true);
+  return HoldDocumentEntries(held.heldEntries, SourceType(), WorkingYear(), rec, false, true);
 }
 
 // Everything the change wrote put back, the header last, so that its mark
@@ -74,7 +75,7 @@ bool PutBackAll(const Held& held) {
   bool done = true;
   for (const auto& [record, bytes] : held.lines) done = db_put_back(lines, record, bytes) == 0 && done;
   done = d4flush(lines) == 0 && done;
-  if (held.entries) done = PutBackHeldEntries() == 0 && done;
+  if (held.entries) done = PutBackHeldEntries(held.heldEntries) == 0 && done;
   if (done) done = db_put_back(headers, held.header, held.stored) == 0 && d4flush(headers) == 0;
   d4changed(headers, 0);
   if (d4go(headers, held.header) == 0 && !done) d4changed(headers, 0);
@@ -98,9 +99,9 @@ bool WriteHeader(long record) {
 }
 
 // The settlement entry of the document as its header now stands.
-bool WriteSettlement() {
+bool WriteSettlement(Held& held) {
   PlatnoscKasowa request;
-  return !SettlementRequestOfDocument(&request) || WriteHeldSettlement(request) == 0;
+  return !SettlementRequestOfDocument(&request) || WriteHeldSettlement(held.heldEntries, request) == 0;
 }
 
 }  // namespace
@@ -127,7 +128,7 @@ int WriteHeaderWithLines(int kind, int flags) {
   bool differ = written && (flags & CHANGE_CHECK_TOTALS) && sprawdz_sumy_dokumentu(kind, 0) != 0;
   if (differ) MessageWindow(MB_WARNING, MSG_TOTALS_DIFFER, MSG_CHECK_LINES);
   // A document found wrong keeps its settlement entry as it was.
-  if (written && (flags & CHANGE_SETTLEMENT) && !differ) written = WriteSettlement() && d4go(headers, held.header) == 0;
+  if (written && (flags & CHANGE_SETTLEMENT) && !differ) written = WriteSettlement(held) && d4go(headers, held.header) == 0;
   if (written && own) {
     std::memcpy(f4assign_ptr(inf), stamp.data(), stamp.size());
     written = WriteHeader(held.header);
