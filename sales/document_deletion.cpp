@@ -208,16 +208,32 @@ bool PutBackAll(DocumentDeletion& del) {
   return done;
 }
 
+// Whether the header as stored bears this workstation's mark: only then
+// does the next opening finish the deletion. Read past the take-back's
+// refusals, which still stop the writes after it.
+bool MarkStored(const DocumentDeletion& del) {
+  DbTable* headers = Z5SPRZ.table;
+  int refusal = e4set_code(headers->engine, 0);
+  d4changed(headers, 0);
+  bool stored = del.marked && d4go(headers, del.header) == 0 && HeaderMarkSlot(nullptr) == headers->mark_slot;
+  e4set_code(headers->engine, refusal);
+  return stored;
+}
+
 // The operator's deletion stopped: everything taken back and the stop told
 // (`why`: 0 a refusal, r4locked a wait given up, DELETION_KEPT the stock).
 int TakeBack(DocumentDeletion& del, int why) {
   DbTakeBack scope(Z5SPRZ.table->engine);
   bool done = PutBackAll(del);
+  bool finishing = !done && MarkStored(del);
   if (del.marked) done ? EndHeaderEntry() : KeepHeaderEntryUnfinished();
   Release(del);
-  if (!done)
+  if (finishing)
     MessageWindow(MB_WARNING, Sys("Nie przywrócono dokumentu.").c_str(),
                   Sys("Jego usuwanie zostanie dokończone przy następnym otwarciu rejestru.").c_str());
+  else if (!done)
+    MessageWindow(MB_WARNING, Sys("Nie przywrócono dokumentu w całości.").c_str(),
+                  Sys("Sprawdź go, gdy przyczyna błędu zostanie usunięta.").c_str());
   else if (why == DELETION_KEPT)
     MessageWindow(MB_WARNING, Sys("Nie oddano ilości towaru do magazynu.").c_str(),
                   Sys("Dokument pozostaje bez zmian.").c_str());
