@@ -129,21 +129,21 @@ bool KeepUnsavedDocument(int step, long record, bool paying, const std::string& 
   return true;
 }
 
+}  // namespace
+
 // Takes back the new document at `record` after a failed save. The engine
 // stops after a failure it has told, and what the refused write left in
 // the buffers is not tried again. Should the disk refuse the take-back too,
 // the mark stays and the next opening of the register removes the
 // document; the operator has read the failure once, and the take-back's
 // refusals are not told again.
-void TakeBackFailedSave(long record) {
+void TakeBackNewDocument(long record) {
   DbTable* headers = Z5SPRZ.table;
   DbTakeBack scope(headers->engine);
   d4changed(Z5SPRE.table, 0);
   d4changed(headers, 0);
   if (d4go(headers, record) == 0) anuluj_nowy_dokument();
 }
-
-}  // namespace
 
 int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
   kontekst_sprzedazy& c = Ctx();
@@ -201,7 +201,7 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
     return 0;
   }
   if (KeepUnsavedDocument(step, record, paying, form)) return BROWSE_BACK_TO_FORM;
-  TakeBackFailedSave(record);
+  TakeBackNewDocument(record);
   return -1;
 }
 
