@@ -311,6 +311,7 @@ void db_mark_close(DbTable* table, int written) {
   PlatFileClose(table->mark_file);
   table->mark_file = PLAT_NO_FILE;
   table->mark_slot = -1;
+  table->entry_left = 0;
   table->mark_standing = 0;
   table->mark_value = MARK_CLEAR;
   table->mark_deferred = 0;
@@ -333,7 +334,7 @@ int db_entry_begin(DbTable* table) {
 }
 
 void db_entry_end(DbTable* table) {
-  if (table->mark_file == PLAT_NO_FILE || table->mark_slot < 0) return;
+  if (table->mark_file == PLAT_NO_FILE || table->mark_slot < 0 || table->entry_left) return;
   unsigned char clear = MARK_CLEAR;
   PlatFileWrite(table->mark_file, entry_offset(table->mark_slot), &clear, 1);
 }
@@ -341,6 +342,8 @@ void db_entry_end(DbTable* table) {
 void db_entry_leave(DbTable* table) {
   if (table->mark_file == PLAT_NO_FILE || table->mark_slot < 0) return;
   unsigned char left = ENTRY_LEFT;
+  // Kept by every entry after it, even should the byte not say so on disk.
+  table->entry_left = 1;
   // Should it not reach the disk, the finder tells the entry as cut off.
   if (PlatFileWrite(table->mark_file, entry_offset(table->mark_slot), &left, 1) == PLAT_OK &&
       PlatFileSyncData(table->mark_file) == PLAT_OK)

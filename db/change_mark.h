@@ -95,7 +95,8 @@ void db_mark_close(DbTable* table, int written);
 // the byte could not be set (the mark file's error shown).
 constexpr int DB_ENTRY_UNMARKED = -1, DB_ENTRY_REFUSED = -2;
 int db_entry_begin(DbTable* table);
-// The entry ended (the record saved or taken back): clears the byte.
+// The entry ended (the record saved or taken back): clears the byte, but
+// for a handle whose entry was left (db_entry_leave).
 void db_entry_end(DbTable* table);
 // The entry's take-back could not finish (a write refused, a wait given
 // up): the byte stays set, saying so to the finder, until the handle is

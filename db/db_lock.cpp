@@ -1,6 +1,7 @@
 #include "db/db_lock.h"
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -402,6 +403,33 @@ int go_and_lock(DbTable* table, long n) {
     d4opt_start(engine);
   }
   return d4go(table, n);
+}
+
+std::string db_record_image(DbTable* table) {
+  if (table == nullptr) e4fatal_stop(e4parm, "db_record_image()");
+  return std::string(d4record(table), d4record_width(table));
+}
+
+int db_put_back(DbTable* table, long record, const std::string& image) {
+  if (table == nullptr || record <= 0 || image.size() != d4record_width(table)) e4fatal_stop(e4parm, "db_put_back()");
+  // Locked before it is read: a record not held may be read from a block
+  // this workstation kept from before another one changed it, and taken
+  // for put back already.
+  const bool held = d4lock_test(table, record);
+  if (!held) {
+    int locked = d4lock(table, record);
+    if (locked != 0) return locked == r4locked ? r4locked : -1;
+  }
+  int result = d4go(table, record);
+  if (result == 0 && std::memcmp(d4record(table), image.data(), image.size()) != 0) {
+    std::memcpy(d4record(table), image.data(), image.size());
+    result = d4write(table, record);
+  }
+  if (!held) {
+    if (result == 0 && d4flush(table) != 0) result = -1;
+    if (d4unlock(table) != 0 && result == 0) result = -1;
+  }
+  return result == 0 ? 0 : result == r4locked ? r4locked : -1;
 }
 
 int lock_and_append(DbTable* table, DbAppendStep before, DbAppendStep after) {

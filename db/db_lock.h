@@ -1,6 +1,7 @@
 // Byte-range locks of tables and indexes, shared with other workstations.
 #pragma once
 #include <functional>
+#include <string>
 
 struct DbEngine;
 struct DbTable;
@@ -59,5 +60,14 @@ int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool es
 int db_lock_index_waiting(DbTable* table, int pause_ms);
 int write_and_unlock(DbTable* table);
 int go_and_lock(DbTable* table, long n);
+// The current record's bytes, its deletion mark with them: read under the
+// record's lock, what db_put_back gives back after a refused change.
+std::string db_record_image(DbTable* table);
+// Gives `record` back the `image` db_record_image took. A record that holds
+// it already is not written again. A record the caller holds is written and
+// left unflushed; one it does not is locked for the put-back alone (as
+// d4lock, which lets the table's other record locks go), flushed and let
+// go. 0, r4locked when another workstation holds it, or -1.
+int db_put_back(DbTable* table, long record, const std::string& image);
 typedef int (*DbAppendStep)(int appended);
 int lock_and_append(DbTable* table, DbAppendStep before, DbAppendStep after);

@@ -143,6 +143,7 @@ DbTable* d4open(DbEngine* engine, const char* name) {
   table->file.handle = table->memo_file.handle = PLAT_NO_FILE;
   table->mark_file = PLAT_NO_FILE;
   table->mark_slot = -1;
+  table->entry_left = 0;
 
   char file_name[260];
   std::snprintf(file_name, sizeof file_name, "%s", name);

@@ -65,6 +65,7 @@ struct DbTable {
   // Marks of changes under way (db/change_mark.h).
   PlatFile mark_file;                // PLAT_NO_FILE until needed, or when it cannot be had
   int mark_slot;                     // this handle's byte in it; -1 none
+  unsigned char entry_left;          // an entry of this handle was left for the finder
   unsigned char mark_standing;       // this handle's mark is set
   unsigned char mark_value;          // the mark's byte while it stands
   unsigned char mark_deferred;       // a set byte is on disk for index writes not yet synced

@@ -2,7 +2,6 @@
 // deletion of the document written whole: locked before its first write,
 // kept as stored, written or deleted with it, and put back as they were
 // when a later write of it is refused.
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,25 +24,6 @@ namespace {
 constexpr int KEY_LENGTH = 12;
 constexpr int MSG_DELETE_CASH_ENTRIES = 20054;   // "Czy usunąć zapisy z kasy?"
 
-// A record held, as it was stored.
-struct Kept {
-  long record;
-  std::string bytes;
-};
-
-struct HeldEntries {
-  bool settlements = false;     // the settlements opened here
-  bool settlementAppend = false;
-  long settlementAdded = 0;     // the entry appended, 0 none
-  std::vector<Kept> settlement;   // the entry locked (none or one)
-  bool book = false;            // the cash book locked here
-  std::vector<Kept> cash;
-  bool written = false;         // a write of the entries was tried
-};
-HeldEntries held;
-
-std::string Bytes(DbTable* t) { return std::string(d4record(t), d4record_width(t)); }
-
 int Refusal(int rc) { return rc == r4locked ? r4locked : -1; }
 
 int SeekSettlement(int typ, int rok, long rekord) {
@@ -53,7 +33,7 @@ int SeekSettlement(int typ, int rok, long rekord) {
 }
 
 // The settlement entry locked, or without one the append lock when asked.
-int HoldSettlement(int typ, int rok, long rekord, bool append) {
+int HoldSettlement(HeldEntries& held, int typ, int rok, long rekord, bool append) {
   if (OpenZ5ROZL(0) != 0) return -1;
   held.settlements = true;
   DbTable* table = Z5ROZL.table;
@@ -69,7 +49,7 @@ int HoldSettlement(int typ, int rok, long rekord, bool append) {
   long record = d4recno(table);
   int rc = go_and_lock(table, record);
   if (rc != 0) return Refusal(rc);
-  held.settlement.push_back({record, Bytes(table)});
+  held.settlement.push_back({record, db_record_image(table)});
   return 0;
 }
 
@@ -81,7 +61,7 @@ int SeekCash(int typ, int rok, long rekord) {
 // The cash book locked whole with the document's entries kept; only a
 // document with entries waits for the book (no payment adds one while its
 // header is held).
-int HoldCash(int typ, int rok, long rekord) {
+int HoldCash(HeldEntries& held, int typ, int rok, long rekord) {
   DbTable* table = Z5KASA.table;
   if (!table) return -1;
   DbTag* previous = d4tag_selected(table);
@@ -94,22 +74,15 @@ int HoldCash(int typ, int rok, long rekord) {
   }
   if (rc == 0)
     for (; rc == 0 && !d4eof(table) && czy_zapis_kasy_dokumentu(typ, rok, rekord); rc = d4skip(table, 1))
-      held.cash.push_back({d4recno(table), Bytes(table)});
+      held.cash.push_back({d4recno(table), db_record_image(table)});
   d4tag_select(table, previous);
   return rc == r4locked ? r4locked : rc < 0 ? -1 : 0;
 }
 
 // Deletes a kept record; false at a refused write.
-bool Delete(DbTable* table, const Kept& kept) {
+bool Delete(DbTable* table, const HeldEntries::Kept& kept) {
   if (d4go(table, kept.record) != 0) return false;
   d4delete(table);
-  return d4write(table, kept.record) == 0;
-}
-
-// Gives a kept record the bytes it had; false at a refused write.
-bool PutBack(DbTable* table, const Kept& kept) {
-  if (d4go(table, kept.record) != 0) return false;
-  std::memcpy(d4record(table), kept.bytes.data(), kept.bytes.size());
   return d4write(table, kept.record) == 0;
 }
 
@@ -130,26 +103,26 @@ bool CashEntriesGo(int typ, int rok, long rekord, int pytaj) {
   return some && (!pytaj || Pytanie(MSG_DELETE_CASH_ENTRIES) != KEY_ESC);
 }
 
-int HoldDocumentEntries(int typ, int rok, long rekord, bool cash, bool append) {
-  ReleaseDocumentEntries();
-  int rc = HoldSettlement(typ, rok, rekord, append);
-  if (rc == 0 && cash) rc = HoldCash(typ, rok, rekord);
-  if (rc != 0) ReleaseDocumentEntries();
+int HoldDocumentEntries(HeldEntries& held, int typ, int rok, long rekord, bool cash, bool append) {
+  ReleaseDocumentEntries(held);
+  int rc = HoldSettlement(held, typ, rok, rekord, append);
+  if (rc == 0 && cash) rc = HoldCash(held, typ, rok, rekord);
+  if (rc != 0) ReleaseDocumentEntries(held);
   return rc;
 }
 
-int DeleteHeldEntries() {
+int DeleteHeldEntries(HeldEntries& held) {
   held.written = true;
   bool done = true;
-  for (const Kept& kept : held.settlement) done = done && Delete(Z5ROZL.table, kept);
+  for (const auto& kept : held.settlement) done = done && Delete(Z5ROZL.table, kept);
   if (held.settlements) done = Flushed(Z5ROZL.table, done);
   if (!done) return -1;
-  for (const Kept& kept : held.cash) done = done && Delete(Z5KASA.table, kept);
+  for (const auto& kept : held.cash) done = done && Delete(Z5KASA.table, kept);
   if (!held.cash.empty()) done = Flushed(Z5KASA.table, done);
   return done ? 0 : -1;
 }
 
-int WriteHeldSettlement(const PlatnoscKasowa& request) {
+int WriteHeldSettlement(HeldEntries& held, const PlatnoscKasowa& request) {
   if (!held.settlements) return -1;
   held.written = true;
   DbTable* table = Z5ROZL.table;
@@ -173,24 +146,24 @@ int WriteHeldSettlement(const PlatnoscKasowa& request) {
   return Flushed(table, done) ? 0 : -1;
 }
 
-int PutBackHeldEntries() {
+int PutBackHeldEntries(const HeldEntries& held) {
   if (!held.written) return 0;
   bool done = true;
   if (held.settlements) {
     DbTable* table = Z5ROZL.table;
-    for (const Kept& kept : held.settlement) done = done && PutBack(table, kept);
+    for (const auto& kept : held.settlement) done = done && db_put_back(table, kept.record, kept.bytes) == 0;
     if (held.settlementAdded > 0 && d4go(table, held.settlementAdded) == 0 && !d4deleted(table)) {
       d4delete(table);
       done = done && d4write(table, held.settlementAdded) == 0;
     }
     done = Flushed(table, done);
   }
-  for (const Kept& kept : held.cash) done = done && PutBack(Z5KASA.table, kept);
+  for (const auto& kept : held.cash) done = done && db_put_back(Z5KASA.table, kept.record, kept.bytes) == 0;
   if (!held.cash.empty()) done = Flushed(Z5KASA.table, done);
   return done ? 0 : -1;
 }
 
-void ReleaseDocumentEntries() {
+void ReleaseDocumentEntries(HeldEntries& held) {
   if (held.settlements) {
     d4changed(Z5ROZL.table, 0);
     d4close(Z5ROZL.table);

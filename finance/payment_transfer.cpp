@@ -273,8 +273,6 @@ struct HeldPayment {
 
 int Refusal(int rc) { return rc == r4locked ? r4locked : -1; }
 
-std::string RecordBytes(DbTable* t) { return std::string(d4record(t), d4record_width(t)); }
-
 DbTable* DocumentOf(const HeldPayment& p) {
   TableHandles* t = DocumentTable(p.s.type);
   return t ? t->table : nullptr;
@@ -303,7 +301,7 @@ int ReachDocument(HeldPayment& p, int flags) {
     p.documentLocked = true;
   }
   p.reached = true;
-  p.documentBefore = RecordBytes(table);
+  p.documentBefore = db_record_image(table);
   return 0;
 }
 
@@ -346,7 +344,7 @@ int ReachLines(HeldPayment& p, const PaymentChange& c) {
   long header = f4long(d4field(DocumentOf(p), "REC"));
   int rc = SeekLines(p.s.type, header);
   for (; rc == 0 && !d4eof(lines) && f4long(d4field(lines, "REK")) == header; rc = d4skip(lines, 1))
-    p.linesBefore.emplace_back(d4recno(lines), RecordBytes(lines));
+    p.linesBefore.emplace_back(d4recno(lines), db_record_image(lines));
   return rc < 0 ? -1 : 0;
 }
 
@@ -370,7 +368,7 @@ int ReachSettlement(HeldPayment& p, const PaymentChange& c) {
   int rc = go_and_lock(Z5ROZL.table, record);
   if (rc != 0) return Refusal(rc);
   p.settlement = record;
-  p.settlementBefore = RecordBytes(Z5ROZL.table);
+  p.settlementBefore = db_record_image(Z5ROZL.table);
   return 0;
 }
 
@@ -393,13 +391,13 @@ bool SameSource(const Source& a, const Source& b) {
 // source's entries. False when it cannot be read.
 bool ReadEntryBefore(HeldPayment& p, long record) {
   DbTable* cash = p.cash;
-  std::string edited = RecordBytes(cash);
+  std::string edited = db_record_image(cash);
   double amount = f4double(Cash("KWO"));
   Source edit = EntrySource();
   d4changed(cash, 0);
   bool read = d4go(cash, record) == 0;
   if (read) {
-    p.entryBefore = RecordBytes(cash);
+    p.entryBefore = db_record_image(cash);
     bool counted = !d4deleted(cash) && SameSource(EntrySource(), edit);
     p.added = amount - (counted ? f4double(Cash("KWO")) : 0);
   }
@@ -461,14 +459,6 @@ int Reach(HeldPayment& p, const PaymentChange& c) {
   if (rc == 0) rc = ReachLines(p, c);
   if (rc == 0 && (c.how == PAYMENT_PASS_ON || c.how == PAYMENT_RECORDED)) rc = ReachSettlement(p, c);
   return rc;
-}
-
-// A record given back the bytes it had, unflushed; false when the write was refused.
-bool PutBack(DbTable* table, long record, const std::string& bytes) {
-  if (d4go(table, record) != 0) return false;
-  if (std::memcmp(d4record(table), bytes.data(), bytes.size()) == 0) return true;
-  std::memcpy(d4record(table), bytes.data(), bytes.size());
-  return d4write(table, record) == 0;
 }
 
 void Release(const HeldPayment& p) {
@@ -750,7 +740,7 @@ bool TakeEntryBack(const HeldPayment& p, const PaymentChange& c, std::string* en
   if (c.entry == EntryChange::kAppendRequest || c.entry == EntryChange::kAppendBuffer) {
     back = Unappend(p.cash, p.entry);
   } else if (there && c.entry == EntryChange::kRewrite) {
-    back = PutBack(p.cash, p.entry, p.entryBefore);
+    back = db_put_back(p.cash, p.entry, p.entryBefore) == 0;
   } else if (there && c.entry == EntryChange::kDelete) {
     d4recall(p.cash);
     back = d4write(p.cash, p.entry) == 0;
@@ -771,15 +761,16 @@ bool TakeBack(const HeldPayment& p, const PaymentChange& c) {
   for (DbTable* t : {p.cash, p.reached ? document : nullptr, p.lines, settlements})
     if (t) d4changed(t, 0);
   bool back = true;
-  if (p.touched && p.settlement > 0 && !(PutBack(settlements, p.settlement, p.settlementBefore) && d4flush(settlements) == 0))
+  if (p.touched && p.settlement > 0 &&
+      !(db_put_back(settlements, p.settlement, p.settlementBefore) == 0 && d4flush(settlements) == 0))
     back = false;
   if (p.touched && p.settlementAdded > 0 && !(Unappend(settlements, p.settlementAdded) && d4flush(settlements) == 0))
     back = false;
-  if (p.touched && p.reached && !(PutBack(document, p.s.record, p.documentBefore) && d4flush(document) == 0))
+  if (p.touched && p.reached && !(db_put_back(document, p.s.record, p.documentBefore) == 0 && d4flush(document) == 0))
     back = false;
   if (p.touched && p.lines) {
     for (const auto& [record, bytes] : p.linesBefore)
-      if (!PutBack(p.lines, record, bytes)) back = false;
+      if (db_put_back(p.lines, record, bytes) != 0) back = false;
     if (d4flush(p.lines) != 0) back = false;
   }
   std::string entry;

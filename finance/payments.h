@@ -6,6 +6,8 @@
 // of cash entries, and the guard on changing final invoices.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // A payment of a sales document for the cash book or the settlements. Texts
 // are NUL-terminated within their space; amounts are in PLN.
@@ -154,6 +156,21 @@ double MarkedPaidAmount(int typ, int rok);
 // ---- a document's entries held for its change or deletion, written whole
 // with it
 
+// What the change or deletion holds of them, each record as stored.
+struct HeldEntries {
+  struct Kept {
+    long record;
+    std::string bytes;
+  };
+  bool settlements = false;       // the settlements opened here
+  bool settlementAppend = false;
+  long settlementAdded = 0;       // the entry appended, 0 none
+  std::vector<Kept> settlement;   // the entry locked (none or one)
+  bool book = false;              // the cash book locked here
+  std::vector<Kept> cash;
+  bool written = false;           // a write of the entries was tried
+};
+
 // Whether the document's cash entries go with its deletion: false when it
 // has none, or when the operator keeps them (asked "Czy usunąć zapisy z
 // kasy?" with `pytaj`).
@@ -163,18 +180,18 @@ bool CashEntriesGo(int typ, int rok, long rekord, int pytaj);
 // the change or deletion that writes them does its first write, each kept
 // as stored; with `append`, the append lock too when it has no settlement
 // entry. 0; r4locked when the operator gave up a wait; -1 (nothing held).
-int HoldDocumentEntries(int typ, int rok, long rekord, bool cash, bool append);
+int HoldDocumentEntries(HeldEntries& held, int typ, int rok, long rekord, bool cash, bool append);
 // Deletes the held settlement entry and cash entries; 0, or -1 at a refused write.
-int DeleteHeldEntries();
+int DeleteHeldEntries(HeldEntries& held);
 // The held settlement entry written from the request, or appended when the
 // document had none, is not settled and the append is held; 0, or -1 at a
 // refused write.
-int WriteHeldSettlement(const PlatnoscKasowa& request);
+int WriteHeldSettlement(HeldEntries& held, const PlatnoscKasowa& request);
 // Gives the held entries that were written the bytes they had (an appended
 // settlement entry deleted again); 0, or -1 at a refused write.
-int PutBackHeldEntries();
+int PutBackHeldEntries(const HeldEntries& held);
 // Unlocks and closes what is held.
-void ReleaseDocumentEntries();
+void ReleaseDocumentEntries(HeldEntries& held);
 
 // The operator learns that the payment of document `number` was not written
 // (`result` r4locked: another workstation held its data).

@@ -227,17 +227,24 @@ long EnterCorrection(int kind, long record, long sourceRecord) {
   browse_modyfikuj(0);
   c->modify_hooks[MODIFY_CANCEL] = cancel;
   bool givenUp = headerFormLeft || PlatEndRequested();
+  bool refused = false;
   if (!givenUp) {
     wprowadz_pozycje_dokumentu(0, kind, Register());
     // What the correction settles is known once its lines are: its
     // settlement entry (a liability to pay back by a KW) follows them.
-    givenUp = PlatEndRequested() || zapisz_rozliczenie_dokumentu(0) < 0 || StoreCorrection(record) != 0;
+    givenUp = PlatEndRequested();
+    refused = !givenUp && (zapisz_rozliczenie_dokumentu(0) < 0 || StoreCorrection(record) != 0);
   }
-  if (!givenUp) {
+  if (!givenUp && !refused) {
     EndHeaderEntry();
     return record;
   }
-  if (d4go(Z5SPRZ.table, record) == 0) anuluj_nowy_dokument();
+  TakeBackNewDocument(record);
+  DbTable* headers = Z5SPRZ.table;
+  // The operator kept the correction: one a refusal took back is told gone
+  // (one whose take-back stopped too is told so by it).
+  if (refused && d4recno(headers) == record && d4deleted(headers))
+    MessageWindow(MB_WARNING, Sys("Korekta nie została zapisana i została wycofana.").c_str());
   return sourceRecord;
 }
 

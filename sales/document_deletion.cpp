@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,7 +33,6 @@ namespace {
 DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
 DbField* L(const char* name) { return d4field(Z5SPRE.table, name); }
 std::string Sys(const char* utf8) { return Utf8ToMazText(utf8); }
-std::string Bytes(DbTable* t) { return std::string(d4record(t), d4record_width(t)); }
 
 std::string Figure(double value) {
   char text[32];
@@ -67,7 +65,7 @@ void TellStockCheck(const HeldLine& line, const std::string& held, const std::st
 void Release(DocumentDeletion& del) {
   if (del.linesLocked) d4unlock(Z5SPRE.table);
   if (del.goods) ReleaseGoods();
-  if (del.entries) ReleaseDocumentEntries();
+  if (del.entries) ReleaseDocumentEntries(del.heldEntries);
   del = DocumentDeletion{};
 }
 
@@ -81,7 +79,7 @@ int Hold(DocumentDeletion& del) {
   // Linked documents written meanwhile may have let the header go.
   int rc = go_and_lock(headers, del.header);
   if (rc != 0) return rc;
-  del.headerBefore = Bytes(headers);
+  del.headerBefore = db_record_image(headers);
   rc = set_lock(lines, -1);
   if (rc != 0) return rc;
   del.linesLocked = true;
@@ -92,7 +90,7 @@ int Hold(DocumentDeletion& del) {
     bool stock = del.request.stockBack && f4char(L("STA")) == 'T';
     if (stock) codes.push_back(FldQStr(L("KOT"), QS_RTRIM));
     return HeldLine{d4recno(lines),
-                    Bytes(lines),
+                    db_record_image(lines),
                     stock,
                     FldQStr(L("KOT"), QS_RTRIM),
                     FldQStr(L("NA1"), QS_RTRIM),
@@ -131,7 +129,7 @@ int Hold(DocumentDeletion& del) {
   }
   if (del.request.moving) return 0;
   del.entries = true;
-  return HoldDocumentEntries(SourceType(), WorkingYear(), rec, !del.request.cashKept, false);
+  return HoldDocumentEntries(del.heldEntries, SourceType(), WorkingYear(), rec, !del.request.cashKept, false);
 }
 
 // The header as it stands written, flushed; false when refused.
@@ -174,13 +172,6 @@ int DeleteLines(DocumentDeletion& del) {
   return 0;
 }
 
-// Gives a held record the bytes it had, unflushed; false when refused.
-bool PutBack(DbTable* table, long record, const std::string& bytes) {
-  if (d4go(table, record) != 0) return false;
-  std::memcpy(d4record(table), bytes.data(), bytes.size());
-  return d4write(table, record) == 0;
-}
-
 // The lines deleted put back, the last first, each after the stock it gave
 // back is taken again, the header naming it in flight meanwhile. A line
 // whose stock cannot be taken again stays deleted with those before it,
@@ -198,7 +189,7 @@ bool PutBackLines(DocumentDeletion& del) {
              aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), line.quantity, 1, &written) == 0 && written;
       line.given = !done;
     }
-    if (i < del.deleted) done = done && PutBack(lines, line.record, line.bytes) && d4flush(lines) == 0;
+    if (i < del.deleted) done = done && db_put_back(lines, line.record, line.bytes) == 0 && d4flush(lines) == 0;
   }
   zamknij_okno_raportu(0);
   return done;
@@ -211,10 +202,22 @@ bool PutBackAll(DocumentDeletion& del) {
   bool locked = d4lock_test(headers, del.header);
   if (!locked && go_and_lock(headers, del.header) != 0) return false;
   bool done = PutBackLines(del);
-  if (del.entries) done = PutBackHeldEntries() == 0 && done;
-  done = done && PutBack(headers, del.header, del.headerBefore) && d4flush(headers) == 0;
+  if (del.entries) done = PutBackHeldEntries(del.heldEntries) == 0 && done;
+  done = done && db_put_back(headers, del.header, del.headerBefore) == 0 && d4flush(headers) == 0;
   if (!locked) d4unlock(headers);
   return done;
+}
+
+// Whether the header as stored bears this workstation's mark: only then
+// does the next opening finish the deletion. Read past the take-back's
+// refusals, which still stop the writes after it.
+bool MarkStored(const DocumentDeletion& del) {
+  DbTable* headers = Z5SPRZ.table;
+  int refusal = e4set_code(headers->engine, 0);
+  d4changed(headers, 0);
+  bool stored = del.marked && d4go(headers, del.header) == 0 && HeaderMarkSlot(nullptr) == headers->mark_slot;
+  e4set_code(headers->engine, refusal);
+  return stored;
 }
 
 // The operator's deletion stopped: everything taken back and the stop told
@@ -222,11 +225,15 @@ bool PutBackAll(DocumentDeletion& del) {
 int TakeBack(DocumentDeletion& del, int why) {
   DbTakeBack scope(Z5SPRZ.table->engine);
   bool done = PutBackAll(del);
+  bool finishing = !done && MarkStored(del);
   if (del.marked) done ? EndHeaderEntry() : KeepHeaderEntryUnfinished();
   Release(del);
-  if (!done)
+  if (finishing)
     MessageWindow(MB_WARNING, Sys("Nie przywrócono dokumentu.").c_str(),
                   Sys("Jego usuwanie zostanie dokończone przy następnym otwarciu rejestru.").c_str());
+  else if (!done)
+    MessageWindow(MB_WARNING, Sys("Nie przywrócono dokumentu w całości.").c_str(),
+                  Sys("Sprawdź go, gdy przyczyna błędu zostanie usunięta.").c_str());
   else if (why == DELETION_KEPT)
     MessageWindow(MB_WARNING, Sys("Nie oddano ilości towaru do magazynu.").c_str(),
                   Sys("Dokument pozostaje bez zmian.").c_str());
@@ -275,7 +282,7 @@ int BeginDocumentDeletion(DocumentDeletion& del, const DeletionRequest& request)
       return DELETION_KEPT;
     }
   }
-  int deleted = del.entries && DeleteHeldEntries() != 0 ? DELETION_ENTRIES_LEFT : DeleteLines(del);
+  int deleted = del.entries && DeleteHeldEntries(del.heldEntries) != 0 ? DELETION_ENTRIES_LEFT : DeleteLines(del);
 
   zamknij_okno_raportu(1);
   if (deleted == 0) return 0;

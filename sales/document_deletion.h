@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "finance/payments.h"
+
 // How a deletion goes.
 struct DeletionRequest {
   // A new document taken back, or a deletion finished at the register's
@@ -59,6 +61,7 @@ struct DocumentDeletion {
   std::vector<HeldLine> lines;
   size_t deleted = 0;         // lines whose deletion was written or tried, in order
   bool goods = false, entries = false;
+  HeldEntries heldEntries;    // the settlement and cash entries, while `entries`
 };
 
 // With the current header locked (read as stored): everything held, the

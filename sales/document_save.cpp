@@ -7,6 +7,7 @@
 
 #include "app/option_sets.h"
 #include "db/db_errors.h"
+#include "db/db_lock.h"
 #include "printouts/invoice_print.h"
 #include "sales/document_deletion.h"
 #include "sales/document_header.h"
@@ -128,24 +129,21 @@ bool KeepUnsavedDocument(int step, long record, bool paying, const std::string& 
   return true;
 }
 
+}  // namespace
+
 // Takes back the new document at `record` after a failed save. The engine
 // stops after a failure it has told, and what the refused write left in
 // the buffers is not tried again. Should the disk refuse the take-back too,
 // the mark stays and the next opening of the register removes the
 // document; the operator has read the failure once, and the take-back's
 // refusals are not told again.
-void TakeBackFailedSave(long record) {
+void TakeBackNewDocument(long record) {
   DbTable* headers = Z5SPRZ.table;
-  DbEngine* engine = headers->engine;
-  const bool told = e4set_code(engine, 0) < 0;
+  DbTakeBack scope(headers->engine);
   d4changed(Z5SPRE.table, 0);
   d4changed(headers, 0);
-  const int quiet = told ? e4quiet(engine, 1) : engine->errors_quiet;
   if (d4go(headers, record) == 0) anuluj_nowy_dokument();
-  e4quiet(engine, quiet);
 }
-
-}  // namespace
 
 int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
   kontekst_sprzedazy& c = Ctx();
@@ -163,10 +161,10 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
   const std::string savedStamp(f4ptr(stamp), f4len(stamp));
   KeepHeaderEntryMark(stamp);
   // The form's header as the save last wrote it (before its first write, as typed).
-  std::string form(d4record(headers), d4record_width(headers));
+  std::string form = db_record_image(headers);
   auto write = [&] {
     int written = Outcome(WriteCurrentHeader());
-    if (written == 0) form.assign(d4record(headers), d4record_width(headers));
+    if (written == 0) form = db_record_image(headers);
     return written;
   };
   int step = Outcome(LockTable(headers));
@@ -203,7 +201,7 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
     return 0;
   }
   if (KeepUnsavedDocument(step, record, paying, form)) return BROWSE_BACK_TO_FORM;
-  TakeBackFailedSave(record);
+  TakeBackNewDocument(record);
   return -1;
 }
 

@@ -273,7 +273,7 @@ int TakeLinesBefore(long recFaktury, LinesBefore* before) {
   before->count = d4reccount(l);
   for (long record : lines) {
     if (d4go(l, record) != 0) return -1;
-    before->records.emplace_back(record, std::string(d4record(l), d4record_width(l)));
+    before->records.emplace_back(record, db_record_image(l));
   }
   return 0;
 }
@@ -283,36 +283,28 @@ int TakeLinesBefore(long recFaktury, LinesBefore* before) {
 // `stayed`; true when none did.
 bool PutLinesBack(const LinesBefore& before, std::vector<std::string>* stayed) {
   DbTable* l = Z5SPRE.table;
-  auto stays = [&] { stayed->push_back(Trimmed(FldQStr(F(l, "NA1"), 1))); };
+  // Named from the line's bytes: a refused move leaves another in the buffer.
+  auto stays = [&](const std::string& line) {
+    DbField* name = F(l, "NA1");
+    stayed->push_back(Trimmed(line.substr(name->offset, f4len(name))));
+  };
   for (long record = d4reccount(l); record > before.count; record--) {
     if (d4go(l, record) != 0) {
       stayed->push_back(PrintfQStr("%ld", record));
       continue;
     }
     d4delete(l);
-    if (d4write(l, record) != 0) stays();
+    if (d4write(l, record) != 0) stays(db_record_image(l));
   }
-  for (const auto& [record, bytes] : before.records) {
-    if (d4go(l, record) != 0) {
-      stayed->push_back(PrintfQStr("%ld", record));
-      continue;
-    }
-    if (std::memcmp(d4record(l), bytes.data(), bytes.size()) == 0) continue;
-    std::memcpy(d4record(l), bytes.data(), bytes.size());
-    if (d4write(l, record) != 0) stays();
-  }
+  for (const auto& [record, bytes] : before.records)
+    if (db_put_back(l, record, bytes) != 0) stays(bytes);
   return d4flush(l) == 0 && stayed->empty();
 }
 
 // A record given back the bytes it had; true when written.
 bool PutRecordBack(DbTable* t, long record, const std::string& bytes) {
-  if (d4go(t, record) != 0) return false;
-  if (std::memcmp(d4record(t), bytes.data(), bytes.size()) == 0) return true;
-  std::memcpy(d4record(t), bytes.data(), bytes.size());
-  return d4write(t, record) == 0 && d4flush(t) == 0;
+  return db_put_back(t, record, bytes) == 0 && d4flush(t) == 0;
 }
-
-std::string RecordBytes(DbTable* t) { return std::string(d4record(t), d4record_width(t)); }
 
 // What a gathering step found, to be put back when it is refused: the
 // invoice's lines and header (none for the step that creates the invoice)
@@ -383,7 +375,7 @@ int MarkInvoice(InvoiceMark& mark, long invoice) {
 int BeginStep(InvoiceMark& mark, long invoice, StepBefore* before) {
   DbTable* h = Z5SPRZ.table;
   if (TakeLinesBefore(invoice, &before->lines) != 0 || d4go(h, invoice) != 0) return -1;
-  before->invoice = RecordBytes(h);
+  before->invoice = db_record_image(h);
   return MarkInvoice(mark, invoice);
 }
 
@@ -689,7 +681,7 @@ long Gather(InvoiceMark& mark, int choice, long recZrodla, long recFaktury) {
   StepBefore before;
   int result = d4go(aux, recZrodla) == 0 ? 0 : -1;
   if (result == 0) {
-    before.source = RecordBytes(aux);
+    before.source = db_record_image(aux);
     step.gatheredPaid = V(aux, "KZA");
   }
   if (result == 0 && invoice == 0) {

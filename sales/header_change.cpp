@@ -31,7 +31,6 @@ namespace {
 constexpr int MSG_TOTALS_DIFFER = 20131, MSG_CHECK_LINES = 20165;
 
 DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
-std::string Bytes(DbTable* t) { return std::string(d4record(t), d4record_width(t)); }
 int SourceType() { return salesContext && salesContext->rejestr == 2 ? SOURCE_AUXILIARY_SALES : SOURCE_SALES; }
 
 // What the change holds, each as stored before it wrote.
@@ -41,11 +40,12 @@ struct Held {
   std::vector<std::pair<long, std::string>> lines;    // the document's lines
   bool linesLocked = false, entries = false;
   bool marked = false;                                // this workstation's mark begun
+  HeldEntries heldEntries;                            // with `entries`
 };
 
 void Release(Held& held) {
   if (held.linesLocked) d4unlock(Z5SPRE.table);
-  if (held.entries) ReleaseDocumentEntries();
+  if (held.entries) ReleaseDocumentEntries(held.heldEntries);
   held.linesLocked = held.entries = false;
 }
 
@@ -59,19 +59,11 @@ int Hold(Held& held, int flags) {
   long rec = f4long(H("REC"));
   int found = SeekSalesLinesByRek(rec);
   for (; found == 0 && !d4eof(lines) && f4long(d4field(lines, "REK")) == rec; found = d4skip(lines, 1))
-    held.lines.emplace_back(d4recno(lines), Bytes(lines));
+    held.lines.emplace_back(d4recno(lines), db_record_image(lines));
   if (found < 0) return -1;
   if (!(flags & CHANGE_SETTLEMENT)) return 0;
   held.entries = true;
-  return HoldDocumentEntries(SourceType(), WorkingYear(), rec, false, true);
-}
-
-// A record given the bytes it had; false when refused.
-bool PutBack(DbTable* table, long record, const std::string& bytes) {
-  if (d4go(table, record) != 0) return false;
-  if (std::memcmp(d4record(table), bytes.data(), bytes.size()) == 0) return true;
-  std::memcpy(d4record(table), bytes.data(), bytes.size());
-  return d4write(table, record) == 0;
+  return HoldDocumentEntries(held.heldEntries, SourceType(), WorkingYear(), rec, false, true);
 }
 
 // Everything the change wrote put back, the header last, so that its mark
@@ -81,10 +73,10 @@ bool PutBackAll(const Held& held) {
   DbTable* headers = Z5SPRZ.table;
   DbTable* lines = Z5SPRE.table;
   bool done = true;
-  for (const auto& [record, bytes] : held.lines) done = PutBack(lines, record, bytes) && done;
+  for (const auto& [record, bytes] : held.lines) done = db_put_back(lines, record, bytes) == 0 && done;
   done = d4flush(lines) == 0 && done;
-  if (held.entries) done = PutBackHeldEntries() == 0 && done;
-  if (done) done = PutBack(headers, held.header, held.stored) && d4flush(headers) == 0;
+  if (held.entries) done = PutBackHeldEntries(held.heldEntries) == 0 && done;
+  if (done) done = db_put_back(headers, held.header, held.stored) == 0 && d4flush(headers) == 0;
   d4changed(headers, 0);
   if (d4go(headers, held.header) == 0 && !done) d4changed(headers, 0);
   return done;
@@ -107,9 +99,9 @@ bool WriteHeader(long record) {
 }
 
 // The settlement entry of the document as its header now stands.
-bool WriteSettlement() {
+bool WriteSettlement(Held& held) {
   PlatnoscKasowa request;
-  return !SettlementRequestOfDocument(&request) || WriteHeldSettlement(request) == 0;
+  return !SettlementRequestOfDocument(&request) || WriteHeldSettlement(held.heldEntries, request) == 0;
 }
 
 }  // namespace
@@ -118,11 +110,11 @@ int WriteHeaderWithLines(int kind, int flags) {
   DbTable* headers = Z5SPRZ.table;
   Held held;
   held.header = d4recno(headers);
-  const std::string changed = Bytes(headers);
+  const std::string changed = db_record_image(headers);
   // The header as stored, read under the caller's lock.
   d4changed(headers, 0);
   if (d4go(headers, held.header) != 0) return -1;
-  held.stored = Bytes(headers);
+  held.stored = db_record_image(headers);
   std::memcpy(d4record(headers), changed.data(), changed.size());
   int rc = Hold(held, flags);
   if (rc != 0) return NothingWritten(held, rc);
@@ -136,7 +128,7 @@ int WriteHeaderWithLines(int kind, int flags) {
   bool differ = written && (flags & CHANGE_CHECK_TOTALS) && sprawdz_sumy_dokumentu(kind, 0) != 0;
   if (differ) MessageWindow(MB_WARNING, MSG_TOTALS_DIFFER, MSG_CHECK_LINES);
   // A document found wrong keeps its settlement entry as it was.
-  if (written && (flags & CHANGE_SETTLEMENT) && !differ) written = WriteSettlement() && d4go(headers, held.header) == 0;
+  if (written && (flags & CHANGE_SETTLEMENT) && !differ) written = WriteSettlement(held) && d4go(headers, held.header) == 0;
   if (written && own) {
     std::memcpy(f4assign_ptr(inf), stamp.data(), stamp.size());
     written = WriteHeader(held.header);

@@ -35,15 +35,12 @@ static_assert(DETAIL_AT + MARK_DETAIL_LENGTH <= STAMP_LEN);
 constexpr int LINE_DIGITS = 10;
 constexpr int MAX_DEAD = 64;
 
-// This workstation's own work, from the register's opening to its close,
-// for the callers that cannot hand it over: whether work of its own is
-// under way (its slot is the headers handle's), and whether an entry was
-// left for the next opening, its byte kept set whatever is entered after
-// it. What the work is goes into the mark at its beginning.
-struct OwnEntries {
-  bool underWay = false;
-  bool left = false;
-} own;
+// Whether this workstation's own work is under way (its slot is the
+// headers handle's), from its beginning to its end: it is begun and ended
+// by different steps of the operator, and what the work is goes into the
+// mark at its beginning. An entry left for the next opening is kept so by
+// the handle itself.
+bool underWay = false;
 
 DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
 int SourceType() { return salesContext && salesContext->rejestr == 2 ? SOURCE_AUXILIARY_SALES : SOURCE_SALES; }
@@ -126,15 +123,15 @@ int BeginHeaderEntry(DbField* stamp, HeaderWork work) {
   int slot = db_entry_begin(Z5SPRZ.table);
   if (slot == DB_ENTRY_REFUSED) return -1;
   // A table that keeps no marks has no slot: nothing is under way there.
-  own.underWay = slot >= 0;
-  if (own.underWay && stamp) WriteMark(stamp, work);
+  underWay = slot >= 0;
+  if (underWay && stamp) WriteMark(stamp, work);
   return 0;
 }
 
-bool HeaderEntryUnderWay() { return own.underWay; }
+bool HeaderEntryUnderWay() { return underWay; }
 
 void KeepHeaderEntryMark(DbField* stamp) {
-  if (own.underWay && stamp) WriteMark(stamp, HeaderWork::ENTRY);
+  if (underWay && stamp) WriteMark(stamp, HeaderWork::ENTRY);
 }
 
 int HeaderMarkSlot(HeaderWork* work) { return MarkedSlot(work); }
@@ -178,20 +175,19 @@ long MarkedLineInFlight(std::string* held) {
 // a dead workstation's entry, taken back at the opening, keeps its slot's.
 
 void EndHeaderEntry() {
-  if (own.underWay && !own.left) db_entry_end(Z5SPRZ.table);
-  own.underWay = false;
+  if (underWay) db_entry_end(Z5SPRZ.table);
+  underWay = false;
 }
 
 void KeepHeaderEntryUnfinished() {
-  if (!own.underWay) return;
+  if (!underWay) return;
   db_entry_leave(Z5SPRZ.table);
-  own.left = true;
-  own.underWay = false;
+  underWay = false;
 }
 
 void RemoveInterruptedEntries() {
   DbTable* t = Z5SPRZ.table;
-  own = OwnEntries{};   // a new opening: a new slot
+  underWay = false;   // a new opening: a new slot
   int dead[MAX_DEAD];
   int count = db_entry_take_dead(t, dead, MAX_DEAD);
   if (count == 0) return;

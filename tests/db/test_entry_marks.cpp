@@ -1,6 +1,7 @@
 // Entries under way: a handle's entry byte in the side file beside its mark
 // byte. A live owner's entry is not dead; a closed (gone) owner's is, and
 // its slot is given to no new handle until the finder has dealt with it.
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,8 @@ TEST_F(EntryMarkTest, AnEntryLeftByItsTakeBackIsToldApartFromOneCutOff) {
   db_entry_leave(left);
   EXPECT_EQ(db_entry_begin(left), 0);   // the next document of the same workstation
   EXPECT_EQ(EntryBytes(), std::string("\2\1", 2));
+  db_entry_end(left);                   // and its end
+  EXPECT_EQ(EntryBytes(), std::string("\2\1", 2));
   ASSERT_EQ(d4close(left), 0);
   ASSERT_EQ(d4close(cut), 0);
   DbTable* finder = d4open(engine, "ENTRY");
@@ -121,6 +124,34 @@ TEST_F(EntryMarkTest, TheEntryByteIsSyncedBeforeTheEntryBegins) {
     db_entry_end(owner);
   }
   ASSERT_EQ(d4close(owner), 0);
+}
+
+// The word "left" refused by the disk: the byte stays set as the entry
+// left it, through the entries the handle begins and ends after it, so that
+// the finder takes it for cut off rather than never finding it; a handle
+// opened after the close begins and ends afresh.
+TEST_F(EntryMarkTest, AnEntryLeftWhereTheWordWasRefusedKeepsItsByteSet) {
+  DbTable* left = d4open(engine, "ENTRY");
+  ASSERT_NE(left, nullptr);
+  ASSERT_EQ(db_entry_begin(left), 0);
+  PlatSetWriteFailure(ENOSPC, "/ENTRY.MRK");
+  db_entry_leave(left);
+  PlatSetWriteFailure(0, nullptr);
+  EXPECT_EQ(EntryBytes(), std::string("\1", 1));
+  EXPECT_EQ(db_entry_begin(left), 0);
+  db_entry_end(left);
+  EXPECT_EQ(EntryBytes(), std::string("\1", 1));
+  ASSERT_EQ(d4close(left), 0);
+  DbTable* finder = d4open(engine, "ENTRY");
+  ASSERT_NE(finder, nullptr);
+  int dead[4];
+  ASSERT_EQ(db_entry_take_dead(finder, dead, 4), 1);
+  EXPECT_EQ(db_entry_left(finder, dead[0]), 0);
+  db_entry_release(finder, dead, 1, 1);
+  EXPECT_EQ(db_entry_begin(finder), 1);
+  db_entry_end(finder);
+  EXPECT_EQ(EntryBytes(), std::string("\0\0", 2));
+  ASSERT_EQ(d4close(finder), 0);
 }
 
 }  // namespace

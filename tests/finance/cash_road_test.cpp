@@ -21,7 +21,6 @@ std::string FileBytes(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-constexpr const char* INTO_CASH = "s{ENTER}kk";
 constexpr const char* INTO_SETTLEMENTS = "s{ENTER}kr";
 constexpr const char* PAYMENT = "{HOME}mt";
 

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr const char* INTO_CASH = "s{ENTER}kk";
 // " Wpłata " from the settlements of the sales register: past the date and
 // the number, F4 in the source, its first item, FV/1 in the list.
 constexpr const char* PAY_FV1 = "w{ENTER}{ENTER}{F4}{HOME}{ENTER}{ENTER}";

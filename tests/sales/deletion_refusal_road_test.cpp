@@ -40,9 +40,8 @@ class DeletionRefusalRoadTest : public WatchedSalesRoadTest {
     AppendRecord(Z5KASA.table, {{"TYP", "P"}, {"DAT", "20250310"}, {"NUM", "1"}, {"DOK", "FV/1"}, {"TYZ", "1"},
                                 {"ROK", "2025"}, {"REK", "1"}, {"KWO", "100"}});
     d4close_all(&env->engine);
-    CopyFolder(home + "firma1", dir + "kept");
+    KeepFirm();
   }
-  void PutFirmBack() { CopyFolder(dir + "kept", home + "firma1"); }
   // FV/1 and what it holds: each live header's number and gross amount,
   // each live line's code and quantity, the stock of each goods, each live
   // settlement entry's and cash entry's document and amount.

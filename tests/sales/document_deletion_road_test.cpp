@@ -97,33 +97,36 @@ struct Answer {
   std::vector<const char*> writes;
   size_t marked, deleted;
 };
-// Both begin as the goods are held; then the header's work, the settlement
-// entry (and the cash entry) deleted; for each line the header naming it
-// in flight, its goods' stock, the line and its index; the header's index
-// and the header itself; the work ended.
+// Both begin as the goods are held; then the header's work and the
+// settlement entry deleted;
+const std::vector<const char*> TO_SETTLEMENT = {
+    "Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5ROZL.MRK", "Z5ROZL.MDX",
+    "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.DBF", "Z5ROZL.MRK",
+    "Z5ROZL.MRK"};
+// when the operator answers so, the cash entry deleted;
+const std::vector<const char*> CASH_ENTRY = {
+    "Z5KASA.MRK", "Z5KASA.DBF", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX",
+    "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX"};
+// then for each line the header naming it in flight, its goods' stock,
+// the line and its index; the header's index and the header itself; the
+// work ended.
+const std::vector<const char*> FROM_LINES = {
+    "Z5SPRZ25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
+    "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRZ25.DBF", "Z5TOWA25.DBF",
+    "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
+    "Z5SPRE25.MDX", "Z5SPRZ25.MRK", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
+    "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.DBF",
+    "Z5SPRZ25.MRK", "Z5SPRZ25.MRK"};
+
+std::vector<const char*> Joined(std::initializer_list<std::vector<const char*>> parts) {
+  std::vector<const char*> all;
+  for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
 const Answer ANSWERS[] = {
-    {"CashDeleted", "t", "kasa: [2 50.00]\n",
-     {"Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5ROZL.MRK",   "Z5ROZL.MDX",
-      "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.DBF",
-      "Z5ROZL.MRK",   "Z5ROZL.MRK",   "Z5KASA.MRK",   "Z5KASA.DBF",   "Z5KASA.MDX",   "Z5KASA.MDX",   "Z5KASA.MDX",
-      "Z5KASA.MDX",   "Z5KASA.MDX",   "Z5KASA.MDX",   "Z5KASA.MDX",   "Z5KASA.MDX",   "Z5KASA.MDX",   "Z5SPRZ25.DBF",
-      "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
-      "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRZ25.DBF", "Z5TOWA25.DBF", "Z5SPRE25.DBF",
-      "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
-      "Z5SPRZ25.MRK", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
-      "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK",
-      "Z5SPRZ25.MRK"},
-     4, 62},
-    {"CashKept", "{ESC}", "kasa: [1 50.00] [2 50.00]\n",
-     {"Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5ROZL.MRK",   "Z5ROZL.MDX",
-      "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.DBF",
-      "Z5ROZL.MRK",   "Z5ROZL.MRK",   "Z5SPRZ25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.MRK", "Z5SPRE25.DBF",
-      "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
-      "Z5SPRZ25.DBF", "Z5TOWA25.DBF", "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
-      "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRZ25.MRK", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
-      "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
-      "Z5SPRZ25.MDX", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.MRK"},
-     4, 51},
+    {"CashDeleted", "t", "kasa: [2 50.00]\n", Joined({TO_SETTLEMENT, CASH_ENTRY, FROM_LINES}), 4, 62},
+    {"CashKept", "{ESC}", "kasa: [1 50.00] [2 50.00]\n", Joined({TO_SETTLEMENT, FROM_LINES}), 4, 51},
 };
 
 // Kill points of a group: the answer, or the first kill's place, and the
@@ -151,7 +154,7 @@ class DeletionKillRoadTest : public DocumentDeletionRoadTest, public ::testing::
     if (HasFatalFailure()) return;
     MakeFirmWithFV1();
     if (HasFatalFailure()) return;
-    CopyFolder(home + "firma1", dir + "kept");
+    KeepFirm();
   }
   static bool Shows(const std::string& screen, const std::string& text) {
     return screen.find(text) != std::string::npos;
@@ -177,7 +180,7 @@ TEST_P(DeletionKillRoadTest, AWorkstationKilledAtEachWriteLeavesTheDeletionToBeF
   ASSERT_EQ(Figures(), DELETED_HEAD + answer.kasa);
   for (size_t k = GetParam().first; k <= GetParam().last; k++) {
     SCOPED_TRACE("killed at write " + std::to_string(k) + " of " + answer.writes[k - 1]);
-    CopyFolder(dir + "kept", home + "firma1");
+    PutFirmBack();
     ASSERT_TRUE(RunKilledAt(Deletion(answer.key), static_cast<long>(k)));
     // The opening's boxes: an index cut off in the middle of its change is
     // rebuilt, told first, and the stock given back pauses in its report.
@@ -271,7 +274,7 @@ TEST_F(DeletionKillRoadTest, AStockChangedMeanwhileIsLeftToTheOperatorNamingBoth
   } const cases[] = {{28, "6", "stan przed oddaniem 7, teraz 6."}, {29, "8", "stan przed oddaniem 7, teraz 8."}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.at);
-    CopyFolder(dir + "kept", home + "firma1");
+    PutFirmBack();
     ASSERT_TRUE(RunKilledAt(Deletion("t"), static_cast<long>(c.at)));
     OpenFirmHeaders();
     if (HasFatalFailure()) return;

@@ -596,8 +596,9 @@ TEST_F(DocumentHeaderTest, AChangeWhosePutBackIsRefusedIsFinishedByTheNextOpenin
 // refuses every write to the tables from the n-th on, for each n in turn
 // (the mark file still written): the deletion is refused and its document
 // put back whole, or, where the put-back is refused too, it is told and
-// keeps its mark, and the next opening finishes the deletion. FV/1 is then
-// whole or gone with its line, never half deleted.
+// keeps its mark, and the next opening finishes the deletion, as the box
+// promised, and only then. FV/1 is then whole or gone with its line, never
+// half deleted.
 TEST_F(DocumentHeaderTest, ADeletionWhosePutBackIsRefusedIsFinishedByTheNextOpening) {
   Document("100", "23", "123");
   ASSERT_TRUE(KeepFirmAside(env, dir, RegisterOpened));
@@ -614,9 +615,10 @@ TEST_F(DocumentHeaderTest, ADeletionWhosePutBackIsRefusedIsFinishedByTheNextOpen
       po_usunieciu_dokumentu();
     }
     d4unlock(Z5SPRZ.table);
-    bool told = seen.find("Nie przywrócono dokumentu.") != std::string::npos;
+    bool told = seen.find("Jego usuwanie zostanie dokończone przy następnym otwarciu rejestru.") != std::string::npos;
     NextOpening();
     bool finished = seen.find("Dokument FV/1 nie został do końca usunięty:") != std::string::npos;
+    EXPECT_EQ(told, finished) << "the finish promised";
     ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
     bool gone = d4deleted(Z5SPRZ.table);
     EXPECT_EQ(LineOfHeaderLeft(), !gone);

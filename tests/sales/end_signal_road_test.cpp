@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -22,6 +23,7 @@
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
 #include "tests/sales/sales_road.h"
+#include "tests/support/held_elsewhere.h"
 #include "ui/record_stamp.h"
 
 namespace {
@@ -308,28 +310,13 @@ class HeldScreenRoadTest : public EndSignalRoadTest {
         MakeFirmWithSales();
       if (HasFatalFailure()) return;
       // Another workstation holds FV/1's header until told to let it go.
-      int locked[2] = {-1, -1}, release[2] = {-1, -1};
-      pid_t holder = 0;
+      std::optional<HeldElsewhere> other;
       if (c.held) {
-        ASSERT_EQ(pipe(locked), 0);
-        ASSERT_EQ(pipe(release), 0);
-        holder = fork();
-        if (holder == 0) {
-          close(locked[0]);
-          close(release[1]);
+        other.emplace(env, [this] {
           OpenFirmHeaders();
-          char sign = !HasFatalFailure() && d4lock(Z5SPRZ.table, 1) == 0 ? 'L' : 'F';
-          if (write(locked[1], &sign, 1) != 1) _exit(1);
-          while (read(release[0], &sign, 1) > 0) {
-          }
-          _exit(0);
-        }
-        close(locked[1]);
-        close(release[0]);
-        char sign = 0;
-        ASSERT_TRUE(AwaitReadable(holder, locked[0], "the other workstation to lock FV/1"));
-        ASSERT_EQ(read(locked[0], &sign, 1), 1);
-        ASSERT_EQ(sign, 'L');
+          return !HasFatalFailure() && d4lock(Z5SPRZ.table, 1) == 0;
+        });
+        ASSERT_TRUE(other->Held());
       }
       pid_t child = StartHolding(c.keys);
       std::string screen = ReadFile(dir + "screen.txt");
@@ -338,11 +325,7 @@ class HeldScreenRoadTest : public EndSignalRoadTest {
       kill(child, SIGHUP);
       int status = 0;
       AwaitChildEnd(child, &status, "the program to end on SIGTERM and SIGHUP");
-      if (holder) {
-        close(release[1]);
-        close(locked[0]);
-        AwaitChildEnd(holder, nullptr, "the other workstation to let FV/1 go");
-      }
+      if (other) other->Release();
       ASSERT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");
       EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir + "out.txt");
       std::string log = ReadFile(home + "ER.Log");

@@ -50,9 +50,8 @@ class HeaderChangeRoadTest : public WatchedSalesRoadTest {
     // in are written then.
     RunToEnd(std::string(LOGO) + INTO_SALES + "mo" + SAVE + LEAVE);
     ASSERT_EQ(Figures(), BEFORE);
-    CopyFolder(home + "firma1", dir + "kept");
+    KeepFirm();
   }
-  void PutFirmBack() { CopyFolder(dir + "kept", home + "firma1"); }
   std::string Figures() {
     OpenFirmRegister();
     if (HasFatalFailure()) return "";

@@ -5,6 +5,7 @@
 // by a KW: its KP refused, told why, and the KW's source list offering it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -111,26 +112,23 @@ TEST_F(PaymentRoadTest, APaymentBeyondWhatIsStillDueIsAskedFirst) {
   }
 }
 
+// FV/1 of DONICA30 x 2 to a buyer typed by hand, saved.
+const std::string ISSUE_FV1 = std::string("d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}") +
+                              "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}DONICA30{ENTER}{ENTER}" +
+                              "2{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}t{ESC}{ESC}{ESC}{F2}t{ESC}";
+// " Koryguj " of it, its header saved as offered, its line's quantity
+// after the correction 1, saved.
+const std::string CORRECT_FV1 = "mk{F2}{F2}tm{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}1{ENTER}{F2}t";
+
 // FK/1, a correction of FV/1's DONICA30 from 2 pieces to 1, is 55.35 to pay
 // back: its KP says why it writes nothing; the cash book's " Wypłata " lists
 // it among the settlements of the sales register, and the KW of it settles
 // it.
 TEST_F(PaymentRoadTest, ACorrectionIsPaidBackByAPayOutNotAReceipt) {
-  MakeFirmWithSales();
-  OpenFirmHeaders();
+  MakeFirmWithDonica();
   if (HasFatalFailure()) return;
-  ASSERT_EQ(OpenZ5TOWA(0), 0);
-  AppendRecord(Z5TOWA.table, {{"KOD", "DONICA30"}, {"NA1", "Donica 30 cm"}, {"ILO", "10"}, {"CSN", "45"},
-                              {"CSB", "55.35"}, {"VST", "1"}});
   d4close_all(&env->engine);
-  // FV/1 of DONICA30 x 2 to a buyer typed by hand, saved; " Koryguj " of
-  // it, its header saved as offered, its line's quantity after the
-  // correction 1, saved.
-  const std::string issue = std::string("d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}") +
-                            "{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}DONICA30{ENTER}{ENTER}" +
-                            "2{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}t{ESC}{ESC}{ESC}{F2}t{ESC}";
-  const std::string correct = "mk{F2}{F2}tm{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}1{ENTER}{F2}t" + std::string(LEAVE);
-  RunToEnd(IN_REGISTER + issue + correct + "{ESC}{ESC}");
+  RunToEnd(IN_REGISTER + ISSUE_FV1 + CORRECT_FV1 + LEAVE + "{ESC}{ESC}");
   const std::string unpaid = "naglowek: [0.00 N] [N]\nrozliczenie: [0.00 N] [0.00 N]\nkasa:\n";
   ASSERT_EQ(Paid(), unpaid);
   // The KP of FK/1 (the register's last row) offers what it owes back.
@@ -147,5 +145,43 @@ TEST_F(PaymentRoadTest, ACorrectionIsPaidBackByAPayOutNotAReceipt) {
   EXPECT_TRUE(Shows(views[1], "kwota..............      -55.35")) << views[1];
   EXPECT_EQ(Paid(), "naglowek: [0.00 N] [-55.35 T]\nrozliczenie: [0.00 N] [-55.35 R]\nkasa: [-55.35]\n");
 }
+
+#ifdef ZELSAL_TEST_FAULTS
+// FK/1, a correction of FV/1 as above, whose stamp the disk refuses: the
+// correction is taken back whole, its stamp left in the buffer not written
+// by the take-back, and the operator is told so after the disk's box; FV/1
+// stands alone.
+TEST_F(PaymentRoadTest, ACorrectionWhoseStampIsRefusedIsToldTakenBack) {
+  MakeFirmWithDonica();
+  if (HasFatalFailure()) return;
+  d4close_all(&env->engine);
+  RunToEnd(IN_REGISTER + ISSUE_FV1 + LEAVE + "{ESC}{ESC}");
+  KeepFirm();
+  // The lines left after the correction's line.
+  const std::string correct = IN_REGISTER + CORRECT_FV1 + "{ESC}";
+  const std::vector<Write> writes = WatchedWrites(std::string(WATCH_SIGN) + correct + LEAVE + "{ESC}{ESC}");
+  // The header written by its settlement entry, then stamped.
+  auto header = [](const Write& w) { return w.file == "Z5SPRZ25.DBF"; };
+  auto settlement = std::find_if(writes.rbegin(), writes.rend(), [](const Write& w) { return w.file == "Z5ROZL.DBF"; });
+  ASSERT_NE(settlement, writes.rend());
+  auto settled = std::find_if(settlement.base(), writes.end(), header);
+  ASSERT_NE(settled, writes.end());
+  auto stamp = std::find_if(settled + 1, writes.end(), header);
+  ASSERT_NE(stamp, writes.end());
+  PutFirmBack();
+  environment = Refusing(*stamp);
+  const std::vector<std::string> views = RunViewing(correct + "{VIEW}{ENTER}{VIEW}{ENTER}" + LEAVE + "{ESC}{ESC}");
+  environment.clear();
+  for (const char* text : {"Brak miejsca na dysku.", "Z5SPRZ25.DBF"})
+    EXPECT_TRUE(Shows(views[0], text)) << text << "\n" << views[0];
+  EXPECT_TRUE(Shows(views[1], "Korekta nie została zapisana i została wycofana.")) << views[1];
+  OpenFirmRegister();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Live(Z5SPRZ.table, "PRE"), std::vector<std::string>{"FV"});
+  EXPECT_EQ(Live(Z5SPRE.table, "REK"), std::vector<std::string>{"1"});
+  d4close_all(&env->engine);
+  EXPECT_EQ(Paid(), "naglowek: [0.00 N]\nrozliczenie: [0.00 N]\nkasa:\n");
+}
+#endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace

@@ -12,8 +12,6 @@
 // From the register: " Drukuj " > " KP " past its date, its amount as
 // offered taken by Enter.
 constexpr const char* RECEIPT = "rk{ENTER}";
-// START > " Kartoteki " > " Kasa ".
-constexpr const char* INTO_CASH = "s{ENTER}kk";
 // Out of the register or the cash book and the menus above it.
 constexpr const char* LEAVE = "{ESC}{ESC}{ESC}";
 
@@ -22,9 +20,8 @@ class PaymentRoadTest : public WatchedSalesRoadTest {
   void MakeFirmWithFV1() {
     MakeFirmWithSales();
     RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + LEAVE);
-    CopyFolder(home + "firma1", dir + "kept");
+    KeepFirm();
   }
-  void PutFirmBack() { CopyFolder(dir + "kept", home + "firma1"); }
   // FV/1's paid amount and flag, its settlement entry's paid amount and
   // state, and the amounts of the live cash entries.
   std::string Paid() {

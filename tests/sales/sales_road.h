@@ -12,8 +12,11 @@
 #include "tables/sales_tables.h"
 #include "tests/app/program_road.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/sales/write_kill.h"
 
 constexpr const char* INTO_SALES = "s{ENTER}s";
+// START > " Kartoteki " > " Kasa ".
+constexpr const char* INTO_CASH = "s{ENTER}kk";
 
 class SalesRoadTest : public ProgramRoadTest {
  protected:
@@ -29,6 +32,9 @@ class SalesRoadTest : public ProgramRoadTest {
     }
     return out;
   }
+  // The firm's folder kept aside, and put back before each run from it.
+  void KeepFirm() { CopyFolder(home + "firma1", dir + "kept"); }
+  void PutFirmBack() { CopyFolder(dir + "kept", home + "firma1"); }
   void MakeFirm() { RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}"); }
   void MakeFirmWithSales() {
     MakeFirm();
