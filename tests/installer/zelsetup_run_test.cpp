@@ -26,6 +26,18 @@ class ZelsetupRun : public InstallerTest {
     return RunWithLimit(command, "the installer to end on its input");
   }
   std::string Output() { return ReadFile(Path("out.txt")); }
+  // The installation script: the product into C:\Korbel, its shortcut started from PROGRAM.
+  void WriteKorbelScript() {
+    WriteFile(Path("Instaluj.dat"),
+              "KATALOG = \"C:\\Korbel\"\nLINK=Zelsal\nPLIK=ZELSAL.LZH\nPOLOZENIE=PROGRAM\nURUCHOM=PROGRAM\\ZELSAL\n");
+  }
+  // The first installation of the packed product, done.
+  void InstallFirst() {
+    WriteKorbelScript();
+    int status = RunZelsetup("i\n");
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << Output();
+  }
   // The product's archive made from the built binaries and read-only files
   // (help, printer fonts, the icon); the name of the library in it. The
   // archive may mark the program or the library read-only too.
@@ -56,8 +68,7 @@ class ZelsetupRun : public InstallerTest {
 // the program starts from the entry's own Exec and Path.
 TEST_F(ZelsetupRun, DefaultFolderWithoutAMappingInstallsAndTheEntryStartsTheProgram) {
   PackProduct();
-  WriteFile(Path("Instaluj.dat"),
-            "KATALOG = \"C:\\Korbel\"\nLINK=Zelsal\nPLIK=ZELSAL.LZH\nPOLOZENIE=PROGRAM\nURUCHOM=PROGRAM\\ZELSAL\n");
+  WriteKorbelScript();
   WriteFile(Path("input.txt"), "u\ni\n");
   std::string command = "cd '" + dir + "' && env -u ZELSAL_DRIVE_C -u ZELSAL_HOME '" ZELSETUP_BINARY "' <'" +
                         Path("input.txt") + "' >'" + Path("out.txt") + "' 2>&1";
@@ -100,8 +111,7 @@ TEST_F(ZelsetupRun, InstallsTheProgramThatThenStartsFromItsShortcut) {
   std::string library = fs::path(ZELKIT5_LIBRARY).filename().string();
   WriteFile(Path("ZELSAL.LZH"), lha::Pack({{"Zelsal", lha::ReadBytes(ZELSAL_BINARY)},
                                            {library, lha::ReadBytes(ZELKIT5_LIBRARY)}, help, index}));
-  WriteFile(Path("Instaluj.dat"),
-            "KATALOG = \"C:\\Korbel\"\nLINK=Zelsal\nPLIK=ZELSAL.LZH\nPOLOZENIE=PROGRAM\nURUCHOM=PROGRAM\\ZELSAL\n");
+  WriteKorbelScript();
   int status = RunZelsetup("u\ni\n");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << Output();
@@ -138,11 +148,8 @@ TEST_F(ZelsetupRun, InstallsTheProgramThatThenStartsFromItsShortcut) {
 // program and its library are replaced, and the installation is done.
 TEST_F(ZelsetupRun, ReinstallKeepsTheReadOnlyFilesNamesThemAndSucceeds) {
   std::string library = PackProduct();
-  WriteFile(Path("Instaluj.dat"),
-            "KATALOG = \"C:\\Korbel\"\nLINK=Zelsal\nPLIK=ZELSAL.LZH\nPOLOZENIE=PROGRAM\nURUCHOM=PROGRAM\\ZELSAL\n");
-  int status = RunZelsetup("i\n");
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << Output();
+  InstallFirst();
+  if (HasFatalFailure()) return;
   const std::string installed = Path("c/Korbel/PROGRAM/");
   std::vector<std::string> readOnly;
   for (const auto& entry : fs::directory_iterator(installed)) {
@@ -157,7 +164,7 @@ TEST_F(ZelsetupRun, ReinstallKeepsTheReadOnlyFilesNamesThemAndSucceeds) {
   chmod((installed + "ZELM.HLP").c_str(), 0444);
   WriteFile(installed + "Zelsal", "old program");
 
-  status = RunZelsetup("i\n");
+  int status = RunZelsetup("i\n");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << Output();
   for (const std::string& name : readOnly)
@@ -186,18 +193,15 @@ TEST_P(ZelsetupMarkedRun, AReinstallThatKeepsAnOldProgramOrLibraryFailsWithExitC
   fs::remove_all(Path("data"));
   const std::string library = libraryMarked ? PackProduct(0x20, 0x21) : PackProduct(0x21, 0x20);
   const std::string marked = libraryMarked ? library : "Zelsal";
-  WriteFile(Path("Instaluj.dat"),
-            "KATALOG = \"C:\\Korbel\"\nLINK=Zelsal\nPLIK=ZELSAL.LZH\nPOLOZENIE=PROGRAM\nURUCHOM=PROGRAM\\ZELSAL\n");
-  int status = RunZelsetup("i\n");
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << Output();
+  InstallFirst();
+  if (HasFatalFailure()) return;
   const std::string installed = Path("c/Korbel/PROGRAM/");
   struct stat st;
   ASSERT_EQ(stat((installed + marked).c_str(), &st), 0);
   ASSERT_EQ(st.st_mode & 0222, 0u);
   fs::remove_all(Path("data/applications"));
 
-  status = RunZelsetup("i\n");
+  int status = RunZelsetup("i\n");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1) << Output();
   EXPECT_NE(Output().find("Nie można wypakować pliku " + marked + " do katalogu C:\\Korbel\\PROGRAM\\.\n"
