@@ -52,7 +52,7 @@ function(zel_loadable name)
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_LINK})
-  if(NOT ZELSAL_FUZZ)
+  if(NOT ZEL_RUNTIME_IN_EXECUTABLE)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
 endfunction()
@@ -71,8 +71,7 @@ function(zel_library name)
   # of them taken at every start). Nothing replaces the library's functions
   # from outside it; its data still binds the usual way.
   target_link_options(${name} PRIVATE -Wl,-Bsymbolic-functions)
-  # Clang's sanitizers leave their runtime to the executable.
-  if(NOT ZELSAL_FUZZ)
+  if(NOT ZEL_RUNTIME_IN_EXECUTABLE)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

@@ -6,14 +6,7 @@
 
 #include "env/error_codes.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZEL_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZEL_ASAN 1
-#endif
-#endif
-#ifdef ZEL_ASAN
+#ifdef ZELSAL_ASAN
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -23,7 +16,7 @@ namespace {
 // free blocks of a pool are marked unusable so that a stray read of them is
 // reported where it happens, not at the next guard check (or never).
 void Poison(const void* p, size_t n) {
-#ifdef ZEL_ASAN
+#ifdef ZELSAL_ASAN
   __asan_poison_memory_region(p, n);
 #else
   (void)p;
@@ -32,7 +25,7 @@ void Poison(const void* p, size_t n) {
 }
 
 void Unpoison(const void* p, size_t n) {
-#ifdef ZEL_ASAN
+#ifdef ZELSAL_ASAN
   __asan_unpoison_memory_region(p, n);
 #else
   (void)p;

@@ -123,7 +123,7 @@ TEST_F(ConvertSharedTest, TheConversionWaitsUntilTheOtherWorkstationHasClosedThe
 // goods and changes a code of its own, and a later opener finds every record
 // and every key. Many rounds, half of them on one core.
 TEST_F(ConvertSharedTest, TwoWorkstationsOpeningTheOldLayoutAtOnceTakeTurnsAndKeepEveryRecord) {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef ZELSAL_ASAN
   constexpr int kRounds = 10;
 #else
   constexpr int kRounds = 40;

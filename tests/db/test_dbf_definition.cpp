@@ -668,7 +668,7 @@ TEST_F(DefinitionTest, TableBeingCreatedElsewhereIsNotEmptiedByACreate) {
 
 // ---- workstations creating one table at once
 
-#ifdef __SANITIZE_ADDRESS__
+#ifdef ZELSAL_ASAN
 constexpr int kCreatingRounds = 24;
 #else
 constexpr int kCreatingRounds = 200;

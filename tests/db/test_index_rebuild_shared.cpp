@@ -442,7 +442,7 @@ TEST_F(SharedRebuildTest, AHandleOnAReplacedIndexRefusesToWrite) {
 // finds it made; each adds goods and changes a code of its own, and a later
 // opener finds every key. Many rounds, half of them on one core.
 TEST_F(SharedRebuildTest, TwoOpenersAfterATagIsAddedKeepEveryKey) {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef ZELSAL_ASAN
   constexpr int kRounds = 10;
 #else
   constexpr int kRounds = 40;

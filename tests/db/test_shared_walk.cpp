@@ -485,7 +485,7 @@ TEST_F(SharedWalkTest, WalksBesideAnotherProcessesAppendsListEveryEarlierRecordO
 TEST_F(SharedWalkTest, TwoWritersWithWriteBehindLoseNothing) {
   if (!engine->cache.started) GTEST_SKIP() << "write-behind is the cache's";
   const int kRounds = 1000;
-  auto swap_keys = [this](DbTable* t, int, int, unsigned seed) {
+  auto swap_keys = [](DbTable* t, int, int, unsigned seed) {
     long a = 1 + (long)((seed >> 8) % 400), b = 1 + (long)((seed >> 20) % 400);
     if (b == a) b = a % 400 + 1;
     if (d4lock_all(t) != 0 || d4go(t, a) != 0) return false;

@@ -184,7 +184,7 @@ TEST_F(TableInUseTest, ATableOpenElsewhereIsNotCreatedAnew) {
 // most), and each create is made or refused quietly while the table is open.
 TEST_F(TableInUseTest, OpensBesideCreatesAnewNeverMeetAHalfMadeTable) {
   constexpr int kOpeners = 3, kEach = 20;
-#ifdef __SANITIZE_ADDRESS__
+#ifdef ZELSAL_ASAN
   constexpr int kRounds = 10;
 #else
   constexpr int kRounds = 60;

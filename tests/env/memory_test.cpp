@@ -7,7 +7,7 @@
 #include "env/memory.h"
 #include "tests/env/environment_fixture.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef ZELSAL_ASAN
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
 // A block whose release ends in a fatal stop stays lost, as in the program,
@@ -238,7 +238,7 @@ TEST_F(MemoryTest, APoolThatCannotGrowReportsOutOfMemory) {
   mem4drop(pool);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef ZELSAL_ASAN
 // Guards, padding and free pool blocks are unusable to the sanitizer, so a
 // stray read of them is reported where it happens.
 TEST_F(MemoryTest, SanitizerSeesGuardsAndFreePoolBlocks) {

@@ -213,7 +213,7 @@ TEST_F(ExchangeDifferenceTest, APaymentRefusedAtEachWriteIsWholeOrNotAtAll) {
     return text;
   };
   // The dialog taken with F2, the boxes after it and the posting question left.
-  auto pay = [this] {
+  auto pay = [] {
     ASSERT_EQ(HeadlessSetScript("{F2}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}"), 0);
     ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
     RoznicaKursowa();

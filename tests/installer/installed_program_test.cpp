@@ -52,7 +52,7 @@ class InstalledProgram : public InstallerTest {
     return names;
   }
   const std::set<std::string> kStartFiles = {"ER.Log", "Z5PABV.DBF"};
-  const std::set<std::string> kNone;
+  const std::set<std::string> kNone{};
 };
 
 TEST_F(InstalledProgram, WritesBesideItselfOnlyWhenNotInstalledOrWithTablesThereFromBefore) {

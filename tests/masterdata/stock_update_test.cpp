@@ -145,7 +145,7 @@ TEST_F(StockUpdateTest, ASaleWaitingForAnotherWorkstationsSaleGoesOnFromIt) {
         d4close_all(&env->engine);
         return OpenZ5TOWA(0) == 0 && d4lock(Z5TOWA.table, 1) == 0;
       },
-      [this] {
+      [] {
         if (d4go(Z5TOWA.table, 1) != 0) return false;
         f4assign_double(Field("ILO"), f4double(Field("ILO")) - 2);
         return d4flush(Z5TOWA.table) == 0 && d4unlock(Z5TOWA.table) == 0;

@@ -181,7 +181,7 @@ TEST_F(TaxNumberTest, ViesNameWithoutItsNulEndsAtTheAddress) {
 
 // ---- the GUS register
 
-constexpr int KOD = 0, NA1 = 1, NA2 = 2, KOP = 3, POC = 4, MIA = 5, ULI = 6, KRA = 7, TEL = 13, EMA = 39;
+constexpr int NA1 = 1, NA2 = 2, KOP = 3, POC = 4, MIA = 5, ULI = 6, KRA = 7, TEL = 13, EMA = 39;
 
 class GusTest : public LookupTest {
  protected:

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 #include "tests/ui/ui_fixture.h"
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef ZELSAL_ASAN
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -11,7 +11,7 @@ namespace {
 // SDL and its video drivers keep allocations for the life of the process;
 // they are not ours to free, so the leak checker does not count them.
 struct SdlAllocationsIgnored {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef ZELSAL_ASAN
   SdlAllocationsIgnored() { __lsan_disable(); }
   ~SdlAllocationsIgnored() { __lsan_enable(); }
 #else
