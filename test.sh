@@ -1,18 +1,17 @@
 #!/usr/bin/env bash
 # Checks that every include runs down the floors, then builds everything
 # (benchmarks included, not run) and runs every test, first in the plain build,
-# then in the sanitizer build, then runs the fuzz targets built by Clang over
-# their corpora and a short run from a fixed seed each. ZELSAL_SKIP_ASAN=1 and
+# then in the sanitizer build, then runs the fuzz targets over their corpora
+# and a short run from a fixed seed each. ZELSAL_SKIP_ASAN=1 and
 # ZELSAL_SKIP_FUZZ=1 skip those rounds for quick local runs; CI always runs
-# them. The plain build is made without the test-only fault hooks
-# (ZELSAL_FAIL_WRITES), as a package is: its run shows that the suite passes
-# where they are not compiled in, the tests that set them left out. The
-# sanitizer build compiles them in, so those tests run there (and not in a
-# local run that skips it). A Release build of what a packager makes (the two
-# programs and the library; the tests' own code is built and run in the other
-# trees) is built too, so a break that only optimisation shows is caught, and
-# installed and started as the install test does, which checks that it
-# ignores the hooks' variable; tools/debug-check compiles what -O0 warns of.
+# them. The plain build is the Release configuration a packager makes, built
+# without the test-only fault hooks (ZELSAL_FAIL_WRITES): its run shows that
+# the suite passes in what is shipped, where the hooks are not compiled in
+# and the tests that set them are left out, and its install test installs it
+# and starts it. The sanitizer build, made by Clang (its sanitized code
+# compiles several times faster than GCC's), compiles the hooks in, so those
+# tests run there (and not in a local run that skips it); the fuzz targets
+# need Clang too. tools/debug-check compiles what GCC warns of at -O0.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps
@@ -30,13 +29,10 @@ run_suite() {
   ctest --test-dir "$1" -j "$jobs" --output-on-failure --timeout 300
 }
 
-run_suite build -DZELSAL_TEST_FAULTS=OFF
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELSAL_BENCH=OFF -DZELSAL_TEST_FAULTS=OFF >/dev/null
-cmake --build build-release -j "$jobs" --target Zelsal Zelsetup
-tests/tools/install_test.sh build-release
+run_suite build -DCMAKE_BUILD_TYPE=Release -DZELSAL_TEST_FAULTS=OFF
 tools/debug-check build-debug
 if [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_ASAN:-}" ]; then
-  run_suite build-asan -DZELSAL_SANITIZE=ON -DZELSAL_BENCH=OFF -DZELSAL_TEST_FAULTS=ON
+  CC=clang CXX=clang++ run_suite build-asan -DZELSAL_SANITIZE=ON -DZELSAL_BENCH=OFF -DZELSAL_TEST_FAULTS=ON
 fi
 if command -v clang++ >/dev/null && { [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_FUZZ:-}" ]; }; then
   CC=clang CXX=clang++ run_suite build-fuzz -DZELSAL_FUZZ=ON
