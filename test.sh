@@ -11,7 +11,8 @@
 # and starts it. The sanitizer build, made by Clang (its sanitized code
 # compiles several times faster than GCC's), compiles the hooks in, so those
 # tests run there (and not in a local run that skips it); the fuzz targets
-# need Clang too. tools/debug-check compiles what GCC warns of at -O0.
+# need Clang too; both name it, so a tree an earlier run made with GCC is
+# made again. tools/debug-check compiles what GCC warns of at -O0.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps
@@ -32,8 +33,8 @@ run_suite() {
 run_suite build -DCMAKE_BUILD_TYPE=Release -DZELSAL_TEST_FAULTS=OFF
 tools/debug-check build-debug
 if [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_ASAN:-}" ]; then
-  CC=clang CXX=clang++ run_suite build-asan -DZELSAL_SANITIZE=ON -DZELSAL_BENCH=OFF -DZELSAL_TEST_FAULTS=ON
+  run_suite build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZELSAL_SANITIZE=ON -DZELSAL_BENCH=OFF -DZELSAL_TEST_FAULTS=ON
 fi
 if command -v clang++ >/dev/null && { [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_FUZZ:-}" ]; }; then
-  CC=clang CXX=clang++ run_suite build-fuzz -DZELSAL_FUZZ=ON
+  run_suite build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZELSAL_FUZZ=ON
 fi
