@@ -4,20 +4,31 @@
 # then in the sanitizer build, then runs the fuzz targets over their corpora
 # and a short run from a fixed seed each. ZELSAL_SKIP_ASAN=1 and
 # ZELSAL_SKIP_FUZZ=1 skip those rounds for quick local runs; CI always runs
-# them. The plain build is the Release configuration a packager makes, built
+# them.
+#
+# The plain build is the Release configuration a packager makes, built
 # without the test-only fault hooks (ZELSAL_FAIL_WRITES): its run shows that
 # the suite passes in what is shipped, where the hooks are not compiled in
 # and the tests that set them are left out, and its install test installs it
-# and starts it. The sanitizer build, made by Clang (its sanitized code
+# and starts it. Its test files are compiled in batches (ZELSAL_UNITY_TESTS);
+# the sanitizer build compiles each alone, so a test is also run as its file
+# alone means it. The sanitizer build, made by Clang (its sanitized code
 # compiles several times faster than GCC's), compiles the hooks in, so those
 # tests run there (and not in a local run that skips it); the fuzz targets
 # need Clang too; both name it, so a tree an earlier run made with GCC is
 # made again. tools/debug-check compiles what GCC warns of at -O0.
+#
+# While one build's tests run, the builds after it are made beside them at
+# the lowest priority: they take only what the tests leave idle (waits on
+# locks, on other processes, on the window manager).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps
 tools/check-layers
 jobs=$(nproc)
+with_asan=$([ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_ASAN:-}" ] && echo 1 || true)
+with_fuzz=$([ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_FUZZ:-}" ] && echo 1 || true)
+clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
 build_tree() {
   local dir=$1; shift
@@ -25,16 +36,49 @@ build_tree() {
   cmake --build "$dir" -j "$jobs"
 }
 
-run_suite() {
-  build_tree "$@"
+run_tests() {
   ctest --test-dir "$1" -j "$jobs" --output-on-failure --timeout 300
 }
 
-run_suite build -DCMAKE_BUILD_TYPE=Release -DZELSAL_TEST_FAULTS=OFF
-tools/debug-check build-debug
-if [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_ASAN:-}" ]; then
-  run_suite build-asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZELSAL_SANITIZE=ON -DZELSAL_BENCH=OFF -DZELSAL_TEST_FAULTS=ON
+# Each background step runs in its own process group (job control), so that
+# a run that stops early stops it too; its output is shown when it fails.
+set -m
+background=
+trap '[ -z "$background" ] || kill -- "-$background" 2>/dev/null || true' EXIT
+beside_tests() {
+  local log=$1; shift
+  ( renice -n 19 -p "$BASHPID" >/dev/null; "$@" ) >"$log" 2>&1 &
+  background=$!
+}
+await_background() {
+  local log=$1
+  if ! wait "$background"; then
+    cat "$log" >&2
+    echo "test.sh: a build made beside the tests failed (above)" >&2
+    exit 1
+  fi
+  background=
+}
+
+later_builds() {
+  tools/debug-check build-debug
+  if [ -n "$with_fuzz" ]; then
+    build_tree build-fuzz "${clang[@]}" -DZELSAL_FUZZ=ON
+  fi
+}
+
+build_tree build -DCMAKE_BUILD_TYPE=Release -DZELSAL_TEST_FAULTS=OFF -DZELSAL_UNITY_TESTS=ON
+if [ -n "$with_asan" ]; then
+  beside_tests build/beside-asan.log build_tree build-asan "${clang[@]}" -DZELSAL_SANITIZE=ON -DZELSAL_BENCH=OFF -DZELSAL_TEST_FAULTS=ON
+  run_tests build
+  await_background build/beside-asan.log
+  beside_tests build/beside-later.log later_builds
+  run_tests build-asan
+else
+  beside_tests build/beside-later.log later_builds
+  run_tests build
 fi
-if command -v clang++ >/dev/null && { [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_FUZZ:-}" ]; }; then
-  run_suite build-fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZELSAL_FUZZ=ON
+await_background build/beside-later.log
+if [ -n "$with_fuzz" ]; then
+  run_tests build-fuzz
 fi

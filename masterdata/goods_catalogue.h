@@ -18,7 +18,7 @@ constexpr int GOODS_FORM_TEXTS = 48;
 constexpr int GOODS_FORM_EDITS = 46;
 constexpr int GOODS_TABU_COLUMNS = 36;
 constexpr int GOODS_SUMS = 8;   // WZN, WZB, WSN, WSB, WBN, WBB, WCN, WCB
-constexpr int CHOICE_TEXT = 41;
+constexpr int GOODS_CHOICE_TEXT = 41;
 
 struct kontekst_kartoteki_towarow {
   // The action menu and its six submenus.
@@ -41,9 +41,10 @@ struct kontekst_kartoteki_towarow {
   TextCtrl teksty[GOODS_FORM_TEXTS];
   EditCtrl pola[GOODS_FORM_EDITS];
   TabuColumn tabulogram[GOODS_TABU_COLUMNS], grupy[GOODS_TABU_COLUMNS], eksport[GOODS_TABU_COLUMNS];
-  char tekst_typ[CHOICE_TEXT], tekst_tyk[CHOICE_TEXT], tekst_nas[CHOICE_TEXT], tekst_ryt[CHOICE_TEXT],
-      tekst_rty[CHOICE_TEXT], tekst_tyz[CHOICE_TEXT], tekst_vst[CHOICE_TEXT], tekst_vzt[CHOICE_TEXT],
-      tekst_cva[CHOICE_TEXT], konto_zakupu[CHOICE_TEXT], konto_sprzedazy[CHOICE_TEXT];
+  char tekst_typ[GOODS_CHOICE_TEXT], tekst_tyk[GOODS_CHOICE_TEXT], tekst_nas[GOODS_CHOICE_TEXT],
+      tekst_ryt[GOODS_CHOICE_TEXT], tekst_rty[GOODS_CHOICE_TEXT], tekst_tyz[GOODS_CHOICE_TEXT],
+      tekst_vst[GOODS_CHOICE_TEXT], tekst_vzt[GOODS_CHOICE_TEXT], tekst_cva[GOODS_CHOICE_TEXT],
+      konto_zakupu[GOODS_CHOICE_TEXT], konto_sprzedazy[GOODS_CHOICE_TEXT];
   char tekst_gtu[81];
   std::string tekst_formularza;   // the form's background when it runs without the browse
   kontekst_kartoteki_towarow* poprzedni;   // the run's context it stands in for, given back at its end

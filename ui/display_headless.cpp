@@ -176,24 +176,32 @@ bool ParseToken(const std::string& token, Item* item) {
   return true;
 }
 
+// Composed whole and written at once: stderr is unbuffered, and a cell a
+// write is some thousands of calls at every end of a key script.
 void DumpGrid(FILE* out) {
   if (!Desktop.cells) {
-    std::fprintf(out, "(no screen)\n");
+    std::fputs("(no screen)\n", out);
     return;
   }
+  std::string text;
   for (int r = 0; r < Desktop.rows; r++) {
-    std::string line;
     for (int c = 0; c < Desktop.cols; c++) {
       unsigned char ch = Desktop.cells[r * Desktop.cols + c] & 0xFF;
-      line += ch == 0 ? std::string(" ") : Utf8Of(CharsetToUnicode(ch));
+      text += ch == 0 ? std::string(" ") : Utf8Of(CharsetToUnicode(ch));
     }
-    std::fprintf(out, "%s\n", line.c_str());
+    text += '\n';
   }
-  std::fprintf(out, "\n");
+  text += '\n';
+  static const char kHex[] = "0123456789ABCDEF";
   for (int r = 0; r < Desktop.rows; r++) {
-    for (int c = 0; c < Desktop.cols; c++) std::fprintf(out, "%02X", Desktop.cells[r * Desktop.cols + c] >> 8);
-    std::fprintf(out, "\n");
+    for (int c = 0; c < Desktop.cols; c++) {
+      unsigned attr = Desktop.cells[r * Desktop.cols + c] >> 8;
+      text += kHex[attr >> 4];
+      text += kHex[attr & 0xF];
+    }
+    text += '\n';
   }
+  std::fwrite(text.data(), 1, text.size(), out);
 }
 
 // The grid to ZELKIT_DUMP, the framebuffer to ZELKIT_IMAGE (a PPM), when set.
