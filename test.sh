@@ -18,16 +18,16 @@
 # need Clang too; both name it, so a tree an earlier run made with GCC is
 # made again. tools/debug-check compiles what GCC warns of at -O0.
 #
-# While one build's tests run, the builds after it are made beside them at
-# the lowest priority: they take only what the tests leave idle (waits on
-# locks, on other processes, on the window manager).
+# While the plain tree's tests run, the sanitizer tree is built beside them
+# at the lowest priority, on what they leave idle (waits on locks, on other
+# processes, on the window manager). The sanitizer tree's tests leave little
+# and are slowed more by a build beside them than the build gains, so what
+# follows them is built after them.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps
 tools/check-layers
 jobs=$(nproc)
-with_asan=$([ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_ASAN:-}" ] && echo 1 || true)
-with_fuzz=$([ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_FUZZ:-}" ] && echo 1 || true)
 clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
 build_tree() {
@@ -40,45 +40,26 @@ run_tests() {
   ctest --test-dir "$1" -j "$jobs" --output-on-failure --timeout 300
 }
 
-# Each background step runs in its own process group (job control), so that
-# a run that stops early stops it too; its output is shown when it fails.
-set -m
-background=
-trap '[ -z "$background" ] || kill -- "-$background" 2>/dev/null || true' EXIT
-beside_tests() {
-  local log=$1; shift
-  ( renice -n 19 -p "$BASHPID" >/dev/null; "$@" ) >"$log" 2>&1 &
-  background=$!
-}
-await_background() {
-  local log=$1
-  if ! wait "$background"; then
-    cat "$log" >&2
-    echo "test.sh: a build made beside the tests failed (above)" >&2
-    exit 1
-  fi
-  background=
-}
-
-later_builds() {
-  tools/debug-check build-debug
-  if [ -n "$with_fuzz" ]; then
-    build_tree build-fuzz "${clang[@]}" -DZELSAL_FUZZ=ON
-  fi
-}
-
 build_tree build -DCMAKE_BUILD_TYPE=Release -DZELSAL_TEST_FAULTS=OFF -DZELSAL_UNITY_TESTS=ON
-if [ -n "$with_asan" ]; then
-  beside_tests build/beside-asan.log build_tree build-asan "${clang[@]}" -DZELSAL_SANITIZE=ON -DZELSAL_BENCH=OFF -DZELSAL_TEST_FAULTS=ON
+if [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_ASAN:-}" ]; then
+  # The build beside the tests runs in its own process group (job control),
+  # so that a run that stops early stops it too; its output is shown when it fails.
+  set -m
+  log=build/beside-tests.log
+  ( renice -n 19 -p "$BASHPID" >/dev/null
+    build_tree build-asan "${clang[@]}" -DZELSAL_SANITIZE=ON -DZELSAL_BENCH=OFF -DZELSAL_TEST_FAULTS=ON
+  ) >"$log" 2>&1 &
+  beside=$!
+  trap 'kill -- "-$beside" 2>/dev/null || true' EXIT
   run_tests build
-  await_background build/beside-asan.log
-  beside_tests build/beside-later.log later_builds
+  wait "$beside" || { cat "$log" >&2; echo "test.sh: the sanitizer tree's build failed (above)" >&2; exit 1; }
+  trap - EXIT
   run_tests build-asan
 else
-  beside_tests build/beside-later.log later_builds
   run_tests build
 fi
-await_background build/beside-later.log
-if [ -n "$with_fuzz" ]; then
+tools/debug-check build-debug
+if [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_FUZZ:-}" ]; then
+  build_tree build-fuzz "${clang[@]}" -DZELSAL_FUZZ=ON
   run_tests build-fuzz
 fi
