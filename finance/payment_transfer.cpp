@@ -179,7 +179,9 @@ constexpr char PASSED_ON = 'P', RECORDED = 'R', ENTERED = 'E', OWN_AMOUNT = 'O',
 // and a paid amount: passed on, the part of the header's paid amount the
 // cash book does not hold; recorded, entered, the header's paid amount
 // (entered: as the payment leaves it); an own amount or in full, the
-// header's paid amount before, and the record of the entry appended.
+// header's paid amount before. Then the cash entry the payment changes:
+// the record of the one it appends, minus the record of the one it
+// deletes, 0 for any other change.
 struct PaymentMark {
   char how = PASSED_ON;
   std::string date;
@@ -199,6 +201,16 @@ PaymentMark ReadMarkText(const std::string& text) {
   m.paid = std::atof(text.substr(9, 11).c_str());
   m.entry = std::atol(text.substr(20, 7).c_str());
   return m;
+}
+
+// Whether the cash entry the mark names was changed as the payment meant:
+// one appended stands in the book for the document, one deleted does not.
+// True when the mark names none.
+bool MarkedEntryChanged(const PaymentMark& m, const Source& s) {
+  double amount = 0;
+  if (m.entry == 0) return true;
+  bool stands = Z5KASA.table && ZapisKasyDokumentu(s.type, s.year, s.record, std::labs(m.entry), &amount);
+  return m.entry > 0 ? stands : !stands;
 }
 
 // The paid amount the mark gives the header of source `s` (in its own
@@ -234,6 +246,7 @@ struct PaymentChange {
   bool cashAlone = false;   // the paid amount is the sum of the document's entries alone
   bool finishing = false;   // a payment cut off finished by its mark: `document` names it
   Source document;
+  bool* takenBack = nullptr;   // a finish: whether it took the payment back
 };
 
 // What a change being written holds, each taken before anything is
@@ -268,6 +281,7 @@ struct HeldPayment {
   std::string stampBefore;         // its INF as read
   bool marking = false;            // the header takes this change's mark
   bool marked = false;             // this workstation's mark begun
+  std::string markedImage;         // the header as read, bearing the mark
   std::string deadMark;            // the mark's text of a payment cut off, taken over
 };
 
@@ -509,6 +523,11 @@ bool MoveVatDate(const HeldPayment& p, const char* date) {
 double TargetPaid(const HeldPayment& p, const PaymentChange& c, double before, double sum, PaymentMark* mark) {
   double rate = FldKurs(Header("KKS"));
   mark->date = p.s.paymentDate;
+  // Under the book's lock an entry appended takes the record after the last.
+  if (c.entry == EntryChange::kAppendRequest || c.entry == EntryChange::kAppendBuffer)
+    mark->entry = d4reccount(p.cash) + 1;
+  else if (c.entry == EntryChange::kDelete)
+    mark->entry = -d4recno(p.cash);
   if (c.finishing) {
     *mark = ReadMarkText(p.deadMark);
     return p.paidBefore;
@@ -536,8 +555,6 @@ double TargetPaid(const HeldPayment& p, const PaymentChange& c, double before, d
     default:
       mark->how = c.how == PAYMENT_IN_FULL ? IN_FULL : OWN_AMOUNT;
       mark->paid = p.paidBefore;
-      // Under the book's lock the entry takes the record after the last.
-      mark->entry = d4reccount(p.cash) + 1;
       return ROUND(c.request->kwota / rate, 2);
   }
 }
@@ -573,13 +590,18 @@ bool PayHeader(HeldPayment& p, const PaymentChange& c, char how, double paid, co
 // The current sales header's note as the change leaves it: a payment
 // entered by hand gives its own (when it has one); an entry's own amount
 // puts its reference in place of the note, one paying in full adds it, one
-// passed on adds the text or puts it in place as the flags say.
-void NoteSales(const PaymentChange& c, const char* text, const std::string& reference) {
+// passed on adds the text or puts it in place as the flags say. A finish
+// gives the note the reference of the entry its mark appended, unless the
+// note names it already: the header may have been written before the cut.
+void NoteSales(const PaymentChange& c, const PaymentMark& mark, const char* text, const std::string& reference) {
   DbField* note = Header("OZA");
+  bool named = std::string(FldQStr(note, 1)).find(reference) != std::string::npos;
   if (c.entered) {
     if (c.entered->note) ToFieldCopyMaxString(note, c.entered->note);
   } else if (c.how == PAYMENT_OWN_AMOUNT || c.how == PAYMENT_IN_FULL) {
-    StoreNote(note, reference.c_str(), c.how == PAYMENT_IN_FULL);
+    if (!named) StoreNote(note, reference.c_str(), c.how == PAYMENT_IN_FULL);
+  } else if (c.finishing) {
+    if (!named && mark.how == PASSED_ON && mark.entry > 0) StoreNote(note, reference.c_str(), true);
   } else if (text) {
     StoreNote(note, text, c.flags & TRANSFER_APPEND_NOTE);
   }
@@ -653,7 +675,7 @@ bool WriteSource(HeldPayment& p, const PaymentChange& c, double sum, double targ
     const char* text = c.referenceNote ? reference.c_str() : c.text;
     bool paid = true;
     if (IsSales(p.s.type)) {
-      if (!c.finishing) NoteSales(c, text, reference);
+      NoteSales(c, mark, text, reference);
       paid = PayHeader(p, c, mark.how, target, mark.date.c_str());
     } else if (p.s.type == SOURCE_PURCHASES)
       paid = PayPurchase(p, c, sum, text);
@@ -672,6 +694,7 @@ bool WriteMark(HeldPayment& p, const PaymentMark& mark) {
   p.marked = true;
   KeepMarkDetail(inf, MarkText(mark));
   DbTable* t = DocumentOf(p);
+  p.markedImage = db_record_image(t);
   return d4write(t, p.s.record) == 0 && d4flush(t) == 0;
 }
 
@@ -685,6 +708,17 @@ bool WriteStamp(const HeldPayment& p) {
     set_pass_inf(STAMP_KIND_MODIFIED, inf);
   DbTable* t = DocumentOf(p);
   return d4write(t, p.s.record) == 0 && d4flush(t) == 0;
+}
+
+// The reference text of the cash entry at `record`; the book stays where
+// it was.
+std::string EntryReference(DbTable* cash, long record) {
+  long at = d4recno(cash);
+  std::string kept = db_record_image(cash);
+  std::string reference = d4go(cash, record) == 0 ? ZrodloKasyQStr() : "";
+  if (at > 0 && at <= d4reccount(cash) && d4go(cash, at) == 0) return reference;
+  std::memcpy(d4record(cash), kept.data(), kept.size());
+  return reference;
 }
 
 // The cash entry, the source's lines and record and the settlement entry;
@@ -710,8 +744,16 @@ bool Write(HeldPayment& p, const PaymentChange& c) {
     p.touched = true;
     if (!WriteMark(p, mark)) return false;
   }
+  if (c.finishing) {
+    bool changed = MarkedEntryChanged(mark, p.s);
+    if (c.takenBack) *c.takenBack = !changed;
+    // The cash entry is appended before anything else is paid, and taken
+    // back only after all else went back: without it the header stands
+    // as it was before the mark, which alone goes.
+    if (!changed && mark.entry > 0) return WriteStamp(p);
+  }
   if (!takes && !ChangeEntry(p, c)) return false;
-  std::string reference = p.cash ? ZrodloKasyQStr() : "";
+  std::string reference = !p.cash ? "" : c.finishing && mark.entry > 0 ? EntryReference(p.cash, mark.entry) : ZrodloKasyQStr();
   p.touched = true;
   if (!WriteSource(p, c, sum, target, mark, reference, takes)) return false;
   if (p.lines && d4flush(p.lines) != 0) return false;
@@ -732,25 +774,34 @@ bool Unappend(DbTable* table, long record) {
 }
 
 // The cash entry as it was (an appended one goes); false when a write was
-// refused. Its reference text into `entry`.
-bool TakeEntryBack(const HeldPayment& p, const PaymentChange& c, std::string* entry) {
+// refused.
+bool TakeEntryBack(const HeldPayment& p, const PaymentChange& c) {
   bool there = p.entry > 0 && d4reccount(p.cash) >= p.entry;
-  *entry = there && d4go(p.cash, p.entry) == 0 ? ZrodloKasyQStr() : "";
   bool back = true;
   if (c.entry == EntryChange::kAppendRequest || c.entry == EntryChange::kAppendBuffer) {
     back = Unappend(p.cash, p.entry);
   } else if (there && c.entry == EntryChange::kRewrite) {
     back = db_put_back(p.cash, p.entry, p.entryBefore) == 0;
   } else if (there && c.entry == EntryChange::kDelete) {
+    back = d4go(p.cash, p.entry) == 0;
     d4recall(p.cash);
-    back = d4write(p.cash, p.entry) == 0;
+    back = back && d4write(p.cash, p.entry) == 0;
   }
   return d4flush(p.cash) == 0 && back;
 }
 
+// A record given back its image and flushed; false when refused.
+bool PutBackFlushed(DbTable* table, long record, const std::string& image) {
+  return db_put_back(table, record, image) == 0 && d4flush(table) == 0;
+}
+
 // The refusal of a write came after the change had begun: the settlement
 // entry, the source's record and lines go back as they were read (an
-// appended settlement entry goes), and the cash entry as it was. A
+// appended settlement entry goes), then the cash entry as it was, and last
+// the header's mark. The cash entry goes back only once all that it paid
+// did, and the mark only after it: a take-back refused or cut off midway
+// leaves the cash book saying what the document holds, or the mark for
+// the finisher, which pays the document by what the book holds. A
 // take-back refused in turn is told with the entry, or with the document
 // when there is none. True when all went back.
 bool TakeBack(const HeldPayment& p, const PaymentChange& c) {
@@ -760,21 +811,22 @@ bool TakeBack(const HeldPayment& p, const PaymentChange& c) {
   DbTable* settlements = p.settlements ? Z5ROZL.table : nullptr;
   for (DbTable* t : {p.cash, p.reached ? document : nullptr, p.lines, settlements})
     if (t) d4changed(t, 0);
+  std::string entry = p.cash && p.entry > 0 && d4reccount(p.cash) >= p.entry ? EntryReference(p.cash, p.entry) : "";
   bool back = true;
-  if (p.touched && p.settlement > 0 &&
-      !(db_put_back(settlements, p.settlement, p.settlementBefore) == 0 && d4flush(settlements) == 0))
-    back = false;
+  if (p.touched && p.settlement > 0 && !PutBackFlushed(settlements, p.settlement, p.settlementBefore)) back = false;
   if (p.touched && p.settlementAdded > 0 && !(Unappend(settlements, p.settlementAdded) && d4flush(settlements) == 0))
     back = false;
-  if (p.touched && p.reached && !(db_put_back(document, p.s.record, p.documentBefore) == 0 && d4flush(document) == 0))
+  bool unmark = p.touched && p.reached && p.marked;
+  if (p.touched && p.reached && !PutBackFlushed(document, p.s.record, unmark ? p.markedImage : p.documentBefore))
     back = false;
   if (p.touched && p.lines) {
     for (const auto& [record, bytes] : p.linesBefore)
       if (db_put_back(p.lines, record, bytes) != 0) back = false;
     if (d4flush(p.lines) != 0) back = false;
   }
-  std::string entry;
-  if (p.cash && !TakeEntryBack(p, c, &entry)) back = false;
+  back = back && !scope.Refused();
+  if (back && p.cash && !TakeEntryBack(p, c)) back = false;
+  if (back && unmark && !PutBackFlushed(document, p.s.record, p.documentBefore)) back = false;
   if (!scope.Refused() && back) return true;
   for (DbTable* t : {p.cash, document, p.lines, settlements})
     if (t) d4changed(t, 0);
@@ -865,11 +917,12 @@ double MarkedPaidAmount(int typ, int rok) {
   return MarkedPaid(ReadMarkText(HeaderMarkDetail()), s, cash, FldKurs(Header("KKS")));
 }
 
-int FinishInterruptedPayment(int typ, int rok) {
+int FinishInterruptedPayment(int typ, int rok, bool* takenBack) {
   DbTable* headers = Z5SPRZ.table;
   PaymentMark mark = ReadMarkText(HeaderMarkDetail());
   PaymentChange c;
   c.finishing = true;
+  c.takenBack = takenBack;
   c.document = Source{typ, rok, d4recno(headers), mark.date};
   EnteredPayment entered{typ, rok, c.document.record, 0, {}, nullptr, nullptr, SettlementRequestOfDocument};
   switch (mark.how) {

@@ -146,9 +146,13 @@ int SaveEnteredPayment(const EnteredPayment& payment);
 // payment whose workstation was cut off: its paid amount and flag, its
 // advance lines and cash-method VAT date, and its settlement entry are
 // brought to what the mark and the cash book say, and the mark cleared.
-// `typ` and `rok` are the register's source type and year. 0, or -1 (the
-// mark stays for the next opening).
-int FinishInterruptedPayment(int typ, int rok);
+// `typ` and `rok` are the register's source type and year. A payment whose
+// cash entry the book does not hold as the mark says (one appended is not
+// there, one deleted still is) is taken back: one whose entry was to be
+// appended leaves the header as it was before the mark. Whether it was
+// taken back into `takenBack`. 0, or -1 (the mark stays for the next
+// opening).
+int FinishInterruptedPayment(int typ, int rok, bool* takenBack);
 // The current sales header's paid amount (in its currency): KZA, or, while
 // it bears a payment's mark, what that payment leaves it with what the
 // cash book now holds for it (`typ`, `rok` as above).

@@ -13,6 +13,7 @@
 #include "env/code_pages.h"
 #include "env/messages.h"
 #include "env/temp_strings.h"
+#include "sales/interrupted_entry.h"
 #include "sales/payments.h"
 #include "sales/sales_context.h"
 #include "tables/cash_tables.h"
@@ -52,6 +53,8 @@ bool HasCashEntry(long record) {
 }
 
 bool Wanted(bool paidOnly) {
+  // A payment left on the document is ended before it is weighed.
+  EndPaymentLeft();
   if (paidOnly && f4char(Header("ZAP")) != 'T') return false;
   if (KwotaDoRozliczenia(nullptr) == 0) return false;
   return !HasCashEntry(d4recno(Z5SPRZ.table));

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "db/change_mark.h"
 #include "db/db_lock.h"
@@ -90,30 +91,90 @@ void WriteMark(DbField* stamp, HeaderWork work) {
   conver_pass(f4ptr(stamp), n, 1);
 }
 
-// Ends the work of the current header's mark, `work`.
-void EndMarkedWork(HeaderWork work) {
+// The headers locked whole for an ending, unless the caller holds them so.
+struct WholeHeaders {
+  bool own = !Z5SPRZ.table->file_locked;
+  bool held = !own || set_lock(Z5SPRZ.table, -1) == 0;
+  void Release() {
+    if (own && held) d4unlock(Z5SPRZ.table);
+    held = false;
+  }
+  ~WholeHeaders() { Release(); }
+};
+
+// Ends the work of the current header's mark, `work`; a payment's says
+// whether it was taken back rather than finished.
+void EndMarkedWork(HeaderWork work, bool* takenBack) {
   switch (work) {
     case HeaderWork::ENTRY: anuluj_nowy_dokument(); break;
     case HeaderWork::DELETION:
     case HeaderWork::DELETION_KEEPING_CASH: FinishDocumentDeletion(work == HeaderWork::DELETION_KEEPING_CASH); break;
     case HeaderWork::CHANGE: FinishHeaderChange(); break;
-    case HeaderWork::PAYMENT: FinishInterruptedPayment(SourceType(), WorkingYear()); break;
+    case HeaderWork::PAYMENT: FinishInterruptedPayment(SourceType(), WorkingYear(), takenBack); break;
   }
+}
+
+// The notices of work ended, by the kind of the work (a new document, a
+// deletion, a change, a payment) and by why it was left: cut off with its
+// workstation, or by its take-back there.
+constexpr int KINDS = 4, KIND_PAYMENT = 3;
+struct Told {
+  const char* what;
+  const char* causes[2];
+  const char* end;
+};
+const Told kTold[KINDS] = {
+    {"Dokument %s nie został zapisany:",
+     {"praca stanowiska, na którym go wprowadzano, została przerwana.",
+      "na stanowisku, na którym go wprowadzano, nie udało się go wycofać."},
+     "Jego nagłówek i pozycje zostały usunięte."},
+    {"Dokument %s nie został do końca usunięty:",
+     {"praca stanowiska, na którym go usuwano, została przerwana.",
+      "na stanowisku, na którym go usuwano, nie udało się go przywrócić."},
+     "Jego usuwanie zostało teraz dokończone."},
+    {"Zmiana dokumentu %s nie została dokończona:",
+     {"praca stanowiska, na którym go zmieniano, została przerwana.",
+      "na stanowisku, na którym go zmieniano, nie udało się jej wycofać."},
+     "Jego pozycje zostały teraz uzupełnione."},
+    {"Zapłata dokumentu %s nie została dokończona:",
+     {"praca stanowiska, na którym ją zapisywano, została przerwana.",
+      "na stanowisku, na którym ją zapisywano, nie udało się jej wycofać."},
+     nullptr}};
+
+// Tells the operator and the error log that the work of `kind` on the
+// documents `numbers` was ended: why it was left, and `end`.
+void Tell(int kind, int left, const std::string& numbers, const std::string& end) {
+  std::string what = Utf8ToMazText(kTold[kind].what);
+  what.replace(what.find("%s"), 2, numbers);
+  std::string text = what + "\n" + Utf8ToMazText(kTold[kind].causes[left]) + "\n" + end;
+  db_report_mended(text.c_str());
+}
+
+// The end of a payment's notice: whether it was finished or taken back,
+// and what the document stands paid.
+std::string PaymentEnd(bool takenBack) {
+  const char* format = takenBack ? "Jego zapłata została teraz wycofana: zapłacono %.2f."
+                                 : "Jego zapłata została teraz dokończona: zapłacono %.2f.";
+  return PrintfQStr(Utf8ToMazText(format).c_str(), f4double(H("KZA")));
 }
 
 // Ends the work of the current header when it is still a dead one's, under
 // the table's lock; its number, or "" when the work could not end: a new
-// or deleted document is gone, a changed one bears its mark no more.
-std::string EndWhenDead(long record, const int* dead, int count, HeaderWork* work) {
+// or deleted document is gone, a changed one bears its mark no more. A
+// payment's end into `paymentEnd`.
+std::string EndWhenDead(long record, const int* dead, int count, HeaderWork* work, std::string* paymentEnd) {
   DbTable* t = Z5SPRZ.table;
-  if (set_lock(t, -1) != 0) return "";
+  WholeHeaders lock;
+  if (!lock.held) return "";
   bool still = d4go(t, record) == 0 && !d4deleted(t) && Among(MarkedSlot(work), dead, count);
   std::string number = still ? HeaderNumber() : "";
-  if (still) EndMarkedWork(*work);
-  d4unlock(t);
+  bool takenBack = false;
+  if (still) EndMarkedWork(*work, &takenBack);
+  lock.Release();
   if (!still || d4go(t, record) != 0) return "";
   bool stays = *work == HeaderWork::CHANGE || *work == HeaderWork::PAYMENT;
   bool ended = stays ? MarkedSlot() < 0 : d4deleted(t) != 0;
+  if (ended && *work == HeaderWork::PAYMENT) *paymentEnd = PaymentEnd(takenBack);
   return ended ? number : "";
 }
 
@@ -195,8 +256,13 @@ void RemoveInterruptedEntries() {
   // The numbers whose work ended, by the kind of their work (a new
   // document, a deletion, a change, a payment) and by why it was left: cut
   // off with its workstation, or by its take-back there.
-  constexpr int KINDS = 4;
   std::string ended[KINDS][2];
+  // A payment's notice says how it ended, a notice each.
+  struct PaymentTold {
+    std::string number, end;
+    int left;
+  };
+  std::vector<PaymentTold> payments;
   bool stayed = false;
   for (long record = d4reccount(t); record >= 1; record--) {
     if (d4go(t, record) != 0) {
@@ -206,48 +272,52 @@ void RemoveInterruptedEntries() {
     HeaderWork work = HeaderWork::ENTRY;
     int slot = MarkedSlot(&work);
     if (d4deleted(t) || !Among(slot, dead, count)) continue;
-    std::string number = EndWhenDead(record, dead, count, &work);
+    std::string paymentEnd;
+    std::string number = EndWhenDead(record, dead, count, &work, &paymentEnd);
     if (number.empty()) stayed = true;
     int kind = work == HeaderWork::ENTRY     ? 0
                : work == HeaderWork::CHANGE  ? 2
-               : work == HeaderWork::PAYMENT ? 3
+               : work == HeaderWork::PAYMENT ? KIND_PAYMENT
                                              : 1;
     int left = db_entry_left(t, slot);
+    if (!paymentEnd.empty()) {
+      payments.push_back({number, paymentEnd, left});
+      continue;
+    }
     std::string& list = ended[kind][left];
     list += (list.empty() || number.empty() ? "" : ", ") + number;
   }
   // A header whose work could not end keeps its slot's byte for the next opening.
   db_entry_release(t, dead, count, stayed ? 0 : 1);
   if (current > 0 && current <= d4reccount(t)) d4go(t, current);
-  struct Told {
-    const char* what;
-    const char* causes[2];
-    const char* end;
-  };
-  static const Told kTold[KINDS] = {
-      {"Dokument %s nie został zapisany:",
-       {"praca stanowiska, na którym go wprowadzano, została przerwana.",
-        "na stanowisku, na którym go wprowadzano, nie udało się go wycofać."},
-       "Jego nagłówek i pozycje zostały usunięte."},
-      {"Dokument %s nie został do końca usunięty:",
-       {"praca stanowiska, na którym go usuwano, została przerwana.",
-        "na stanowisku, na którym go usuwano, nie udało się go przywrócić."},
-       "Jego usuwanie zostało teraz dokończone."},
-      {"Zmiana dokumentu %s nie została dokończona:",
-       {"praca stanowiska, na którym go zmieniano, została przerwana.",
-        "na stanowisku, na którym go zmieniano, nie udało się jej wycofać."},
-       "Jego pozycje zostały teraz uzupełnione."},
-      {"Zapłata dokumentu %s nie została dokończona:",
-       {"praca stanowiska, na którym ją zapisywano, została przerwana.",
-        "na stanowisku, na którym ją zapisywano, nie udało się jej wycofać."},
-       "Jego zapłata i rozliczenie zostały teraz uzgodnione z kasą."}};
-  for (int kind = 0; kind < KINDS; kind++) {
-    for (int left = 0; left < 2; left++) {
-      if (ended[kind][left].empty()) continue;
-      std::string what = Utf8ToMazText(kTold[kind].what);
-      what.replace(what.find("%s"), 2, ended[kind][left]);
-      std::string text = what + "\n" + Utf8ToMazText(kTold[kind].causes[left]) + "\n" + Utf8ToMazText(kTold[kind].end);
-      db_report_mended(text.c_str());
-    }
+  for (int kind = 0; kind < KINDS; kind++)
+    for (int left = 0; left < 2; left++)
+      if (!ended[kind][left].empty() && kTold[kind].end)
+        Tell(kind, left, ended[kind][left], Utf8ToMazText(kTold[kind].end));
+  for (const PaymentTold& p : payments) Tell(KIND_PAYMENT, p.left, p.number, p.end);
+}
+
+void EndPaymentLeft() {
+  DbTable* t = Z5SPRZ.table;
+  long record = d4recno(t);
+  if (underWay || record <= 0 || record > d4reccount(t)) return;
+  HeaderWork work = HeaderWork::ENTRY;
+  if (d4go(t, record) != 0 || MarkedSlot(&work) < 0 || work != HeaderWork::PAYMENT) return;
+  // Another workstation's mark: ended, as at the opening, once it is gone.
+  if (MarkedSlot() != t->mark_slot) {
+    RemoveInterruptedEntries();
+    d4go(t, record);
+    return;
   }
+  WholeHeaders lock;
+  if (!lock.held) return;
+  std::string number;
+  bool takenBack = false;
+  if (d4go(t, record) == 0 && MarkedSlot(&work) == t->mark_slot && work == HeaderWork::PAYMENT) {
+    number = HeaderNumber();
+    EndMarkedWork(work, &takenBack);
+  }
+  lock.Release();
+  if (d4go(t, record) != 0 || number.empty() || MarkedSlot() >= 0) return;
+  Tell(KIND_PAYMENT, 1, number, PaymentEnd(takenBack));
 }

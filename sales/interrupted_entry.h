@@ -80,3 +80,9 @@ void KeepHeaderEntryUnfinished();
 // tells the operator and the error log which documents and why: its
 // workstation's work cut off, or its take-back there refused.
 void RemoveInterruptedEntries();
+// Before a payment of the current header is offered: a payment's mark it
+// bears that no work under way here holds (this workstation's take-back
+// refused, or a workstation gone) is ended first, finished or taken back as
+// the register's opening ends it and told so, so that the payment offers
+// what is still due and never pays it twice. The header read again.
+void EndPaymentLeft();

@@ -20,6 +20,7 @@
 #include "env/temp_strings.h"
 #include "sales/document_header.h"
 #include "sales/document_totals.h"
+#include "sales/interrupted_entry.h"
 #include "sales/sales_context.h"
 #include "tables/cash_tables.h"
 #include "tables/catalogue.h"
@@ -306,6 +307,7 @@ int zapisz_rozliczenie_dokumentu(int wymus) {
 
 int kasa_dokumentu() {
   if (EmptyRegister()) return 0;
+  EndPaymentLeft();
   platnosc_kasowa_dokumentu(0, HeaderValue("KZA"), 0);
   Redisplay();
   return 0;
@@ -319,6 +321,7 @@ int wprowadz_platnosc(int rejestr) {
     Refused(EnvFindString(MSG_HAS_FINAL_INVOICE));
     return 0;
   }
+  EndPaymentLeft();
   double remaining = RemainingPln();
   double paid = remaining;
   char date[9];
@@ -361,6 +364,7 @@ int wprowadz_platnosc(int rejestr) {
 
 int wplata_kp_dokumentu() {
   if (EmptyRegister() || KpRefused()) return 0;
+  EndPaymentLeft();
   double due = RemainingPln();
   double paid = due;
   char date[9];
@@ -393,6 +397,7 @@ int wplata_kp_dokumentu() {
 void platnosc_po_wydruku() {
   int kind = Kind();
   if (salesOptions.printKp == 'N' || !CashForm() || kind < 1 || kind > 9 || kind == 5 || kind == 6) return;
+  EndPaymentLeft();
   // What the header says was paid and the cash book does not hold yet (a
   // paid document's entry written by its save is not offered again).
   double amount = ROUND(Pln(HeaderValue("KZA")) - CashHeld(), 2);

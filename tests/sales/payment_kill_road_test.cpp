@@ -73,8 +73,7 @@ std::vector<KillPoints> EveryWriteInGroups() {
 class PaymentKillRoadTest : public PaymentRoadTest, public ::testing::WithParamInterface<KillPoints> {};
 
 const char* const FINISHED_BOX[] = {"Zapłata dokumentu FV/1 nie została dokończona:",
-                                    "praca stanowiska, na którym ją zapisywano, została przerwana.",
-                                    "Jego zapłata i rozliczenie zostały teraz uzgodnione z kasą."};
+                                    "praca stanowiska, na którym ją zapisywano, została przerwana."};
 
 // Killed right after each write in turn: before the header bears the mark
 // nothing is paid, untold; from the mark to the header's stamp the next
@@ -110,6 +109,10 @@ TEST_P(PaymentKillRoadTest, AWorkstationKilledAtEachWriteLeavesThePaymentWholeOr
     std::string shown;
     for (size_t v = 0; v < 4; v++) shown += views[v];
     for (const char* text : FINISHED_BOX) EXPECT_EQ(Shows(shown, text), told) << text << "\n" << shown;
+    // The notice says whether the payment was finished or taken back.
+    const char* end = paid ? "Jego zapłata została teraz dokończona: zapłacono 63.90."
+                           : "Jego zapłata została teraz wycofana: zapłacono 0.00.";
+    EXPECT_EQ(Shows(shown, end), told) << end << "\n" << shown;
     EXPECT_EQ(opened, paid ? road.paid : UNPAID);
     EXPECT_TRUE(Shows(views[4], paid ? "kwota należna.....        0.00" : "kwota należna.....       63.90")) << views[4];
     if (paid) {

@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "db/db_lock.h"
 #include "env/temp_strings.h"
+#include "finance/payments.h"
 #include "platform/files.h"
 #include "sales/document_header.h"
 #include "sales/interrupted_entry.h"
@@ -406,6 +409,13 @@ class CashReceiptTest : public PaymentWindowTest {
     Reopen();
     RemoveInterruptedEntries();
   }
+  // The same, the boxes of the register's opening taken into `seen`.
+  void NextOpeningSeen() {
+    Reopen();
+    seen.clear();
+    ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}"), 0);
+    RemoveInterruptedEntries();
+  }
   // The same without the register's opening: a workstation that had it
   // open before the other one was cut off.
   void Reopen() {
@@ -446,11 +456,16 @@ class CashReceiptTest : public PaymentWindowTest {
     EXPECT_EQ(d4go(Z5SPRE.table, 1), 0);
     return Text(Z5SPRZ.table, "DAV") + " | " + Text(Z5SPRE.table, "DAV");
   }
-  // The next KP of FV/1: what it offers, taken with Enter.
+  // The next KP of FV/1: what it offers, taken with Enter; a payment's
+  // mark on it is ended first, told.
   void ReceiptAgain() {
-    ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ESC}{ESC}"), 0);
     ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    HeaderWork work = HeaderWork::ENTRY;
+    const bool marked = HeaderMarkSlot(&work) >= 0;
+    ASSERT_EQ(HeadlessSetScript(marked ? "{F9}{ENTER}{ENTER}{ENTER}{ESC}{ESC}" : "{ENTER}{ENTER}{ESC}{ESC}"), 0);
+    seen.clear();
     wplata_kp_dokumentu();
+    EXPECT_EQ(seen.find("Zapłata dokumentu FV/1 nie została dokończona:") != std::string::npos, marked) << seen;
   }
 };
 
@@ -496,6 +511,110 @@ INSTANTIATE_TEST_SUITE_P(Orders, CashReceiptKillTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "RegisterOpenedFirst" : "NextReceiptFirst";
                          });
+
+// FV/1 paid whole by the batch of the register (Alt+F5: a cash entry of
+// the whole amount due, the header paid in full by it, its note naming the
+// entry and, under the VAT cash method, the header and its line dated for
+// VAT by it), FV/1 paid 30.00 by hand before a KP of the rest, and FV/1 paid
+// by an entry of its own amount: each killed at each of its writes in
+// turn. The next opening finishes what the cash book holds, or takes back
+// what it does not: the header as it was before, never paid with no money.
+struct KilledRoad {
+  const char* name;
+  char cashVat;
+  const char* before;   // "cash sum | KZA ZAP OZA | DAV of the header and the line"
+  const char* whole;
+  void (*pay)();
+};
+
+// The batch pays under the headers locked whole, as the register's Alt+F5.
+void PayInFull() {
+  ASSERT_EQ(set_lock(Z5SPRZ.table, -1), 0);
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  PlatnoscKasowa request;
+  platnosc_calej_kwoty(&request);
+  ZapiszPlatnoscDokumentu(&request, PAYMENT_IN_FULL);
+  d4unlock(Z5SPRZ.table);
+}
+void PayRestByReceipt() {
+  HeadlessSetScript("{ESC}");   // the voucher's print dialog
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  zapisz_wplate_gotowkowa("20261210", 33.90);
+}
+void PayOwnAmount() {
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  PlatnoscKasowa request;
+  platnosc_calej_kwoty(&request);
+  dopisz_platnosc_do_kasy(&request, 0);
+}
+
+const KilledRoad KILLED_ROADS[] = {
+    {"BatchInFull", 'N', "0.00 | 0.00 N  |  | ", "63.90 | 63.90 T *KP 1 10-12-2026 |  | ", PayInFull},
+    {"BatchInFullCashMethod", 'T', "0.00 | 0.00 N  |  | ",
+     "63.90 | 63.90 T *KP 1 10-12-2026 | 20261210 | 20261210", PayInFull},
+    {"ReceiptAfterPaymentByHand", 'N', "0.00 | 30.00 N  |  | ", "33.90 | 63.90 T *KP 1 10-12-2026 |  | ",
+     PayRestByReceipt},
+    {"OwnAmount", 'N', "0.00 | 0.00 N  |  | ", "63.90 | 63.90 N *KP 1 10-12-2026 |  | ", PayOwnAmount},
+};
+
+class KilledPaymentTest : public CashReceiptTest, public ::testing::WithParamInterface<KilledRoad> {
+ protected:
+  // What FV/1's cash entries sum to, its header's paid amount, flag and
+  // note, and the VAT dates of the header and its line.
+  std::string State() {
+    DbTable* cash = Z5KASA.table;
+    double sum = 0;
+    for (long n = 1; n <= d4reccount(cash); n++)
+      if (d4go(cash, n) == 0 && !d4deleted(cash) && f4long(d4field(cash, "REK")) == 1)
+        sum += f4double(d4field(cash, "KWO"));
+    EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    DbTable* h = Z5SPRZ.table;
+    return PrintfQStr("%.2f | ", sum) + Text(h, "KZA") + " " + Text(h, "ZAP") + " " + Text(h, "OZA") + " | " +
+           VatDates();
+  }
+};
+void PrintTo(const KilledRoad& r, std::ostream* out) { *out << r.name; }
+
+TEST_P(KilledPaymentTest, AWorkstationKilledAtEachWriteLeavesItPaidWholeOrAsBefore) {
+  const KilledRoad& road = GetParam();
+  salesOptions.cashVat = road.cashVat;
+  if (road.pay == PayRestByReceipt) {
+    ASSERT_EQ(HeadlessSetScript("{F9}30.{F2}"), 0);
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    wprowadz_platnosc(1);
+    ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
+  }
+  ASSERT_EQ(State(), road.before);
+  int kills = 0, finished = 0, told = 0;
+  for (long k = 1; k < 200; k++) {
+    SCOPED_TRACE(k);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    const bool killed = KilledAtWrite(env, k, [] { return OpenTables(); }, road.pay);
+    NextOpeningSeen();
+    const std::string left = State();
+    EXPECT_TRUE(left == road.before || left == road.whole) << left;
+    finished += left == road.whole;
+    // The notice says which, and what the document stands paid.
+    if (seen.find("nie została dokończona") != std::string::npos) {
+      told++;
+      const bool done = left == road.whole;
+      EXPECT_NE(seen.find(done ? "Jego zapłata została teraz dokończona: zapłacono 63.90."
+                               : PrintfQStr("Jego zapłata została teraz wycofana: zapłacono %s.",
+                                            road.pay == PayRestByReceipt ? "30.00" : "0.00")),
+                std::string::npos)
+          << seen;
+    }
+    if (!killed) break;
+    kills++;
+  }
+  EXPECT_GT(kills, 5);
+  EXPECT_GT(finished, 1);
+  EXPECT_LT(finished, kills);
+  EXPECT_GT(told, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, KilledPaymentTest, ::testing::ValuesIn(KILLED_ROADS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #ifdef ZELSAL_TEST_FAULTS
 // The disk refuses each write of FV/1's cash receipt in turn, that write
@@ -545,6 +664,63 @@ TEST_F(CashReceiptTest, AReceiptRefusedAtEachWriteIsWrittenWholeOrNotAtAll) {
     }
     EXPECT_GT(refused, 5);
   }
+}
+
+// A full disk from each write of FV/1's cash receipt on (so that what the
+// receipt wrote cannot be taken back either): the KP tried again in the same
+// session first ends what the refused one left, as the next opening would,
+// then offers what is still due: 63.90 once, one cash entry, never 127.80;
+// the next opening changes nothing.
+TEST_F(CashReceiptTest, AReceiptRefusedFromEachWriteOnIsPaidOnceWhenTriedAgain) {
+  const std::string whole = "63.90 63.90 N R 63.90 63.90;";
+  ASSERT_EQ(HeadlessSetScript("{ESC}{ESC}"), 0);
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  const long before = PositionedWrites();
+  ASSERT_EQ(zapisz_wplate_gotowkowa("20261210", 63.90), 0);
+  const long writes = PositionedWrites() - before;
+  int refused = 0;
+  for (long passing = 0; passing < writes; passing++) {
+    SCOPED_TRACE(passing);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1000);
+    ASSERT_EQ(HeadlessSetScript("{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}"), 0);
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    refused += zapisz_wplate_gotowkowa("20261210", 63.90) != 0;
+    PlatSetWriteFailure(0, nullptr);
+    env->engine.error_code = 0;
+    // The session's next locks mend what the refused writes left of the
+    // indexes, told (a box each, taken), before the KP is tried again.
+    ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"), 0);
+    for (DbTable* t : {Z5SPRZ.table, Z5KASA.table}) {
+      EXPECT_EQ(d4lock_all(t), 0);
+      d4unlock(t);
+    }
+    ReceiptAgain();
+    EXPECT_EQ(Paid(), whole);
+    EXPECT_EQ(LiveEntries(), "1 20261210 63.90;");
+    NextOpeningSeen();
+    EXPECT_EQ(seen.find("nie została dokończona"), std::string::npos) << seen;
+    EXPECT_EQ(Paid(), whole);
+    EXPECT_EQ(LiveEntries(), "1 20261210 63.90;");
+  }
+  EXPECT_GT(refused, 5);
+}
+
+// Every table's write refused from the header's on while the side files
+// take theirs: the take-back is refused too, and the mark it leaves on the
+// header keeps its workstation's entry byte, so that the next opening
+// finishes the payment by the cash entry that stayed.
+TEST_F(CashReceiptTest, APaymentWhoseTakeBackIsRefusedIsFinishedByTheNextOpening) {
+  ASSERT_EQ(HeadlessSetScript("{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}"), 0);
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  // The header's mark is its first write; the cash entry and its count follow.
+  PlatSetWriteFailure(ENOSPC, ".DBF", 5, 1000);
+  EXPECT_NE(zapisz_wplate_gotowkowa("20261210", 63.90), 0);
+  PlatSetWriteFailure(0, nullptr);
+  env->engine.error_code = 0;
+  NextOpeningSeen();
+  EXPECT_NE(seen.find("Jego zapłata została teraz dokończona: zapłacono 63.90."), std::string::npos) << seen;
+  EXPECT_EQ(Paid(), "63.90 63.90 N R 63.90 63.90;");
 }
 #endif  // ZELSAL_TEST_FAULTS
 
