@@ -5,6 +5,7 @@
 
 #include "app/option_sets.h"
 #include "app/prompts.h"
+#include "db/db_errors.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
@@ -204,21 +205,33 @@ int NoteHeaderFormLeft() {
 }
 
 // The correction's header, its entry ended: its stamp in place of the
-// entry's mark. 0, else -1 (a lock given up or a write refused, told).
+// entry's mark. 0; r4locked when the operator gave up its lock's wait; else
+// -1 (a lock or a write refused, told).
 int StoreCorrection(long record) {
   DbTable* headers = Z5SPRZ.table;
-  if (go_and_lock(headers, record) != 0) return -1;
+  int locked = go_and_lock(headers, record);
+  if (locked != 0) return locked == r4locked ? locked : -1;
   set_pass_inf(STAMP_KIND_MODIFIED, H("INF"));
   int written = d4write(headers, record) == 0 && d4flush(headers) == 0 ? 0 : -1;
   d4unlock(headers);
   return written;
 }
 
+// What the correction settles is known once its lines are: its settlement
+// entry (a liability to pay back by a KW), then its stamp. 0; r4locked when
+// the operator gave up a lock's wait (the stamp not written); else -1.
+int SettleAndStoreCorrection(long record) {
+  int settled = zapisz_rozliczenie_dokumentu(0);   // 1: none needed
+  if (settled != 0 && settled != 1) return settled == r4locked ? r4locked : -1;
+  return StoreCorrection(record);
+}
+
 // A correction is entered as a new document is, from its append to the end
 // of its lines: its header form, then its lines. Given up (its header form
-// left, the program asked to end meanwhile, or its last write refused) it
-// is taken back with what it made, as one cut off is at the next opening.
-// The record shown afterwards.
+// left, the program asked to end meanwhile, its last write refused or a
+// wait for another workstation given up) it is taken back with what it
+// made, as one cut off is at the next opening: never kept without its
+// settlement entry. The record shown afterwards.
 long EnterCorrection(int kind, long record, long sourceRecord) {
   BrowseContext* c = CurrentBrowse;
   BrowseHook cancel = c->modify_hooks[MODIFY_CANCEL];
@@ -227,24 +240,27 @@ long EnterCorrection(int kind, long record, long sourceRecord) {
   browse_modyfikuj(0);
   c->modify_hooks[MODIFY_CANCEL] = cancel;
   bool givenUp = headerFormLeft || PlatEndRequested();
-  bool refused = false;
+  int stored = 0;
   if (!givenUp) {
     wprowadz_pozycje_dokumentu(0, kind, Register());
-    // What the correction settles is known once its lines are: its
-    // settlement entry (a liability to pay back by a KW) follows them.
     givenUp = PlatEndRequested();
-    refused = !givenUp && (zapisz_rozliczenie_dokumentu(0) < 0 || StoreCorrection(record) != 0);
+    if (!givenUp) stored = SettleAndStoreCorrection(record);
   }
-  if (!givenUp && !refused) {
+  if (!givenUp && stored == 0) {
     EndHeaderEntry();
     return record;
   }
   TakeBackNewDocument(record);
   DbTable* headers = Z5SPRZ.table;
-  // The operator kept the correction: one a refusal took back is told gone
-  // (one whose take-back stopped too is told so by it).
-  if (refused && d4recno(headers) == record && d4deleted(headers))
-    MessageWindow(MB_WARNING, Sys("Korekta nie została zapisana i została wycofana.").c_str());
+  // The operator kept the correction: one a refusal or a wait took back is
+  // told gone (one whose take-back stopped too is told so by it).
+  if (stored != 0 && d4recno(headers) == record && d4deleted(headers)) {
+    // The box stands over the list as it is without the correction.
+    browse_call(0, sourceRecord);
+    const std::string why = Sys("Inne stanowisko używa danych dokumentu.");
+    MessageWindow(MB_WARNING, Sys("Korekta nie została zapisana i została wycofana.").c_str(),
+                  stored == r4locked ? why.c_str() : nullptr);
+  }
   return sourceRecord;
 }
 

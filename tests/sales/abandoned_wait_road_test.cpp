@@ -7,7 +7,9 @@
 // back in its form, and F2 saves it whole once the other workstation lets
 // go, with its number and one settlement or cash entry. No start after finds
 // anything to take back. A new document's take-back whose wait for one of
-// its lines is given up leaves it, told, for the next opening to remove.
+// its lines is given up leaves it, told, for the next opening to remove. A
+// correction whose wait for its settlement entry is given up is taken back,
+// told; never kept without its entry.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,9 +36,11 @@ namespace {
 // the new header (record 2), only once the program opens `start`: the
 // tables after the new header's append, the header at the box that tells
 // its cash entry written, or in the save's wait for the cash book (held
-// until then, and let go once the header is), or the first line of the
-// new document (record 3, past FV/1's two).
-enum Held { SETTLEMENTS_APPEND, CASH_BOOK, HEADERS, LINES, HEADER_AT_STAMP, HEADER_AT_PAYMENT, LINE_OF_NEW };
+// until then, and let go once the header is), the first line of the new
+// document (record 3, past FV/1's two), or the settlements' append lock.
+enum Held {
+  SETTLEMENTS_APPEND, CASH_BOOK, HEADERS, LINES, HEADER_AT_STAMP, HEADER_AT_PAYMENT, LINE_OF_NEW, SETTLEMENTS_LATER
+};
 
 struct Road {
   const char* what;
@@ -72,6 +76,7 @@ class AbandonedWaitRoadTest : public SalesRoadTest {
   static bool TakeLater(Held what) {
     if (what == LINES) return OpenZ5SPRE(0, 0, SALES_MAIN) == 0 && d4lock_all(Z5SPRE.table) == 0;
     if (what == LINE_OF_NEW) return OpenZ5SPRE(0, 0, SALES_MAIN) == 0 && go_and_lock(Z5SPRE.table, 3) == 0;
+    if (what == SETTLEMENTS_LATER) return OpenZ5ROZL(0) == 0 && d4lock_append(Z5ROZL.table) == 0;
     if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0) return false;
     if (what == HEADERS) return d4lock_all(Z5SPRZ.table) == 0;
     if (go_and_lock(Z5SPRZ.table, 2) != 0) return false;
@@ -255,6 +260,88 @@ TEST_F(AbandonedWaitRoadTest, ATakeBackWhoseWaitWasGivenUpLeavesTheDocumentForTh
   EXPECT_EQ(Live(Z5SPRZ.table, "NRV"), std::vector<std::string>({"1"}));
   EXPECT_EQ(Live(Z5SPRE.table, "REK"), std::vector<std::string>({"1", "1"}));
   d4close_all(&env->engine);
+}
+
+// FV/1 of 2 pots of 55.35 saved. " Koryguj " of FV/1, its header saved as
+// offered, one pot taken back on its line (1 under "PO KOREKCIE"); another
+// workstation then takes the settlements' append lock, and the lines list
+// is left: the program waits for the lock with its notice, and the
+// operator types what `inWait` gives there. The screens at its stops.
+class CorrectionWaitRoadTest : public AbandonedWaitRoadTest {
+ protected:
+  template <class InWait>
+  std::vector<std::string> CorrectedWhileHeld(InWait inWait) {
+    MakeFirmWithDonica();
+    if (HasFatalFailure()) return {};
+    d4close_all(&env->engine);
+    RunToEnd(std::string(LOGO) + INTO_SALES + ISSUE_DONICA_FV1 + "{ESC}{ESC}");
+    Hold(SETTLEMENTS_LATER);
+    if (HasFatalFailure()) return {};
+    const std::string oneBack = "mk{F2}{F2}tm{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}1{ENTER}{F2}t";
+    std::vector<std::string> views =
+        RunViewing(std::string(LOGO) + INTO_SALES + oneBack + "{TOUCH " + start + "}{AWAIT " + held + "}{ESC}" +
+                   inWait() + "{ESC}{ESC}{ESC}");
+    Release();
+    EXPECT_EQ(ReadFile(home + "ER.Log").find("ERRCODE"), std::string::npos) << ReadFile(home + "ER.Log");
+    return views;
+  }
+  // A start after finds nothing to take back; then the firm's live headers
+  // (kind, number, net change), lines (header's record, quantity, change of
+  // quantity) and settlement entries (record, kind, amount, settled).
+  void ExpectStoredAfterAStart(const std::string& expected) {
+    Outcome after = Run(std::string(LOGO) + INTO_SALES + "{ESC}{ESC}{ESC}z");
+    EXPECT_EQ(after.screen.find("nie został zapisany"), std::string::npos) << after.screen;
+    OpenFirmRegister();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5ROZL(0), 0);
+    EXPECT_EQ(Listed("headers:", Z5SPRZ.table, {"TYV", "NRV", "KRN"}) +
+                  Listed("lines:", Z5SPRE.table, {"REK", "ILO", "ILK"}) +
+                  Listed("settlements:", Z5ROZL.table, {"REK", "TYP", "KWO", "ROL"}),
+              expected);
+    d4close_all(&env->engine);
+  }
+};
+
+constexpr const char* WAIT_NOTICE = "Oczekiwanie na dostęp do danych.";
+constexpr const char* TAKEN_BACK = "Korekta nie została zapisana i została wycofana.";
+
+// Esc in the wait: FK/1 goes with its header, its line and its mark, and a
+// box says so and why; behind it, and once it is closed, the register
+// shows FV/1 alone. A start after finds nothing to take back.
+TEST_F(CorrectionWaitRoadTest, ACorrectionWhoseSettlementWaitWasGivenUpIsTakenBackAndTold) {
+  const std::vector<std::string> views = CorrectedWhileHeld(
+      [this] { return "{VIEW}{ESC}{VIEW}{ENTER}{VIEW}{TOUCH " + sign + "}{AWAIT " + released + "}"; });
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(views.size(), 3u);
+  EXPECT_NE(views[0].find(WAIT_NOTICE), std::string::npos) << views[0];
+  for (const char* text : {TAKEN_BACK, "Inne stanowisko używa danych dokumentu.", " FV│  FV/    1 "})
+    EXPECT_NE(views[1].find(text), std::string::npos) << text << "\n" << views[1];
+  EXPECT_EQ(views[1].find("FK/"), std::string::npos) << views[1];
+  EXPECT_NE(views[2].find(" FV│  FV/    1 "), std::string::npos) << views[2];
+  for (const char* gone : {WAIT_NOTICE, "SIEĆ", TAKEN_BACK, "UWAGA", "FK/"})
+    EXPECT_EQ(views[2].find(gone), std::string::npos) << gone << "\n" << views[2];
+  ExpectStoredAfterAStart(
+            "headers: [1 1 ]\n"
+            "lines: [1 2.0000 ]\n"
+            "settlements: [1 N 110.70 N]\n");
+}
+
+// The other workstation lets go while the program waits: the wait ends by
+// itself (a key that ends nothing typed there) and FK/1 is stored with its
+// entry, a liability of 55.35 to pay back.
+TEST_F(CorrectionWaitRoadTest, ACorrectionWhoseSettlementWaitEndsIsStoredWithItsEntry) {
+  const std::vector<std::string> views =
+      CorrectedWhileHeld([this] { return "{TOUCH " + sign + "}{AWAIT " + released + "}x{VIEW}"; });
+  if (HasFatalFailure()) return;
+  EXPECT_NE(ReadFile(seen).find(WAIT_NOTICE), std::string::npos) << ReadFile(seen);
+  ASSERT_EQ(views.size(), 1u);
+  EXPECT_NE(views[0].find(" FK│  FK/    1 "), std::string::npos) << views[0];
+  for (const char* gone : {WAIT_NOTICE, "SIEĆ", TAKEN_BACK, "UWAGA"})
+    EXPECT_EQ(views[0].find(gone), std::string::npos) << gone << "\n" << views[0];
+  ExpectStoredAfterAStart(
+            "headers: [1 1 ] [3 1 -45.00]\n"
+            "lines: [1 2.0000 ] [2 2.0000 -1.0000]\n"
+            "settlements: [1 N 110.70 N] [2 Z -55.35 N]\n");
 }
 
 }  // namespace

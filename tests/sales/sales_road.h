@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,22 @@ class SalesRoadTest : public ProgramRoadTest {
       }
     }
     return out;
+  }
+  // The live records of a table after `title`, each as its fields' values
+  // in brackets: "title: [a b] [c d]".
+  static std::string Listed(const char* title, DbTable* t, std::initializer_list<const char*> fields) {
+    std::string out = title;
+    for (long r = 1; r <= d4reccount(t); r++) {
+      EXPECT_EQ(d4go(t, r), 0);
+      if (d4deleted(t)) continue;
+      std::string record;
+      for (const char* field : fields) {
+        std::string text = FieldText(t, field);
+        record += (record.empty() ? "" : " ") + text.erase(0, text.find_first_not_of(' '));
+      }
+      out += " [" + record + "]";
+    }
+    return out + "\n";
   }
   // The firm's folder kept aside, and put back before each run from it.
   void KeepFirm() { CopyFolder(home + "firma1", dir + "kept"); }

@@ -53,22 +53,6 @@ class WatchedSalesRoadTest : public SalesRoadTest {
     // The shell reports the signal as 128 + its number.
     return o.exit == 128 + SIGKILL;
   }
-  // The live records of a table after `title`, each as its fields' values
-  // in brackets: "title: [a b] [c d]".
-  static std::string Listed(const char* title, DbTable* t, std::initializer_list<const char*> fields) {
-    std::string out = title;
-    for (long r = 1; r <= d4reccount(t); r++) {
-      EXPECT_EQ(d4go(t, r), 0);
-      if (d4deleted(t)) continue;
-      std::string record;
-      for (const char* field : fields) {
-        std::string text = FieldText(t, field);
-        record += (record.empty() ? "" : " ") + text.erase(0, text.find_first_not_of(' '));
-      }
-      out += " [" + record + "]";
-    }
-    return out + "\n";
-  }
   // The firm's sales as they stand: its live headers and lines with the
   // fields asked, the stock of each goods, and its live settlement and cash
   // entries with the fields asked of both.
