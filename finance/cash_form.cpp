@@ -26,6 +26,7 @@
 #include "finance/cash_book.h"
 #include "finance/payments.h"
 #include "sales/background_screen.h"
+#include "sales/payments.h"
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
 #include "ui/browse.h"
@@ -61,6 +62,8 @@ struct FormState {
   int source;   // TYZ: 1, 4 or 0
   char sourceText[SOURCE_WIDTH + 1];
   bool sourceLocked;
+  bool dueKnown;   // a settlement chosen: what remained due on it
+  double due;
 };
 FormState f;
 
@@ -94,6 +97,7 @@ void LoadState() {
   f.account = f4int(Field("TYK"));
   if (f.account < 1 || f.account > 6) f.account = 1;
   f.source = f4int(Field("TYZ"));
+  f.dueKnown = false;
   ShowTexts();
 }
 
@@ -320,6 +324,8 @@ void FromSettlement(int source) {
     return;
   }
   if (!HasContractor()) f.amount = proposed;
+  f.dueKnown = true;
+  f.due = proposed;
   for (const char* name : {"DOK", "KOD", "NA1", "NA2", "KOP", "MIA", "ULI", "ROK", "REK", "TYT"})
     ToFieldCopyMaxField(Field(name), Settlement(name));
   f.source = source;
@@ -352,6 +358,7 @@ int SourceKey(Get4*, char* buffer, int32_t) {
     int chosen = get_menu_function(" WYBIERZ ", ZRODLA_KASY, pozycja_zrodla_kasy(f.source), -1, -1);
     int source = typ_zrodla_z_pozycji(chosen);
     f.source = 0;
+    f.dueKnown = false;
     if (chosen >= 1 && RealSource(source)) ChooseSettlement(source);
     Refresh();
     TakeShown(buffer, f.sourceText);
@@ -487,6 +494,9 @@ Saved Save(long record) {
   set_pass_inf(k.mode, Field("INF"));
   const std::string typed(d4record(t), d4record_width(t));
   std::string number = FldQStr(Field("DOK"), 1);
+  // A new entry paying more than its settlement had due is asked first, as
+  // the register's payments are; kept in the form otherwise.
+  if (k.mode != 1 && f.dueKnown && !PaymentBeyondDueAllowed(f.due, f.amount)) return Saved::KEPT;
   // The save is a step of its own: an error an earlier one met was told then.
   e4set_code(t->engine, 0);
   int result = SaveCashEntry(k.mode == 1 ? record : 0, k.note, k.request ? 0 : TRANSFER_OPEN_ALL);

@@ -172,16 +172,13 @@ bool AdvanceInvoice() {
   return WorkingYear() < FIRST_YEAR_2024 ? Register() == 2 && Kind() == 9 : Kind() == 11;
 }
 
-// A payment beyond what is still due (both in PLN; a correction's below
-// it) is asked about first, naming both amounts; true when it is to be
-// written.
+}  // namespace
+
 bool PaymentBeyondDueAllowed(double due, double paid) {
   if (ROUND(due < 0 ? due - paid : paid - due, 2) <= 0) return true;
   std::string beyond = PrintfQStr(Sys("Kwota wpłacana %.2f przekracza kwotę należną %.2f."), paid, due);
   return MessageWindow(MB_YES_ESC, beyond.c_str(), Sys("Czy zapisać wpłatę?")) != KEY_ESC;
 }
-
-}  // namespace
 
 namespace {
 

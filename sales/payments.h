@@ -23,6 +23,10 @@ void platnosc_calej_kwoty(PlatnoscKasowa* request);
 // "Dopisano do kasy.". 0; r4locked when the operator gave up a lock's wait
 // (nothing written); -1 when a lock was refused or a write failed.
 int dopisz_platnosc_do_kasy(PlatnoscKasowa* request, int komunikat);
+// A payment beyond what is still due (both in PLN; a correction's below
+// it) is asked about first, naming both amounts; true when it is to be
+// written.
+bool PaymentBeyondDueAllowed(double due, double paid);
 // The settlement request of the current header (the amount due and paid in
 // PLN, the document and its buyer); false when nothing is due.
 bool SettlementRequestOfDocument(PlatnoscKasowa* request);

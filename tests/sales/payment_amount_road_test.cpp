@@ -44,6 +44,9 @@ const Order ORDERS[] = {
 const Step CHANGED = {IN_CASH_BOOK + "m{ENTER}{ENTER}20{F2}",
                       "naglowek: [50.00 N]\nrozliczenie: [50.00 N]\nkasa: [20.00]\n"};
 const Step DELETED = {IN_CASH_BOOK + "ut", "naglowek: [30.00 N]\nrozliczenie: [30.00 N]\nkasa:\n"};
+// " Wpłata " past its date and number, F4 in the source: FV/1's settlement
+// picked, the cursor on the amount it offers.
+const std::string CASH_BOOK_PAYMENT = "w{ENTER}{ENTER}{F4}1{ENTER}";
 
 // The paid amount counts every payment, whichever way it came: the cash
 // entry's change or deletion moves it by what the entry moved, and the 30.00
@@ -73,7 +76,7 @@ TEST_F(PaymentRoadTest, APaymentBeyondWhatIsStillDueIsAskedFirst) {
   struct Case {
     const char* name;
     bool paidAtSale;   // FV/1 paid in cash at the sale, its settlement settled, no cash entry
-    std::string keys;
+    std::string keys;  // from the register, or from START when they begin there
     const char* asked;
     const char* answer;
     std::string after;
@@ -89,6 +92,13 @@ TEST_F(PaymentRoadTest, APaymentBeyondWhatIsStillDueIsAskedFirst) {
       {"Ctrl+P beyond the amount due, written", false, "{CTRL+P}70.{F2}",
        "Kwota wpłacana 70.00 przekracza kwotę należną 63.90.", "t",
        "naglowek: [70.00 T]\nrozliczenie: [70.00 R]\nkasa:\n"},
+      // The cash book's " Wpłata ", FV/1's settlement picked, 70 typed over
+      // the 63.90 it offers.
+      {"the cash book's payment beyond the amount due", false, IN_CASH_BOOK + CASH_BOOK_PAYMENT + "70{F2}",
+       "Kwota wpłacana 70.00 przekracza kwotę należną 63.90.", "{ESC}{ESC}", UNPAID},
+      {"the cash book's payment beyond the amount due, written", false, IN_CASH_BOOK + CASH_BOOK_PAYMENT + "70{F2}",
+       "Kwota wpłacana 70.00 przekracza kwotę należną 63.90.", "t{ESC}",
+       "naglowek: [70.00 T]\nrozliczenie: [70.00 R]\nkasa: [70.00]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -105,7 +115,8 @@ TEST_F(PaymentRoadTest, APaymentBeyondWhatIsStillDueIsAskedFirst) {
       ASSERT_EQ(d4write(Z5ROZL.table, 1), 0);
       d4close_all(&env->engine);
     }
-    std::vector<std::string> views = RunViewing(IN_REGISTER + c.keys + "{VIEW}" + c.answer + LEAVE);
+    const bool fromStart = c.keys.rfind(LOGO, 0) == 0;
+    std::vector<std::string> views = RunViewing((fromStart ? "" : IN_REGISTER) + c.keys + "{VIEW}" + c.answer + LEAVE);
     for (const char* text : {c.asked, "Czy zapisać wpłatę?"})
       EXPECT_TRUE(Shows(views[0], text)) << text << "\n" << views[0];
     EXPECT_EQ(Paid(), c.after);
