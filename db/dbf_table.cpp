@@ -40,9 +40,6 @@ constexpr int LOG_COUNT_REFUSED = 1085;
 
 char last_table_name[260];
 
-Environment* env_of(DbEngine* engine) { return reinterpret_cast<Environment*>(engine); }
-
-
 bool is_memo_type(int type) { return type == 'M' || type == 'G' || type == 'B'; }
 
 // A damaged table is the caller's error, never the end of the program.
