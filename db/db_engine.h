@@ -7,6 +7,7 @@
 struct MemPool;
 struct DbFile;
 struct DbCacheBlock;
+struct Environment;
 
 constexpr int DB_SIGNATURE = 21121;
 constexpr int DB_SAVED_KEY_MAX = 104;    // longest key (102 bytes) with room to spare
@@ -98,6 +99,10 @@ struct DbEngine {
   unsigned char saved_key[DB_SAVED_KEY_MAX];
   int errors_quiet;                  // 0; see e4quiet
 };
+
+// The engine heads the Environment: its address is the environment's, for
+// the allocators that report a shortage through it.
+inline Environment* env_of(DbEngine* engine) { return reinterpret_cast<Environment*>(engine); }
 
 // Bits of operation_mix.
 enum {

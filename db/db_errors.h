@@ -40,3 +40,5 @@ int e4show_file_error(DbEngine* engine, int code, const char* name);
 
 // Message numbers of the checks.
 constexpr int DB_MSG_ANY_KEY = 50011;
+// A record whose deletion mark is neither a blank nor '*'.
+constexpr int DB_MSG_DELETION_MARK = 50018;

@@ -29,8 +29,6 @@ constexpr int LOG_OPEN_FAILED = 1000;
 constexpr int LOG_FLUSH_FAILED = 1002;
 constexpr int SEQ_ALIGN = 1024;
 
-Environment* env_of(DbEngine* engine) { return reinterpret_cast<Environment*>(engine); }
-
 // False when a copy was asked for and memory ran out (-920 is shown then);
 // the system file is closed again.
 bool keep_name(DbFile* file, const char* name, int copy_name) {

@@ -221,7 +221,7 @@ int DbScan(DbScanCtx* scan, int flags) {
   unsigned width = d4record_width(table);
   if (flags & DBSCAN_COPY) {
     if (scan->record_copy == nullptr) {
-      scan->record_copy = (char*)u4alloc_report(reinterpret_cast<Environment*>(table->engine), width);
+      scan->record_copy = (char*)u4alloc_report(env_of(table->engine), width);
       if (scan->record_copy == nullptr) return -1;
     }
     std::memcpy(scan->record_copy, d4record(table), width);

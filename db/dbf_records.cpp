@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int LOG_SHORT_RECORD = 1024;
-constexpr int MSG_DELETION_MARK = 50018;
 
 bool blocked(DbTable* table) { return table->engine->error_code < 0; }
 
@@ -543,7 +542,7 @@ int d4pack_data(DbTable* table) {
     if (result == 0 && table->record[0] != ' ' && table->record[0] != '*') bad = i;
     if (bad) break;
   }
-  if (result == 0 && bad) result = e4show_error(engine, e4data, TextRef(MSG_DELETION_MARK), table->file.name);
+  if (result == 0 && bad) result = e4show_error(engine, e4data, TextRef(DB_MSG_DELETION_MARK), table->file.name);
 
   long kept = 0;
   if (result == 0) {

@@ -33,15 +33,11 @@ constexpr int MSG_HEADER_COUNT = 50014;
 constexpr int MSG_FILE_COUNT = 50015;
 constexpr int MSG_REPAIR_COUNT = 50016;
 constexpr int MSG_CHECK_LAST = 50017;
-constexpr int MSG_DELETION_MARK = 50018;
 constexpr int MSG_COUNT_LOG = 50013;
 constexpr int MSG_TABLE_DAMAGED = 50138;
 constexpr int LOG_COUNT_REFUSED = 1085;
 
 char last_table_name[260];
-
-Environment* env_of(DbEngine* engine) { return reinterpret_cast<Environment*>(engine); }
-
 
 bool is_memo_type(int type) { return type == 'M' || type == 'G' || type == 'B'; }
 
@@ -599,7 +595,7 @@ void d4blank(DbTable* table) {
 
 // A deletion mark other than ' ' or '*' is a damaged record of this table.
 static int bad_mark(DbTable* table) {
-  return e4show_error(table->engine, e4data, TextRef(MSG_DELETION_MARK), table->file.name);
+  return e4show_error(table->engine, e4data, TextRef(DB_MSG_DELETION_MARK), table->file.name);
 }
 
 void d4delete(DbTable* table) {

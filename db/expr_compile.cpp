@@ -508,7 +508,7 @@ DbExpr* Compiler::Run() {
   int work_size = Layout();
   if (!expr4grow_buffer(engine_, &engine_->expr_buffer, &engine_->expr_buffer_len, (unsigned)work_size))
     return nullptr;
-  Environment* env = reinterpret_cast<Environment*>(engine_);
+  Environment* env = env_of(engine_);
   size_t steps_size = steps_.size() * sizeof(DbExprStep);
   size_t source_size = std::strlen(text_) + 1;
   size_t block_size = sizeof(DbExpr) + steps_size + (size_t)constants_used_ + source_size;

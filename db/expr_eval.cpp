@@ -22,7 +22,7 @@ bool expr4grow_buffer(DbEngine* engine, char** buffer, unsigned* length, unsigne
   if (*length >= n) return true;
   free_mem(buffer);
   *length = 0;
-  *buffer = static_cast<char*>(u4alloc_report(reinterpret_cast<Environment*>(engine), n));
+  *buffer = static_cast<char*>(u4alloc_report(env_of(engine), n));
   if (*buffer == nullptr) return false;
   *length = n;
   return true;

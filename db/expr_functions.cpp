@@ -20,7 +20,6 @@ const char kExprDatePicture[] = "";
 
 namespace {
 
-constexpr int MSG_DELETION_MARK = 50018;
 constexpr int MSG_CONTINUE = 50006;
 constexpr int DATE_TEXT_LEN = 8;
 
@@ -360,7 +359,7 @@ void f_deleted(DbExprRun* run, const DbExprStep* step) {
   char mark = table->record[0];
   if (mark != '*' && mark != ' ') {
     if (!EnvRefuseDamagedTables())
-      ScreenQuestion(EnvFindString(TextRef(MSG_DELETION_MARK)), EnvFindString(TextRef(MSG_CONTINUE)));
+      ScreenQuestion(EnvFindString(TextRef(DB_MSG_DELETION_MARK)), EnvFindString(TextRef(MSG_CONTINUE)));
   }
   char* out = out_of(run, step);
   put_logical(out, mark == '*');

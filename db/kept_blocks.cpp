@@ -174,7 +174,7 @@ int t4held_buffer(DbTag* tag, long joining, DbBlock** out) {
 
 DbBlock* t4new_buffer(DbTag* tag) {
   DbIndex* index = tag->index;
-  DbBlock* block = (DbBlock*)mem4alloc_env(index->block_pool, reinterpret_cast<Environment*>(index->engine));
+  DbBlock* block = (DbBlock*)mem4alloc_env(index->block_pool, env_of(index->engine));
   if (block == nullptr) return nullptr;
   std::memset(block, 0, sizeof *block + i4block_bytes(index));
   block->tag = tag;

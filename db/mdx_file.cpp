@@ -23,8 +23,6 @@
 
 namespace {
 
-Environment* env_of(DbEngine* engine) { return reinterpret_cast<Environment*>(engine); }
-
 unsigned units_of(const DbIndex* index) { return GetLe16(index->header + MDX_H_UNITS); }
 unsigned bytes_of(const DbIndex* index) { return GetLe16(index->header + MDX_H_BLOCK_BYTES); }
 unsigned tag_count_of(const DbIndex* index) { return GetLe16(index->header + MDX_H_TAG_COUNT); }

@@ -16,8 +16,6 @@ namespace {
 constexpr unsigned MIN_POINTERS = 512;
 constexpr const char* MSG_NO_MEMORY = "!125!";
 
-Environment* env_of(DbEngine* engine) { return reinterpret_cast<Environment*>(engine); }
-
 long item_record(const DbSorter* s, const unsigned char* item) { return (long)GetLe32(item + s->key_len); }
 
 // Key order, then the lower record number first.

@@ -351,9 +351,13 @@ int EditableAt(int firstGet, int place) {
   return h >= 0 && !(GetRecord(h)->flags & GET_DISABLED) ? h : EditableEnd(firstGet, false);
 }
 
-// The place of the get the last read ended on: a form read again after its
-// question goes back to the field the operator was on.
-int lastReadEnd = 0;
+// The place of the get the last read of the window's form ended on (0
+// without the window): a form read again after its question goes back to
+// the field the operator was on.
+int ReadEnd(int window) {
+  Window4* w = w4record(window);
+  return w ? w->readEnd : 0;
+}
 
 // F2 ends the form only when every must of it passes: the first get whose
 // must check refuses (its message shown), or -1. `current` was just checked.
@@ -848,7 +852,7 @@ int ReadFrom(int place) {
       if (target < 0) break;
       ed.Enter(target);
     }
-    if (Window4* now = w4record(window)) lastReadEnd = PlaceOf(now->firstGet, ed.handle);
+    if (Window4* now = w4record(window)) now->readEnd = PlaceOf(now->firstGet, ed.handle);
   }
   w4cursor(-1, -1);
   w = w4record(window);
@@ -908,12 +912,13 @@ int build_get_struct(int mode, EditCtrl* list, int attr) {
     if (e->flags & DEF_LAST) break;
   }
   g4release(0);
+  const int window = Desktop.curHandle;
   int result = 0;
-  int place = (mode & BGS_RESUME) ? lastReadEnd : 0;
+  int place = (mode & BGS_RESUME) ? ReadEnd(window) : 0;
   switch (mode & 3) {
     case BGS_ASK:
       // A question answered no goes back to the field the operator was on.
-      for (;; place = lastReadEnd) {
+      for (;; place = ReadEnd(window)) {
         if (ReadFrom(place) == KEY_ESC) {
           if (LeaveQuestion()) {
             result = -1;
@@ -928,7 +933,7 @@ int build_get_struct(int mode, EditCtrl* list, int attr) {
     case BGS_ONE_PASS: {
       bool saved = onePass;
       onePass = true;
-      for (;; place = lastReadEnd) {
+      for (;; place = ReadEnd(window)) {
         result = ReadFrom(place);
         if (result != KEY_ESC || LeaveQuestion()) break;
       }

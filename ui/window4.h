@@ -60,6 +60,7 @@ struct Window4 {
   int32_t firstGet, lastGet;
   int32_t getsReleased;
   int32_t getAttr;
+  int32_t readEnd;              // place of the get the last read of its form ended on
   int32_t firstItem, lastItem, startItem;
   int32_t barMenu;
   int32_t itemWidth;

@@ -31,6 +31,7 @@ class PutBackTest : public DbTest {
   }
   void TearDown() override {
     PlatSetWriteFailure(0, nullptr);
+    PlatWatchSyncs(nullptr);
     DbTest::TearDown();
   }
   // Record `n` as the file holds it.
@@ -93,6 +94,42 @@ TEST_F(PutBackTest, ARecordAsItWasIsNotWrittenAgain) {
     EXPECT_EQ(engine->error_code, 0) << Holding(held);
     EXPECT_EQ(d4lock_test(table, 2), held ? 1 : 0) << Holding(held);
     EXPECT_EQ(Stored(2), image) << Holding(held);
+  }
+}
+
+// A record the caller does not hold reaches the disk before its lock goes:
+// the put-back syncs the table once, and a refused sync fails it. One the
+// caller holds is left to the caller's own flush: nothing synced.
+TEST_F(PutBackTest, ARecordNotHeldIsSyncedBeforeItsLockGoes) {
+  struct Case {
+    bool held;
+    int refused;   // errno of the table's syncs, 0 none
+    int result;
+    long syncs;
+  } cases[] = {
+      {false, 0, 0, 1},
+      {false, EIO, -1, 1},
+      {true, 0, 0, 0},
+      {true, EIO, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::string name = Holding(c.held) + (c.refused ? ", sync refused" : "");
+    ASSERT_EQ(d4lock(table, 2), 0);
+    Change();
+    if (!c.held) {
+      ASSERT_EQ(d4unlock(table), 0);
+    }
+    PlatSyncWatch watch;
+    watch.pattern = "/KEPT.DBF";
+    watch.errnoValue = c.refused;
+    PlatWatchSyncs(&watch);
+    EXPECT_EQ(db_put_back(table, 2, image), c.result) << name;
+    PlatWatchSyncs(nullptr);
+    EXPECT_EQ(watch.syncs, c.syncs) << name;
+    EXPECT_EQ(d4lock_test(table, 2), c.held ? 1 : 0) << name;
+    engine->error_code = 0;
+    ASSERT_EQ(d4flush(table), 0) << name;
+    EXPECT_EQ(Stored(2), image) << name;
   }
 }
 

@@ -114,6 +114,49 @@ class RebuildRefusedTest : public DbTest {
       if (s.what == what) return true;
     return false;
   }
+  // DATY: a code and a date, each tagged.
+  void DefineDates() {
+    ReleaseDbfDefinition();
+    ASSERT_NE(AllocDbfDefinition(), nullptr);
+    DefineField_("CODE", 0x0802);
+    DefineField_("DATA", 0x0803);
+    DefineTag("CODE");
+    DefineTag("DATA");
+  }
+  int OpenDates() { return open_dbf("DATY", &table, GetFieldsInfo(), &index, GetTagsInfo(), 0); }
+  // DATY made anew with 30 blank dates, closed, whose date tag holds the other
+  // library's key of a blank date (zero bytes, where this engine has
+  // 1e100): a change of a date finds the record's old key missing.
+  void MakeDatesLackingTheirKeys() {
+    for (const char* file : {"DATY.DBF", "DATY.MDX", "DATY.MRK"}) fs::remove(Path(file));
+    DefineDates();
+    ASSERT_EQ(OpenDates(), 0);
+    ASSERT_TRUE(AppendCodes(table, 30));
+    ASSERT_EQ(d4close(table), 0);
+    MdxView view;
+    ASSERT_TRUE(view.Load(Path("DATY.MDX")));
+    ASSERT_EQ(view.tags[1].keys.size(), 30u);
+    std::string bytes = view.bytes;
+    size_t leaf = (size_t)view.tags[1].root * 512;
+    ASSERT_EQ(Le16(bytes, leaf), 30u);
+    for (size_t i = 0; i < 30; i++) bytes.replace(leaf + 8 + i * (size_t)view.tags[1].group + 4, 8, 8, '\0');
+    WriteFile(Path("DATY.MDX"), bytes);
+  }
+  // Whether another workstation, trying once, gets the lock byte `offset`
+  // of DATY's `file` (its own open of the file, as its engine's lock takes it).
+  bool LockedElsewhere(const char* file, unsigned long offset) {
+    pid_t other = fork();
+    if (other == 0) {
+      PlatFile own = PLAT_NO_FILE;
+      _exit(PlatFileOpen(Path(file).c_str(), PLAT_READ_WRITE, PLAT_OPEN_EXISTING, &own) == PLAT_OK &&
+                    PlatFileLock(own, offset, 1, true) == PLAT_OK
+                ? 0
+                : 1);
+    }
+    int status = 0;
+    return other > 0 && AwaitChildEnd(other, &status, "the other workstation's lock") && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+  }
   // A later opener: it meets no error, is told `told` (each a box), the
   // engine's check finds every tag agreeing with the records, and a walk of
   // each tag lists every record under its key, in key order.
@@ -370,15 +413,6 @@ TEST_F(RebuildRefusedTest, ADamagedIndexIsToldAsItsMend) {
 // the record twice, another workstation's writes are not held up, nothing
 // is left marked for the next opener, and every record has exactly one key.
 TEST_F(RebuildRefusedTest, AKeyMissingFromItsTagHasTheIndexRebuiltAtTheEndOfTheChange) {
-  auto define = [] {
-    ReleaseDbfDefinition();
-    AllocDbfDefinition();
-    DefineField_("CODE", 0x0802);
-    DefineField_("DATA", 0x0803);
-    DefineTag("CODE");
-    DefineTag("DATA");
-  };
-  auto open = [&] { return open_dbf("DATY", &table, GetFieldsInfo(), &index, GetTagsInfo(), 0); };
   // Each record once in the order of the date tag.
   auto walk_by_date = [](DbTable* t) {
     d4tag_select(t, d4tag(t, "2"));
@@ -389,22 +423,10 @@ TEST_F(RebuildRefusedTest, AKeyMissingFromItsTagHasTheIndexRebuiltAtTheEndOfTheC
   std::vector<long> by_date = {7};
   for (long n = 1; n <= 30; n++)
     if (n != 7) by_date.push_back(n);
-  define();
-  ASSERT_EQ(open(), 0);
-  ASSERT_TRUE(AppendCodes(table, 30));
-  ASSERT_EQ(d4close(table), 0);
-  // The other library's key of a blank date: zero bytes, where this engine has 1e100.
-  MdxView view;
-  ASSERT_TRUE(view.Load(Path("DATY.MDX")));
-  ASSERT_EQ(view.tags[1].keys.size(), 30u);
-  std::string bytes = view.bytes;
-  size_t leaf = (size_t)view.tags[1].root * 512;
-  ASSERT_EQ(Le16(bytes, leaf), 30u);
-  for (size_t i = 0; i < 30; i++) bytes.replace(leaf + 8 + i * (size_t)view.tags[1].group + 4, 8, 8, '\0');
-  WriteFile(Path("DATY.MDX"), bytes);
+  ASSERT_NO_FATAL_FAILURE(MakeDatesLackingTheirKeys());
 
-  define();
-  ASSERT_EQ(open(), 0);
+  DefineDates();
+  ASSERT_EQ(OpenDates(), 0);
   screen.shown.clear();
   ASSERT_EQ(d4go(table, 7), 0);
   f4assign(d4field(table, "DATA"), "20261210");
@@ -428,8 +450,8 @@ TEST_F(RebuildRefusedTest, AKeyMissingFromItsTagHasTheIndexRebuiltAtTheEndOfTheC
   ASSERT_EQ(d4close(table), 0);
   EXPECT_EQ(ReadFile(Path("DATY.MRK")).find_first_not_of('\0'), std::string::npos) << "a mark left";
 
-  define();
-  ASSERT_EQ(open(), 0);
+  DefineDates();
+  ASSERT_EQ(OpenDates(), 0);
   EXPECT_TRUE(screen.shown.empty());
   char report[200] = "";
   EXPECT_EQ(d4verify(table, report, sizeof report), 0) << report;
@@ -446,6 +468,44 @@ TEST_F(RebuildRefusedTest, AKeyMissingFromItsTagHasTheIndexRebuiltAtTheEndOfTheC
     std::memcpy(&day, keys[i].key.data(), 8);
     EXPECT_EQ(day, i == 0 ? 2461385.0 : 1e100);
     EXPECT_EQ(keys[i].record, i == 0 ? 7 : (long)i + (i < 7 ? 0 : 1));
+  }
+}
+
+// The change that finds its old key missing keeps the index locked until
+// the rebuild at its end, then leaves the locks as its caller held them:
+// taken for the change alone they go (another workstation locks the index
+// at once); held before (a walk that locked the index, a change of the
+// whole table) they stay, and another workstation is refused.
+TEST_F(RebuildRefusedTest, AKeyMissingChangeLeavesTheLocksAsItsCallerHeldThem) {
+  struct Case {
+    const char* held;
+    int (*lock)(DbTable*);
+    bool index_held, table_held;   // after the change
+  } cases[] = {
+      {"the record alone", nullptr, false, false},
+      {"the index", d4lock_index, true, false},
+      {"the table", d4lock_file, false, true},
+      {"the table and its index", d4lock_all, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held);
+    ASSERT_NO_FATAL_FAILURE(MakeDatesLackingTheirKeys());
+    DefineDates();
+    ASSERT_EQ(OpenDates(), 0);
+    if (c.lock) {
+      ASSERT_EQ(c.lock(table), 0);
+    }
+    screen.shown.clear();
+    ASSERT_EQ(d4go(table, 7), 0);
+    f4assign(d4field(table, "DATA"), "20261210");
+    ASSERT_EQ(d4flush(table), 0);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"Indeks bazy DATY.DBF nie zgadzał się z jej rekordami\n"
+                                                "i został odbudowany."});
+    EXPECT_EQ(d4lock_test_index(table), c.index_held ? 1 : 0);
+    EXPECT_EQ(LockedElsewhere("DATY.MDX", DB_LOCK_INDEX), !c.index_held);
+    // The append byte lies in the table's range, apart from every record's.
+    EXPECT_EQ(LockedElsewhere("DATY.DBF", DB_LOCK_APPEND), !c.table_held);
+    ASSERT_EQ(d4close(table), 0);
   }
 }
 

@@ -16,9 +16,9 @@
 #include "db/table_in_use.h"
 #include "env/code_pages.h"
 #include "platform/files.h"
+#include "tests/db/coarse_times.h"
 #include "tests/db/goods_fixture.h"
 #include "tests/db/kept_open.h"
-#include "tests/db/whole_second_times.h"
 #include "tests/db/workstations_at_once.h"
 
 namespace {
@@ -26,6 +26,31 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kGoods = 5;
+
+// The clock at `ms` milliseconds into the second `second`.
+void SleepUntil(time_t second, long ms) {
+  timespec at{second, ms * 1000 * 1000};
+  while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &at, nullptr) != 0) {
+  }
+}
+
+// Milliseconds of the clock since the second `second` began.
+long MsInto(time_t second) {
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return (now.tv_sec - second) * 1000 + now.tv_nsec / (1000 * 1000);
+}
+
+// The files a rename puts another file over, and what the table's handle
+// is told at its next write.
+struct RenamedOver {
+  const char* extension;
+  const char* told;
+};
+const RenamedOver kRenamedOver[] = {
+    {".DBF", "Baza zastąpiona lub przeniesiona na innym stanowisku:"},
+    {".MDX", "Indeks przebudowany na innym stanowisku:"},
+};
 
 class TableInUseTest : public GoodsTest {
  protected:
@@ -38,6 +63,56 @@ class TableInUseTest : public GoodsTest {
   static ino_t Inode(const std::string& path) {
     struct stat st;
     return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  }
+  // What a rename over a table's file between two of its appends left: the
+  // last append's answer, the engine's error and whether the file was named
+  // in the critical window then, the file under the name after the rename
+  // and at the end, and the milliseconds into the steps' second once the
+  // middle append, the rename and the last append were done.
+  struct RenameOverSeen {
+    bool last_appended = false;
+    int error = 0;
+    bool told = false;
+    std::string renamed_in, at_end;
+    long appended_ms = 0, renamed_ms = 0, ended_ms = 0;
+  };
+  // Table `name` made, opened and written once; then at the milliseconds
+  // `at` into the next second: a copy of its `kind` file dropped beside it,
+  // an append (telling nothing), the copy renamed over the file and the
+  // last append. The table is closed after, its error cleared.
+  RenameOverSeen RenameOverBetweenAppends(const std::string& name, const RenamedOver& kind, const long (&at)[4]) {
+    RenameOverSeen seen;
+    const std::string file = name + kind.extension, copy = "NEW" + std::string(kind.extension);
+    MakeGoods(name.c_str());
+    Define();
+    EXPECT_EQ(Open(name.c_str()), 0);
+    if (table == nullptr) return seen;
+    // A workstation at work: its table and index written before.
+    EXPECT_TRUE(Append(table, "A0000"));
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const time_t second = now.tv_sec + 1;
+    SleepUntil(second, at[0]);
+    fs::copy_file(file, copy);
+    SleepUntil(second, at[1]);
+    screen.shown.clear();
+    EXPECT_TRUE(Append(table, "A0001"));
+    EXPECT_TRUE(screen.shown.empty());
+    seen.appended_ms = MsInto(second);
+    SleepUntil(second, at[2]);
+    fs::rename(copy, file);
+    seen.renamed_ms = MsInto(second);
+    seen.renamed_in = ReadFile(file);
+    SleepUntil(second, at[3]);
+    seen.last_appended = Append(table, "A0002");
+    seen.ended_ms = MsInto(second);
+    seen.error = engine->error_code;
+    seen.told = CriticalShown(Utf8ToMazText(kind.told) + "\n" + file + "\n");
+    seen.at_end = ReadFile(file);
+    engine->error_code = 0;
+    d4close(table);
+    engine->error_code = 0;
+    return seen;
   }
 };
 
@@ -432,13 +507,6 @@ class WholeSecondFileSystem {
   bool mounted_ = false;
 };
 
-// The clock at `ms` milliseconds into the second `second`.
-void SleepUntil(time_t second, long ms) {
-  timespec at{second, ms * 1000 * 1000};
-  while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &at, nullptr) != 0) {
-  }
-}
-
 // On a file system whose times carry whole seconds (ext3, ext4 with 128-byte
 // inodes, FAT, many network shares) a rename leaves the folder's times as
 // they were within the second of its last change: on a table written before,
@@ -448,14 +516,6 @@ void SleepUntil(time_t second, long ms) {
 // mounted image where one can be made, and in this folder with the times cut
 // to whole seconds.
 TEST_F(TableInUseTest, AFileRenamedOverWithinOneSecondIsRefusedWhateverTheTimesPrecision) {
-  struct Kind {
-    const char* extension;
-    const char* told;
-  };
-  const Kind kinds[] = {
-      {".DBF", "Baza zastąpiona lub przeniesiona na innym stanowisku:"},
-      {".MDX", "Indeks przebudowany na innym stanowisku:"},
-  };
   WholeSecondFileSystem image(Path("WHOLE"));
   struct Where {
     const char* what;
@@ -468,7 +528,7 @@ TEST_F(TableInUseTest, AFileRenamedOverWithinOneSecondIsRefusedWhateverTheTimesP
   struct Back {
     std::string folder;
     ~Back() {
-      shim_whole_seconds = false;
+      shim_times_tick_ns = 0;
       fs::current_path(folder);
     }
   } back{dir};
@@ -476,46 +536,54 @@ TEST_F(TableInUseTest, AFileRenamedOverWithinOneSecondIsRefusedWhateverTheTimesP
   for (const Where& where : places) {
     SCOPED_TRACE(where.what);
     fs::current_path(where.folder);
-    shim_whole_seconds = where.cut_times;
-    for (const Kind& kind : kinds) {
+    shim_times_tick_ns = where.cut_times ? kWholeSecondTick : 0;
+    for (const RenamedOver& kind : kRenamedOver) {
       SCOPED_TRACE(kind.extension);
       // A machine too slow to make the steps within one second tries again
       // (a failure is told once).
       bool done = false;
       for (int attempt = 0; attempt < 5 && !done; attempt++) {
         const bool failing_before = HasFailure();
-        const std::string name = "S" + std::to_string(round++);
-        const std::string file = name + kind.extension;
-        MakeGoods(name.c_str());
-        Define();
-        ASSERT_EQ(Open(name.c_str()), 0);
-        // A workstation at work: its table and index written before.
-        EXPECT_TRUE(Append(table, "A0000"));
-        timespec now;
-        clock_gettime(CLOCK_REALTIME, &now);
-        const time_t second = now.tv_sec + 1;
-        SleepUntil(second, 50);
-        fs::copy_file(file, "NEW" + std::string(kind.extension));
-        SleepUntil(second, 300);
-        screen.shown.clear();
-        EXPECT_TRUE(Append(table, "A0001"));
-        EXPECT_TRUE(screen.shown.empty());
-        SleepUntil(second, 500);
-        fs::rename("NEW" + std::string(kind.extension), file);
-        const std::string named = ReadFile(file);
-        SleepUntil(second, 700);
-        EXPECT_FALSE(Append(table, "A0002"));
-        clock_gettime(CLOCK_REALTIME, &now);
-        const bool within_a_second = now.tv_sec == second;
-        EXPECT_EQ(engine->error_code, e4open);
-        EXPECT_TRUE(CriticalShown(Utf8ToMazText(kind.told) + "\n" + file + "\n"));
-        EXPECT_EQ(ReadFile(file), named);
-        engine->error_code = 0;
-        d4close(table);
-        engine->error_code = 0;
+        RenameOverSeen seen = RenameOverBetweenAppends("S" + std::to_string(round++), kind, {50, 300, 500, 700});
+        EXPECT_FALSE(seen.last_appended);
+        EXPECT_EQ(seen.error, e4open);
+        EXPECT_TRUE(seen.told);
+        EXPECT_EQ(seen.at_end, seen.renamed_in);
+        const bool within_a_second = seen.ended_ms < 1000;
         done = within_a_second || HasFailure() != failing_before;
       }
     }
+  }
+}
+
+// Where the times carry fractions of a second that move by a tick (200 ms
+// here), a rename within the tick of the folder's last change leaves its
+// times as they were; they tell nothing until the clock is past them by the
+// fine margin. A copy of the file or index dropped beside the table at
+// S+0.41 s (the folder's times S+0.4), an append at once, before the margin
+// has passed, the copy renamed over the file at S+0.55, within the tick, and
+// the next append at S+0.7 is refused with the file named.
+TEST_F(TableInUseTest, AFileRenamedOverWithinOneTickOfFineTimesIsRefused) {
+  struct Back {
+    ~Back() { shim_times_tick_ns = 0; }
+  } back;
+  shim_times_tick_ns = 200 * 1000 * 1000;
+  int round = 0;
+  for (const RenamedOver& kind : kRenamedOver) {
+    SCOPED_TRACE(kind.extension);
+    // A machine too slow to keep the steps to their ticks tries again.
+    bool in_time = false;
+    for (int attempt = 0; attempt < 8 && !in_time; attempt++) {
+      RenameOverSeen seen = RenameOverBetweenAppends("T" + std::to_string(round++), kind, {410, 410, 550, 700});
+      in_time = seen.appended_ms < 500 && seen.renamed_ms < 600;
+      if (in_time) {
+        EXPECT_FALSE(seen.last_appended);
+        EXPECT_EQ(seen.error, e4open);
+        EXPECT_TRUE(seen.told);
+        EXPECT_EQ(seen.at_end, seen.renamed_in);
+      }
+    }
+    EXPECT_TRUE(in_time) << "no try kept its steps to their ticks";
   }
 }
 

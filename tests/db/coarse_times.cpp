@@ -1,19 +1,21 @@
-#include "tests/db/whole_second_times.h"
+#include "tests/db/coarse_times.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-bool shim_whole_seconds = false;
+long shim_times_tick_ns = 0;
 
 namespace {
 
+void Cut(timespec* time) { time->tv_nsec -= time->tv_nsec % shim_times_tick_ns; }
+
 int Told(int result, struct stat* st) {
-  if (result == 0 && shim_whole_seconds) {
-    st->st_atim.tv_nsec = 0;
-    st->st_mtim.tv_nsec = 0;
-    st->st_ctim.tv_nsec = 0;
+  if (result == 0 && shim_times_tick_ns != 0) {
+    Cut(&st->st_atim);
+    Cut(&st->st_mtim);
+    Cut(&st->st_ctim);
   }
   return result;
 }
