@@ -185,11 +185,13 @@ TEST_P(PaymentKillRoadTest, AWorkstationKilledAtEachWriteLeavesThePaymentWholeOr
     const bool paid = k >= road().finished;
     // The opening's boxes (an index cut off in its change is rebuilt, told),
     // the register; then the KP, its window seen, and its voucher's print
-    // dialog left, or the box refusing nothing to pay.
+    // dialog left (under the cash method after the box that FV/1 was dated
+    // for VAT by it), or the box refusing nothing to pay.
     std::string opened;
+    const char* paying = road().cashVat ? "{ENTER}{ESC}" : "{ESC}";
     const std::vector<std::string> views =
         RunViewing(std::string(LOGO) + INTO_SALES + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}" + RECEIPT + "{VIEW}" +
-                       "{ENTER}" + (paid ? "{VIEW}{ENTER}" : "{ESC}") + LEAVE,
+                       "{ENTER}" + (paid ? "{VIEW}{ENTER}" : paying) + LEAVE,
                    [&](int stop) {
                      if (stop == 3) opened = Figures();
                    });
@@ -208,6 +210,5 @@ TEST_P(PaymentKillRoadTest, AWorkstationKilledAtEachWriteLeavesThePaymentWholeOr
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWrite, PaymentKillRoadTest, ::testing::ValuesIn(EveryWriteInGroups()), WritePointsName);
-
 
 }  // namespace

@@ -456,6 +456,14 @@ class CashReceiptTest : public PaymentWindowTest {
     EXPECT_EQ(d4go(Z5SPRE.table, 1), 0);
     return Text(Z5SPRZ.table, "DAV") + " | " + Text(Z5SPRE.table, "DAV");
   }
+  // FV/1's cash receipt written whole; the writes it took.
+  long ReceiptWrites() {
+    EXPECT_EQ(HeadlessSetScript("{ESC}{ESC}"), 0);
+    EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    const long before = PositionedWrites();
+    EXPECT_EQ(zapisz_wplate_gotowkowa("20261210", 63.90), 0);
+    return PositionedWrites() - before;
+  }
   // The next KP of FV/1: what it offers, taken with Enter; a payment's
   // mark on it is ended first, told.
   void ReceiptAgain() {
@@ -635,11 +643,7 @@ TEST_F(CashReceiptTest, AReceiptRefusedAtEachWriteIsWrittenWholeOrNotAtAll) {
     SCOPED_TRACE(c.name);
     salesOptions.cashVat = c.cashVat;
     ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
-    ASSERT_EQ(HeadlessSetScript("{ESC}{ESC}"), 0);
-    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-    const long before = PositionedWrites();
-    ASSERT_EQ(zapisz_wplate_gotowkowa("20261210", 63.90), 0);
-    const long writes = PositionedWrites() - before;
+    const long writes = ReceiptWrites();
     int refused = 0;
     for (long passing = 0; passing < writes; passing++) {
       SCOPED_TRACE(passing);
@@ -673,11 +677,7 @@ TEST_F(CashReceiptTest, AReceiptRefusedAtEachWriteIsWrittenWholeOrNotAtAll) {
 // the next opening changes nothing.
 TEST_F(CashReceiptTest, AReceiptRefusedFromEachWriteOnIsPaidOnceWhenTriedAgain) {
   const std::string whole = "63.90 63.90 N R 63.90 63.90;";
-  ASSERT_EQ(HeadlessSetScript("{ESC}{ESC}"), 0);
-  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-  const long before = PositionedWrites();
-  ASSERT_EQ(zapisz_wplate_gotowkowa("20261210", 63.90), 0);
-  const long writes = PositionedWrites() - before;
+  const long writes = ReceiptWrites();
   int refused = 0;
   for (long passing = 0; passing < writes; passing++) {
     SCOPED_TRACE(passing);
