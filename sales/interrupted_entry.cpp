@@ -237,9 +237,9 @@ void KeepMarkDetail(DbField* stamp, const std::string& detail) {
   conver_pass(f4ptr(stamp), n, 1);
 }
 
-void KeepDeletionNoticeDue(DbField* stamp) {
+void KeepDeletionNoticeDue() {
   HeaderWork work = HeaderWork::ENTRY;
-  if (MarkedSlot(&work) >= 0 && IsDeletion(work)) KeepMarkDetail(stamp, NOTICE_DUE);
+  if (MarkedSlot(&work) >= 0 && IsDeletion(work)) KeepMarkDetail(H("INF"), NOTICE_DUE);
 }
 
 std::string HeaderMarkDetail() {

@@ -56,11 +56,12 @@ int HeaderMarkSlot(HeaderWork* work);
 // (whatever its work and slot, a dead workstation's too); `detail` is cut
 // to MARK_DETAIL_LENGTH, a shorter one padded with blanks.
 void KeepMarkDetail(DbField* stamp, const std::string& detail);
-// A deletion cut off, finished at the opening: when the mark in `stamp` is
-// a deletion's, it says that the deletion's notice is due, so that its
-// header goes keeping it, and an opening cut off before telling it leaves
-// it for the next one (RemoveInterruptedEntries takes it off once told).
-void KeepDeletionNoticeDue(DbField* stamp);
+// A deletion cut off, finished at the opening, before its header's own
+// deletion: when the current header's mark is a deletion's, it says that
+// the deletion's notice is due, so that the header goes keeping it and an
+// opening cut off before telling it leaves it for the next one
+// (RemoveInterruptedEntries takes it off once told).
+void KeepDeletionNoticeDue();
 // What the current header's mark keeps behind its letter and slot
 // (MARK_DETAIL_LENGTH characters); empty when it bears no mark.
 std::string HeaderMarkDetail();

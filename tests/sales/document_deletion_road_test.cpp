@@ -3,7 +3,8 @@
 // answers), FV/2 beside it. Killed at each of its writes in turn, the next
 // opening of the register finishes the deletion, the stock given back
 // exactly once, and says so; killed again while it finishes, the opening
-// after it does the same. A stock another workstation changed meanwhile is
+// after it does the same, and says so once when the finish was killed
+// before saying so itself. A stock another workstation changed meanwhile is
 // not guessed at: the operator is told to check it, both figures named.
 #include <gtest/gtest.h>
 
@@ -134,10 +135,12 @@ const Answer ANSWERS[] = {
 struct KillPoints {
   size_t which, first, last;
 };
-constexpr size_t GROUP = 8;
-std::vector<KillPoints> InGroups(size_t which, size_t from, size_t count) {
+// Kill points a case takes: a few seconds each, a kill followed by one
+// opening, or by two.
+constexpr size_t GROUP = 8, GROUP_OPENED_TWICE = 5;
+std::vector<KillPoints> InGroups(size_t which, size_t from, size_t count, size_t group = GROUP) {
   std::vector<KillPoints> all;
-  for (size_t first = from; first <= count; first += GROUP) all.push_back({which, first, std::min(first + GROUP - 1, count)});
+  for (size_t first = from; first <= count; first += group) all.push_back({which, first, std::min(first + group - 1, count)});
   return all;
 }
 std::vector<KillPoints> EveryDeletionWrite() {
@@ -219,7 +222,8 @@ const std::string FINISHING = std::string(LOGO) + "s{ENTER}{WATCH}s{HOME}{HOME}{
 std::vector<KillPoints> EveryFinishingWrite() {
   std::vector<KillPoints> all;
   for (size_t f = 0; f < std::size(IN_FLIGHT); f++)
-    for (const KillPoints& points : InGroups(f, HISTORY_WRITES + 1, IN_FLIGHT[f].finishing)) all.push_back(points);
+    for (const KillPoints& points : InGroups(f, HISTORY_WRITES + 1, IN_FLIGHT[f].finishing, GROUP_OPENED_TWICE))
+      all.push_back(points);
   return all;
 }
 
@@ -256,9 +260,8 @@ TEST_P(DeletionKilledTwiceRoadTest, AFinishKilledAtEachWriteGivesTheStockBackOnc
     const bool due = standing || k < first.told;
     const std::vector<std::string> views = RunViewing(OPENING);
     const std::string shown = Shown(views);
-    EXPECT_EQ(std::count_if(views.begin(), views.end(), [](const std::string& view) { return Shows(view, FINISHED_BOX[0]); }),
-              due ? 1 : 0)
-        << shown;
+    const auto telling = [](const std::string& view) { return Shows(view, FINISHED_BOX[0]); };
+    EXPECT_EQ(std::count_if(views.begin(), views.end(), telling), due ? 1 : 0) << shown;
     for (const char* text : FINISHED_BOX) EXPECT_EQ(Shows(shown, text), due) << text << "\n" << shown;
     EXPECT_FALSE(Shows(shown, STOCK_CHECK)) << shown;
     EXPECT_EQ(Figures(), DELETED_HEAD + ANSWERS[0].kasa);
