@@ -91,23 +91,6 @@ bool NoticeDue() {
          HeaderMarkDetail().compare(0, sizeof NOTICE_DUE - 1, NOTICE_DUE) == 0;
 }
 
-// The notices of the deleted `headers` told: their marks say so no more.
-// False when one could not be written (its notice stays due).
-bool ClearNoticesDue(const std::vector<long>& headers) {
-  DbTable* t = Z5SPRZ.table;
-  bool cleared = true;
-  for (long record : headers) {
-    if (go_and_lock(t, record) != 0) {
-      cleared = false;
-      continue;
-    }
-    KeepMarkDetail(H("INF"), "");
-    cleared = d4write(t, record) == 0 && d4flush(t) == 0 && cleared;
-    d4unlock(t);
-  }
-  return cleared;
-}
-
 // Writes into `stamp` the mark of `work` under way in this workstation's slot.
 void WriteMark(DbField* stamp, HeaderWork work) {
   char text[STAMP_LEN];
@@ -131,6 +114,24 @@ struct WholeHeaders {
   }
   ~WholeHeaders() { Release(); }
 };
+
+// The notices of the deleted `headers` told: their marks say so no more.
+// False when one could not be written (its notice stays due).
+bool ClearNoticesDue(const std::vector<long>& headers) {
+  if (headers.empty()) return true;
+  DbTable* t = Z5SPRZ.table;
+  WholeHeaders lock;
+  bool cleared = lock.held;
+  for (size_t i = 0; lock.held && i < headers.size(); i++) {
+    if (d4go(t, headers[i]) != 0) {
+      cleared = false;
+      continue;
+    }
+    KeepMarkDetail(H("INF"), "");
+    cleared = d4write(t, headers[i]) == 0 && d4flush(t) == 0 && cleared;
+  }
+  return cleared;
+}
 
 // Ends the work of the current header's mark, `work`; a payment's says
 // whether it was taken back rather than finished.
