@@ -83,6 +83,9 @@ int DeleteCurrentHeader(HeaderRemoval how) {
   }
   int failed = d4go(t, record) != 0;
   if (!failed) {
+    // A deletion cut off, finished here: its header goes saying its notice is due.
+    if (how == HeaderRemoval::TAKING_BACK || how == HeaderRemoval::TAKING_BACK_KEEPING_CASH)
+      KeepDeletionNoticeDue();
     d4delete(t);
     failed = d4write(t, record) != 0 || d4flush(t) != 0;
   }

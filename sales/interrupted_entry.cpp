@@ -35,6 +35,9 @@ constexpr int DETAIL_AT = 1 + SLOT_DIGITS;
 static_assert(DETAIL_AT + MARK_DETAIL_LENGTH <= STAMP_LEN);
 constexpr int LINE_DIGITS = 10;
 constexpr int MAX_DEAD = 64;
+// What a deleted header's deletion mark keeps when the opening that finished
+// the deletion has not told it yet.
+constexpr char NOTICE_DUE[] = "DOKONCZONE";
 
 // Whether this workstation's own work is under way (its slot is the
 // headers handle's), from its beginning to its end: it is begun and ended
@@ -78,6 +81,16 @@ std::string HeaderNumber() {
 
 bool Among(int slot, const int* slots, int count) { return std::find(slots, slots + count, slot) != slots + count; }
 
+bool IsDeletion(HeaderWork work) { return work == HeaderWork::DELETION || work == HeaderWork::DELETION_KEEPING_CASH; }
+
+// Whether the current header was deleted by an opening that finished its
+// deletion and was cut off before telling it.
+bool NoticeDue() {
+  HeaderWork work = HeaderWork::ENTRY;
+  return d4deleted(Z5SPRZ.table) && MarkedSlot(&work) >= 0 && IsDeletion(work) &&
+         HeaderMarkDetail().compare(0, sizeof NOTICE_DUE - 1, NOTICE_DUE) == 0;
+}
+
 // Writes into `stamp` the mark of `work` under way in this workstation's slot.
 void WriteMark(DbField* stamp, HeaderWork work) {
   char text[STAMP_LEN];
@@ -101,6 +114,24 @@ struct WholeHeaders {
   }
   ~WholeHeaders() { Release(); }
 };
+
+// The notices of the deleted `headers` told: their marks say so no more.
+// False when one could not be written (its notice stays due).
+bool ClearNoticesDue(const std::vector<long>& headers) {
+  if (headers.empty()) return true;
+  DbTable* t = Z5SPRZ.table;
+  WholeHeaders lock;
+  bool cleared = lock.held;
+  for (size_t i = 0; lock.held && i < headers.size(); i++) {
+    if (d4go(t, headers[i]) != 0) {
+      cleared = false;
+      continue;
+    }
+    KeepMarkDetail(H("INF"), "");
+    cleared = d4write(t, headers[i]) == 0 && d4flush(t) == 0 && cleared;
+  }
+  return cleared;
+}
 
 // Ends the work of the current header's mark, `work`; a payment's says
 // whether it was taken back rather than finished.
@@ -207,6 +238,11 @@ void KeepMarkDetail(DbField* stamp, const std::string& detail) {
   conver_pass(f4ptr(stamp), n, 1);
 }
 
+void KeepDeletionNoticeDue() {
+  HeaderWork work = HeaderWork::ENTRY;
+  if (MarkedSlot(&work) >= 0 && IsDeletion(work)) KeepMarkDetail(H("INF"), NOTICE_DUE);
+}
+
 std::string HeaderMarkDetail() {
   char text[STAMP_LEN];
   if (MarkedSlot() < 0 || ReadMark(H("INF"), text) < DETAIL_AT + MARK_DETAIL_LENGTH) return "";
@@ -264,6 +300,8 @@ void RemoveInterruptedEntries() {
   };
   std::vector<PaymentTold> payments;
   bool stayed = false;
+  // Deleted headers whose notice goes out now: their marks keep it due until then.
+  std::vector<long> due;
   for (long record = d4reccount(t); record >= 1; record--) {
     if (d4go(t, record) != 0) {
       stayed = true;
@@ -271,10 +309,15 @@ void RemoveInterruptedEntries() {
     }
     HeaderWork work = HeaderWork::ENTRY;
     int slot = MarkedSlot(&work);
-    if (d4deleted(t) || !Among(slot, dead, count)) continue;
+    bool deleted = d4deleted(t) != 0;
+    if (!Among(slot, dead, count) || (deleted && !NoticeDue())) continue;
+    // A deletion finished by an opening cut off before it told: only told.
     std::string paymentEnd;
-    std::string number = EndWhenDead(record, dead, count, &work, &paymentEnd);
-    if (number.empty()) stayed = true;
+    std::string number = deleted ? HeaderNumber() : EndWhenDead(record, dead, count, &work, &paymentEnd);
+    if (number.empty())
+      stayed = true;
+    else if (NoticeDue())
+      due.push_back(record);
     int kind = work == HeaderWork::ENTRY     ? 0
                : work == HeaderWork::CHANGE  ? 2
                : work == HeaderWork::PAYMENT ? KIND_PAYMENT
@@ -287,14 +330,18 @@ void RemoveInterruptedEntries() {
     std::string& list = ended[kind][left];
     list += (list.empty() || number.empty() ? "" : ", ") + number;
   }
-  // A header whose work could not end keeps its slot's byte for the next opening.
-  db_entry_release(t, dead, count, stayed ? 0 : 1);
   if (current > 0 && current <= d4reccount(t)) d4go(t, current);
   for (int kind = 0; kind < KINDS; kind++)
     for (int left = 0; left < 2; left++)
       if (!ended[kind][left].empty() && kTold[kind].end)
         Tell(kind, left, ended[kind][left], Utf8ToMazText(kTold[kind].end));
   for (const PaymentTold& p : payments) Tell(KIND_PAYMENT, p.left, p.number, p.end);
+  // Only now are the slots free: an opening cut off before telling leaves
+  // their work to the next one. A header whose work could not end, or whose
+  // notice could not be taken off, keeps its slot's byte for it.
+  if (!ClearNoticesDue(due)) stayed = true;
+  db_entry_release(t, dead, count, stayed ? 0 : 1);
+  if (current > 0 && current <= d4reccount(t)) d4go(t, current);
 }
 
 void EndPaymentLeft() {

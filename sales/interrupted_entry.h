@@ -56,6 +56,12 @@ int HeaderMarkSlot(HeaderWork* work);
 // (whatever its work and slot, a dead workstation's too); `detail` is cut
 // to MARK_DETAIL_LENGTH, a shorter one padded with blanks.
 void KeepMarkDetail(DbField* stamp, const std::string& detail);
+// A deletion cut off, finished at the opening, before its header's own
+// deletion: when the current header's mark is a deletion's, it says that
+// the deletion's notice is due, so that the header goes keeping it and an
+// opening cut off before telling it leaves it for the next one
+// (RemoveInterruptedEntries takes it off once told).
+void KeepDeletionNoticeDue();
 // What the current header's mark keeps behind its letter and slot
 // (MARK_DETAIL_LENGTH characters); empty when it bears no mark.
 std::string HeaderMarkDetail();
@@ -78,7 +84,9 @@ void KeepHeaderEntryUnfinished();
 // (new headers removed with their lines, deletions finished, changes
 // carried into the lines, payments made to agree with the cash book), and
 // tells the operator and the error log which documents and why: its
-// workstation's work cut off, or its take-back there refused.
+// workstation's work cut off, or its take-back there refused. A deletion
+// an earlier opening finished and was cut off before telling is told now.
+// The dead slots are freed only once all is told.
 void RemoveInterruptedEntries();
 // Before a payment of the current header is offered: a payment's mark it
 // bears that no work under way here holds (this workstation's take-back

@@ -3,7 +3,8 @@
 // answers), FV/2 beside it. Killed at each of its writes in turn, the next
 // opening of the register finishes the deletion, the stock given back
 // exactly once, and says so; killed again while it finishes, the opening
-// after it does the same. A stock another workstation changed meanwhile is
+// after it does the same, and says so once when the finish was killed
+// before saying so itself. A stock another workstation changed meanwhile is
 // not guessed at: the operator is told to check it, both figures named.
 #include <gtest/gtest.h>
 
@@ -134,10 +135,12 @@ const Answer ANSWERS[] = {
 struct KillPoints {
   size_t which, first, last;
 };
-constexpr size_t GROUP = 8;
-std::vector<KillPoints> InGroups(size_t which, size_t from, size_t count) {
+// Kill points a case takes: a few seconds each, a kill followed by one
+// opening, or by two.
+constexpr size_t GROUP = 8, GROUP_OPENED_TWICE = 5;
+std::vector<KillPoints> InGroups(size_t which, size_t from, size_t count, size_t group = GROUP) {
   std::vector<KillPoints> all;
-  for (size_t first = from; first <= count; first += GROUP) all.push_back({which, first, std::min(first + GROUP - 1, count)});
+  for (size_t first = from; first <= count; first += group) all.push_back({which, first, std::min(first + group - 1, count)});
   return all;
 }
 std::vector<KillPoints> EveryDeletionWrite() {
@@ -202,15 +205,16 @@ INSTANTIATE_TEST_SUITE_P(EveryWrite, DeletionKillRoadTest, ::testing::ValuesIn(E
 
 // The deletion (its cash entry deleted) killed while a line's stock is in
 // flight: at the header naming DONICA30, then at its stock's write, and the
-// same for KOSZ20; and how many writes the opening that finishes it makes,
-// the menu's history first.
+// same for KOSZ20; how many writes the opening that finishes it makes, the
+// menu's history first; and the first of them after its notice was shown
+// (the deleted header's mark saying it is due no more).
 struct FirstKill {
   size_t at;
   const char* file;
-  size_t finishing;
+  size_t finishing, told;
 };
-const FirstKill IN_FLIGHT[] = {{28, "Z5SPRZ25.DBF", 61}, {29, "Z5TOWA25.DBF", 59}, {40, "Z5SPRZ25.DBF", 53},
-                               {41, "Z5TOWA25.DBF", 47}};
+const FirstKill IN_FLIGHT[] = {{28, "Z5SPRZ25.DBF", 62, 54}, {29, "Z5TOWA25.DBF", 60, 52},
+                               {40, "Z5SPRZ25.DBF", 54, 46}, {41, "Z5TOWA25.DBF", 48, 40}};
 constexpr size_t HISTORY_WRITES = 7;
 // The opening that finishes, watched from the register's choice.
 const std::string FINISHING = std::string(LOGO) + "s{ENTER}{WATCH}s{HOME}{HOME}{HOME}{HOME}{HOME}{ESC}{ESC}";
@@ -218,7 +222,8 @@ const std::string FINISHING = std::string(LOGO) + "s{ENTER}{WATCH}s{HOME}{HOME}{
 std::vector<KillPoints> EveryFinishingWrite() {
   std::vector<KillPoints> all;
   for (size_t f = 0; f < std::size(IN_FLIGHT); f++)
-    for (const KillPoints& points : InGroups(f, HISTORY_WRITES + 1, IN_FLIGHT[f].finishing)) all.push_back(points);
+    for (const KillPoints& points : InGroups(f, HISTORY_WRITES + 1, IN_FLIGHT[f].finishing, GROUP_OPENED_TWICE))
+      all.push_back(points);
   return all;
 }
 
@@ -226,8 +231,11 @@ class DeletionKilledTwiceRoadTest : public DeletionKillRoadTest {};
 
 // Killed with a line's stock in flight, then the opening that finishes the
 // deletion killed at each of its writes in turn (past the menu's history):
-// the opening after that finishes what is left, told while FV/1's header
-// still stands, and every stock figure is given back exactly once.
+// the opening after that finishes what is left, and every stock figure is
+// given back exactly once. The notice stays due until an opening has shown
+// it: told once by the opening after the kill while FV/1's header still
+// stands, and also once it is deleted but its notice was not shown yet; the
+// opening after that tells nothing.
 TEST_P(DeletionKilledTwiceRoadTest, AFinishKilledAtEachWriteGivesTheStockBackOnce) {
   const FirstKill& first = IN_FLIGHT[GetParam().which];
   ASSERT_EQ(std::string(ANSWERS[0].writes[first.at - 1]), first.file);
@@ -237,6 +245,8 @@ TEST_P(DeletionKilledTwiceRoadTest, AFinishKilledAtEachWriteGivesTheStockBackOnc
   EXPECT_EQ(finishing.size(), first.finishing);
   for (size_t k = 0; k < HISTORY_WRITES && k < finishing.size(); k++)
     EXPECT_EQ(finishing[k].file.substr(0, 6), "Z5HIST") << k + 1;
+  ASSERT_LT(first.told, finishing.size());
+  EXPECT_EQ(finishing[first.told - 1].file, "Z5SPRZ25.DBF");
   for (size_t k = GetParam().first; k <= GetParam().last; k++) {
     SCOPED_TRACE("the finish killed at write " + std::to_string(k));
     CopyFolder(dir + "killed", home + "firma1");
@@ -247,10 +257,16 @@ TEST_P(DeletionKilledTwiceRoadTest, AFinishKilledAtEachWriteGivesTheStockBackOnc
     const size_t firstRecord = static_cast<unsigned char>(headers[8]) | static_cast<unsigned char>(headers[9]) << 8;
     ASSERT_GT(headers.size(), firstRecord);
     const bool standing = headers[firstRecord] != '*';
-    const std::string shown = Shown(RunViewing(OPENING));
-    for (const char* text : FINISHED_BOX) EXPECT_EQ(Shows(shown, text), standing) << text << "\n" << shown;
+    const bool due = standing || k < first.told;
+    const std::vector<std::string> views = RunViewing(OPENING);
+    const std::string shown = Shown(views);
+    const auto telling = [](const std::string& view) { return Shows(view, FINISHED_BOX[0]); };
+    EXPECT_EQ(std::count_if(views.begin(), views.end(), telling), due ? 1 : 0) << shown;
+    for (const char* text : FINISHED_BOX) EXPECT_EQ(Shows(shown, text), due) << text << "\n" << shown;
     EXPECT_FALSE(Shows(shown, STOCK_CHECK)) << shown;
     EXPECT_EQ(Figures(), DELETED_HEAD + ANSWERS[0].kasa);
+    const std::string again = Shown(RunViewing(OPENING));
+    EXPECT_FALSE(Shows(again, FINISHED_BOX[0])) << again;
   }
 }
 
