@@ -375,6 +375,15 @@ int db_lock_index_waiting(DbTable* table, int pause_ms) {
       pause_ms);
 }
 
+DbWholeLock::DbWholeLock(DbTable* t) : table(t), own(!t->file_locked) {
+  if (own) result = set_lock(table, -1);
+}
+
+void DbWholeLock::Release() {
+  if (own && result == 0) d4unlock(table);
+  own = false;
+}
+
 int set_lock(DbTable* table, long what) {
   if (table == nullptr) e4fatal_stop(e4parm, "set_lock()");
   // Each try waits as the engine's lock_tries setting says.

@@ -60,6 +60,25 @@ int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool es
 int db_lock_index_waiting(DbTable* table, int pause_ms);
 int write_and_unlock(DbTable* table);
 int go_and_lock(DbTable* table, long n);
+// The table locked whole for a scope (set_lock), unless its caller holds it
+// so already: that lock is left to its owner.
+class DbWholeLock {
+ public:
+  explicit DbWholeLock(DbTable* table);
+  ~DbWholeLock() { Release(); }
+  DbWholeLock(const DbWholeLock&) = delete;
+  DbWholeLock& operator=(const DbWholeLock&) = delete;
+  bool Held() const { return result == 0; }
+  // 0 held; 50 when the operator gave up the wait; else negative.
+  int Result() const { return result; }
+  // An own lock let go before the scope ends.
+  void Release();
+
+ private:
+  DbTable* table;
+  bool own;
+  int result = 0;
+};
 // The current record's bytes, its deletion mark with them: read under the
 // record's lock, what db_put_back gives back after a refused change.
 std::string db_record_image(DbTable* table);

@@ -67,28 +67,6 @@ class KeptPosition {
   std::vector<char> buffer;
 };
 
-// The whole cash book locked for a scope, unless the caller holds it so
-// already (the entry form does): that lock is left to its owner.
-class BookLock {
- public:
-  BookLock() : table(Z5KASA.table), own(!table->file_locked) {
-    if (own) result = set_lock(table, -1);
-  }
-  ~BookLock() {
-    if (own && result == 0) d4unlock(table);
-  }
-  bool Held() const { return result == 0; }
-  // 0 held; r4locked when the operator gave up the wait; else negative.
-  int Result() const { return result; }
-  BookLock(const BookLock&) = delete;
-  BookLock& operator=(const BookLock&) = delete;
-
- private:
-  DbTable* table;
-  bool own;
-  int result = 0;
-};
-
 }  // namespace
 
 const char* RodzajZapisuKasyText(char kind) {
@@ -139,7 +117,7 @@ char* ZrodloKasyQStr() {
 double SumaKasyDokumentu(int typ, int rok, long rekord) {
   if (rekord == 0) return 0;
   KeptPosition kept;
-  BookLock lock;
+  DbWholeLock lock(Z5KASA.table);
   DbTable* table = Z5KASA.table;
   d4tag_select(table, Z5KASA.tag[CASH_TAG_SOURCE]);
   double sum = 0;
@@ -192,7 +170,7 @@ int AppendCashEntry(const PlatnoscKasowa* request) {
 int dopisz_wpis_kasy(const PlatnoscKasowa* request) {
   // The number is drawn and the entry appended under one lock, so that two
   // workstations never write the same number.
-  BookLock lock;
+  DbWholeLock lock(Z5KASA.table);
   if (!lock.Held()) return lock.Result() == r4locked ? r4locked : -1;
   bool appended = AppendCashEntry(request) == 0;
   return d4flush(Z5KASA.table) == 0 && appended ? 0 : -1;
@@ -214,7 +192,7 @@ int UsunZapisyKasy(int typ, int rok, int rekord, int pytaj) {
   int rc = seek();
   // Only a document with entries waits for the book's lock.
   if (rc == 0 && (!pytaj || Pytanie(MSG_DELETE_CASH_ENTRIES) != 27)) {
-    BookLock lock;
+    DbWholeLock lock(Z5KASA.table);
     rc = lock.Held() ? seek() : lock.Result() == r4locked ? r4locked : -1;
     // Deleted entries leave the tag, so they are gathered before any goes.
     std::vector<long> entries;

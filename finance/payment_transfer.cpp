@@ -753,7 +753,9 @@ bool Write(HeldPayment& p, const PaymentChange& c) {
     if (!changed && mark.entry > 0) return WriteStamp(p);
   }
   if (!takes && !ChangeEntry(p, c)) return false;
-  std::string reference = !p.cash ? "" : c.finishing && mark.entry > 0 ? EntryReference(p.cash, mark.entry) : ZrodloKasyQStr();
+  // A finish names the entry its mark appended, wherever the book stands.
+  std::string reference;
+  if (p.cash) reference = c.finishing && mark.entry > 0 ? EntryReference(p.cash, mark.entry) : ZrodloKasyQStr();
   p.touched = true;
   if (!WriteSource(p, c, sum, target, mark, reference, takes)) return false;
   if (p.lines && d4flush(p.lines) != 0) return false;

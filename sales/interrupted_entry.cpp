@@ -104,25 +104,15 @@ void WriteMark(DbField* stamp, HeaderWork work) {
   conver_pass(f4ptr(stamp), n, 1);
 }
 
-// The headers locked whole for an ending, unless the caller holds them so.
-struct WholeHeaders {
-  bool own = !Z5SPRZ.table->file_locked;
-  bool held = !own || set_lock(Z5SPRZ.table, -1) == 0;
-  void Release() {
-    if (own && held) d4unlock(Z5SPRZ.table);
-    held = false;
-  }
-  ~WholeHeaders() { Release(); }
-};
 
 // The notices of the deleted `headers` told: their marks say so no more.
 // False when one could not be written (its notice stays due).
 bool ClearNoticesDue(const std::vector<long>& headers) {
   if (headers.empty()) return true;
   DbTable* t = Z5SPRZ.table;
-  WholeHeaders lock;
-  bool cleared = lock.held;
-  for (size_t i = 0; lock.held && i < headers.size(); i++) {
+  DbWholeLock lock(Z5SPRZ.table);
+  bool cleared = lock.Held();
+  for (size_t i = 0; lock.Held() && i < headers.size(); i++) {
     if (d4go(t, headers[i]) != 0) {
       cleared = false;
       continue;
@@ -195,8 +185,8 @@ std::string PaymentEnd(bool takenBack) {
 // payment's end into `paymentEnd`.
 std::string EndWhenDead(long record, const int* dead, int count, HeaderWork* work, std::string* paymentEnd) {
   DbTable* t = Z5SPRZ.table;
-  WholeHeaders lock;
-  if (!lock.held) return "";
+  DbWholeLock lock(Z5SPRZ.table);
+  if (!lock.Held()) return "";
   bool still = d4go(t, record) == 0 && !d4deleted(t) && Among(MarkedSlot(work), dead, count);
   std::string number = still ? HeaderNumber() : "";
   bool takenBack = false;
@@ -356,15 +346,9 @@ void EndPaymentLeft() {
     d4go(t, record);
     return;
   }
-  WholeHeaders lock;
-  if (!lock.held) return;
-  std::string number;
-  bool takenBack = false;
-  if (d4go(t, record) == 0 && MarkedSlot(&work) == t->mark_slot && work == HeaderWork::PAYMENT) {
-    number = HeaderNumber();
-    EndMarkedWork(work, &takenBack);
-  }
-  lock.Release();
-  if (d4go(t, record) != 0 || number.empty() || MarkedSlot() >= 0) return;
-  Tell(KIND_PAYMENT, 1, number, PaymentEnd(takenBack));
+  // This workstation's own, left by its take-back: ended as a dead one's is.
+  int own = t->mark_slot;
+  std::string end;
+  std::string number = EndWhenDead(record, &own, 1, &work, &end);
+  if (!end.empty()) Tell(KIND_PAYMENT, 1, number, end);
 }

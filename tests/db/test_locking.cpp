@@ -6,6 +6,7 @@
 #include <set>
 
 #include "db/db_index.h"
+#include "db/db_lock.h"
 #include "db/index_verify.h"
 #include "env/code_pages.h"
 #include "platform/files.h"
@@ -54,6 +55,39 @@ TEST_F(DbLockTest, RecordLockSitsBelowTheLockByte) {
   EXPECT_EQ(d4lock_test(one, 1), 1);
   EXPECT_EQ(d4lock_test(two, 1), 0);
   EXPECT_EQ(engine->error_code, 0);
+}
+
+// A whole lock for a scope takes the table and lets it go at the end, or
+// early by Release; a lock its caller held already stays with the caller.
+TEST_F(DbLockTest, AWholeLockForAScopeLeavesTheCallersLockToItsOwner) {
+  engine->lock_tries = 1;
+  auto heldByOne = [&] {
+    int rc = d4lock_all(two);
+    if (rc == 0) d4unlock(two);
+    return rc == r4locked;
+  };
+  {
+    DbWholeLock scope(one);
+    EXPECT_TRUE(scope.Held());
+    EXPECT_EQ(scope.Result(), 0);
+    EXPECT_TRUE(heldByOne());
+  }
+  EXPECT_FALSE(heldByOne());
+  {
+    DbWholeLock scope(one);
+    scope.Release();
+    EXPECT_FALSE(heldByOne());
+  }
+  ASSERT_EQ(set_lock(one, -1), 0);
+  {
+    DbWholeLock scope(one);
+    EXPECT_TRUE(scope.Held());
+    scope.Release();
+    EXPECT_TRUE(heldByOne());
+  }
+  EXPECT_TRUE(heldByOne());
+  d4unlock(one);
+  EXPECT_FALSE(heldByOne());
 }
 
 TEST_F(DbLockTest, LockingAnotherRecordReleasesTheFirst) {

@@ -430,13 +430,18 @@ class CashReceiptTest : public PaymentWindowTest {
     }
     d4close(Z5ROZL.table);
   }
-  // What FV/1's cash entries, header and settlement entry say it was paid.
-  std::string Paid() {
+  // What FV/1's live cash entries sum to.
+  static double CashOfFV1() {
     DbTable* cash = Z5KASA.table;
     double sum = 0;
     for (long n = 1; n <= d4reccount(cash); n++)
       if (d4go(cash, n) == 0 && !d4deleted(cash) && f4long(d4field(cash, "REK")) == 1)
         sum += f4double(d4field(cash, "KWO"));
+    return sum;
+  }
+  // What FV/1's cash entries, header and settlement entry say it was paid.
+  std::string Paid() {
+    const double sum = CashOfFV1();
     EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
     std::string settlement = Settlements();
     return PrintfQStr("%.2f %s ", sum, Text(Z5SPRZ.table, "KZA").c_str()) + settlement;
@@ -570,11 +575,7 @@ class KilledPaymentTest : public CashReceiptTest, public ::testing::WithParamInt
   // What FV/1's cash entries sum to, its header's paid amount, flag and
   // note, and the VAT dates of the header and its line.
   std::string State() {
-    DbTable* cash = Z5KASA.table;
-    double sum = 0;
-    for (long n = 1; n <= d4reccount(cash); n++)
-      if (d4go(cash, n) == 0 && !d4deleted(cash) && f4long(d4field(cash, "REK")) == 1)
-        sum += f4double(d4field(cash, "KWO"));
+    const double sum = CashOfFV1();
     EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
     DbTable* h = Z5SPRZ.table;
     return PrintfQStr("%.2f | ", sum) + Text(h, "KZA") + " " + Text(h, "ZAP") + " " + Text(h, "OZA") + " | " +
