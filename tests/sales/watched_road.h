@@ -17,14 +17,18 @@
 
 // {WATCH} in a key script: the watch counts the writes from there.
 constexpr const char* WATCH_SIGN = "{WATCH}";
+// The firm's folder in a written file's path.
+constexpr const char* FIRM_FOLDER = "/firma1/";
 
 class WatchedSalesRoadTest : public SalesRoadTest {
  protected:
   // A write the watch saw: its file's name and how many writes to that
-  // file the program made before it, watched or not.
+  // file, and to any file of the firm, the program made before it, watched
+  // or not.
   struct Write {
     std::string file;
     long earlier;
+    long earlierInFirm;
   };
   // Runs `keys` (to " Zakończ ") watched from their {WATCH}; the writes
   // made from there, in order.
@@ -34,6 +38,7 @@ class WatchedSalesRoadTest : public SalesRoadTest {
     EXPECT_EQ(o.exit, 0) << ReadFile(dir + "out.txt");
     std::vector<Write> watched;
     std::vector<std::string> files;
+    long inFirm = 0;
     const std::string log = ReadFile(WatchLog());
     for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1) {
       const std::string line = log.substr(at, end - at);
@@ -41,7 +46,8 @@ class WatchedSalesRoadTest : public SalesRoadTest {
       long earlier = 0;
       for (const std::string& f : files) earlier += f == file;
       files.push_back(file);
-      if (line[0] == '*') watched.push_back({file, earlier});
+      if (line[0] == '*') watched.push_back({file, earlier, inFirm});
+      inFirm += line.find(FIRM_FOLDER) != std::string::npos;
     }
     return watched;
   }
@@ -73,7 +79,14 @@ class WatchedSalesRoadTest : public SalesRoadTest {
   // The program's environment refusing `write` once (a full disk), the
   // writes to its file before it let through.
   static std::string Refusing(const Write& write) {
-    return "ZELSAL_FAIL_WRITES='ENOSPC:/firma1/" + write.file + ":" + std::to_string(write.earlier) + ":1'";
+    return "ZELSAL_FAIL_WRITES='ENOSPC:" + std::string(FIRM_FOLDER) + write.file + ":" + std::to_string(write.earlier) +
+           ":1'";
+  }
+  // The same refusing `count` writes to the firm's files from `write` on,
+  // whatever their file (a disk that filled up there).
+  static std::string FullFrom(const Write& write, long count) {
+    return "ZELSAL_FAIL_WRITES='ENOSPC:" + std::string(FIRM_FOLDER) + ":" + std::to_string(write.earlierInFirm) + ":" +
+           std::to_string(count) + "'";
   }
 #endif
 
