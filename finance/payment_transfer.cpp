@@ -809,7 +809,10 @@ bool PutBackFlushed(DbTable* table, long record, const std::string& image) {
 bool TakeBack(const HeldPayment& p, const PaymentChange& c) {
   DbTable* document = DocumentOf(p);
   DbTakeBack scope((p.cash ? p.cash : document)->engine);
-  std::string number = p.cash ? FldQStr(Cash("DOK"), 1) : opis_numeru_dokumentu();
+  // An entry appended from a request is not in the buffer: its document is
+  // the current header.
+  std::string number = p.cash ? FldQStr(Cash("DOK"), 1) : "";
+  if (number.empty() && IsSales(p.s.type)) number = opis_numeru_dokumentu();
   DbTable* settlements = p.settlements ? Z5ROZL.table : nullptr;
   for (DbTable* t : {p.cash, p.reached ? document : nullptr, p.lines, settlements})
     if (t) d4changed(t, 0);
@@ -818,7 +821,8 @@ bool TakeBack(const HeldPayment& p, const PaymentChange& c) {
   if (p.touched && p.settlement > 0 && !PutBackFlushed(settlements, p.settlement, p.settlementBefore)) back = false;
   if (p.touched && p.settlementAdded > 0 && !(Unappend(settlements, p.settlementAdded) && d4flush(settlements) == 0))
     back = false;
-  bool unmark = p.touched && p.reached && p.marked;
+  // Only a cash entry that may have been changed keeps the mark meanwhile.
+  bool unmark = p.touched && p.reached && p.marked && p.entry > 0;
   if (p.touched && p.reached && !PutBackFlushed(document, p.s.record, unmark ? p.markedImage : p.documentBefore))
     back = false;
   if (p.touched && p.lines) {
@@ -834,7 +838,7 @@ bool TakeBack(const HeldPayment& p, const PaymentChange& c) {
     if (t) d4changed(t, 0);
   static const std::string format = Utf8ToMazText("Nie cofnięto zapisu kasy %s dokumentu %s.");
   static const std::string paymentFormat = Utf8ToMazText("Nie cofnięto zapłaty dokumentu %s.");
-  if (p.cash)
+  if (!entry.empty())
     Uwaga(PrintfQStr(format.c_str(), entry.c_str(), number.c_str()));
   else
     Uwaga(PrintfQStr(paymentFormat.c_str(), number.c_str()));

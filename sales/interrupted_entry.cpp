@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "db/change_mark.h"
+#include "db/db_errors.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
@@ -22,6 +23,7 @@
 #include "sales/sales_context.h"
 #include "tables/catalogue.h"
 #include "tables/sales_tables.h"
+#include "ui/message_box.h"
 #include "ui/record_stamp.h"
 
 namespace {
@@ -334,21 +336,33 @@ void RemoveInterruptedEntries() {
   if (current > 0 && current <= d4reccount(t)) d4go(t, current);
 }
 
-void EndPaymentLeft() {
+bool EndPaymentLeft() {
   DbTable* t = Z5SPRZ.table;
   long record = d4recno(t);
-  if (underWay || record <= 0 || record > d4reccount(t)) return;
+  if (underWay || record <= 0 || record > d4reccount(t)) return true;
+  // The payment is a step of its own: an error an earlier one met was told then.
+  e4set_code(t->engine, 0);
   HeaderWork work = HeaderWork::ENTRY;
-  if (d4go(t, record) != 0 || MarkedSlot(&work) < 0 || work != HeaderWork::PAYMENT) return;
+  if (d4go(t, record) != 0) return false;
+  if (MarkedSlot(&work) < 0 || work != HeaderWork::PAYMENT) return true;
   // Another workstation's mark: ended, as at the opening, once it is gone.
   if (MarkedSlot() != t->mark_slot) {
     RemoveInterruptedEntries();
     d4go(t, record);
-    return;
+    return true;
   }
   // This workstation's own, left by its take-back: ended as a dead one's is.
   int own = t->mark_slot;
   std::string end;
   std::string number = EndWhenDead(record, &own, 1, &work, &end);
-  if (!end.empty()) Tell(KIND_PAYMENT, 1, number, end);
+  if (!end.empty()) {
+    Tell(KIND_PAYMENT, 1, number, end);
+    return true;
+  }
+  // Still left (its ending refused): what it paid is not known yet.
+  MessageWindow(MB_WARNING,
+                PrintfQStr(Utf8ToMazText("Poprzednia zapłata dokumentu %s nie została dokończona.").c_str(),
+                           HeaderNumber().c_str()),
+                Utf8ToMazText("Zapłać go ponownie, gdy przyczyna błędu zostanie usunięta.").c_str());
+  return false;
 }

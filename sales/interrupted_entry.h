@@ -92,5 +92,7 @@ void RemoveInterruptedEntries();
 // bears that no work under way here holds (this workstation's take-back
 // refused, or a workstation gone) is ended first, finished or taken back as
 // the register's opening ends it and told so, so that the payment offers
-// what is still due and never pays it twice. The header read again.
-void EndPaymentLeft();
+// what is still due and never pays it twice. The header read again. False
+// when this workstation's own could not be ended (told), or the header not
+// read again: the payment is not to be offered.
+bool EndPaymentLeft();

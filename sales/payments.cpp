@@ -303,8 +303,7 @@ int zapisz_rozliczenie_dokumentu(int wymus) {
 }
 
 int kasa_dokumentu() {
-  if (EmptyRegister()) return 0;
-  EndPaymentLeft();
+  if (EmptyRegister() || !EndPaymentLeft()) return 0;
   platnosc_kasowa_dokumentu(0, HeaderValue("KZA"), 0);
   Redisplay();
   return 0;
@@ -318,7 +317,7 @@ int wprowadz_platnosc(int rejestr) {
     Refused(EnvFindString(MSG_HAS_FINAL_INVOICE));
     return 0;
   }
-  EndPaymentLeft();
+  if (!EndPaymentLeft()) return 0;
   double remaining = RemainingPln();
   double paid = remaining;
   char date[9];
@@ -360,8 +359,7 @@ int wprowadz_platnosc(int rejestr) {
 }
 
 int wplata_kp_dokumentu() {
-  if (EmptyRegister() || KpRefused()) return 0;
-  EndPaymentLeft();
+  if (EmptyRegister() || KpRefused() || !EndPaymentLeft()) return 0;
   double due = RemainingPln();
   double paid = due;
   char date[9];
@@ -394,7 +392,7 @@ int wplata_kp_dokumentu() {
 void platnosc_po_wydruku() {
   int kind = Kind();
   if (salesOptions.printKp == 'N' || !CashForm() || kind < 1 || kind > 9 || kind == 5 || kind == 6) return;
-  EndPaymentLeft();
+  if (!EndPaymentLeft()) return;
   // What the header says was paid and the cash book does not hold yet (a
   // paid document's entry written by its save is not offered again).
   double amount = ROUND(Pln(HeaderValue("KZA")) - CashHeld(), 2);

@@ -707,6 +707,41 @@ TEST_F(CashReceiptTest, AReceiptRefusedFromEachWriteOnIsPaidOnceWhenTriedAgain) 
   EXPECT_GT(refused, 5);
 }
 
+// The same while the disk stays full: a payment left marked whose ending is
+// refused too is not offered again (its amount is not known yet), told so;
+// nothing more is written.
+TEST_F(CashReceiptTest, APaymentLeftThatCannotBeEndedIsNotOfferedAgain) {
+  const long writes = ReceiptWrites();
+  int stopped = 0;
+  for (long passing = 0; passing < writes; passing++) {
+    SCOPED_TRACE(passing);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1000);
+    ASSERT_EQ(HeadlessSetScript("{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}"), 0);
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    zapisz_wplate_gotowkowa("20261210", 63.90);
+    env->engine.error_code = 0;
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    HeaderWork work = HeaderWork::ENTRY;
+    if (HeaderMarkSlot(&work) < 0) {
+      PlatSetWriteFailure(0, nullptr);
+      continue;
+    }
+    const std::string left = Paid();
+    ASSERT_EQ(HeadlessSetScript("{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}"), 0);
+    seen.clear();
+    wplata_kp_dokumentu();
+    PlatSetWriteFailure(0, nullptr);
+    env->engine.error_code = 0;
+    if (seen.find("Poprzednia zapłata dokumentu FV/1 nie została dokończona.") == std::string::npos) continue;
+    stopped++;
+    EXPECT_NE(seen.find("Zapłać go ponownie, gdy przyczyna błędu zostanie usunięta."), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("kwota należna"), std::string::npos) << seen;
+    EXPECT_EQ(Paid(), left);
+  }
+  EXPECT_GT(stopped, 3);
+}
+
 // Every table's write refused from the header's on while the side files
 // take theirs: the take-back is refused too, and the mark it leaves on the
 // header keeps its workstation's entry byte, so that the next opening
