@@ -35,7 +35,7 @@ std::string Notice(const std::string& number, int left, double cash) {
                                         "na stanowisku, na którym ją zapisywano, nie udało się jej wycofać."};
   std::string what = PrintfQStr(Utf8ToMazText("Zapłata dokumentu %s nie została dokończona:").c_str(), number.c_str());
   std::string end =
-      PrintfQStr(Utf8ToMazText("Jego zapłata została teraz uzgodniona z kasą: zapłacono %.2f.").c_str(), std::fabs(cash));
+      PrintfQStr(Utf8ToMazText("Dokument uzgodniono teraz z kasą: zapłacono %.2f.").c_str(), std::fabs(cash));
   return what + "\n" + Utf8ToMazText(causes[left ? 1 : 0]) + "\n" + end;
 }
 

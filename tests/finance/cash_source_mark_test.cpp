@@ -6,6 +6,7 @@
 // cash book has finished what its mark names, and that opening tells it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -41,11 +42,13 @@ struct SourceCase {
   SourceWork work;
   bool paidBefore;   // the purchase paid by its KW before the change
   std::string before, after;
+  const char* number;   // the document the notice names
+  const char* paid;     // and what it says the cash book paid
 } const kSourceCases[] = {
-    {"payPurchase", SourceWork::kPayPurchase, false, PURCHASE_UNPAID, PURCHASE_PAID},
-    {"payBookEntry", SourceWork::kPayBookEntry, false, BOOK_UNPAID, BOOK_PAID},
+    {"payPurchase", SourceWork::kPayPurchase, false, PURCHASE_UNPAID, PURCHASE_PAID, "FZ/1", "200.00"},
+    {"payBookEntry", SourceWork::kPayBookEntry, false, BOOK_UNPAID, BOOK_PAID, "KPiR/1", "300.00"},
     {"deletePurchasePayment", SourceWork::kDeletePurchasePayment, true, PURCHASE_PAID,
-     "0.00 | 0.00 N | 0.00 N | 0"},
+     "0.00 | 0.00 N | 0.00 N | 0", "FZ/1", "0.00"},
 };
 
 bool PaysPurchase(SourceWork w) { return w != SourceWork::kPayBookEntry; }
@@ -75,6 +78,13 @@ class CashSourceMarkTest : public SalesScreenTest, public ::testing::WithParamIn
   }
   static bool OpenTables() { return OpenZ5KASA(0) == 0; }
   const SourceCase& C() const { return kSourceCases[GetParam()]; }
+  // The notice of the payment finished, its workstation cut off or its take-back refused.
+  std::string Told(bool left) const {
+    return std::string(PrintfQStr("Zapłata dokumentu %s nie została dokończona:", C().number)) + "\n" +
+           (left ? "na stanowisku, na którym ją zapisywano, nie udało się jej wycofać."
+                 : "praca stanowiska, na którym ją zapisywano, została przerwana.") +
+           "\n" + PrintfQStr("Dokument uzgodniono teraz z kasą: zapłacono %s.", C().paid);
+  }
 
   // The cash form's F2 of a new entry paying the document, or " Usuń " of
   // the current one, with the boxes answered.
@@ -116,6 +126,17 @@ class CashSourceMarkTest : public SalesScreenTest, public ::testing::WithParamIn
          at = seen.find("nie została dokończona", at + 1))
       told++;
     return told;
+  }
+  // Whether the screen shot the lines of `text`, each in turn.
+  bool Shown(const std::string& text) const {
+    size_t at = 0;
+    for (size_t from = 0; from <= text.size();) {
+      size_t end = std::min(text.find('\n', from), text.size());
+      at = seen.find(text.substr(from, end - from), at);
+      if (at == std::string::npos) return false;
+      from = end + 1;
+    }
+    return true;
   }
   std::string State() {
     DbTable* cash = Z5KASA.table;
@@ -166,6 +187,7 @@ TEST_P(CashSourceMarkTest, KilledAtEachWriteTheNextOpeningMakesItWhole) {
     if (notices == 1) {
       told++;
       EXPECT_EQ(left, C().after);
+      EXPECT_TRUE(Shown(Told(false))) << seen;
     }
     EXPECT_EQ(NextOpening(), 0);
     EXPECT_EQ(State(), left);
@@ -180,9 +202,10 @@ TEST_P(CashSourceMarkTest, KilledAtEachWriteTheNextOpeningMakesItWhole) {
 }
 
 #ifdef ZELSAL_TEST_FAULTS
-// Refused at each write in turn, that write alone: what the take-back left
-// is whole or as before once the cash book is opened again, and a second
-// change is whole once.
+// Refused at each write in turn, that write alone or every write from it on
+// (the take-back refused too, its mark left standing): once the cash book
+// is opened again the document is whole or as before, and a second change
+// is whole once.
 TEST_P(CashSourceMarkTest, RefusedAtEachWriteASecondChangeIsWholeOnce) {
   Start();
   if (HasFatalFailure()) return;
@@ -190,18 +213,27 @@ TEST_P(CashSourceMarkTest, RefusedAtEachWriteASecondChangeIsWholeOnce) {
   Do(C().work);
   const long writes = PositionedWrites() - start;
   ASSERT_EQ(State(), C().after);
-  for (long passing = 0; passing < writes; passing++) {
-    SCOPED_TRACE(passing);
-    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
-    PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1);
-    Do(C().work);
-    PlatSetWriteFailure(0, nullptr);
-    NextOpening();
-    std::string left = State();
-    EXPECT_TRUE(left == C().before || left == C().after) << left;
-    if (left == C().before) Do(C().work);
-    EXPECT_EQ(State(), C().after);
-  }
+  int left = 0;
+  for (long failing : {1L, -1L})
+    for (long passing = 0; passing < writes; passing++) {
+      SCOPED_TRACE(PrintfQStr("%ld from %ld", failing, passing));
+      ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+      PlatSetWriteFailure(ENOSPC, "/firma/", passing, failing);
+      Do(C().work);
+      PlatSetWriteFailure(0, nullptr);
+      int notices = NextOpening();
+      // Its cause as the slot's byte says: left, or cut off when the refusal kept it from saying so.
+      if (notices > 0) {
+        EXPECT_TRUE(Shown(Told(true)) || Shown(Told(false))) << seen;
+      }
+      left += notices;
+      std::string now = State();
+      EXPECT_TRUE(now == C().before || now == C().after) << now;
+      if (now == C().before) Do(C().work);
+      EXPECT_EQ(State(), C().after);
+    }
+  // A take-back refused midway left the mark, and the opening told it.
+  EXPECT_GE(left, 1);
 }
 #endif  // ZELSAL_TEST_FAULTS
 
