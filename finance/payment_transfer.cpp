@@ -6,7 +6,9 @@
 // entered by hand for a sales document goes the same way without the cash
 // book. A stored sales document's header bears a payment's mark from before
 // its first write to its last, so that a workstation cut off between them
-// leaves it for the next opening of the register to finish.
+// leaves it for the next opening of the register to finish; a purchase's
+// or a book entry's payment marks the cash entry it writes so, for the next
+// opening of the cash book.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -761,7 +763,8 @@ std::string EntryReference(DbTable* cash, long record) {
 // The cash entry, the source's lines and record and the settlement entry;
 // false at the first refused write. A stored sales header takes the mark
 // first and loses it last, so that a workstation cut off between leaves
-// the payment for the next opening to finish. Elsewhere a change that adds
+// the payment for the next opening to finish; so does the cash entry of a
+// purchase or a book entry, written first. Elsewhere a change that adds
 // to what the cash book holds for the source writes the entry first and
 // the settlement last, one that takes from it the other way round: a
 // workstation cut off between them leaves the source and the settlement
