@@ -19,6 +19,7 @@
 #include "env/temp_strings.h"
 #include "env/text_buffers.h"
 #include "finance/cash_book.h"
+#include "finance/cash_payment_mark.h"
 #include "finance/payments.h"
 #include "print/tabulogram.h"
 #include "tables/cash_tables.h"
@@ -407,6 +408,8 @@ const char* typ_zapisu_kasy_tekst() {
 
 int PrzegladajKase(PlatnoscKasowa* platnosc, int openTable, int viewOnly) {
   if (openTable && OpenZ5KASA(0) != 0) return -1;
+  // Payments dead workstations left marked in the book are finished first.
+  if (!viewOnly) FinishInterruptedCashPayments();
   int result = 0;
   if (OpenZ5KHNT(0) == 0) {
     auto* k = static_cast<KontekstKasy*>(take_mem(sizeof(KontekstKasy)));

@@ -6,7 +6,9 @@
 // entered by hand for a sales document goes the same way without the cash
 // book. A stored sales document's header bears a payment's mark from before
 // its first write to its last, so that a workstation cut off between them
-// leaves it for the next opening of the register to finish.
+// leaves it for the next opening of the register to finish; a purchase's
+// or a book entry's payment marks the cash entry it writes so, for the next
+// opening of the cash book.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -30,6 +32,7 @@
 #include "env/numbers.h"
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
+#include "finance/cash_payment_mark.h"
 #include "finance/payments.h"
 #include "finance/settlement_fields.h"
 #include "sales/document_totals.h"
@@ -245,6 +248,7 @@ struct PaymentChange {
   const EnteredPayment* entered = nullptr;   // a payment entered by hand: no cash entry
   bool cashAlone = false;   // the paid amount is the sum of the document's entries alone
   bool finishing = false;   // a payment cut off finished by its mark: `document` names it
+  bool finishingEntry = false;   // a purchase's or book entry's payment finished by its cash entry's mark
   Source document;
   bool* takenBack = nullptr;   // a finish: whether it took the payment back
 };
@@ -283,6 +287,10 @@ struct HeldPayment {
   bool marked = false;             // this workstation's mark begun
   std::string markedImage;         // the header as read, bearing the mark
   std::string deadMark;            // the mark's text of a payment cut off, taken over
+  // A purchase's or a book entry's payment marks its cash entry instead.
+  bool entryMarking = false;       // the cash entry takes this change's mark
+  bool entryMarked = false;        // this workstation's mark begun
+  std::string entryStamp;          // the entry's INF before the mark
 };
 
 int Refusal(int rc) { return rc == r4locked ? r4locked : -1; }
@@ -470,6 +478,8 @@ int Reach(HeldPayment& p, const PaymentChange& c) {
   // there writes nothing.
   if (rc == 0 && p.unreached && (c.entry == EntryChange::kAppendRequest || c.entered)) rc = -1;
   if (rc == 0 && !WeighMark(p, c)) rc = -1;
+  p.entryMarking = p.cash && !c.finishing && !c.finishingEntry &&
+                   (p.s.type == SOURCE_PURCHASES || p.s.type == SOURCE_BOOK);
   if (rc == 0) rc = ReachLines(p, c);
   if (rc == 0 && (c.how == PAYMENT_PASS_ON || c.how == PAYMENT_RECORDED)) rc = ReachSettlement(p, c);
   return rc;
@@ -710,6 +720,35 @@ bool WriteStamp(const HeldPayment& p) {
   return d4write(t, p.s.record) == 0 && d4flush(t) == 0;
 }
 
+// The cash entry takes the change's mark in the record buffer before its
+// first write: an appended, rewritten or deleted entry bears it in its own
+// write, the current entry of a transfer in a write of its own. False when
+// refused.
+bool MarkEntry(HeldPayment& p, const PaymentChange& c) {
+  DbField* inf = Cash("INF");
+  if (c.entry == EntryChange::kNone || c.entry == EntryChange::kDelete) p.entryBefore = db_record_image(p.cash);
+  p.entryStamp.assign(f4ptr(inf), f4len(inf));
+  int rc = BeginCashPaymentMark(inf);
+  p.entryMarked = rc > 0;
+  if (rc <= 0 || c.entry != EntryChange::kNone) return rc == 0 || p.entryMarked;
+  p.entry = d4recno(p.cash);
+  p.touched = true;
+  return d4write(p.cash, p.entry) == 0 && d4flush(p.cash) == 0;
+}
+
+// The cash entry's mark cleared, the change's last write: the entry's stamp
+// as it was, or, over a payment cut off, stamped anew. False when refused.
+bool WriteEntryStamp(const HeldPayment& p, bool finishing) {
+  DbTable* cash = p.cash;
+  if (d4go(cash, p.entry) != 0) return false;
+  DbField* inf = Cash("INF");
+  if (finishing)
+    set_pass_inf(STAMP_KIND_MODIFIED, inf);
+  else
+    std::memcpy(f4assign_ptr(inf), p.entryStamp.data(), p.entryStamp.size());
+  return d4write(cash, p.entry) == 0 && d4flush(cash) == 0;
+}
+
 // The reference text of the cash entry at `record`; the book stays where
 // it was.
 std::string EntryReference(DbTable* cash, long record) {
@@ -724,7 +763,8 @@ std::string EntryReference(DbTable* cash, long record) {
 // The cash entry, the source's lines and record and the settlement entry;
 // false at the first refused write. A stored sales header takes the mark
 // first and loses it last, so that a workstation cut off between leaves
-// the payment for the next opening to finish. Elsewhere a change that adds
+// the payment for the next opening to finish; so does the cash entry of a
+// purchase or a book entry, written first. Elsewhere a change that adds
 // to what the cash book holds for the source writes the entry first and
 // the settlement last, one that takes from it the other way round: a
 // workstation cut off between them leaves the source and the settlement
@@ -737,7 +777,9 @@ bool Write(HeldPayment& p, const PaymentChange& c) {
     before = SumaKasyDokumentu(p.s.type, p.s.year, p.s.record);
     sum = before + p.added + c.extra;
   }
-  bool takes = std::fabs(sum) < std::fabs(before);
+  if (p.entryMarking && !MarkEntry(p, c)) return false;
+  // A marked entry goes first: the finisher carries whatever it says.
+  bool takes = std::fabs(sum) < std::fabs(before) && !p.entryMarked;
   PaymentMark mark;
   double target = p.reached && IsSales(p.s.type) ? TargetPaid(p, c, before, sum, &mark) : 0;
   if (p.marking) {
@@ -762,6 +804,7 @@ bool Write(HeldPayment& p, const PaymentChange& c) {
   if (p.reached && d4flush(DocumentOf(p)) != 0) return false;
   if (takes && !ChangeEntry(p, c)) return false;
   if (p.cash && d4flush(p.cash) != 0) return false;
+  if ((p.entryMarked || c.finishingEntry) && !WriteEntryStamp(p, c.finishingEntry)) return false;
   return !(p.marked || c.finishing) || WriteStamp(p);
 }
 
@@ -782,6 +825,10 @@ bool TakeEntryBack(const HeldPayment& p, const PaymentChange& c) {
   bool back = true;
   if (c.entry == EntryChange::kAppendRequest || c.entry == EntryChange::kAppendBuffer) {
     back = Unappend(p.cash, p.entry);
+    // An entry taken back bears no mark a later finisher could meet.
+    if (back && there && p.entryMarked) back = WriteEntryStamp(p, false);
+  } else if (there && p.entryMarked && !p.entryBefore.empty()) {
+    back = db_put_back(p.cash, p.entry, p.entryBefore) == 0;
   } else if (there && c.entry == EntryChange::kRewrite) {
     back = db_put_back(p.cash, p.entry, p.entryBefore) == 0;
   } else if (there && c.entry == EntryChange::kDelete) {
@@ -862,15 +909,18 @@ int WriteWhole(const PaymentChange& c) {
     bool back = TakeBack(p, c);
     // A mark that could not go stays for the next opening.
     if (p.marked) back ? EndHeaderEntry() : KeepHeaderEntryUnfinished();
-    p.marked = false;
+    if (p.entryMarked) back ? EndCashPaymentMark() : LeaveCashPaymentMark();
+    p.marked = p.entryMarked = false;
     result = -1;
   }
   if (p.marked) EndHeaderEntry();
+  if (p.entryMarked) EndCashPaymentMark();
   Release(p);
   if (result != 0) return result;
   // The entry changed stays current; a finish leaves the book where it was.
-  if (p.entry > 0 && !c.finishing) d4go(p.cash, p.entry);
-  if (p.vatDateMoved && !c.finishing) Uwaga(MSG_VAT_DATE_CORRECTED);
+  bool finish = c.finishing || c.finishingEntry;
+  if (p.entry > 0 && !finish) d4go(p.cash, p.entry);
+  if (p.vatDateMoved && !finish) Uwaga(MSG_VAT_DATE_CORRECTED);
   if (!p.unreached) return 0;
   ReportNotUpdated(FldQStr(Cash("DOK"), 1));
   return 1;
@@ -906,6 +956,20 @@ int DeleteCashEntry(int flags) {
   c.entry = EntryChange::kDelete;
   c.flags = flags;
   return WriteWhole(c);
+}
+
+int FinishMarkedCashPayment() {
+  Source s = EntrySource();
+  if (s.type != SOURCE_PURCHASES && s.type != SOURCE_BOOK) return -1;
+  // The tables of the entry's year are opened here: one open already may be of another.
+  TableHandles* lines = LinesTable(s.type);
+  if (DocumentTable(s.type)->table || (lines && lines->table)) return -1;
+  PaymentChange c;
+  c.cashAlone = true;
+  c.finishingEntry = true;
+  c.flags = OpenFlag(s.type);
+  int result = WriteWhole(c);
+  return result == 0 || result == 1 ? 0 : -1;
 }
 
 int SaveEnteredPayment(const EnteredPayment& payment) {

@@ -91,6 +91,13 @@ int SaveCashEntry(long record, const char* text, int flags);
 // The current cash entry deleted and its amount taken back from its source,
 // whole or not at all, as SaveCashEntry. The same results.
 int DeleteCashEntry(int flags);
+// The current cash entry bears the mark of a payment of a purchase or a
+// book entry that was cut off: the cash sum of its document is carried into
+// the document (its tables of the entry's year opened here) and its
+// settlement again, and the entry stamped anew in place of the mark. 0; -1
+// when it could not be written (the mark stays) or the document's tables are
+// open already.
+int FinishMarkedCashPayment();
 // How a sales header takes a cash entry written by ZapiszPlatnoscDokumentu:
 // passed on as a payment of its own (its paid amount grows by the entry,
 // beside what was paid before in any way, its flag follows, the entry's
