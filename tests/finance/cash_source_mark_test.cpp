@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/module_entries.h"
 #include "app/option_sets.h"
 #include "env/temp_strings.h"
 #include "finance/cash_payment_mark.h"
