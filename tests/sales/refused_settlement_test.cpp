@@ -234,9 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
                               "cash 1 60.00; auxiliary "},
         // The window after the printout offers the 40.00 the header says
         // was paid; F2 books it, Esc to its printout.
-        RefusedSettlementCase{"PaymentAfterThePrintout", SettledRoad::AFTER_PRINTOUT, 1,
-                              "{F2}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{ESC}",
-                              {"Zapłata dokumentu FV/1 nie została zapisana."}, nullptr, FV1, "{F2}{ESC}",
+        RefusedSettlementCase{"PaymentAfterThePrintoutWaitGivenUp", SettledRoad::AFTER_PRINTOUT, HELD_ELSEWHERE,
+                              "{F2}{F9}{ESC}{F9}{ENTER}",
+                              {"Oczekiwanie na dostęp do danych.", "Zapłata dokumentu FV/1 nie została zapisana.",
+                               "Inne stanowisko używa danych dokumentu."},
+                              nullptr, FV1, "{F2}{ESC}",
                               "headers 1 1 1 100.00 40.00 ; lines 1 1 100.00; settlements 1 FV/1 100.00 40.00; "
                               "cash 1 40.00; auxiliary "},
         // FV/1 becomes FV/2 with its lines and entry, or stays FV/1 with them.
