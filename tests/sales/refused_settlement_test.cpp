@@ -1,12 +1,17 @@
 // Every road that writes a stored or new sales document's settlement entry
-// after the document itself, with the entry's write refused by a full disk:
-// the document is taken back whole with what it changed, or, where it was
-// stored before and the entry only lags, nothing further is written and the
-// next opening of the register brings the entry up; the header, its lines
-// and the entry agree either way, and the operator is told.
+// after the document itself, with the entry's write refused by a full disk
+// or its wait for another workstation given up: the document is taken back
+// whole with what it changed, or, where it was stored before and the entry
+// only lags, nothing further is written and the next opening of the
+// register brings the entry up. The header, its lines and the entry agree
+// either way, the operator is told, and the road made again with room
+// stores its change whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <string>
