@@ -10,6 +10,7 @@
 #include "app/document_kinds.h"
 #include "app/document_text.h"
 #include "app/option_sets.h"
+#include "db/db_errors.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -120,8 +121,9 @@ int TakenNumbers(DbTable* headers, std::set<std::string>* taken) {
   DbTag* tag = d4tag_selected(headers);
   d4tag_select(headers, nullptr);
   int rc = d4top(headers);
+  // A deleted header (a copy dropped, a document taken back) holds no number.
   for (; rc == 0 && !d4eof(headers); rc = d4skip(headers, 1))
-    if (f4int(F(headers, "TYV")) == Ctx().kind) taken->insert(KeyOfRecord(headers));
+    if (!d4deleted(headers) && f4int(F(headers, "TYV")) == Ctx().kind) taken->insert(KeyOfRecord(headers));
   d4tag_select(headers, tag);
   return rc < 0 ? -1 : 0;
 }
@@ -462,17 +464,26 @@ int kopiuj_dokumenty_z_kopii(int target) {
     long firstHeader = d4reccount(headers.table) + 1;
     long firstLine = d4reccount(lines.table) + 1;
     long firstRecipient = recipients.table ? d4reccount(recipients.table) + 1 : 0;
-    if (d4go(source, withLines[n]) != 0 || AppendOne(headers, lines, recipients, NumberOf(copied)) != 0) {
-      Drop(lines.table, firstLine);
-      Drop(headers.table, firstHeader);
-      if (recipients.table) Drop(recipients.table, firstRecipient);
+    bool appended = d4go(source, withLines[n]) == 0 && AppendOne(headers, lines, recipients, NumberOf(copied)) == 0;
+    // The settlement entries are the working year's; a copy that cannot
+    // have its own is not kept.
+    if (appended && target == 0) {
+      int settled = d4go(headers.table, firstHeader) == 0 ? zapisz_rozliczenie_dokumentu(0) : -1;
+      appended = settled == 0 || settled == 1;
+    }
+    if (!appended) {
+      {
+        // The engine goes on past the refusal it has told.
+        DbTakeBack scope(headers.table->engine);
+        Drop(lines.table, firstLine);
+        Drop(headers.table, firstHeader);
+        if (recipients.table) Drop(recipients.table, firstRecipient);
+      }
       MessageWindow(MB_ERROR, Sys("Kopiowanie zakończone błędnie."),
                     PrintfQStr(Sys("Skopiowano %i dokumentów."), copied));
       result = -1;
       break;
     }
-    // The settlement entries are the working year's.
-    if (target == 0 && d4go(headers.table, firstHeader) == 0) zapisz_rozliczenie_dokumentu(0);
     copied++;
   }
   d4unlock(lines.table);

@@ -204,6 +204,26 @@ int NoteHeaderFormLeft() {
   return 0;
 }
 
+// The operator learns that the new document was taken back (`result`
+// r4locked: the wait for another workstation given up).
+void TellTakenBack(const char* what, int result) {
+  const std::string why = Sys("Inne stanowisko używa danych dokumentu.");
+  MessageWindow(MB_WARNING, Sys(what).c_str(), result == r4locked ? why.c_str() : nullptr);
+}
+
+// The settlement entry of the new document at `record`, current: one that
+// could not be written takes the document back, never kept without it,
+// told as `what` (one whose take-back stopped too is told so by it). 0, or
+// -1.
+int SettleNewDocument(long record, const char* what) {
+  int settled = zapisz_rozliczenie_dokumentu(0);   // 1: none needed
+  if (settled == 0 || settled == 1) return 0;
+  TakeBackNewDocument(record);
+  DbTable* headers = Z5SPRZ.table;
+  if (d4recno(headers) == record && d4deleted(headers)) TellTakenBack(what, settled);
+  return -1;
+}
+
 // The correction's header, its entry ended: its stamp in place of the
 // entry's mark. 0; r4locked when the operator gave up its lock's wait; else
 // -1 (a lock or a write refused, told).
@@ -257,9 +277,7 @@ long EnterCorrection(int kind, long record, long sourceRecord) {
   if (stored != 0 && d4recno(headers) == record && d4deleted(headers)) {
     // The box stands over the list as it is without the correction.
     browse_call(0, sourceRecord);
-    const std::string why = Sys("Inne stanowisko używa danych dokumentu.");
-    MessageWindow(MB_WARNING, Sys("Korekta nie została zapisana i została wycofana.").c_str(),
-                  stored == r4locked ? why.c_str() : nullptr);
+    TellTakenBack("Korekta nie została zapisana i została wycofana.", stored);
   }
   return sourceRecord;
 }
@@ -320,7 +338,8 @@ int MakeInvoiceFromProForma(int newKind) {
     std::string number = LinkNumber(h, F(h, "NUK"));
     char daw[8];
     std::memcpy(daw, f4ptr(F(h, "DAW")), 8);
-    zapisz_rozliczenie_dokumentu(0);
+    // The pro forma is linked to an invoice that stays.
+    if (SettleNewDocument(invoice, "Faktura nie została zapisana i została wycofana.") != 0) return -1;
     if (d4go(h, proForma) != 0) return -1;
     f4assign_int(F(h, "TYM"), newKind);
     FldCopyString(F(h, "NUK"), number.c_str());
@@ -339,14 +358,14 @@ int MakeCopyOrCorrection(int korekta, double advance) {
   source.korekta = korekta;
   source.advance = !korekta && AdvanceKind(source.kind);
   source.advanceAmount = advance;
-  return Convert([korekta] { return dopisz_kopie_lub_korekte(korekta); }, [h, newKind](long) {
+  return Convert([korekta] { return dopisz_kopie_lub_korekte(korekta); }, [h, newKind, korekta](long) {
     if (source.advance) {
       if (rozloz_zaliczke(source.advanceAmount) == 0 && sumuj_pozycje_dokumentu(0, Register()) == 0)
         zapisz_sumy_naglowka(newKind);
       if (d4write(h, d4recno(h)) != 0 || d4flush(h) != 0) return -1;
     }
-    zapisz_rozliczenie_dokumentu(0);
-    return 0;
+    return SettleNewDocument(d4recno(h), korekta ? "Korekta nie została zapisana i została wycofana."
+                                                 : "Kopia dokumentu nie została zapisana i została wycofana.");
   });
 }
 

@@ -671,6 +671,14 @@ long utworz_fakture_koncowa(GatheringStep& step, long recZrodla, int z_zaliczek,
   return d4go(h, invoice) == 0 ? invoice : -1;
 }
 
+// The settlement entry of the invoice as its sums stand; 0 (or none
+// needed), else -1.
+int SettleStep(long invoice) {
+  if (d4go(Z5SPRZ.table, invoice) != 0) return -1;
+  int settled = zapisz_rozliczenie_dokumentu(0);
+  return settled == 0 || settled == 1 ? 0 : -1;
+}
+
 // GatherDocument under the invoice's mark `mark`.
 long Gather(InvoiceMark& mark, int choice, long recZrodla, long recFaktury) {
   if (LockStep() != 0) return -1;
@@ -702,6 +710,9 @@ long Gather(InvoiceMark& mark, int choice, long recZrodla, long recFaktury) {
   // back, and the invoice's own stamp, its last write, ends the step.
   if (result == 0) result = LinkSource(recZrodla, invoice, choice);
   if (result == 0) result = sumy_faktury_koncowej(step, invoice);
+  // Its settlement entry follows the sums within the step: one refused
+  // takes the step back.
+  if (result == 0) result = SettleStep(invoice);
   if (result == 0) result = EndStep(mark, invoice);
   if (result != 0 && invoice > 0) {
     if (!TakeStepBack(mark, recFaktury == 0, invoice, recZrodla, before)) result = GATHER_NOT_TAKEN_BACK;
@@ -711,8 +722,6 @@ long Gather(InvoiceMark& mark, int choice, long recZrodla, long recFaktury) {
   if (result == 0) {
     d4go(aux, recZrodla);
     Informacja(PrintfQStr(Sys("Dodano fakturę nr: %s").c_str(), NumberOf(aux, F(aux, "NUK")).c_str()));
-    d4go(h, invoice);
-    zapisz_rozliczenie_dokumentu(0);
   }
   UnlockStep(4);
   if (invoice > 0) d4go(h, invoice);

@@ -16,6 +16,7 @@
 #include "env/code_pages.h"
 #include "env/error_codes.h"
 #include "env/session/environment.h"
+#include "env/temp_strings.h"
 #include "finance/payments.h"
 #include "sales/document_header.h"
 #include "sales/document_totals.h"
@@ -161,4 +162,26 @@ int FinishHeaderChange() {
   if ((settled != 0 && settled != 1) || d4go(headers, record) != 0) return -1;
   set_pass_inf(STAMP_KIND_MODIFIED, H("INF"));
   return WriteHeader(record) ? 0 : -1;
+}
+
+void LeaveSettlementToNextOpening(int result) {
+  DbTable* headers = Z5SPRZ.table;
+  long record = d4recno(headers);
+  // The engine goes on past the refusal it has told.
+  DbTakeBack scope(headers->engine);
+  d4changed(headers, 0);
+  bool marked = !HeaderEntryUnderWay() && go_and_lock(headers, record) == 0;
+  if (marked) {
+    marked = BeginHeaderEntry(H("INF"), HeaderWork::CHANGE) == 0 && HeaderEntryUnderWay() && WriteHeader(record);
+    marked ? KeepHeaderEntryUnfinished() : EndHeaderEntry();
+    d4changed(headers, 0);
+    d4unlock(headers);
+  }
+  d4go(headers, record);
+  const std::string what = PrintfQStr(Utf8ToMazText("Rozliczenie dokumentu %s nie zostało zapisane.").c_str(),
+                                      opis_numeru_dokumentu());
+  const char* next = marked ? "Zostanie ono zapisane przy następnym otwarciu rejestru."
+                     : result == r4locked ? "Zapisz dokument ponownie, gdy inne stanowisko zwolni dane."
+                                          : "Zapisz dokument ponownie, gdy przyczyna błędu zostanie usunięta.";
+  MessageWindow(MB_WARNING, what.c_str(), Utf8ToMazText(next).c_str());
 }

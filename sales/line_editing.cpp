@@ -6,6 +6,7 @@
 #include "env/code_pages.h"
 #include "env/session/environment.h"
 #include "sales/document_totals.h"
+#include "sales/header_change.h"
 #include "sales/header_form.h"
 #include "sales/payments.h"
 #include "sales/register_actions.h"
@@ -48,7 +49,10 @@ int modyfikuj_pozycje_dokumentu(int rejestr) {
   int edited = wprowadz_pozycje_dokumentu(readOnly ? 1 : 0, kind, rejestr);
   if (edited == 1 && f4long(Header("LPO")) > 0) Uwaga(Sys("Nie zapomnij o zaksięgowaniu !"));
   int written = write_and_unlock(headers);
-  zapisz_rozliczenie_dokumentu(1);
+  // The lines stay as edited: the entry that could not follow them is left
+  // to the next opening.
+  int settled = zapisz_rozliczenie_dokumentu(1);
+  if (settled != 0 && settled != 1) LeaveSettlementToNextOpening(settled);
   if (written != 0 || (edited != 0 && edited != 1)) return -1;
   return browse_call(0, record);
 }

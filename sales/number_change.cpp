@@ -10,7 +10,6 @@
 #include "env/code_pages.h"
 #include "sales/document_conversions.h"
 #include "sales/numbering.h"
-#include "sales/payments.h"
 #include "sales/register_actions.h"
 #include "sales/sales_context.h"
 #include "tables/sales_tables.h"
@@ -112,7 +111,8 @@ int zmien_numer_dokumentu(int z_menu) {
     d4go(headers, record);
     return browse_call(0, record);
   }
-  if (zapisz_naglowek_z_pozycjami() == 0) zapisz_rozliczenie_dokumentu(1);
+  // The settlement entry names the document by its number: written with it.
+  zapisz_naglowek_z_pozycjami(true);
   d4unlock(headers);
   if (c.rejestr == MAIN_REGISTER && f4int(Header("AKT")) > 0) aktualizuj_powiazania_zrodel(f4long(Header("REC")));
   return browse_call(0, record);

@@ -243,6 +243,15 @@ void TellPaymentNotWritten(int result) {
   ZaplataNieZapisana(result, number.c_str());
 }
 
+// The settlement entry refreshed before a cash entry is written for the
+// document: a payment the entry could not follow is not written (told).
+bool SettlementRefreshedForPayment() {
+  int settled = zapisz_rozliczenie_dokumentu(1);
+  if (settled == 0 || settled == 1) return true;
+  TellPaymentNotWritten(settled);
+  return false;
+}
+
 // The cash entry of the current header written at once (the whole amount
 // due when `kwota` is 0; nothing when that is 0). 0, r4locked or -1.
 int WriteCashEntryNow(double kwota, int suma_zaliczek) {
@@ -383,8 +392,7 @@ int wplata_kp_dokumentu() {
     return 0;
   }
   if (!PaymentBeyondDueAllowed(due, paid)) return 0;
-  zapisz_rozliczenie_dokumentu(1);
-  zapisz_wplate_gotowkowa(date, paid);
+  if (SettlementRefreshedForPayment()) zapisz_wplate_gotowkowa(date, paid);
   Redisplay();
   return 0;
 }
@@ -408,8 +416,7 @@ void platnosc_po_wydruku() {
     key = g4read();
     remove_help_line();
   }
-  if (key == KEY_ESC || amount <= 0) return;
-  zapisz_rozliczenie_dokumentu(1);
+  if (key == KEY_ESC || amount <= 0 || !SettlementRefreshedForPayment()) return;
   char date[9];
   CopyDate(date, "DAW");
   // The entry books what the header says was paid at the sale.

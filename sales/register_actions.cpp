@@ -134,8 +134,8 @@ int drukuj_dokument_z_rejestru(int duplicate) {
   return result;
 }
 
-int zapisz_naglowek_z_pozycjami() {
-  int written = WriteHeaderWithLines(f4int(Header("TYV")), CHANGE_CHECK_TOTALS);
+int zapisz_naglowek_z_pozycjami(bool zRozliczeniem) {
+  int written = WriteHeaderWithLines(f4int(Header("TYV")), CHANGE_CHECK_TOTALS | (zRozliczeniem ? CHANGE_SETTLEMENT : 0));
   if (written == 0 || written == CHANGE_TOTALS_DIFFER) return written == 0 ? 0 : -1;
   MessageWindow(MB_WARNING, Sys("Zmiana dokumentu nie została zapisana."),
                 Sys(written == r4locked ? "Wprowadź ją ponownie, gdy inne stanowisko zwolni dane."

@@ -12,9 +12,11 @@ int drukuj_dokument_z_rejestru(int duplicate);
 int szukaj_odbiorcy(int rejestr, long record);
 
 // Write step after a header change: writes the current header under a lock
-// of the lines table and carries it into the lines, checking the totals. 0,
-// or -1 when the lock, the write or the check failed.
-int zapisz_naglowek_z_pozycjami();
+// of the lines table and carries it into the lines, checking the totals
+// (with `zRozliczeniem`, its settlement entry too, written whole with them
+// or all taken back). 0, or -1 when the lock, a write or the check failed
+// (told).
+int zapisz_naglowek_z_pozycjami(bool zRozliczeniem = false);
 // Ctrl+X: FV becomes MP with its VAT date 179 days after the sale, MP becomes
 // FV with the VAT date of issue, after the operator's yes. 0.
 int zamien_fakture_maly_podatnik(int rejestr);
