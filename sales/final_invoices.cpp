@@ -757,19 +757,26 @@ void TellInvoiceNotWritten(const std::string& number, bool takenBack) {
 // The invoice withdrawn whole after its end was refused, as the next
 // opening of the register removes an interrupted entry: its gathered
 // documents free, its stock back, its settlement and cash entries gone.
-// A take-back that cannot finish keeps its mark for that opening.
+// A take-back that cannot finish keeps its mark for that opening. The
+// refusal that ended the run was told, and what it left in the buffers
+// (the invoice's stamp) is not written; the take-back goes on past it.
 void TakeInvoiceBack(InvoiceMark& mark, long invoice) {
   DbTable* h = Z5SPRZ.table;
-  if (d4go(h, invoice) != 0) return;
+  // The number as the buffer holds it, should the invoice not be read again.
   std::string number = InvoiceNumber(h);
-  bool back;
+  bool back = false;
   {
     DbTakeBack scope(h->engine);
     for (DbTable* t : {h, Z5SPRE.table, Z5SPRZ_2.table, Z5KASA.table})
       if (t) d4changed(t, 0);
-    anuluj_nowy_dokument();
+    if (d4go(h, invoice) == 0) {
+      number = InvoiceNumber(h);
+      anuluj_nowy_dokument();
+      back = d4go(h, invoice) == 0 && d4deleted(h) && !scope.Refused();
+    } else {
+      KeepHeaderEntryUnfinished();
+    }
     mark.marked = false;
-    back = d4go(h, invoice) == 0 && d4deleted(h) && !scope.Refused();
   }
   TellInvoiceNotWritten(number, back);
 }

@@ -3,15 +3,28 @@
 // 61 500 000.00 gross each. The first makes the collective invoice; the
 // second would make totals its header cannot hold and is refused with the
 // box naming the total, leaving the invoice and the pro forma as they were.
+// " Dodaj " > " 1. KOŃCOWA do zaliczkowych " in the register of 2025, its
+// end (the sum of advances into the cash book) cut at each of its writes
+// by a kill or a full disk: the invoice stands whole with one cash entry,
+// or is taken back whole, its advance invoice free again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "tables/sales_tables.h"
 #include "tests/sales/sales_road.h"
+#include "tests/sales/watched_road.h"
 
 namespace {
+
+// A field of the current record without its leading blanks.
+std::string TrimmedField(DbTable* t, const char* name) {
+  std::string text = FieldText(t, name);
+  size_t first = text.find_first_not_of(' ');
+  return first == std::string::npos ? "" : text.substr(first);
+}
 
 class FinalInvoiceRoadTest : public SalesRoadTest {
  protected:
@@ -30,11 +43,6 @@ class FinalInvoiceRoadTest : public SalesRoadTest {
                             {"CBB", "61500000"}, {"CBR", "61500000"}, {"VAT", "1"}, {"VAS", "23"},
                             {"WNE", "50000000"}, {"WAV", "11500000"}, {"WAB", "61500000"}}});
     d4close_all(&env->engine);
-  }
-  static std::string Trimmed(DbTable* t, const char* name) {
-    std::string text = FieldText(t, name);
-    size_t first = text.find_first_not_of(' ');
-    return first == std::string::npos ? "" : text.substr(first);
   }
 };
 
@@ -63,24 +71,225 @@ TEST_F(FinalInvoiceRoadTest, ACollectiveInvoicePastItsTotalsIsRefusedAndLeftAsIt
   ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
   for (auto [name, value] : {std::pair{"PRE", "FV"}, {"NRV", "1"}, {"AKT", "2"}, {"NET", "50000000.00"},
                              {"VAT", "11500000.00"}, {"BRU", "61500000.00"}})
-    EXPECT_EQ(Trimmed(Z5SPRZ.table, name), value) << name;
+    EXPECT_EQ(TrimmedField(Z5SPRZ.table, name), value) << name;
   DbTable* lines = Z5SPRE.table;
   ASSERT_EQ(d4reccount(lines), 2);
   ASSERT_EQ(d4go(lines, 1), 0);
   EXPECT_EQ(d4deleted(lines), 0);
-  EXPECT_EQ(Trimmed(lines, "WAB"), "61500000.00");
+  EXPECT_EQ(TrimmedField(lines, "WAB"), "61500000.00");
   ASSERT_EQ(d4go(lines, 2), 0);
   EXPECT_EQ(d4deleted(lines), 1);
   ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
   for (long rec : {1L, 2L}) {
     ASSERT_EQ(d4go(Z5SPRZ_2.table, rec), 0);
-    EXPECT_EQ(Trimmed(Z5SPRZ_2.table, "REK"), rec == 1 ? "1" : "") << rec;
-    EXPECT_EQ(Trimmed(Z5SPRZ_2.table, "KON"), rec == 1 ? "2" : "") << rec;
+    EXPECT_EQ(TrimmedField(Z5SPRZ_2.table, "REK"), rec == 1 ? "1" : "") << rec;
+    EXPECT_EQ(TrimmedField(Z5SPRZ_2.table, "KON"), rec == 1 ? "2" : "") << rec;
   }
   d4close_all(&env->engine);
 }
 
+// " Dodaj " of a final invoice gathering FZ/1, an advance invoice of the
+// auxiliary register of 123.00 gross with 63.90 paid, in a firm whose sum
+// of advances goes to the cash book: once the gathering ends the invoice's
+// end writes that sum as its cash entry inside the invoice's own mark, and
+// then the invoice's stamp in place of the mark.
+// From the register: the first kind, FZ/1 picked, the number window passed,
+// "Dodano fakturę nr" passed.
+constexpr const char* DODAJ_ADVANCES = "o{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}";
+// The key that passes the box of the empty pick list ends the gathering.
+constexpr const char* END_OF_GATHERING = "{ESC}";
+// Past "Dopisano do kasy.", out of the register.
+constexpr const char* AFTER_END = "{ENTER}{ESC}{ESC}{ESC}";
+
+// The end's writes in order: the cash entry's mark in the cash book, its
+// record and count, the invoice's paid sum, the cash book's index, the
+// cash entry's mark off; the invoice's stamp and its slot's end.
+const std::vector<const char*> END_WRITES = {
+    "Z5KASA.MRK", "Z5KASA.DBF", "Z5KASA.DBF", "Z5SPRZ25.DBF", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX",
+    "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX",
+    "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MRK",
+    "Z5SPRZ25.DBF", "Z5SPRZ25.MRK"};
+// The cash entry's mark off: from it on the cash entry stands written.
+constexpr size_t END_CASH_WRITTEN = 21;
+// The invoice's stamp: from it on the invoice stands.
+constexpr size_t END_STAMP = 22;
+
+// FZ/1 not gathered and nothing of the invoice left; the invoice FV/1 whole
+// with its one line, FZ/1 gathered into it, and one cash entry of 63.90.
+const std::string NO_INVOICE = "naglowki:\npozycje:\nFZ/1: wolna\nkasa:\n";
+const std::string WHOLE_INVOICE = "naglowki: [FV 1 63.90]\npozycje: [123.00]\nFZ/1: FV/1\nkasa: [63.90 FV/1]\n";
+
+const char* const INVOICE_LEFT = "Dokument FV/1 nie został zapisany:";
+const char* const INVOICE_REMOVED = "Jego nagłówek i pozycje zostały usunięte.";
+const char* const ANY_KEY = "Naciśnij dowolny klawisz...";
+const char* const KILLED_THERE = "praca stanowiska, na którym go wprowadzano, została przerwana.";
+
+// The writes of the end to be cut at, from `first` to `last`: a workstation
+// killed right after each (`refusals` 0), or a disk full from each on for
+// `refusals` writes.
+struct EndCut {
+  long refusals;
+  size_t first, last;
+};
+
+std::vector<EndCut> EndWritesInGroups(long refusals) {
+  constexpr size_t GROUP = 6;
+  std::vector<EndCut> all;
+  for (size_t first = 1; first <= END_WRITES.size(); first += GROUP)
+    all.push_back({refusals, first, std::min(first + GROUP - 1, END_WRITES.size())});
+  return all;
+}
+
+std::string EndCutName(const ::testing::TestParamInfo<EndCut>& info) {
+  return "Refusals" + std::to_string(info.param.refusals) + "Writes" + std::to_string(info.param.first) + "To" +
+         std::to_string(info.param.last);
+}
+
+class FinalInvoiceEndRoadTest : public WatchedSalesRoadTest, public ::testing::WithParamInterface<EndCut> {
+ protected:
+  // FZ/1 in the firm's auxiliary register, the firm kept aside; the end's
+  // writes on the real program, pinned, and what it leaves.
+  void Start() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(LoadEwidencjeOptions(), 0);
+    salesOptions.paidToCash = 'T';
+    ASSERT_EQ(SaveEwidencjeOptions(), 0);
+    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
+    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_AUX_SECOND), 0);
+    AppendSalesDocument(Z5SPRZ_2, Z5SPRE_2, 1, 11, "FZ", "20250301",
+                        {{"RE4", "T"}, {"NIP", "5210000000"}, {"NET", "100"}, {"VAT", "23"}, {"BRU", "123"},
+                         {"KZA", "63.90"}, {"ZAP", "N"}, {"PLA", "PRZELEW"}},
+                        {{{"KOT", "T1"}, {"NA1", "Towar"}, {"ILO", "1"}, {"CNB", "100"}, {"CNR", "100"}, {"CBB", "123"},
+                          {"CBR", "123"}, {"VAT", "1"}, {"VAS", "23"}, {"WNE", "51.95"}, {"WAV", "11.95"},
+                          {"WAB", "123"}, {"ZRP", "1"}, {"STA", "T"}}});
+    d4close_all(&env->engine);
+    KeepFirm();
+    ASSERT_EQ(Figures(), NO_INVOICE);
+    writes = WatchedWrites(Keys());
+    for (size_t k = 0; k < END_WRITES.size(); k++)
+      EXPECT_EQ(k < writes.size() ? writes[k].file : "(none)", END_WRITES[k]) << k + 1;
+    ASSERT_GE(writes.size(), END_WRITES.size());
+    ASSERT_EQ(Figures(), WHOLE_INVOICE);
+  }
+  static std::string Keys() {
+    return std::string(LOGO) + INTO_SALES + DODAJ_ADVANCES + WATCH_SIGN + END_OF_GATHERING + AFTER_END;
+  }
+  // The live invoices (number and paid sum) with their live lines' gross,
+  // FZ/1's link ("wolna", or the number of the invoice it is gathered
+  // into), and the live cash entries (amount and document).
+  std::string Figures() {
+    OpenFirmRegister();
+    if (HasFatalFailure()) return "";
+    EXPECT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
+    EXPECT_EQ(OpenZ5KASA(0), 0);
+    std::string out = Listed("naglowki:", Z5SPRZ.table, {"PRE", "NRV", "KZA"}) +
+                      Listed("pozycje:", Z5SPRE.table, {"WAB"});
+    EXPECT_EQ(d4go(Z5SPRZ_2.table, 1), 0);
+    const long link = f4long(d4field(Z5SPRZ_2.table, "REK"));
+    std::string into = "wolna";
+    DbTable* h = Z5SPRZ.table;
+    for (long r = 1; link != 0 && r <= d4reccount(h); r++)
+      if (d4go(h, r) == 0 && f4long(d4field(h, "REC")) == link)
+        into = (d4deleted(h) ? "usunięta " : "") + TrimmedField(h, "PRE") + "/" + TrimmedField(h, "NRV");
+    out += "FZ/1: " + into + "\n" + Listed("kasa:", Z5KASA.table, {"KWO", "DOK"});
+    d4close_all(&env->engine);
+    return out;
+  }
+  // The next session's opening of the register: its boxes telling of an
+  // invoice left (`told`, with `cause` when given), FZ/1 gathered into the
+  // whole invoice (`stood`) or nothing left; then, with nothing left,
+  // " Dodaj " run again makes the invoice whole, once.
+  void ExpectNextOpening(bool stood, bool told, const char* cause = nullptr) {
+    std::string opened;
+    const std::vector<std::string> views =
+        RunViewing(std::string(LOGO) + INTO_SALES + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}" +
+                       (stood ? "" : std::string(DODAJ_ADVANCES) + END_OF_GATHERING + "{VIEW}") + AFTER_END,
+                   [&](int stop) {
+                     if (stop == 2) opened = Figures();
+                   });
+    ASSERT_EQ(views.size(), stood ? 3u : 4u);
+    const std::string shown = views[0] + views[1];
+    std::vector<const char*> notice = {INVOICE_LEFT, INVOICE_REMOVED};
+    if (cause) notice.push_back(cause);
+    for (const char* text : notice) EXPECT_EQ(Shows(shown, text), told) << text << "\n" << shown;
+    EXPECT_FALSE(Shows(views[2], ANY_KEY)) << views[2];
+    EXPECT_EQ(opened, stood ? WHOLE_INVOICE : NO_INVOICE);
+    if (!stood) {
+      EXPECT_TRUE(Shows(views[3], "Dopisano do kasy.")) << views[3];
+    }
+    EXPECT_EQ(Figures(), WHOLE_INVOICE);
+  }
+  static bool Shows(const std::string& screen, const char* text) { return screen.find(text) != std::string::npos; }
+
+  std::vector<Write> writes;
+};
+
+// A workstation killed right after each write of the end in turn: before
+// the invoice's stamp the next opening of the register tells of the invoice
+// and takes it back whole, its cash entry with it and FZ/1 free; from the
+// stamp on the invoice stands with its one cash entry, untold.
+TEST_P(FinalInvoiceEndRoadTest, AnEndKilledAtEachWriteLeavesTheInvoiceWholeOrTakenBackWhole) {
+  Start();
+  if (HasFatalFailure()) return;
+  for (size_t k = GetParam().first; k <= GetParam().last; k++) {
+    SCOPED_TRACE("killed at write " + std::to_string(k) + " of " + END_WRITES[k - 1]);
+    PutFirmBack();
+    ASSERT_TRUE(RunKilledAt(Keys(), static_cast<long>(k)));
+    ExpectNextOpening(k >= END_STAMP, k < END_STAMP, KILLED_THERE);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, FinalInvoiceEndRoadTest, ::testing::ValuesIn(EndWritesInGroups(0)), EndCutName);
+
 #ifdef ZELSAL_TEST_FAULTS
+class FinalInvoiceEndFullDiskRoadTest : public FinalInvoiceEndRoadTest {};
+
+// The disk full from each write of the end on, for that write alone or for
+// six (its take-back refused too). The end is refused, told, and the
+// invoice taken back whole at once (FZ/1 free again), or, its take-back
+// refused, left to the next opening, which takes it back whole, told. Only
+// the cash entry's mark off and the stamp's slot end are let pass, refused
+// alone: the invoice then stands whole. The next session finds one whole
+// invoice with one cash entry, or nothing, and " Dodaj " again makes it
+// whole once.
+TEST_P(FinalInvoiceEndFullDiskRoadTest, AnEndRefusedFromEachWriteOnIsWholeOrTakenBackWhole) {
+  Start();
+  if (HasFatalFailure()) return;
+  const long refusals = GetParam().refusals;
+  for (size_t k = GetParam().first; k <= GetParam().last; k++) {
+    SCOPED_TRACE("the disk full from write " + std::to_string(k) + " of " + END_WRITES[k - 1]);
+    PutFirmBack();
+    const bool passed = k == END_WRITES.size() || (refusals == 1 && k == END_CASH_WRITTEN);
+    const bool left = !passed && refusals > 1;
+    environment = FullFrom(writes[k - 1], refusals);
+    // The refusal's boxes, however many, each passed by a key that does
+    // nothing once they are gone; out to the menu bar.
+    std::string keys = std::string(LOGO) + INTO_SALES + DODAJ_ADVANCES + END_OF_GATHERING;
+    for (int box = 0; box < 7; box++) keys += "{VIEW}{HOME}";
+    const std::vector<std::string> views = RunViewing(keys + "{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}");
+    environment.clear();
+    ASSERT_EQ(views.size(), 7u);
+    std::string shown;
+    for (const std::string& view : views) shown += view;
+    EXPECT_FALSE(Shows(views.back(), ANY_KEY)) << views.back();
+    EXPECT_EQ(Shows(shown, "Brak miejsca na dysku."), !passed) << shown;
+    EXPECT_EQ(Shows(shown, "Dopisano do kasy."), k >= END_CASH_WRITTEN) << shown;
+    EXPECT_EQ(Shows(shown, "Faktura FV/1 nie została zapisana."), !passed) << shown;
+    EXPECT_EQ(Shows(shown, "Dodane do niej dokumenty są znowu wolne."), !passed && !left) << shown;
+    EXPECT_EQ(Shows(shown, "Faktura zostanie usunięta przy następnym otwarciu rejestru."), left) << shown;
+    ExpectNextOpening(passed, left);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, FinalInvoiceEndFullDiskRoadTest, ::testing::ValuesIn([] {
+                           std::vector<EndCut> all = EndWritesInGroups(1), six = EndWritesInGroups(6);
+                           all.insert(all.end(), six.begin(), six.end());
+                           return all;
+                         }()),
+                         EndCutName);
+
 // PF/1 of one service at 100.00 net and PF/2 of two: PF/1 makes the
 // collective invoice; PF/2's link meets a full disk once. The operator sees
 // the disk's box and no "Dodano fakturę nr" for PF/2, whose step is taken
@@ -122,7 +331,7 @@ TEST_F(FinalInvoiceRoadTest, AStepWhoseLinkIsRefusedIsTakenBackAndGatheredAgain)
   ASSERT_EQ(d4reccount(Z5SPRZ.table), 1);
   ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
   for (auto [name, value] : {std::pair{"NET", "300.00"}, {"VAT", "69.00"}, {"BRU", "369.00"}})
-    EXPECT_EQ(Trimmed(Z5SPRZ.table, name), value) << name;
+    EXPECT_EQ(TrimmedField(Z5SPRZ.table, name), value) << name;
   EXPECT_EQ(Live(Z5SPRE.table, "ILO"), std::vector<std::string>({"3.0000"}));
   EXPECT_EQ(Live(Z5SPRE.table, "WAB"), std::vector<std::string>({"369.00"}));
   ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);

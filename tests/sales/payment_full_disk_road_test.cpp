@@ -3,7 +3,8 @@
 // refused, told; the register entered again in the same session ends what
 // the refusal left marked, told, and its KP offers what is still due; the
 // next session finds the cash book, the header and its settlement agreeing
-// at the whole payment, once, with nothing more to tell.
+// at the whole payment, once, with nothing more to tell. A KP left marked
+// and run again without leaving the register is ended by that KP first.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +133,55 @@ TEST_P(PaymentFullDiskRoadTest, APaymentRefusedFromEachWriteOnIsEndedAndPaidOnce
     EXPECT_EQ(Figures(), paid);
   }
 }
+
+// The KP refused by a disk full from the header's write on: the header
+// refused and the take-back of the counted cash entry refused too, so the
+// payment stays marked. The operator stays in the register and runs the KP
+// again: while the disk is still full its ending is refused and told, and
+// nothing is offered; the KP once more ends it first (finished: its cash
+// entry was counted), told, and then offers nothing more to pay. FV/1 is
+// paid 63.90 once in the cash book, its header and its settlement.
+class PaymentRetryInRegisterTest : public PaymentCutRoadTest {};
+
+TEST_P(PaymentRetryInRegisterTest, AKpLeftMarkedIsEndedByTheNextKpOfTheSameRegister) {
+  std::vector<Write> writes;
+  Start(&writes);
+  if (HasFatalFailure()) return;
+  const size_t header = GetParam().first;
+  ASSERT_EQ(road().writes[header - 1], std::string("Z5SPRZ25.DBF"));
+  ASSERT_GT(header, road().finished);
+  PutFirmBack();
+  environment = FullFrom(writes[header - 1], FULL_DISK_REFUSALS);
+  // The refusal's four boxes, each seen and passed; the KP from the print
+  // menu the refusal left open: its ending refused, two boxes; the KP once
+  // more: two boxes, then its window past the date, its amount taken.
+  const std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + road().pay + road().save + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}" +
+                 "k{VIEW}{HOME}{VIEW}{HOME}" + "k{VIEW}{HOME}{VIEW}{HOME}{ENTER}{VIEW}{ENTER}{VIEW}" + TO_MENU_BAR);
+  environment.clear();
+  ASSERT_EQ(views.size(), 10u);
+  const char* const FULL = "Brak miejsca na dysku.";
+  const std::vector<std::vector<const char*>> boxes = {
+      {FULL, "Z5SPRZ25.DBF"},
+      {"Nie cofnięto zapisu kasy *KP 1 10-03-2025 dokumentu FV/1."},
+      {FULL, "Z5KASA.MDX"},
+      {NOT_SAVED},
+      {FULL, "Z5KASA.MDX"},
+      {"Poprzednia zapłata dokumentu FV/1 nie została dokończona.",
+       "Zapłać go ponownie, gdy przyczyna błędu zostanie usunięta."},
+      {"Indeks bazy Z5KASA.DBF nie zgadzał się z jej rekordami", "po przerwanej zmianie i został odbudowany."},
+      {PAYMENT_INTERRUPTED, "na stanowisku, na którym ją zapisywano, nie udało się jej wycofać.", PAYMENT_FINISHED},
+      {DUE_NONE},
+      {NOTHING_TO_PAY}};
+  for (size_t v = 0; v < boxes.size(); v++)
+    for (const char* text : boxes[v]) EXPECT_TRUE(Shows(views[v], text)) << v << ": " << text << "\n" << views[v];
+  for (size_t v = 0; v < 8; v++) EXPECT_TRUE(Shows(views[v], BOX_PROMPT)) << v << "\n" << views[v];
+  EXPECT_EQ(Figures(), PAID_IN_CASH);
+}
+
+// The KP's header write, its first after the cash entry was counted.
+INSTANTIATE_TEST_SUITE_P(ReceiptFromItsHeader, PaymentRetryInRegisterTest,
+                         ::testing::Values(PaymentWritePoints{0, 11, 11}));
 
 INSTANTIATE_TEST_SUITE_P(EveryWrite, PaymentFullDiskRoadTest, ::testing::ValuesIn(EveryPaymentWriteInGroups()),
                          PaymentWritePointsName);
