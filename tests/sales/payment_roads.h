@@ -72,6 +72,11 @@ struct PaymentRoad {
   }
 };
 
+// FV/1 paid by its KP, then its entry changed in the cash book to 30.00,
+// and the KP of the 33.90 still due after that.
+inline const std::string PAID_IN_PART = "naglowek: [30.00 N]\nrozliczenie: [30.00 N]\nkasa: [30.00]\n";
+inline const std::string PAID_IN_TWO = "naglowek: [63.90 T]\nrozliczenie: [63.90 R]\nkasa: [30.00] [33.90]\n";
+inline const char* const DUE_REST = "kwota należna.....       33.90";
 // FV/1 and FK/1, its correction of 12.30 to pay back: neither paid; FK/1
 // paid back by a KW; FV/1 paid by its KP after either.
 inline const std::string CORRECTED = "naglowek: [0.00 N] [N]\nrozliczenie: [0.00 N] [0.00 N]\nkasa:\n";
@@ -139,6 +144,14 @@ inline const PaymentRoad PAYMENT_ROADS[] = {
       "Z5ROZL.DBF", "Z5ROZL.MRK", CASH_INDEX_WRITES, "Z5SPRZ25.DBF", "Z5SPRZ25.MRK"},
      2, 6, 26, PAID_BACK, CORRECTED, CORRECTED_PAID, false, CORRECTED_BY_FK, "FK/1", "-12.30", "0.00", DUE_ALL,
      DUE_ALL, &PAID_BACK_PAID},
+    // The cash book's " Modyfikuj " of the KP's entry, 30 typed over its
+    // amount: the header's mark, the settlement (the change takes from the
+    // cash book), the entry, and the header paid in the write of its stamp.
+    {"CashChange", std::string(INTO_CASH) + "m{ENTER}{ENTER}30", "{F2}", LEAVE,
+     {"Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5ROZL.DBF", "Z5ROZL.MRK", "Z5KASA.DBF", "Z5KASA.MRK",
+      "Z5SPRZ25.DBF", "Z5SPRZ25.MRK"},
+     2, 6, 8, PAID_IN_PART, PAID_IN_CASH, PAID_IN_CASH, false, PAID_BY_KP, "FV/1", "30.00", "63.90", DUE_NONE,
+     DUE_REST, &PAID_IN_TWO},
     // The cash book's " Usuń " of the KP's entry: the header's mark, the
     // settlement, the header, the entry deleted and its index, the stamp.
     {"CashDelete", std::string(INTO_CASH) + "u", "t", LEAVE,
