@@ -137,7 +137,8 @@ TEST_P(PaymentFullDiskRoadTest, APaymentRefusedFromEachWriteOnIsEndedAndPaidOnce
     const std::vector<std::string> next = RunViewing(std::string(LOGO) + OpenedAndPaidByKp());
     ASSERT_EQ(next.size(), BOX_VIEWS + 2);
     const std::string reopened = Joined(next, 0, BOX_VIEWS);
-    for (const std::string& text : {road().Interrupted(), std::string("Brak miejsca na dysku."), std::string(BOX_PROMPT)})
+    for (const std::string& text :
+         {road().Interrupted(), std::string("Brak miejsca na dysku."), std::string(BOX_PROMPT)})
       EXPECT_FALSE(Shows(reopened, text)) << text << "\n" << reopened;
     EXPECT_TRUE(Shows(next[BOX_VIEWS], unpaid ? road().dueBefore : DUE_NONE)) << next[BOX_VIEWS];
     EXPECT_EQ(Shows(next.back(), NOTHING_TO_PAY), !unpaid) << next.back();

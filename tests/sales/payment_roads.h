@@ -80,7 +80,8 @@ inline const char* const DUE_REST = "kwota należna.....       33.90";
 // FV/1 and FK/1, its correction of 12.30 to pay back: neither paid; FK/1
 // paid back by a KW; FV/1 paid by its KP after either.
 inline const std::string CORRECTED = "naglowek: [0.00 N] [N]\nrozliczenie: [0.00 N] [0.00 N]\nkasa:\n";
-inline const std::string PAID_BACK = "naglowek: [0.00 N] [-12.30 T]\nrozliczenie: [0.00 N] [-12.30 R]\nkasa: [-12.30]\n";
+inline const std::string PAID_BACK =
+    "naglowek: [0.00 N] [-12.30 T]\nrozliczenie: [0.00 N] [-12.30 R]\nkasa: [-12.30]\n";
 inline const std::string CORRECTED_PAID =
     "naglowek: [63.90 T] [N]\nrozliczenie: [63.90 R] [0.00 N]\nkasa: [63.90]\n";
 inline const std::string PAID_BACK_PAID =
@@ -139,7 +140,8 @@ inline const PaymentRoad PAYMENT_ROADS[] = {
      2, 6, 30, BATCH_DATED, UNPAID_NOT_DATED, CASH_DATED, true},
     // The cash book's " Wypłata " of FK/1's settlement, the only one of the
     // register to pay out: as the cash book's " Wpłata ".
-    {"PayOut", std::string(INTO_CASH) + "{RIGHT}{ENTER}{ENTER}{ENTER}{F4}1{ENTER}", "{F2}", std::string("{ESC}") + LEAVE,
+    {"PayOut", std::string(INTO_CASH) + "{RIGHT}{ENTER}{ENTER}{ENTER}{F4}1{ENTER}", "{F2}",
+     std::string("{ESC}") + LEAVE,
      {"Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5KASA.MRK", "Z5KASA.DBF", "Z5KASA.DBF", "Z5SPRZ25.DBF",
       "Z5ROZL.DBF", "Z5ROZL.MRK", CASH_INDEX_WRITES, "Z5SPRZ25.DBF", "Z5SPRZ25.MRK"},
      2, 6, 26, PAID_BACK, CORRECTED, CORRECTED_PAID, false, CORRECTED_BY_FK, "FK/1", "-12.30", "0.00", DUE_ALL,
