@@ -285,6 +285,7 @@ struct HeldPayment {
   std::string stampBefore;         // its INF as read
   bool marking = false;            // the header takes this change's mark
   bool marked = false;             // this workstation's mark begun
+  bool paidByStamp = false;        // the header takes its paid amount in the write that clears the mark
   std::string markedImage;         // the header as read, bearing the mark
   std::string deadMark;            // the mark's text of a payment cut off, taken over
   // A purchase's or a book entry's payment marks its cash entry instead.
@@ -691,7 +692,7 @@ bool WriteSource(HeldPayment& p, const PaymentChange& c, double sum, double targ
       paid = PayPurchase(p, c, sum, text);
     else
       PayBookEntry(sum);
-    if (!paid || d4write(DocumentOf(p), p.s.record) != 0) return false;
+    if (!paid || (!p.paidByStamp && d4write(DocumentOf(p), p.s.record) != 0)) return false;
   }
   return settlementFirst || settlement();
 }
@@ -786,8 +787,16 @@ bool Write(HeldPayment& p, const PaymentChange& c) {
     p.touched = true;
     if (!WriteMark(p, mark)) return false;
   }
+  // A mark that names no cash entry (the entry rewritten, or written by
+  // the caller) cannot tell whether the entry's write came before a cut:
+  // the header keeps its paid amount as read until the write that clears
+  // the mark, so that a finisher finding the cash book's sum making it
+  // otherwise knows the entry was written (one that moved no amount is
+  // told taken back: the header stands as it was either way).
+  p.paidByStamp = p.cash && !c.entered && mark.entry == 0 && (p.marking || c.finishing);
   if (c.finishing) {
-    bool changed = MarkedEntryChanged(mark, p.s);
+    bool changed = p.paidByStamp ? std::fabs(f4double(Header("KZA")) - target) >= 0.005
+                                 : MarkedEntryChanged(mark, p.s);
     if (c.takenBack) *c.takenBack = !changed;
     // The cash entry is appended before anything else is paid, and taken
     // back only after all else went back: without it the header stands
@@ -801,7 +810,7 @@ bool Write(HeldPayment& p, const PaymentChange& c) {
   p.touched = true;
   if (!WriteSource(p, c, sum, target, mark, reference, takes)) return false;
   if (p.lines && d4flush(p.lines) != 0) return false;
-  if (p.reached && d4flush(DocumentOf(p)) != 0) return false;
+  if (p.reached && !p.paidByStamp && d4flush(DocumentOf(p)) != 0) return false;
   if (takes && !ChangeEntry(p, c)) return false;
   if (p.cash && d4flush(p.cash) != 0) return false;
   if ((p.entryMarked || c.finishingEntry) && !WriteEntryStamp(p, c.finishingEntry)) return false;

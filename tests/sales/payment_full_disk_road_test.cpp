@@ -1,5 +1,6 @@
-// FV/1 of 63.90 paid by each road of tests/sales/payment_roads.h on a disk
-// that fills up at each write of the payment in turn. The payment is
+// FV/1 of 63.90 paid, or its payment changed, by each road of
+// tests/sales/payment_roads.h on a disk that fills up at each write of the
+// payment in turn. The payment is
 // refused, told; the register entered again in the same session ends what
 // the refusal left marked, told, and its KP offers what is still due; the
 // next session finds the cash book, the header and its settlement agreeing
@@ -27,10 +28,21 @@ constexpr long FULL_DISK_REFUSALS = 6;
 // those from which the refusals may last into the retry of the same
 // session (the KP's refresh refused at once leaves most of them to the
 // reopened register and its KP, as many as the opening's own writes left).
+// Then what the refusal says: that the payment was not saved, or, for
+// Alt+F5, none (the count of entries it added says it).
+const char* const NOT_SAVED = "Zapłata dokumentu FV/1 nie została zapisana.";
 struct FullDiskRoad {
   std::vector<size_t> passed, retryRefused;
+  const char* notSaved = NOT_SAVED;
 };
-const FullDiskRoad FULL_DISK_ROADS[] = {{{4, 31}, {1, 2, 3}}, {{8}, {}}, {{27}, {}}, {{25}, {}}, {{31}, {}}};
+const FullDiskRoad FULL_DISK_ROADS[] = {{{4, 31}, {1, 2, 3}},
+                                        {{8}, {}},
+                                        {{27}, {}},
+                                        {{25}, {}, nullptr},
+                                        {{31}, {}, nullptr},
+                                        {{27}, {}, "Zapłata dokumentu FK/1 nie została zapisana."},
+                                        {{9}, {}},
+                                        {{26}, {}, "Zapis kasy nie został usunięty."}};
 static_assert(std::size(FULL_DISK_ROADS) == std::size(PAYMENT_ROADS));
 
 bool Among(const std::vector<size_t>& writes, size_t k) { return std::find(writes.begin(), writes.end(), k) != writes.end(); }
@@ -53,7 +65,6 @@ std::string OpenedAndPaidByKp() {
   return std::string(INTO_SALES) + BoxesSeen() + RECEIPT + "{VIEW}{ENTER}{VIEW}" + TO_MENU_BAR;
 }
 
-const char* const NOT_SAVED = "Zapłata dokumentu FV/1 nie została zapisana.";
 const char* const BOX_PROMPT = "Naciśnij dowolny klawisz...";
 const char* const REGISTER_TITLE = "Dokumenty sprzedaży 2025";
 const char* const NOTHING_TO_PAY = "Kwota musi być dodatnia.";
@@ -81,7 +92,7 @@ TEST_P(PaymentFullDiskRoadTest, APaymentRefusedFromEachWriteOnIsEndedAndPaidOnce
   Start(&writes);
   if (HasFatalFailure()) return;
   ASSERT_GE(writes.size(), road().writes.size());
-  const bool batch = &road().paid != &PAID_IN_CASH && &road().paid != &PAID_BY_HAND;
+  const bool batch = !fullDisk().notSaved;
   for (size_t k = GetParam().first; k <= GetParam().last; k++) {
     SCOPED_TRACE("the disk full from write " + std::to_string(k) + " of " + road().writes[k - 1]);
     PutFirmBack();
@@ -107,13 +118,14 @@ TEST_P(PaymentFullDiskRoadTest, APaymentRefusedFromEachWriteOnIsEndedAndPaidOnce
       EXPECT_TRUE(Shows(refusal, refused ? "Dopisano dokumentów kasowych: 0" : "Dopisano dokumentów kasowych: 1"))
           << refusal;
     else
-      EXPECT_EQ(Shows(refusal, NOT_SAVED), refused) << refusal;
-    EXPECT_EQ(Shows(opening, PAYMENT_INTERRUPTED), told) << opening;
-    EXPECT_EQ(Shows(opening, PAYMENT_FINISHED), told && stood) << opening;
-    EXPECT_EQ(Shows(opening, PAYMENT_TAKEN_BACK), told && !stood) << opening;
-    EXPECT_TRUE(Shows(offer, stood ? DUE_NONE : DUE_ALL)) << offer;
-    EXPECT_EQ(Shows(views.back(), NOTHING_TO_PAY), stood) << views.back();
-    const std::string paid = stood ? road().paid : road().paidInCash;
+      EXPECT_EQ(Shows(refusal, fullDisk().notSaved), refused) << refusal;
+    EXPECT_EQ(Shows(opening, road().Interrupted()), told) << opening;
+    EXPECT_EQ(Shows(opening, road().Finished()), told && stood) << opening;
+    EXPECT_EQ(Shows(opening, road().TakenBack()), told && !stood) << opening;
+    const char* due = stood ? road().dueAfter : road().dueBefore;
+    EXPECT_TRUE(Shows(offer, due)) << offer;
+    EXPECT_EQ(Shows(views.back(), NOTHING_TO_PAY), due == DUE_NONE) << views.back();
+    const std::string paid = stood ? road().PaidThenKp() : road().paidInCash;
     // The retry paid, or refused by what is left of the full disk.
     const std::string retried = Figures();
     const bool unpaid = retryRefused && retried == road().unpaid;
@@ -126,9 +138,10 @@ TEST_P(PaymentFullDiskRoadTest, APaymentRefusedFromEachWriteOnIsEndedAndPaidOnce
     const std::vector<std::string> next = RunViewing(std::string(LOGO) + OpenedAndPaidByKp());
     ASSERT_EQ(next.size(), BOX_VIEWS + 2);
     const std::string reopened = Joined(next, 0, BOX_VIEWS);
-    for (const char* text : {PAYMENT_INTERRUPTED, "Brak miejsca na dysku.", BOX_PROMPT})
+    for (const std::string& text :
+         {road().Interrupted(), std::string("Brak miejsca na dysku."), std::string(BOX_PROMPT)})
       EXPECT_FALSE(Shows(reopened, text)) << text << "\n" << reopened;
-    EXPECT_TRUE(Shows(next[BOX_VIEWS], unpaid ? DUE_ALL : DUE_NONE)) << next[BOX_VIEWS];
+    EXPECT_TRUE(Shows(next[BOX_VIEWS], unpaid ? road().dueBefore : DUE_NONE)) << next[BOX_VIEWS];
     EXPECT_EQ(Shows(next.back(), NOTHING_TO_PAY), !unpaid) << next.back();
     EXPECT_EQ(Figures(), paid);
   }

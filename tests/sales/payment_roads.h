@@ -2,8 +2,10 @@
 // register's " Drukuj ", Ctrl+P, " Wpłata " of the cash book from START >
 // " Kartoteki " with FV/1's settlement picked, and the register's Alt+F5
 // (cash entries for the listed documents, without and with the cash method
-// of VAT); each with its writes pinned, and a fixture that cuts a road at
-// each of them in turn, groups of write points a case.
+// of VAT); and the cash book's roads that change a payment: its " Wypłata "
+// paying back FK/1, FV/1's correction, and its change and deletion of the
+// KP's entry of FV/1. Each with its writes pinned, and a fixture that cuts
+// a road at each of them in turn, groups of write points a case.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -25,14 +27,22 @@ inline const std::string UNPAID_NOT_DATED = UNPAID + NOT_DATED;
 inline const std::string BATCH_DATED = PAID_BY_BATCH + DATED;
 inline const std::string CASH_DATED = PAID_IN_CASH + DATED;
 
+// What the KP of FV/1 offers as due: all of it, or nothing.
+inline const char* const DUE_ALL = "kwota należna.....       63.90";
+inline const char* const DUE_NONE = "kwota należna.....        0.00";
+
 // A road of the payment: its keys from START to the key that saves, that
 // key, and the keys after a payment saved, to START; its writes pinned in
 // order from that key to the end of its mark, and the writes (counted
 // from 1) that bear on a workstation killed there: the header's mark, the
 // last write before which the payment is taken back rather than finished,
 // and the header's own stamp again. Then what it leaves once finished,
-// what FV/1 is before it and once paid by the next KP, and whether the firm
-// keeps the cash method of VAT.
+// what the firm is before it and once the next KP of FV/1 paid from there,
+// and whether the firm keeps the cash method of VAT. A road that starts
+// from FV/1 paid or corrected has the keys that make it so; the document it
+// pays, what the opening then tells it paid, finished or taken back; what
+// the KP of FV/1 offers before it and after it, and what that KP leaves
+// after it (`paid` when nothing is left to pay).
 struct PaymentRoad {
   const char* name;
   std::string pay, save, after;
@@ -42,8 +52,49 @@ struct PaymentRoad {
   const std::string& unpaid;
   const std::string& paidInCash;
   bool cashVat;
+  std::string made = "";
+  const char* document = "FV/1";
+  const char* finishedPaid = "63.90";
+  const char* takenBackPaid = "0.00";
+  const char* dueBefore = DUE_ALL;
+  const char* dueAfter = DUE_NONE;
+  const std::string* paidThenKp = nullptr;
   std::string Keys() const { return std::string(LOGO) + pay + WATCH_SIGN + save + after; }
+  const std::string& PaidThenKp() const { return paidThenKp ? *paidThenKp : paid; }
+  // What the opening of the register or the next KP tells of the payment
+  // left marked, and of its end.
+  std::string Interrupted() const { return std::string("Zapłata dokumentu ") + document + " nie została dokończona:"; }
+  std::string Finished() const {
+    return std::string("Jego zapłata została teraz dokończona: zapłacono ") + finishedPaid + ".";
+  }
+  std::string TakenBack() const {
+    return std::string("Jego zapłata została teraz wycofana: zapłacono ") + takenBackPaid + ".";
+  }
 };
+
+// FV/1 paid by its KP, then its entry changed in the cash book to 30.00,
+// and the KP of the 33.90 still due after that.
+inline const std::string PAID_IN_PART = "naglowek: [30.00 N]\nrozliczenie: [30.00 N]\nkasa: [30.00]\n";
+inline const std::string PAID_IN_TWO = "naglowek: [63.90 T]\nrozliczenie: [63.90 R]\nkasa: [30.00] [33.90]\n";
+inline const char* const DUE_REST = "kwota należna.....       33.90";
+// FV/1 and FK/1, its correction of 12.30 to pay back: neither paid; FK/1
+// paid back by a KW; FV/1 paid by its KP after either.
+inline const std::string CORRECTED = "naglowek: [0.00 N] [N]\nrozliczenie: [0.00 N] [0.00 N]\nkasa:\n";
+inline const std::string PAID_BACK =
+    "naglowek: [0.00 N] [-12.30 T]\nrozliczenie: [0.00 N] [-12.30 R]\nkasa: [-12.30]\n";
+inline const std::string CORRECTED_PAID =
+    "naglowek: [63.90 T] [N]\nrozliczenie: [63.90 R] [0.00 N]\nkasa: [63.90]\n";
+inline const std::string PAID_BACK_PAID =
+    "naglowek: [63.90 T] [-12.30 T]\nrozliczenie: [63.90 R] [-12.30 R]\nkasa: [-12.30] [63.90]\n";
+// From START: FV/1 paid by its KP; FV/1 corrected by " Koryguj ", its
+// header saved as offered, its first line's quantity after the correction 2
+// (of 3 at 12.30 gross).
+inline const std::string PAID_BY_KP = std::string(INTO_SALES) + RECEIPT + "{ENTER}{ESC}" + LEAVE;
+inline const std::string CORRECTED_BY_FK = std::string(INTO_SALES) + "mk{F2}{F2}tm" + [] {
+  std::string toQuantityAfter;
+  for (int i = 0; i < 16; i++) toQuantityAfter += "{ENTER}";
+  return toQuantityAfter;
+}() + "2{ENTER}{F2}t{ESC}{ESC}" + LEAVE;
 
 // The writes of the cash entry's index after its record, its count and the
 // header (the paid road's, the source tag's and the others' pages).
@@ -87,6 +138,29 @@ inline const PaymentRoad PAYMENT_ROADS[] = {
       "Z5SPRE25.DBF", "Z5SPRE25.DBF", "Z5SPRZ25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", CASH_INDEX_WRITES,
       "Z5SPRZ25.DBF", "Z5SPRZ25.MRK"},
      2, 6, 30, BATCH_DATED, UNPAID_NOT_DATED, CASH_DATED, true},
+    // The cash book's " Wypłata " of FK/1's settlement, the only one of the
+    // register to pay out: as the cash book's " Wpłata ".
+    {"PayOut", std::string(INTO_CASH) + "{RIGHT}{ENTER}{ENTER}{ENTER}{F4}1{ENTER}", "{F2}",
+     std::string("{ESC}") + LEAVE,
+     {"Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5KASA.MRK", "Z5KASA.DBF", "Z5KASA.DBF", "Z5SPRZ25.DBF",
+      "Z5ROZL.DBF", "Z5ROZL.MRK", CASH_INDEX_WRITES, "Z5SPRZ25.DBF", "Z5SPRZ25.MRK"},
+     2, 6, 26, PAID_BACK, CORRECTED, CORRECTED_PAID, false, CORRECTED_BY_FK, "FK/1", "-12.30", "0.00", DUE_ALL,
+     DUE_ALL, &PAID_BACK_PAID},
+    // The cash book's " Modyfikuj " of the KP's entry, 30 typed over its
+    // amount: the header's mark, the settlement (the change takes from the
+    // cash book), the entry, and the header paid in the write of its stamp.
+    {"CashChange", std::string(INTO_CASH) + "m{ENTER}{ENTER}30", "{F2}", LEAVE,
+     {"Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5ROZL.DBF", "Z5ROZL.MRK", "Z5KASA.DBF", "Z5KASA.MRK",
+      "Z5SPRZ25.DBF", "Z5SPRZ25.MRK"},
+     2, 6, 8, PAID_IN_PART, PAID_IN_CASH, PAID_IN_CASH, false, PAID_BY_KP, "FV/1", "30.00", "63.90", DUE_NONE,
+     DUE_REST, &PAID_IN_TWO},
+    // The cash book's " Usuń " of the KP's entry: the header's mark, the
+    // settlement, the header, the entry deleted and its index, the stamp.
+    {"CashDelete", std::string(INTO_CASH) + "u", "t", LEAVE,
+     {"Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5ROZL.DBF", "Z5ROZL.MRK", "Z5SPRZ25.DBF", "Z5KASA.MRK",
+      "Z5KASA.DBF", CASH_INDEX_WRITES, "Z5SPRZ25.DBF", "Z5SPRZ25.MRK"},
+     2, 8, 25, UNPAID, PAID_IN_CASH, PAID_IN_CASH, false, PAID_BY_KP, "FV/1", "0.00", "63.90", DUE_NONE, DUE_ALL,
+     &PAID_IN_CASH},
 };
 #undef CASH_INDEX_WRITES
 
@@ -113,7 +187,8 @@ class PaymentCutRoadTest : public PaymentRoadTest, public ::testing::WithParamIn
  protected:
   const PaymentRoad& road() const { return PAYMENT_ROADS[GetParam().road]; }
   // FV/1 saved (under the cash method with its VAT dates cleared, as
-  // unpaid there), kept aside; its writes on the road, pinned.
+  // unpaid there), paid or corrected as the road starts, kept aside; its
+  // writes on the road, pinned.
   void Start(std::vector<Write>* writes) {
     MakeFirmWithSales();
     if (road().cashVat) {
@@ -136,6 +211,7 @@ class PaymentCutRoadTest : public PaymentRoadTest, public ::testing::WithParamIn
         }
       d4close_all(&env->engine);
     }
+    if (!road().made.empty()) RunToEnd(std::string(LOGO) + road().made);
     KeepFirm();
     ASSERT_EQ(Figures(), road().unpaid);
     // The writes as pinned; the figures are checked whatever they are.
@@ -156,10 +232,3 @@ class PaymentCutRoadTest : public PaymentRoadTest, public ::testing::WithParamIn
   }
 };
 
-// What the opening of the register or the next KP tells of a payment left
-// marked on FV/1, and what the KP offers as due.
-inline const char* const PAYMENT_INTERRUPTED = "Zapłata dokumentu FV/1 nie została dokończona:";
-inline const char* const PAYMENT_FINISHED = "Jego zapłata została teraz dokończona: zapłacono 63.90.";
-inline const char* const PAYMENT_TAKEN_BACK = "Jego zapłata została teraz wycofana: zapłacono 0.00.";
-inline const char* const DUE_ALL = "kwota należna.....       63.90";
-inline const char* const DUE_NONE = "kwota należna.....        0.00";
