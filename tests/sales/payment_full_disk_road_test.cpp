@@ -174,6 +174,7 @@ TEST_P(PaymentRetryInRegisterTest, AKpLeftMarkedIsEndedByTheNextKpOfTheSameRegis
   environment.clear();
   ASSERT_EQ(views.size(), 10u);
   const char* const FULL = "Brak miejsca na dysku.";
+  const std::string interrupted = road().Interrupted(), finished = road().Finished();
   const std::vector<std::vector<const char*>> boxes = {
       {FULL, "Z5SPRZ25.DBF"},
       {"Nie cofnięto zapisu kasy *KP 1 10-03-2025 dokumentu FV/1."},
@@ -183,7 +184,7 @@ TEST_P(PaymentRetryInRegisterTest, AKpLeftMarkedIsEndedByTheNextKpOfTheSameRegis
       {"Poprzednia zapłata dokumentu FV/1 nie została dokończona.",
        "Zapłać go ponownie, gdy przyczyna błędu zostanie usunięta."},
       {"Indeks bazy Z5KASA.DBF nie zgadzał się z jej rekordami", "po przerwanej zmianie i został odbudowany."},
-      {PAYMENT_INTERRUPTED, "na stanowisku, na którym ją zapisywano, nie udało się jej wycofać.", PAYMENT_FINISHED},
+      {interrupted.c_str(), "na stanowisku, na którym ją zapisywano, nie udało się jej wycofać.", finished.c_str()},
       {DUE_NONE},
       {NOTHING_TO_PAY}};
   for (size_t v = 0; v < boxes.size(); v++)
