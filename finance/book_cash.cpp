@@ -36,8 +36,7 @@ std::string Trimmed(const char* name) {
 
 template <size_t N>
 void Put(char (&destination)[N], const std::string& text) {
-  std::strncpy(destination, text.c_str(), N - 1);
-  destination[N - 1] = 0;
+  destination[text.copy(destination, N - 1)] = 0;
 }
 
 bool Digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
@@ -77,17 +76,12 @@ bool SourceAllows(int mode) {
 
 }  // namespace
 
-int ZapisKsiegiDoKasy(int mode) {
-  char status = static_cast<char>(f4char(Book("ANU")));
-  if (status == 'K' || status == 'A') return 0;
-  if (!SourceAllows(mode)) return 0;
+bool ZadanieKasyWpisuKsiegi(PlatnoscKasowa* request) {
+  PlatnoscKasowa& r = *request;
+  r = PlatnoscKasowa{};
   double income = Value("PSP") + Value("POP");
   double expense = Value("ZAK") + Value("UBO") + Value("WYN") + Value("INN");
-  if (income != 0 && expense != 0) {
-    MessageWindow(0, MSG_INCOME_AND_EXPENSE, MSG_NOT_SUPPORTED);
-    return 0;
-  }
-  PlatnoscKasowa r{};
+  if (income != 0 && expense != 0) return false;
   r.kwota = income != 0 ? income : expense != 0 ? -expense : 0;
   r.rodzaj = r.kwota >= 0 ? '1' : '2';
   r.kod_banku = 1;
@@ -103,6 +97,22 @@ int ZapisKsiegiDoKasy(int mode) {
   r.rok = WorkingYear();
   r.rekord = static_cast<int32_t>(d4recno(Z5DANE.table));
   r.typ_zrodla = SOURCE_BOOK;
+  return true;
+}
+
+bool WpisKsiegiAnulowany() {
+  char status = static_cast<char>(f4char(Book("ANU")));
+  return status == 'K' || status == 'A';
+}
+
+int ZapisKsiegiDoKasy(int mode) {
+  if (WpisKsiegiAnulowany()) return 0;
+  if (!SourceAllows(mode)) return 0;
+  PlatnoscKasowa r;
+  if (!ZadanieKasyWpisuKsiegi(&r)) {
+    MessageWindow(0, MSG_INCOME_AND_EXPENSE, MSG_NOT_SUPPORTED);
+    return 0;
+  }
   if (mode == 0) return PrzegladajKase(&r, 1, 0);
   if (r.kwota != 0) DopiszDoKasy(&r);
   return 0;

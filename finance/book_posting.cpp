@@ -202,17 +202,22 @@ bool AllAmountsZero() {
   return true;
 }
 
+// Sources of the book's own whose new entries go into the cash book too.
+bool OwnSource() {
+  int source = f4int(F("ZRK"));
+  return source == SOURCE_BOOK || (source >= 5 && source <= 8);
+}
+
 int BeforeAppend(int) {
   if (NumerujNowyWpis(Z5DANE.table) != 0) return -1;
-  return ZaznaczMiesiacKsiegi(date4month(f4ptr(F("DAT"))));
+  if (ZaznaczMiesiacKsiegi(date4month(f4ptr(F("DAT")))) != 0) return -1;
+  return OwnSource() ? OznaczWpisKsiegiDoKasy() : 0;
 }
 
 int EntryFormOf(bool) { return EntryForm(); }
 
-// A new entry of the book's own sources goes into the cash book too.
 void CashOfNewEntry(bool fresh) {
-  int source = f4int(F("ZRK"));
-  if (fresh && (source == SOURCE_BOOK || (source >= 5 && source <= 8))) ZapisKsiegiDoKasy(1);
+  if (fresh && OwnSource()) ZapiszWpisKsiegiDoKasy();
 }
 
 int MarkMonth(int month) { return ZaznaczMiesiacKsiegi(month); }
@@ -247,6 +252,7 @@ int KsiegujKPiR(int seryjnie) {
   if (result == 0) {
     z->lp = static_cast<uint32_t>(OstatniNumerWpisu(Z5DANE.table) + 1);
     result = BuildAndSave(seryjnie);
+    PorzucWpisKsiegiDoKasy();
     if (result == 0 && z->zapisano) UstawDateKsiegi(z->dataZapisu, z->rok, z->miesiac, z->dzien);
   }
   ZamknijKontaWpisu();

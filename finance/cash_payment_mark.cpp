@@ -105,6 +105,11 @@ void FinishInterruptedCashPayments() {
     }
     told.push_back(Notice(number, db_entry_left(t, slot), SumaKasyDokumentu(type, year, source)));
   }
+  // Book entries whose posting died before their cash entry.
+  if (DokonczWpisyKsiegiDoKasy(among, [&](const std::string& number, int slot, double cash) {
+        told.push_back(Notice(number, db_entry_left(t, slot), cash));
+      }) != 0)
+    stayed = true;
   if (current > 0 && current <= d4reccount(t)) d4go(t, current);
   for (const std::string& text : told) db_report_mended(text.c_str());
   // Only now are the slots free: an opening cut off before telling leaves

@@ -5,7 +5,8 @@
 // workstation dies meanwhile, or its take-back could not finish, the next
 // opening of the cash book carries the cash sum of the marked entry's
 // document into the document and its settlement again, and clears the mark.
-// (A sales document's payment is marked in its header instead.)
+// A new book entry's own cash entry is marked in the book entry instead
+// (finance/book_cash_mark.cpp), and a sales document's payment in its header.
 #pragma once
 
 struct DbField;
@@ -23,6 +24,7 @@ void EndCashPaymentMark();
 // next opening, saying so.
 void LeaveCashPaymentMark();
 // At the cash book's opening: the payments dead workstations' marks name
-// are finished, the operator and the error log told which documents, and
-// only then are the dead slots freed.
+// are finished (and the book entries' cash entries appended), the operator
+// and the error log told which documents, and only then are the dead slots
+// freed.
 void FinishInterruptedCashPayments();

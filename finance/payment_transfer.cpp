@@ -154,6 +154,10 @@ int SpreadAdvance() {
 }
 
 // The current settlement entry takes the amount paid and the status it makes.
+// A purchase's paid amount: the sum of its KW turned, none as 0.00, never
+// a stored "-0.00".
+double Turned(double sum) { return 0.0 - sum; }
+
 void SettlementPaid(double paid) {
   DbTable* table = Z5ROZL.table;
   ToFieldCopyDouble(d4field(table, "ZAP"), paid);
@@ -626,7 +630,7 @@ bool PayPurchase(HeldPayment& p, const PaymentChange& c, double sum, const char*
   // The amount due is summed over the lines before the header changes.
   double due = Z5ZAKE.table ? KwotaZakupuDoRozliczenia(nullptr) : 0;
   if (d4go(table, p.s.record) != 0) return false;
-  ToFieldCopyDouble(Purchase("KZA"), ROUND(-sum / FldKurs(Purchase("KKS")), 2));
+  ToFieldCopyDouble(Purchase("KZA"), ROUND(Turned(sum) / FldKurs(Purchase("KKS")), 2));
   if (Z5ZAKE.table) f4assign_char(Purchase("ZAP"), KwotyRozliczone(due, f4double(Purchase("KZA"))) ? 'T' : 'N');
   if (text) StoreNote(Purchase("OZA"), text, c.flags & TRANSFER_APPEND_NOTE);
   bool cashVat = salesOptions.cashVat == 'T' || f4int(Purchase("TYV")) == KIND_PURCHASE_IMPORT;
@@ -677,7 +681,7 @@ bool WriteSource(HeldPayment& p, const PaymentChange& c, double sum, double targ
     if (p.settlement <= 0) return true;
     // A sales document's settlement says what its header says was paid; one
     // not reached follows the cash.
-    double paid = p.s.type == SOURCE_PURCHASES ? -sum : p.reached ? ROUND(target * FldKurs(Header("KKS")), 2) : sum;
+    double paid = p.s.type == SOURCE_PURCHASES ? Turned(sum) : p.reached ? ROUND(target * FldKurs(Header("KKS")), 2) : sum;
     SettlementPaid(paid);
     return d4write(Z5ROZL.table, p.settlement) == 0 && d4flush(Z5ROZL.table) == 0;
   };

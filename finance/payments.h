@@ -6,6 +6,7 @@
 // of cash entries, and the guard on changing final invoices.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,28 @@ bool ZapisKasyDokumentu(int typ, int rok, long rekord, long record, double* kwot
 // of the working year): mode 0 shows its payments in the cash book, modes 1
 // and 2 append an entry. 0.
 int ZapisKsiegiDoKasy(int mode);
+// The cash entry the current book entry asks for into `request`, built
+// without asking; false when it holds income and expense both.
+bool ZadanieKasyWpisuKsiegi(PlatnoscKasowa* request);
+// Whether the current book entry is annulled (it asks for no cash entry).
+bool WpisKsiegiAnulowany();
+// A new entry of the book's own sources and its cash entry
+// (finance/book_cash_mark.cpp). Before its append, the book locked: when it
+// asks for a cash entry the cash book is opened and the entry's INF marked;
+// 0, or -1 when the mark could not be set (the append refused).
+int OznaczWpisKsiegiDoKasy();
+// After its append: its cash entry appended, then its mark cleared
+// (ZapisKsiegiDoKasy(1) for an entry not marked).
+void ZapiszWpisKsiegiDoKasy();
+// Its append refused: the cash book closed, the mark left to the next opening.
+void PorzucWpisKsiegiDoKasy();
+// At the cash book's opening (its table open): each entry of the working
+// year's book whose mark names a slot `dead` accepts gets the cash entry its
+// posting did not reach (none when the cash book holds one) and its mark
+// cleared; `done` learns its number, the slot and the cash it now has. 0, or
+// -1 when the book could not be read or an entry was not finished.
+int DokonczWpisyKsiegiDoKasy(const std::function<bool(int)>& dead,
+                             const std::function<void(const std::string&, int, double)>& done);
 // "KP", "KW", "Wyciąg", "Suma zaliczek" for an entry kind; "" otherwise.
 const char* RodzajZapisuKasyText(char kind);
 // The kind text of the current cash entry.

@@ -22,7 +22,7 @@
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tables/vat_tables.h"
-#include "tests/sales/sales_fixture.h"
+#include "tests/finance/cash_opening.h"
 #include "tests/sales/write_kill.h"
 #include "ui/record_stamp.h"
 
@@ -113,21 +113,7 @@ class CashSourceMarkTest : public SalesScreenTest, public ::testing::WithParamIn
     ASSERT_EQ(State(), C().before);
     ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
   }
-  // The cash book opened from the menu as the next workstation opens it,
-  // its notices shot, left with Esc; how many payments it told finished.
-  int NextOpening() {
-    d4close_all(&env->engine);
-    env->engine.error_code = 0;
-    seen.clear();
-    EXPECT_EQ(HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}"), 0);
-    PrzegladajKase(nullptr, 1, 0);
-    EXPECT_TRUE(OpenTables());
-    int told = 0;
-    for (size_t at = seen.find("nie została dokończona"); at != std::string::npos;
-         at = seen.find("nie została dokończona", at + 1))
-      told++;
-    return told;
-  }
+  int NextOpening() { return NextCashOpening(env, OpenTables); }
   // Whether the screen shot the lines of `text`, each in turn.
   bool Shown(const std::string& text) const {
     size_t at = 0;

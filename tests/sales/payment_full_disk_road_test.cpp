@@ -18,10 +18,6 @@
 namespace {
 
 #ifdef ZELSAL_TEST_FAULTS
-// How many writes the full disk refuses from the write it fills up at: the
-// payment's own and its take-back's; writes after them find room again.
-constexpr long FULL_DISK_REFUSALS = 6;
-
 // Per road of PAYMENT_ROADS: the writes from which the full disk still
 // lets the payment through whole (the header's stamp, the last, refused
 // only as told; for the KP a lock write of the settlement's refresh), and
@@ -47,18 +43,6 @@ static_assert(std::size(FULL_DISK_ROADS) == std::size(PAYMENT_ROADS));
 
 bool Among(const std::vector<size_t>& writes, size_t k) { return std::find(writes.begin(), writes.end(), k) != writes.end(); }
 
-// Out of every window and menu to the program's menu bar, where an Esc
-// more does nothing.
-constexpr const char* TO_MENU_BAR = "{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}";
-// The screen taken at each of the boxes a refusal or an opening raises,
-// however many there are, each passed by a key that does nothing once they
-// are gone (Home in the register's and the cash book's menus).
-constexpr size_t BOX_VIEWS = 8;
-std::string BoxesSeen() {
-  std::string keys = "{VIEW}";
-  for (size_t i = 1; i < BOX_VIEWS; i++) keys += "{HOME}{VIEW}";
-  return keys;
-}
 // The register opened, its boxes passed, and its KP: the KP's window seen,
 // its amount as offered taken, the screen after it seen; out to the menu bar.
 std::string OpenedAndPaidByKp() {
@@ -68,12 +52,6 @@ std::string OpenedAndPaidByKp() {
 const char* const BOX_PROMPT = "Naciśnij dowolny klawisz...";
 const char* const REGISTER_TITLE = "Dokumenty sprzedaży 2025";
 const char* const NOTHING_TO_PAY = "Kwota musi być dodatnia.";
-
-std::string Joined(const std::vector<std::string>& views, size_t from, size_t to) {
-  std::string all;
-  for (size_t v = from; v < to && v < views.size(); v++) all += views[v];
-  return all;
-}
 
 class PaymentFullDiskRoadTest : public PaymentCutRoadTest {
  protected:

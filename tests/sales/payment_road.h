@@ -4,6 +4,7 @@
 // settlement entry and the cash book say it was paid.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "tables/cash_tables.h"
 #include "tables/sales_tables.h"
@@ -43,3 +44,24 @@ class PaymentRoadTest : public WatchedSalesRoadTest {
 inline const std::string UNPAID = "naglowek: [0.00 N]\nrozliczenie: [0.00 N]\nkasa:\n";
 inline const std::string PAID_IN_CASH = "naglowek: [63.90 T]\nrozliczenie: [63.90 R]\nkasa: [63.90]\n";
 inline const std::string PAID_BY_HAND = "naglowek: [63.90 T]\nrozliczenie: [63.90 R]\nkasa:\n";
+
+// How many writes a full disk refuses from the write it fills up at: the
+// payment's own and its take-back's; writes after them find room again.
+constexpr long FULL_DISK_REFUSALS = 6;
+// Out of every window and menu to the program's menu bar, where an Esc
+// more does nothing.
+constexpr const char* TO_MENU_BAR = "{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}";
+// The screen taken at each of the boxes a refusal or an opening raises,
+// however many there are, each passed by a key that does nothing once they
+// are gone (Home in the register's and the cash book's menus).
+constexpr size_t BOX_VIEWS = 8;
+inline std::string BoxesSeen() {
+  std::string keys = "{VIEW}";
+  for (size_t i = 1; i < BOX_VIEWS; i++) keys += "{HOME}{VIEW}";
+  return keys;
+}
+inline std::string Joined(const std::vector<std::string>& views, size_t from, size_t to) {
+  std::string all;
+  for (size_t v = from; v < to && v < views.size(); v++) all += views[v];
+  return all;
+}
