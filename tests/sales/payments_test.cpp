@@ -469,6 +469,20 @@ class CashReceiptTest : public PaymentWindowTest {
     EXPECT_EQ(zapisz_wplate_gotowkowa("20261210", 63.90), 0);
     return PositionedWrites() - before;
   }
+#ifdef ZELSAL_TEST_FAULTS
+  // FV/1's cash receipt with every write to the firm from the `passing`-th
+  // on refused (a disk that filled up there), `keys` answering its windows;
+  // its result. The disk stays full for the caller to free.
+  int ReceiptOnADiskFullFrom(long passing, const char* keys) {
+    EXPECT_TRUE(PutFirmBack(env, dir, OpenTables));
+    PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1000);
+    EXPECT_EQ(HeadlessSetScript(keys), 0);
+    EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    const int result = zapisz_wplate_gotowkowa("20261210", 63.90);
+    env->engine.error_code = 0;
+    return result;
+  }
+#endif
   // The next KP of FV/1: what it offers, taken with Enter; a payment's
   // mark on it is ended first, told.
   void ReceiptAgain() {
@@ -682,13 +696,9 @@ TEST_F(CashReceiptTest, AReceiptRefusedFromEachWriteOnIsPaidOnceWhenTriedAgain) 
   int refused = 0;
   for (long passing = 0; passing < writes; passing++) {
     SCOPED_TRACE(passing);
-    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
-    PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1000);
-    ASSERT_EQ(HeadlessSetScript("{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}"), 0);
-    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-    refused += zapisz_wplate_gotowkowa("20261210", 63.90) != 0;
+    const char* told = "{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}";
+    refused += ReceiptOnADiskFullFrom(passing, told) != 0;
     PlatSetWriteFailure(0, nullptr);
-    env->engine.error_code = 0;
     // The session's next locks mend what the refused writes left of the
     // indexes, told (a box each, taken), before the KP is tried again.
     ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"), 0);
@@ -715,12 +725,7 @@ TEST_F(CashReceiptTest, APaymentLeftThatCannotBeEndedIsNotOfferedAgain) {
   int stopped = 0;
   for (long passing = 0; passing < writes; passing++) {
     SCOPED_TRACE(passing);
-    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
-    PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1000);
-    ASSERT_EQ(HeadlessSetScript("{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}"), 0);
-    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-    zapisz_wplate_gotowkowa("20261210", 63.90);
-    env->engine.error_code = 0;
+    ReceiptOnADiskFullFrom(passing, "{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}");
     ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
     HeaderWork work = HeaderWork::ENTRY;
     if (HeaderMarkSlot(&work) < 0) {
