@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Checks that every include runs down the floors, then builds everything
 # (benchmarks included, not run) and runs every test, first in the plain build,
-# then in the sanitizer build, then runs the fuzz targets over their corpora
-# and a short run from a fixed seed each. ZELSAL_SKIP_ASAN=1 and
-# ZELSAL_SKIP_FUZZ=1 skip those rounds for quick local runs; CI always runs
-# them.
+# then in the sanitizer build, beside the fuzz targets run over their corpora
+# and a short run from a fixed seed each. ZELSAL_SKIP_ASAN=1 skips the
+# sanitizer build and ZELSAL_SKIP_FUZZ=1 its fuzz runs, for quick local runs;
+# CI always runs them.
 #
 # The plain build is the Release configuration a packager makes, built
 # without the test-only fault hooks (ZELSAL_FAIL_WRITES): its run shows that
@@ -14,15 +14,17 @@
 # the sanitizer build compiles each alone, so a test is also run as its file
 # alone means it. The sanitizer build, made by Clang (its sanitized code
 # compiles several times faster than GCC's), compiles the hooks in, so those
-# tests run there (and not in a local run that skips it); the fuzz targets
-# need Clang too; both name it, so a tree an earlier run made with GCC is
-# made again. tools/debug-check compiles what GCC warns of at -O0.
+# tests run there (and not in a local run that skips it). The fuzz targets,
+# which need Clang too, are built in the same tree: its library, instrumented
+# for the fuzzer as well, is compiled once for the suite and for them. The
+# tree names Clang, so a tree an earlier run made with GCC is made again.
+# tools/debug-check compiles what GCC warns of at -O0.
 #
 # While the plain tree's tests run, the sanitizer tree is built beside them
 # at the lowest priority, on what they leave idle (waits on locks, on other
 # processes, on the window manager). The sanitizer tree's tests leave little
-# and are slowed more by a build beside them than the build gains, so what
-# follows them is built after them.
+# and are slowed more by a build beside them than the build gains, so the
+# Debug check follows them.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps
@@ -37,7 +39,8 @@ build_tree() {
 }
 
 run_tests() {
-  ctest --test-dir "$1" -j "$jobs" --output-on-failure --timeout 300
+  local dir=$1; shift
+  ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 "$@"
 }
 
 build_tree build -DCMAKE_BUILD_TYPE=Release -DZELSAL_TEST_FAULTS=OFF -DZELSAL_UNITY_TESTS=ON
@@ -47,19 +50,20 @@ if [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_ASAN:-}" ]; then
   set -m
   log=build/beside-tests.log
   ( renice -n 19 -p "$BASHPID" >/dev/null
-    build_tree build-asan "${clang[@]}" -DZELSAL_SANITIZE=ON -DZELSAL_BENCH=OFF -DZELSAL_TEST_FAULTS=ON
+    build_tree build-asan "${clang[@]}" -DZELSAL_SANITIZE=ON -DZELSAL_FUZZ=ON -DZELSAL_BENCH=OFF \
+      -DZELSAL_TEST_FAULTS=ON
   ) >"$log" 2>&1 &
   beside=$!
   trap 'kill -- "-$beside" 2>/dev/null || true' EXIT
   run_tests build
   wait "$beside" || { cat "$log" >&2; echo "test.sh: the sanitizer tree's build failed (above)" >&2; exit 1; }
   trap - EXIT
-  run_tests build-asan
+  if [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_FUZZ:-}" ]; then
+    run_tests build-asan
+  else
+    run_tests build-asan -E '^fuzz\.'
+  fi
 else
   run_tests build
 fi
 tools/debug-check build-debug
-if [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_FUZZ:-}" ]; then
-  build_tree build-fuzz "${clang[@]}" -DZELSAL_FUZZ=ON
-  run_tests build-fuzz
-fi
