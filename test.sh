@@ -10,9 +10,9 @@
 # without the test-only fault hooks (ZELSAL_FAIL_WRITES): its run shows that
 # the suite passes in what is shipped, where the hooks are not compiled in
 # and the tests that set them are left out, and its install test installs it
-# and starts it. Its test files are compiled in batches (ZELSAL_UNITY_TESTS);
-# the sanitizer build compiles each alone, so a test is also run as its file
-# alone means it. The sanitizer build, made by Clang (its sanitized code
+# and starts it. Both builds compile the test files in batches
+# (ZELSAL_UNITY_TESTS): in the sanitizer build that halves the time its test
+# files take. The sanitizer build, made by Clang (its sanitized code
 # compiles several times faster than GCC's), compiles the hooks in, so those
 # tests run there (and not in a local run that skips it). The fuzz targets,
 # which need Clang too, are built in the same tree: its library, instrumented
@@ -51,7 +51,7 @@ if [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_ASAN:-}" ]; then
   log=build/beside-tests.log
   ( renice -n 19 -p "$BASHPID" >/dev/null
     build_tree build-asan "${clang[@]}" -DZELSAL_SANITIZE=ON -DZELSAL_FUZZ=ON -DZELSAL_BENCH=OFF \
-      -DZELSAL_TEST_FAULTS=ON
+      -DZELSAL_TEST_FAULTS=ON -DZELSAL_UNITY_TESTS=ON
   ) >"$log" 2>&1 &
   beside=$!
   trap 'kill -- "-$beside" 2>/dev/null || true' EXIT
