@@ -33,6 +33,7 @@
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "finance/cash_payment_mark.h"
+#include "finance/payment_due.h"
 #include "finance/payments.h"
 #include "finance/settlement_fields.h"
 #include "sales/document_totals.h"
@@ -255,6 +256,7 @@ struct PaymentChange {
   bool finishingEntry = false;   // a purchase's or book entry's payment finished by its cash entry's mark
   Source document;
   bool* takenBack = nullptr;   // a finish: whether it took the payment back
+  const DueSeen* seen = nullptr;   // what the operator saw due, weighed under the locks
 };
 
 // What a change being written holds, each taken before anything is
@@ -911,13 +913,35 @@ void ReportNotUpdated(const std::string& number) {
   Uwaga(PrintfQStr(format.c_str(), number.c_str()));
 }
 
+// What the operator saw due on the reached document weighed against what
+// is due now, with what the change pays; 0 to write, or PAYMENT_NOT_DUE.
+int WeighSeenDue(const HeldPayment& p, const PaymentChange& c) {
+  const DueSeen* seen = c.entered ? c.entered->seen : c.seen;
+  bool sales = IsSales(p.s.type);
+  if (!seen || !p.reached || (!sales && p.s.type != SOURCE_PURCHASES)) return 0;
+  DueWeighed d;
+  d.type = p.s.type;
+  d.year = p.s.year;
+  d.record = p.s.record;
+  d.deleted = d4deleted(DocumentOf(p));
+  d.sales = sales;
+  d.number = sales ? opis_numeru_dokumentu() : c.request ? c.request->numer_dokumentu : FldQStr(Cash("DOK"), 1);
+  d.paid = p.paidBefore;
+  d.recorded = c.how == PAYMENT_RECORDED;
+  d.settlement = p.settlement > 0;
+  d.paying = c.entered ? ROUND(c.entered->amount * FldKurs(Header("KKS")), 2) : ROUND(p.added + c.extra, 2);
+  return WeighDue(*seen, d);
+}
+
 // The change written whole: 0; 1 written without its document, which was
 // not there (the operator told); r4locked when the operator gave up a wait
-// (nothing written); -1 with what was written taken back.
+// (nothing written); PAYMENT_NOT_DUE as the weighing of what the operator
+// saw due says (nothing written); -1 with what was written taken back.
 int WriteWhole(const PaymentChange& c) {
   HeldPayment p;
   if (c.entered) p.cash = nullptr;
   int result = Reach(p, c);
+  if (result == 0) result = WeighSeenDue(p, c);
   if (result == 0 && !Write(p, c)) {
     bool back = TakeBack(p, c);
     // A mark that could not go stays for the next opening.
@@ -955,8 +979,9 @@ int PrzeniesPlatnoscDoZrodla(double amount, const char* text, int flags) {
   return result == 0 || result == r4locked ? result : -1;
 }
 
-int SaveCashEntry(long record, const char* text, int flags) {
+int SaveCashEntry(long record, const char* text, int flags, const DueSeen* seen) {
   PaymentChange c;
+  c.seen = seen;
   c.entry = record > 0 ? EntryChange::kRewrite : EntryChange::kAppendBuffer;
   c.record = record;
   c.text = text;
@@ -1023,8 +1048,9 @@ int FinishInterruptedPayment(int typ, int rok, bool* takenBack) {
   return result == 0 ? 0 : -1;
 }
 
-int ZapiszPlatnoscDokumentu(const PlatnoscKasowa* request, int how) {
+int ZapiszPlatnoscDokumentu(const PlatnoscKasowa* request, int how, const DueSeen* seen) {
   PaymentChange c;
+  c.seen = seen;
   c.entry = EntryChange::kAppendRequest;
   c.request = request;
   c.how = how;

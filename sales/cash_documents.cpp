@@ -62,11 +62,14 @@ bool Wanted(bool paidOnly) {
 }
 
 // One document's entry, with its header paid in full by it (under the cash
-// method dated for VAT by it, in the lines too), whole or not at all.
-bool AddCashDocument() {
+// method dated for VAT by it, in the lines too), whole or not at all: 0;
+// PAYMENT_NOT_DUE when the write finds it paid meanwhile (left out); else
+// the write's error.
+int AddCashDocument() {
   PlatnoscKasowa request;
   platnosc_calej_kwoty(&request);
-  return ZapiszPlatnoscDokumentu(&request, PAYMENT_IN_FULL) == 0;
+  DueSeen seen{DueSeen::LEAVE_OUT, true, request.kwota};
+  return ZapiszPlatnoscDokumentu(&request, PAYMENT_IN_FULL, &seen);
 }
 
 struct Progress {
@@ -105,7 +108,9 @@ int dopisz_dokumenty_kasowe_listy(DbScanCtx* list) {
     }
     for (int rc = x4top(list); rc == 0; rc = x4skip(list, 1)) {
       if (!Wanted(paidOnly)) continue;
-      if (!AddCashDocument()) break;
+      int added = AddCashDocument();
+      if (added == PAYMENT_NOT_DUE) continue;
+      if (added != 0) break;
       progress.Show(++count);
     }
     d4unlock(headers);
