@@ -21,6 +21,7 @@
 #include "tables/sales_tables.h"
 #include "ui/browse.h"
 #include "ui/desktop.h"
+#include "ui/end_request.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/opened_window.h"
@@ -37,10 +38,12 @@ int Register() { return salesContext ? salesContext->rejestr : 1; }
 int SourceType() { return Register() == 2 ? SOURCE_AUXILIARY_SALES : SOURCE_SALES; }
 std::string Sys(const char* utf8) { return Utf8ToMazText(utf8); }
 
-// The three questions; false when the run is abandoned.
+// The three questions; false when the run is abandoned. Esc at the second
+// takes every document, so an end request's Esc there abandons the run.
 bool Confirmed(bool* paidOnly) {
   if (Pytanie(Sys("Czy dopisać dokumenty kasowe ?").c_str()) == KEY_ESC) return false;
   *paidOnly = Pytanie(Sys("Czy sprawdzać \"czy zapłacono?\" ?").c_str()) != KEY_ESC;
+  if (EndRequested()) return false;
   if (salesOptions.cashVat == 'T' &&
       MessageWindow(MB_QUESTION | MB_YES_ESC, Sys("Zostanie skorygowana data rozliczenia VAT.").c_str(),
                     Sys("Czy kontynuować ?").c_str()) == KEY_ESC)
@@ -107,6 +110,11 @@ int dopisz_dokumenty_kasowe_listy(DbScanCtx* list) {
       return -1;
     }
     for (int rc = x4top(list); rc == 0; rc = x4skip(list, 1)) {
+      // An end request stops the batch between its documents.
+      if (EndRequested()) {
+        LogBatchStoppedForEnd("dopisano dokumentów kasowych", count);
+        break;
+      }
       if (!Wanted(paidOnly)) continue;
       int added = AddCashDocument();
       if (added == PAYMENT_NOT_DUE) continue;
