@@ -20,6 +20,7 @@
 #include "tables/cash_tables.h"
 #include "tables/sales_tables.h"
 #include "ui/browse.h"
+#include "ui/end_request.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
@@ -167,8 +168,19 @@ int KsiegujSeryjnie() {
     DbScanCtx own;
     DbScanCtx* scan = CurrentBrowse != nullptr ? &CurrentBrowse->scan : &own;
     if (scan == &own) x4init(&own, headers, nullptr, 0);
+    int posted = 0;
     for (;;) {
-      Outcome outcome = PostOne(cashMethod, &last);
+      // An end request stops the batch between its documents.
+      if (EndRequested()) {
+        LogBatchStoppedForEnd("zaksięgowano dokumentów", posted);
+        break;
+      }
+      long written = 0;
+      Outcome outcome = PostOne(cashMethod, &written);
+      if (written != 0) {
+        last = written;
+        posted++;
+      }
       if (outcome == Outcome::FAILED) failed = true;
       if (outcome != Outcome::NEXT) break;
       if (x4skip(scan, 1) != 0 || d4eof(headers)) break;

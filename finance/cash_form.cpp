@@ -62,8 +62,10 @@ struct FormState {
   int source;   // TYZ: 1, 4 or 0
   char sourceText[SOURCE_WIDTH + 1];
   bool sourceLocked;
-  bool dueKnown;   // a settlement chosen: what remained due on it
-  double due;
+  // A settlement chosen: what remained due on it then, as the operator saw
+  // it; the save weighs what is due under its own locks against it.
+  bool dueKnown;
+  double dueSeen;
 };
 FormState f;
 
@@ -325,7 +327,7 @@ void FromSettlement(int source) {
   }
   if (!HasContractor()) f.amount = proposed;
   f.dueKnown = true;
-  f.due = proposed;
+  f.dueSeen = proposed;
   for (const char* name : {"DOK", "KOD", "NA1", "NA2", "KOP", "MIA", "ULI", "ROK", "REK", "TYT"})
     ToFieldCopyMaxField(Field(name), Settlement(name));
   f.source = source;
@@ -496,14 +498,21 @@ Saved Save(long record) {
   std::string number = FldQStr(Field("DOK"), 1);
   // A new entry paying more than its settlement had due is asked first, as
   // the register's payments are; kept in the form otherwise.
-  if (k.mode != 1 && f.dueKnown && !PaymentBeyondDueAllowed(f.due, f.amount)) return Saved::KEPT;
+  if (k.mode != 1 && f.dueKnown && !PaymentBeyondDueAllowed(f.dueSeen, f.amount)) return Saved::KEPT;
   // The save is a step of its own: an error an earlier one met was told then.
   e4set_code(t->engine, 0);
-  int result = SaveCashEntry(k.mode == 1 ? record : 0, k.note, k.request ? 0 : TRANSFER_OPEN_ALL);
+  // The write weighs again what is due under its locks: another workstation
+  // may have paid the document since the settlement was picked. A change
+  // is weighed by what it adds.
+  DueSeen seen{DueSeen::ASK, k.mode != 1 && f.dueKnown, f.dueSeen, true};
+  bool weighed = k.mode == 1 || f.dueKnown;
+  int result = SaveCashEntry(k.mode == 1 ? record : 0, k.note, k.request ? 0 : TRANSFER_OPEN_ALL,
+                             weighed ? &seen : nullptr);
   if (result == 0 || result == 1) return Saved::WRITTEN;
-  if (f4long(Field("REK")) > 0)
+  // The weighing told the operator or had the answer already.
+  if (result != PAYMENT_NOT_DUE && f4long(Field("REK")) > 0)
     ZaplataNieZapisana(result, number.c_str());
-  else
+  else if (result != PAYMENT_NOT_DUE)
     Uwaga(Sys("Zapis kasy nie został zapisany."));
   // Nothing was written: the buffer takes what was typed again.
   e4set_code(t->engine, 0);

@@ -33,6 +33,7 @@
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "finance/cash_payment_mark.h"
+#include "finance/payment_due.h"
 #include "finance/payments.h"
 #include "finance/settlement_fields.h"
 #include "sales/document_totals.h"
@@ -177,6 +178,18 @@ Source EntrySource() {
   return Source{f4int(Cash("TYZ")), f4int(Cash("ROK")), f4long(Cash("REK")), std::string(f4ptr(Cash("DAT")), 8)};
 }
 
+// What `read` takes from the cash entry at `record`, "" when it cannot be
+// read; the book stays where it was.
+template <class Read>
+std::string FromEntry(DbTable* cash, long record, Read read) {
+  long at = d4recno(cash);
+  std::string kept = db_record_image(cash);
+  std::string taken = d4go(cash, record) == 0 ? read() : "";
+  if (at > 0 && at <= d4reccount(cash) && d4go(cash, at) == 0) return taken;
+  std::memcpy(d4record(cash), kept.data(), kept.size());
+  return taken;
+}
+
 // ---- a payment's mark in its sales header
 
 // How the header takes the payment, as its mark names it.
@@ -188,16 +201,23 @@ constexpr char PASSED_ON = 'P', RECORDED = 'R', ENTERED = 'E', OWN_AMOUNT = 'O',
 // (entered: as the payment leaves it); an own amount or in full, the
 // header's paid amount before. Then the cash entry the payment changes:
 // the record of the one it appends, minus the record of the one it
-// deletes, 0 for any other change.
+// deletes, 0 for any other change; and the record of one it rewrites to
+// another date (the payment's), which moves no amount the header could
+// tell it by. That one is kept behind a '=' in the entry's place, which
+// a mark of an older build holds 0 in.
 struct PaymentMark {
   char how = PASSED_ON;
   std::string date;
   double paid = 0;
   long entry = 0;
+  long redated = 0;
 };
 
+constexpr long MOST_REDATED = 999999;   // what the six digits behind the '=' hold
+
 std::string MarkText(const PaymentMark& m) {
-  return PrintfQStr("%c%-8.8s%11.2f%7ld", m.how, m.date.c_str(), m.paid, m.entry);
+  std::string entry = m.redated > 0 ? PrintfQStr("=%6ld", m.redated) : PrintfQStr("%7ld", m.entry);
+  return PrintfQStr("%c%-8.8s%11.2f%s", m.how, m.date.c_str(), m.paid, entry.c_str());
 }
 
 PaymentMark ReadMarkText(const std::string& text) {
@@ -206,15 +226,23 @@ PaymentMark ReadMarkText(const std::string& text) {
   m.how = text[0];
   m.date = text.substr(1, 8);
   m.paid = std::atof(text.substr(9, 11).c_str());
-  m.entry = std::atol(text.substr(20, 7).c_str());
+  if (text[20] == '=')
+    m.redated = std::atol(text.substr(21, 6).c_str());
+  else
+    m.entry = std::atol(text.substr(20, 7).c_str());
   return m;
 }
 
 // Whether the cash entry the mark names was changed as the payment meant:
-// one appended stands in the book for the document, one deleted does not.
-// True when the mark names none.
+// one appended stands in the book for the document, one deleted does not,
+// one redated bears the payment's date. True when the mark names none.
 bool MarkedEntryChanged(const PaymentMark& m, const Source& s) {
   double amount = 0;
+  if (m.redated > 0) {
+    DbTable* cash = Z5KASA.table;
+    auto date = [&] { return d4deleted(cash) ? std::string() : std::string(f4ptr(Cash("DAT")), 8); };
+    return cash && m.redated <= d4reccount(cash) && FromEntry(cash, m.redated, date) == m.date;
+  }
   if (m.entry == 0) return true;
   bool stands = Z5KASA.table && ZapisKasyDokumentu(s.type, s.year, s.record, std::labs(m.entry), &amount);
   return m.entry > 0 ? stands : !stands;
@@ -255,6 +283,7 @@ struct PaymentChange {
   bool finishingEntry = false;   // a purchase's or book entry's payment finished by its cash entry's mark
   Source document;
   bool* takenBack = nullptr;   // a finish: whether it took the payment back
+  const DueSeen* seen = nullptr;   // what the operator saw due, weighed under the locks
 };
 
 // What a change being written holds, each taken before anything is
@@ -543,6 +572,9 @@ double TargetPaid(const HeldPayment& p, const PaymentChange& c, double before, d
     mark->entry = d4reccount(p.cash) + 1;
   else if (c.entry == EntryChange::kDelete)
     mark->entry = -d4recno(p.cash);
+  else if (c.entry == EntryChange::kRewrite && c.record <= MOST_REDATED &&
+           p.entryBefore.compare(Cash("DAT")->offset, 8, mark->date) != 0)
+    mark->redated = c.record;
   if (c.finishing) {
     *mark = ReadMarkText(p.deadMark);
     return p.paidBefore;
@@ -757,12 +789,7 @@ bool WriteEntryStamp(const HeldPayment& p, bool finishing) {
 // The reference text of the cash entry at `record`; the book stays where
 // it was.
 std::string EntryReference(DbTable* cash, long record) {
-  long at = d4recno(cash);
-  std::string kept = db_record_image(cash);
-  std::string reference = d4go(cash, record) == 0 ? ZrodloKasyQStr() : "";
-  if (at > 0 && at <= d4reccount(cash) && d4go(cash, at) == 0) return reference;
-  std::memcpy(d4record(cash), kept.data(), kept.size());
-  return reference;
+  return FromEntry(cash, record, [] { return std::string(ZrodloKasyQStr()); });
 }
 
 // The cash entry, the source's lines and record and the settlement entry;
@@ -795,12 +822,13 @@ bool Write(HeldPayment& p, const PaymentChange& c) {
   // the caller) cannot tell whether the entry's write came before a cut:
   // the header keeps its paid amount as read until the write that clears
   // the mark, so that a finisher finding the cash book's sum making it
-  // otherwise knows the entry was written (one that moved no amount is
-  // told taken back: the header stands as it was either way).
+  // otherwise knows the entry was written. An entry redated is told by its
+  // date; one that moved neither is told taken back: the header stands as
+  // it was either way.
   p.paidByStamp = p.cash && !c.entered && mark.entry == 0 && (p.marking || c.finishing);
   if (c.finishing) {
-    bool changed = p.paidByStamp ? std::fabs(f4double(Header("KZA")) - target) >= 0.005
-                                 : MarkedEntryChanged(mark, p.s);
+    bool changed = p.paidByStamp && mark.redated == 0 ? std::fabs(f4double(Header("KZA")) - target) >= 0.005
+                                                      : MarkedEntryChanged(mark, p.s);
     if (c.takenBack) *c.takenBack = !changed;
     // The cash entry is appended before anything else is paid, and taken
     // back only after all else went back: without it the header stands
@@ -911,13 +939,35 @@ void ReportNotUpdated(const std::string& number) {
   Uwaga(PrintfQStr(format.c_str(), number.c_str()));
 }
 
+// What the operator saw due on the reached document weighed against what
+// is due now, with what the change pays; 0 to write, or PAYMENT_NOT_DUE.
+int WeighSeenDue(const HeldPayment& p, const PaymentChange& c) {
+  const DueSeen* seen = c.entered ? c.entered->seen : c.seen;
+  bool sales = IsSales(p.s.type);
+  if (!seen || !p.reached || (!sales && p.s.type != SOURCE_PURCHASES)) return 0;
+  DueWeighed d;
+  d.type = p.s.type;
+  d.year = p.s.year;
+  d.record = p.s.record;
+  d.deleted = d4deleted(DocumentOf(p));
+  d.sales = sales;
+  d.number = sales ? opis_numeru_dokumentu() : c.request ? c.request->numer_dokumentu : FldQStr(Cash("DOK"), 1);
+  d.paid = p.paidBefore;
+  d.recorded = c.how == PAYMENT_RECORDED;
+  d.settlement = p.settlement > 0;
+  d.paying = c.entered ? ROUND(c.entered->amount * FldKurs(Header("KKS")), 2) : ROUND(p.added + c.extra, 2);
+  return WeighDue(*seen, d);
+}
+
 // The change written whole: 0; 1 written without its document, which was
 // not there (the operator told); r4locked when the operator gave up a wait
-// (nothing written); -1 with what was written taken back.
+// (nothing written); PAYMENT_NOT_DUE as the weighing of what the operator
+// saw due says (nothing written); -1 with what was written taken back.
 int WriteWhole(const PaymentChange& c) {
   HeldPayment p;
   if (c.entered) p.cash = nullptr;
   int result = Reach(p, c);
+  if (result == 0) result = WeighSeenDue(p, c);
   if (result == 0 && !Write(p, c)) {
     bool back = TakeBack(p, c);
     // A mark that could not go stays for the next opening.
@@ -955,8 +1005,9 @@ int PrzeniesPlatnoscDoZrodla(double amount, const char* text, int flags) {
   return result == 0 || result == r4locked ? result : -1;
 }
 
-int SaveCashEntry(long record, const char* text, int flags) {
+int SaveCashEntry(long record, const char* text, int flags, const DueSeen* seen) {
   PaymentChange c;
+  c.seen = seen;
   c.entry = record > 0 ? EntryChange::kRewrite : EntryChange::kAppendBuffer;
   c.record = record;
   c.text = text;
@@ -1023,8 +1074,9 @@ int FinishInterruptedPayment(int typ, int rok, bool* takenBack) {
   return result == 0 ? 0 : -1;
 }
 
-int ZapiszPlatnoscDokumentu(const PlatnoscKasowa* request, int how) {
+int ZapiszPlatnoscDokumentu(const PlatnoscKasowa* request, int how, const DueSeen* seen) {
   PaymentChange c;
+  c.seen = seen;
   c.entry = EntryChange::kAppendRequest;
   c.request = request;
   c.how = how;

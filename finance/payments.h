@@ -45,6 +45,24 @@ constexpr int SOURCE_PURCHASES = 2;
 constexpr int SOURCE_BOOK = 3;
 constexpr int SOURCE_AUXILIARY_SALES = 4;
 
+// What the operator saw still due on a document before paying it (in PLN,
+// in the sign of its cash entries), for the write to weigh again under its
+// own locks: another workstation may have paid or deleted the document
+// meanwhile. ASK: a payment beyond what is due now is asked about with both
+// amounts when the figure changed since (with `known` false, whenever it
+// goes beyond); LEAVE_OUT: a batch's document whose figure changed, or that
+// the cash book holds an entry for, is left out.
+struct DueSeen {
+  enum Rule { ASK, LEAVE_OUT };
+  Rule rule = ASK;
+  bool known = false;
+  double amount = 0;
+  bool bySettlement = false;   // read off the document's settlement entry (the cash book's form)
+};
+// A payment weighed so: nothing written, as the operator answered, as the
+// batch leaves it, or told that the document was deleted meanwhile.
+constexpr int PAYMENT_NOT_DUE = 2;
+
 // Writes the document's settlement entry (added, or overwritten by its key).
 // 1 without writing when the request is settled, `wymus` is 0 and the
 // document has no entry yet; else 0, r4locked when the operator gave up a
@@ -87,8 +105,9 @@ int PrzeniesPlatnoscDoZrodla(double amount, const char* text, int flags);
 // the lines it may change and its settlement entry are locked before the
 // entry is written, and a refused write takes back what went before it.
 // The entry current. 0; 1 written, its document not reached (the operator
-// told); r4locked when the operator gave up a wait (nothing written); -1.
-int SaveCashEntry(long record, const char* text, int flags);
+// told); r4locked when the operator gave up a wait (nothing written);
+// PAYMENT_NOT_DUE by `seen` (nothing written); -1.
+int SaveCashEntry(long record, const char* text, int flags, const DueSeen* seen = nullptr);
 // The current cash entry deleted and its amount taken back from its source,
 // whole or not at all, as SaveCashEntry. The same results.
 int DeleteCashEntry(int flags);
@@ -119,8 +138,8 @@ constexpr int PAYMENT_RECORDED = 3;
 // anything is written; then the cash entry, the header and the settlement's
 // paid amount are written, and a refused write takes back what went before
 // it. The new entry current. 0; r4locked when the operator gave up a wait
-// (nothing written); -1.
-int ZapiszPlatnoscDokumentu(const PlatnoscKasowa* request, int how);
+// (nothing written); PAYMENT_NOT_DUE by `seen` (nothing written); -1.
+int ZapiszPlatnoscDokumentu(const PlatnoscKasowa* request, int how, const DueSeen* seen = nullptr);
 // A payment entered by hand for the sales header at `record` of the open
 // headers table (Ctrl+P, the payment of an exchange-rate difference).
 struct EnteredPayment {
@@ -137,13 +156,16 @@ struct EnteredPayment {
   // The header's settlement request as the payment leaves it; false when
   // nothing is due (no entry is written).
   bool (*settlement)(PlatnoscKasowa* request);
+  // What the operator saw due, weighed again under the locks; NULL: not weighed.
+  const DueSeen* seen = nullptr;
 };
 // The payment written whole or not at all: the header (read again under the
 // lock its caller holds, or under its record lock), the lines it may change
 // and its settlement entry (or the append of a new one) are locked first;
 // then the lines, the header and the settlement entry (added or written
 // over) are written, and a refused write takes back what went before it.
-// 0; r4locked when the operator gave up a wait (nothing written); -1.
+// 0; r4locked when the operator gave up a wait (nothing written);
+// PAYMENT_NOT_DUE by its `seen` (nothing written); -1.
 int SaveEnteredPayment(const EnteredPayment& payment);
 // A payment of a stored sales document marks its header (sales/
 // interrupted_entry.h) from before its first write to its last, the mark

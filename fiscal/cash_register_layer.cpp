@@ -13,6 +13,7 @@
 #include "fiscal/register_params.h"
 #include "platform/clock.h"
 #include "platform/program_dir.h"
+#include "ui/end_request.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/std_windows.h"
@@ -446,6 +447,8 @@ int KFNumerPlu(char mode, long plu, int digits, const char** code, int* codeLeng
 }
 
 int KFPrzerwa() {
+  // Esc at the question goes on with the device's run: an end request stops it.
+  if (EndRequested()) return 1;
   if (!KeyPressed()) return 0;
   if (g4char() != KEY_ESC) return 0;
   static const std::string question = Utf8ToMazText("Przerwać operację?");

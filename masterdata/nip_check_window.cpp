@@ -7,6 +7,7 @@
 #include "env/code_pages.h"
 #include "env/messages.h"
 #include "env/temp_strings.h"
+#include "ui/end_request.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/std_windows.h"
@@ -48,6 +49,13 @@ std::optional<long> CheckNipsInWindow(DbScanCtx* scan, DbTable* table, const Nip
   long stoppedAt = 0;
   int done = 0;
   for (int r = x4top(scan); r == 0 && step == NipCheckStep::NEXT; r = x4skip(scan, 1)) {
+    // An end request stops the run between its records (Esc at "Przerwać
+    // operację?" goes on).
+    if (EndRequested()) {
+      LogBatchStoppedForEnd("sprawdzono NIP", done);
+      step = NipCheckStep::STOP_QUIET;
+      break;
+    }
     w4select(window);
     w4(1, 16, PrintfQStr("%-20s", nipText().c_str()));
     w4(10, 1, PrintfQStr("RAZEM sprawdzone:            %5i z %i", ++done, total));

@@ -30,6 +30,7 @@
 #include "tables/exchange_tables.h"
 #include "tables/sales_tables.h"
 #include "ui/browse.h"
+#include "ui/end_request.h"
 #include "ui/get4.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
@@ -461,6 +462,11 @@ int kopiuj_dokumenty_z_kopii(int target) {
   }
   int copied = 0;
   for (size_t n = 0; result == 0 && n < withLines.size(); n++) {
+    // An end request stops the copying between its documents.
+    if (EndRequested()) {
+      LogBatchStoppedForEnd("skopiowano dokumentów", copied);
+      break;
+    }
     long firstHeader = d4reccount(headers.table) + 1;
     long firstLine = d4reccount(lines.table) + 1;
     long firstRecipient = recipients.table ? d4reccount(recipients.table) + 1 : 0;

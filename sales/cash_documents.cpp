@@ -21,6 +21,7 @@
 #include "tables/sales_tables.h"
 #include "ui/browse.h"
 #include "ui/desktop.h"
+#include "ui/end_request.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/opened_window.h"
@@ -37,10 +38,12 @@ int Register() { return salesContext ? salesContext->rejestr : 1; }
 int SourceType() { return Register() == 2 ? SOURCE_AUXILIARY_SALES : SOURCE_SALES; }
 std::string Sys(const char* utf8) { return Utf8ToMazText(utf8); }
 
-// The three questions; false when the run is abandoned.
+// The three questions; false when the run is abandoned. Esc at the second
+// takes every document, so an end request's Esc there abandons the run.
 bool Confirmed(bool* paidOnly) {
   if (Pytanie(Sys("Czy dopisać dokumenty kasowe ?").c_str()) == KEY_ESC) return false;
   *paidOnly = Pytanie(Sys("Czy sprawdzać \"czy zapłacono?\" ?").c_str()) != KEY_ESC;
+  if (EndRequested()) return false;
   if (salesOptions.cashVat == 'T' &&
       MessageWindow(MB_QUESTION | MB_YES_ESC, Sys("Zostanie skorygowana data rozliczenia VAT.").c_str(),
                     Sys("Czy kontynuować ?").c_str()) == KEY_ESC)
@@ -62,11 +65,14 @@ bool Wanted(bool paidOnly) {
 }
 
 // One document's entry, with its header paid in full by it (under the cash
-// method dated for VAT by it, in the lines too), whole or not at all.
-bool AddCashDocument() {
+// method dated for VAT by it, in the lines too), whole or not at all: 0;
+// PAYMENT_NOT_DUE when the write finds it paid meanwhile (left out); else
+// the write's error.
+int AddCashDocument() {
   PlatnoscKasowa request;
   platnosc_calej_kwoty(&request);
-  return ZapiszPlatnoscDokumentu(&request, PAYMENT_IN_FULL) == 0;
+  DueSeen seen{DueSeen::LEAVE_OUT, true, request.kwota};
+  return ZapiszPlatnoscDokumentu(&request, PAYMENT_IN_FULL, &seen);
 }
 
 struct Progress {
@@ -104,8 +110,15 @@ int dopisz_dokumenty_kasowe_listy(DbScanCtx* list) {
       return -1;
     }
     for (int rc = x4top(list); rc == 0; rc = x4skip(list, 1)) {
+      // An end request stops the batch between its documents.
+      if (EndRequested()) {
+        LogBatchStoppedForEnd("dopisano dokumentów kasowych", count);
+        break;
+      }
       if (!Wanted(paidOnly)) continue;
-      if (!AddCashDocument()) break;
+      int added = AddCashDocument();
+      if (added == PAYMENT_NOT_DUE) continue;
+      if (added != 0) break;
       progress.Show(++count);
     }
     d4unlock(headers);

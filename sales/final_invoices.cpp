@@ -39,6 +39,7 @@
 #include "tables/sales_tables.h"
 #include "ui/browse.h"
 #include "ui/coded_field.h"
+#include "ui/end_request.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
@@ -157,13 +158,15 @@ void NewLine(GatheringStep& step, DbTable* l, DbTable* source, DbTable* invoice,
   step.Set(l, "WNE", std::max(0.0, ROUND(g / (1 + r), 2) - V(source, "WNE")));
 }
 
-// The current source line merged into the current invoice line.
-void MergeLine(GatheringStep& step, DbTable* l, DbTable* source, int choice) {
+// The current source line merged into the current invoice line; false when
+// an end request answered its question (Esc there merges the values alone),
+// which refuses the step.
+bool MergeLine(GatheringStep& step, DbTable* l, DbTable* source, int choice) {
   double q = V(l, "ILO"), s = V(source, "ILO"), c = V(l, "CBR");
   if (!Advances(choice)) {
     step.Put(l, "ILO", q + s);
     for (const char* name : {"WAV", "WNE", "WAB"}) step.Set(l, name, V(l, name) + V(source, name));
-    return;
+    return true;
   }
   if (f4int(F(source, "TYV")) == CORRECTION) {
     ClearCorrectionFields(l);
@@ -173,18 +176,21 @@ void MergeLine(GatheringStep& step, DbTable* l, DbTable* source, int choice) {
     step.Put(l, "VAS", K(source, "VAS"));
     step.Set(l, "WAV", std::max(0.0, V(l, "WAV") + K(source, "WAV") - V(source, "WAV")));
     step.Set(l, "WAB", std::max(0.0, V(l, "WAB") + K(source, "WAB") - V(source, "WAB")));
-    return;
+    return true;
   }
-  if (Pytanie(Sys("Czy zwiększyć ilość?").c_str()) == KEY_ESC) {
+  int more = Pytanie(Sys("Czy zwiększyć ilość?").c_str());
+  if (EndRequested()) return false;
+  if (more == KEY_ESC) {
     step.Set(l, "WAV", std::max(0.0, V(l, "WAV") - V(source, "WAV")));
     step.Set(l, "WNE", std::max(0.0, V(l, "WNE") - V(source, "WNE")));
-    return;
+    return true;
   }
   double r = V(source, "VAS") / 100;
   step.Put(l, "ILO", q + s);
   step.Set(l, "WAV", std::max(0.0, V(l, "WAV") + s * c * r / (1 + r) - V(source, "WAV")));
   step.Set(l, "WNE", std::max(0.0, V(l, "WNE") + s * c / (1 + r) - V(source, "WNE")));
   step.Set(l, "WAB", ROUND((q + s) * c, 2));
+  return true;
 }
 
 bool SameLine(DbTable* a, DbTable* b) {
@@ -505,7 +511,10 @@ int szukaj_podobnej_pozycji(long recFaktury) {
   if (InvoiceLines(recFaktury, &lines) != 0) return 0;
   for (long record : lines) {
     if (d4go(l, record) != 0 || !SameLine(l, Z5SPRE_2.table)) continue;
-    return Pytanie(Sys("Znaleziono podobną pozycję. Czy aktualizować ?").c_str()) == KEY_ESC ? 0 : 1;
+    int update = Pytanie(Sys("Znaleziono podobną pozycję. Czy aktualizować ?").c_str());
+    // Esc adds a line of its own: not the end request's to choose.
+    if (EndRequested()) return -1;
+    return update == KEY_ESC ? 0 : 1;
   }
   return 0;
 }
@@ -527,9 +536,10 @@ int dopisz_pozycje_do_faktury_koncowej(GatheringStep& step, long recZrodla, long
   if (sourceLines.empty()) return 1;
   for (long record : sourceLines) {
     if (d4go(auxLines, record) != 0) return -1;
-    if (szukaj_podobnej_pozycji(recFaktury) == 1) {
-      MergeLine(step, l, auxLines, choice);
-      if (step.notHeld) return -1;
+    int similar = szukaj_podobnej_pozycji(recFaktury);
+    if (similar < 0) return -1;
+    if (similar == 1) {
+      if (!MergeLine(step, l, auxLines, choice) || step.notHeld) return -1;
       set_pass_inf(0, F(l, "INF"));
       if (d4write(l, d4recno(l)) != 0) return -1;
       continue;
@@ -815,6 +825,20 @@ int FinishFinalInvoice(InvoiceMark& mark, long recFaktury) {
   return result == 0 ? 0 : -1;
 }
 
+// The run given up by an end request at the pick list, whose Esc would end
+// the invoice: the invoice is taken back whole, its gathered documents free
+// again; when the tables cannot be had, the next opening of the register
+// takes it back.
+void WithdrawRun(InvoiceMark& mark, long invoice) {
+  if (LockStep() != 0) {
+    KeepHeaderEntryUnfinished();
+    mark.marked = false;
+    return;
+  }
+  TakeInvoiceBack(mark, invoice);
+  UnlockStep(4);
+}
+
 // The run of " Dodaj " after its first pick: the invoice made of the
 // source and of those picked after it, then ended. The invoice stays
 // marked from its creation to its end.
@@ -836,7 +860,10 @@ void GatherRun(int choice, long source) {
       return;
     }
   }
-  FinishFinalInvoice(mark, invoice);
+  if (EndRequested())
+    WithdrawRun(mark, invoice);
+  else
+    FinishFinalInvoice(mark, invoice);
   browse_call(0, invoice);
 }
 

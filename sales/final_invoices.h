@@ -10,7 +10,8 @@
 int dodaj_fakture_koncowa();
 
 // Looks among the invoice's lines for one like the current auxiliary line; 1
-// when the operator takes it (the invoice line current), 0 for a new line.
+// when the operator takes it (the invoice line current), 0 for a new line,
+// -1 when an end request answered (the step is refused).
 int szukaj_podobnej_pozycji(long recFaktury);
 // Takes the goods lines of the invoice out of stock. 0; -1 when a line's
 // write was refused (its stock given back) or the operator stopped at a

@@ -263,22 +263,53 @@ int WriteCashEntryNow(double kwota, int suma_zaliczek) {
 }
 
 // A KP or KW of the current document appended and passed to its header as
-// `how` says (finance/payments.h), then printed. 0, or -1 when it was not
-// written (the operator told).
-int WriteCashPayment(const char* data, double kwota, int how) {
+// `how` says (finance/payments.h), what the operator saw due weighed when
+// `seen` is given: the write's result.
+int WriteCashPayment(const char* data, double kwota, int how, const DueSeen* seen) {
   PlatnoscKasowa r{};
   r.rodzaj = kwota > 0 ? '1' : '2';
   r.kwota = kwota;
   FillDocument(r);
   std::memcpy(r.data, data, 8);
   r.data[8] = 0;
-  int result = ZapiszPlatnoscDokumentu(&r, how);
-  if (result != 0) {
-    TellPaymentNotWritten(result);
-    return -1;
+  return ZapiszPlatnoscDokumentu(&r, how, seen);
+}
+
+// The payment's entry printed once written, else the operator told (unless
+// the weighing told or had the answer already), the locks let go by then.
+// 0, or -1.
+int CashPaymentDone(int result) {
+  if (result == 0) {
+    DrukujKPKW(0);
+    return 0;
   }
-  DrukujKPKW(0);
-  return 0;
+  if (result != PAYMENT_NOT_DUE) TellPaymentNotWritten(result);
+  return -1;
+}
+
+// A payment the operator typed after seeing `due`: the cash book and the
+// header locked first (in the payment's own order) and the header read
+// again under them, so that the settlement entry is refreshed from what
+// another workstation left and not at all for a document deleted
+// meanwhile; the payment's write then weighs what is due now. 0 or -1.
+int WriteTypedCashPayment(const char* date, double amount, int how, double due) {
+  DbTable* cash = Z5KASA.table;
+  DbTable* headers = Z5SPRZ.table;
+  long record = d4recno(headers);
+  bool book = cash && !cash->file_locked;
+  int result = book ? set_lock(cash, -1) : 0;
+  if (result == 0) result = go_and_lock(headers, record);
+  bool refreshed = true;
+  if (result == 0) {
+    DueSeen seen{DueSeen::ASK, true, due};
+    // A deleted document is told by the write, which writes nothing.
+    refreshed = d4deleted(headers) || SettlementRefreshedForPayment();
+    if (refreshed) result = WriteCashPayment(date, amount, how, &seen);
+  }
+  d4unlock(headers);
+  if (book) d4unlock(cash);
+  if (!refreshed) return -1;
+  return CashPaymentDone(result == 0 || result == r4locked || result == PAYMENT_NOT_DUE ? result : -1);
 }
 
 }  // namespace
@@ -352,8 +383,9 @@ int wprowadz_platnosc(int rejestr) {
   }
   if (key != KEY_F2 || !PaymentBeyondDueAllowed(remaining, paid)) return 0;
   DbTable* headers = Z5SPRZ.table;
+  DueSeen seen{DueSeen::ASK, true, remaining};
   EnteredPayment payment{SourceType(), WorkingYear(), d4recno(headers), ROUND(paid / Rate(), 2), {}, note,
-                         advance ? SpreadOverAdvanceLines : nullptr, SettlementRequestOfDocument};
+                         advance ? SpreadOverAdvanceLines : nullptr, SettlementRequestOfDocument, &seen};
   std::memcpy(payment.date, date, sizeof payment.date);
   // The header, its lines and its settlement entry (which follows the paid
   // state whether settled or not) together, under the whole headers' lock.
@@ -362,7 +394,7 @@ int wprowadz_platnosc(int rejestr) {
     result = SaveEnteredPayment(payment);
     d4unlock(headers);
   }
-  if (result != 0) TellPaymentNotWritten(result);
+  if (result != 0 && result != PAYMENT_NOT_DUE) TellPaymentNotWritten(result);
   Redisplay();
   return 0;
 }
@@ -392,7 +424,7 @@ int wplata_kp_dokumentu() {
     return 0;
   }
   if (!PaymentBeyondDueAllowed(due, paid)) return 0;
-  if (SettlementRefreshedForPayment()) zapisz_wplate_gotowkowa(date, paid);
+  WriteTypedCashPayment(date, paid, PAYMENT_PASS_ON, due);
   Redisplay();
   return 0;
 }
@@ -405,6 +437,8 @@ void platnosc_po_wydruku() {
   // paid document's entry written by its save is not offered again).
   double amount = ROUND(Pln(HeaderValue("KZA")) - CashHeld(), 2);
   if (amount <= 0) return;
+  // What the cash book may still take for it.
+  double due = ROUND(Pln(KwotaDoRozliczenia(nullptr)) - CashHeld(), 2);
   int key;
   {
     OpenedWindow window = PaymentWindow(12, 15, 5, 50);
@@ -416,14 +450,16 @@ void platnosc_po_wydruku() {
     key = g4read();
     remove_help_line();
   }
-  if (key == KEY_ESC || amount <= 0 || !SettlementRefreshedForPayment()) return;
+  if (key == KEY_ESC || amount <= 0) return;
   char date[9];
   CopyDate(date, "DAW");
   // The entry books what the header says was paid at the sale.
-  WriteCashPayment(date, amount, PAYMENT_RECORDED);
+  WriteTypedCashPayment(date, amount, PAYMENT_RECORDED, due);
 }
 
-int zapisz_wplate_gotowkowa(const char* data, double kwota) { return WriteCashPayment(data, kwota, PAYMENT_PASS_ON); }
+int zapisz_wplate_gotowkowa(const char* data, double kwota) {
+  return CashPaymentDone(WriteCashPayment(data, kwota, PAYMENT_PASS_ON, nullptr));
+}
 
 int platnosci_po_zapisaniu() {
   if (f4char(Header("ZAP")) == 'T' && salesOptions.paidToCash == 'T') {

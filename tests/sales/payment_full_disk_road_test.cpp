@@ -38,6 +38,7 @@ const FullDiskRoad FULL_DISK_ROADS[] = {{{4, 31}, {1, 2, 3}},
                                         {{31}, {}, nullptr},
                                         {{27}, {}, "Zapłata dokumentu FK/1 nie została zapisana."},
                                         {{9}, {}},
+                                        {{14}, {}},
                                         {{26}, {}, "Zapis kasy nie został usunięty."}};
 static_assert(std::size(FULL_DISK_ROADS) == std::size(PAYMENT_ROADS));
 

@@ -3,11 +3,12 @@
 // START > " Kartoteki " with FV/1's settlement picked, and the register's
 // Alt+F5 (cash entries for the listed documents, without and with the cash
 // method of VAT); and the cash book's KW of FK/1, FV/1's correction, and
-// its change and deletion of FV/1's KP entry. A workstation killed at each
-// write of the payment in turn leaves the next opening of the register to
-// finish or take back what it began, told: the header, the settlement entry
-// and the cash book then agree at the payment before or at the whole of it,
-// and the next KP pays what is still due, once.
+// its change (of the amount, or of the date alone) and deletion of FV/1's
+// KP entry. A workstation killed at each write of the payment in turn
+// leaves the next opening of the register to finish or take back what it
+// began, told: the header, the settlement entry and the cash book then
+// agree at the payment before or at the whole of it, and the next KP pays
+// what is still due, once.
 #include <gtest/gtest.h>
 
 #include <string>

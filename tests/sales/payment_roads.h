@@ -3,9 +3,10 @@
 // " Kartoteki " with FV/1's settlement picked, and the register's Alt+F5
 // (cash entries for the listed documents, without and with the cash method
 // of VAT); and the cash book's roads that change a payment: its " Wypłata "
-// paying back FK/1, FV/1's correction, and its change and deletion of the
-// KP's entry of FV/1. Each with its writes pinned, and a fixture that cuts
-// a road at each of them in turn, groups of write points a case.
+// paying back FK/1, FV/1's correction, and its change (of the amount, or
+// of the date alone) and deletion of the KP's entry of FV/1. Each with its
+// writes pinned, and a fixture that cuts a road at each of them in turn,
+// groups of write points a case.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ inline const char* const DUE_NONE = "kwota należna.....        0.00";
 // from FV/1 paid or corrected has the keys that make it so; the document it
 // pays, what the opening then tells it paid, finished or taken back; what
 // the KP of FV/1 offers before it and after it, and what that KP leaves
-// after it (`paid` when nothing is left to pay).
+// after it (`paid` when nothing is left to pay); and whether its figures
+// name the dates of the cash entries.
 struct PaymentRoad {
   const char* name;
   std::string pay, save, after;
@@ -59,6 +61,7 @@ struct PaymentRoad {
   const char* dueBefore = DUE_ALL;
   const char* dueAfter = DUE_NONE;
   const std::string* paidThenKp = nullptr;
+  bool entryDates = false;   // the figures name the cash entries' dates too
   std::string Keys() const { return std::string(LOGO) + pay + WATCH_SIGN + save + after; }
   const std::string& PaidThenKp() const { return paidThenKp ? *paidThenKp : paid; }
   // What the opening of the register or the next KP tells of the payment
@@ -77,6 +80,10 @@ struct PaymentRoad {
 inline const std::string PAID_IN_PART = "naglowek: [30.00 N]\nrozliczenie: [30.00 N]\nkasa: [30.00]\n";
 inline const std::string PAID_IN_TWO = "naglowek: [63.90 T]\nrozliczenie: [63.90 R]\nkasa: [30.00] [33.90]\n";
 inline const char* const DUE_REST = "kwota należna.....       33.90";
+// FV/1 paid by its KP of its own date, then the entry dated 15.03 in the
+// cash book: the amounts stand either way.
+inline const std::string PAID_ON_10TH = PAID_IN_CASH + "daty kasy: [20250310]\n";
+inline const std::string PAID_ON_15TH = PAID_IN_CASH + "daty kasy: [20250315]\n";
 // FV/1 and FK/1, its correction of 12.30 to pay back: neither paid; FK/1
 // paid back by a KW; FV/1 paid by its KP after either.
 inline const std::string CORRECTED = "naglowek: [0.00 N] [N]\nrozliczenie: [0.00 N] [0.00 N]\nkasa:\n";
@@ -154,6 +161,16 @@ inline const PaymentRoad PAYMENT_ROADS[] = {
       "Z5SPRZ25.DBF", "Z5SPRZ25.MRK"},
      2, 6, 8, PAID_IN_PART, PAID_IN_CASH, PAID_IN_CASH, false, PAID_BY_KP, "FV/1", "30.00", "63.90", DUE_NONE,
      DUE_REST, &PAID_IN_TWO},
+    // The same with the entry's date alone typed over (15.03): the header's
+    // mark, the entry (the change takes nothing from the cash book) marking
+    // its index's change first, the settlement, the entry's index, and the
+    // header's stamp. The amounts stand, so only the entry's date tells
+    // whether the change went through.
+    {"CashRedate", std::string(INTO_CASH) + "m150325", "{F2}", LEAVE,
+     {"Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5KASA.MRK", "Z5KASA.DBF", "Z5ROZL.DBF", "Z5ROZL.MRK",
+      "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK"},
+     2, 5, 13, PAID_ON_15TH, PAID_ON_10TH, PAID_ON_10TH, false, PAID_BY_KP, "FV/1", "63.90", "63.90", DUE_NONE,
+     DUE_NONE, nullptr, true},
     // The cash book's " Usuń " of the KP's entry: the header's mark, the
     // settlement, the header, the entry deleted and its index, the stamp.
     {"CashDelete", std::string(INTO_CASH) + "u", "t", LEAVE,
@@ -223,6 +240,13 @@ class PaymentCutRoadTest : public PaymentRoadTest, public ::testing::WithParamIn
   // What FV/1 is paid and, under the cash method, its VAT dates.
   std::string Figures() {
     std::string figures = Paid();
+    if (road().entryDates && !HasFatalFailure()) {
+      OpenFirmHeaders();
+      if (HasFatalFailure()) return "";
+      EXPECT_EQ(OpenZ5KASA(0), 0);
+      figures += Listed("daty kasy:", Z5KASA.table, {"DAT"});
+      d4close_all(&env->engine);
+    }
     if (!road().cashVat || HasFatalFailure()) return figures;
     OpenFirmRegister();
     if (HasFatalFailure()) return "";

@@ -59,6 +59,16 @@ class WatchedSalesRoadTest : public SalesRoadTest {
     // The shell reports the signal as 128 + its number.
     return o.exit == 128 + SIGKILL;
   }
+  // Runs `keys` watched, the k-th watched write raising `signal` in place
+  // of the kill: the program goes on, asked to end there.
+  Outcome RunSignalledAt(const std::string& keys, long k, int signal) {
+    std::string run = keys;
+    const std::string before = environment;
+    environment += " ZELSAL_SIGNAL_AT_WRITE=" + std::to_string(signal);
+    Outcome o = WithWatch(run, k, [&] { return Run(run); });
+    environment = before;
+    return o;
+  }
   // The firm's sales as they stand: its live headers and lines with the
   // fields asked, the stock of each goods, and its live settlement and cash
   // entries with the fields asked of both.

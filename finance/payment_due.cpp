@@ -1,0 +1,72 @@
+#include "finance/payment_due.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/document_kinds.h"
+#include "app/settlement.h"
+#include "db/dbf_records.h"
+#include "db/dbf_table.h"
+#include "env/numbers.h"
+#include "env/session/field_text.h"
+#include "env/temp_strings.h"
+#include "sales/payments.h"
+#include "tables/cash_tables.h"
+#include "tables/sales_tables.h"
+#include "ui/message_box.h"
+
+namespace {
+
+bool Same(double a, double b) { return std::fabs(a - b) < 0.005; }
+
+// What is left of `due` once the larger of the paid amount and the cash
+// book's sum is counted (the smaller, for an amount to pay back).
+double Less(double due, double paid, double cash) {
+  return ROUND(due - (due < 0 ? std::min(paid, cash) : std::max(paid, cash)), 2);
+}
+
+// A sales header's whole amount due, in PLN.
+double SalesAmountDue() {
+  DbTable* headers = Z5SPRZ.table;
+  return ROUND(KwotaDoRozliczenia(nullptr) * FldKurs(d4field(headers, "KKS")), 2);
+}
+
+// What is due now, in the cash entries' sign, as the operator's figure was
+// made: by a sales header, its amount due less what it counts as paid, or
+// less what the cash book holds when that goes further (an entry booking
+// what the header counts paid already weighs against the cash book alone);
+// by the settlement entry held (always a purchase's, whose payments are
+// KW), its amount less what it says was paid or the cash book holds.
+double DueNow(const DueSeen& seen, const DueWeighed& d, double cash) {
+  if (d.sales && !(seen.bySettlement && d.settlement)) {
+    double due = SalesAmountDue();
+    if (d.recorded) return ROUND(due - cash, 2);
+    return Less(due, ROUND(d.paid * FldKurs(d4field(Z5SPRZ.table, "KKS")), 2), cash);
+  }
+  DbTable* settlements = Z5ROZL.table;
+  double due = f4double(d4field(settlements, "KWO")), paid = f4double(d4field(settlements, "ZAP"));
+  return d.sales ? Less(due, paid, cash) : -Less(due, paid, -cash);
+}
+
+void TellDeleted(const std::string& number) {
+  std::string text = PrintfQStr(Sys("Zapłata dokumentu %s nie została zapisana."), number.c_str());
+  MessageWindow(MB_WARNING, text.c_str(), Sys("Dokument został usunięty na innym stanowisku."));
+}
+
+}  // namespace
+
+int WeighDue(const DueSeen& seen, const DueWeighed& d) {
+  if (d.deleted) {
+    if (seen.rule == DueSeen::ASK) TellDeleted(d.number);
+    return PAYMENT_NOT_DUE;
+  }
+  if (!d.sales && !d.settlement) return 0;
+  double cash = Z5KASA.table ? SumaKasyDokumentu(d.type, d.year, d.record) : 0;
+  // A batch pays a document whole by one entry: one the cash book holds
+  // anything for now, or whose amount changed, was paid meanwhile.
+  if (seen.rule == DueSeen::LEAVE_OUT)
+    return d.sales && Same(cash, 0) && Same(SalesAmountDue(), seen.amount) ? 0 : PAYMENT_NOT_DUE;
+  double now = DueNow(seen, d, cash);
+  if (seen.known && Same(now, seen.amount)) return 0;
+  return PaymentBeyondDueAllowed(now, d.paying) ? 0 : PAYMENT_NOT_DUE;
+}

@@ -1,0 +1,178 @@
+// An end request (SIGTERM, SIGHUP or SIGINT) answers every key wait with Esc.
+// At a question whose Esc is no refusal it refuses, and a batch past its
+// questions stops between its documents, each written whole, the error log
+// saying how many: the program ends 0 with "Koniec" and writes nothing the
+// operator did not confirm.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tables/cash_tables.h"
+#include "tables/sales_tables.h"
+#include "tests/sales/payment_road.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const HOLDING = "headless display: holding for a signal";
+
+// FV/1 (63.90 by transfer) and, in the second firm, FV/2 and FV/3 as well,
+// each to its own buyer; all unpaid.
+enum class Firm { FV1, THREE };
+
+// The form left after each save takes the next invoice's keys past its
+// " Dopisz ": the second invoice's keys make FV/2 and FV/3.
+const std::string THREE_INVOICES =
+    std::string(LOGO) + INTO_SALES + InvoiceKeys() + InvoiceKeys("100325", "Drugi Nabywca").substr(1) + LEAVE;
+
+// The register's Alt+F5 to its first question, and past it to the second.
+const std::string CASH_BATCH = std::string(LOGO) + INTO_SALES + "{ALT+F5}";
+// Watched from the register: Alt+F5, every document (Esc at the paid
+// question), the count passed.
+const std::string CASH_RUN = std::string(LOGO) + INTO_SALES + "{WATCH}{ALT+F5}t{ESC}{ENTER}" + LEAVE;
+// Watched from the register: " Menu " > " Kopiuj ": kind 1, March 2025,
+// issued again on 15 April from FV/101, started, the count passed.
+const std::string COPY_RUN = std::string(LOGO) + INTO_SALES + "{WATCH}ep{ENTER}010325{ENTER}310325{ENTER}150425" +
+                             "{ENTER}{ENTER}101{ENTER}{ENTER}t{ENTER}" + LEAVE;
+// The log's line of a stopped batch (code page 1250).
+std::string BatchStoppedLine(const std::string& done) { return "Przerwano na \xbf\xb9" "danie zako\xf1" "czenia: " + done; }
+
+// A case: a question held at (`shown` on the screen) and signalled, or a
+// batch run (its keys with the {WATCH} sign) signalled at the first watched
+// write to `signalAt`, in its first document.
+struct EndCase {
+  const char* name;
+  Firm firm;
+  int signal;
+  std::string keys;
+  const char* shown;      // the question; nullptr for a batch
+  const char* signalAt;   // the batch's file; nullptr for a question
+  std::string figures;    // the headers' numbers, paid amounts and flags, lines and cash entries after
+  std::string logged;     // the log's line of a stopped batch; empty for none
+};
+
+// The headers (number, paid, flag), their lines (the header's REC) and the cash entries.
+const std::string ALL_UNPAID = "naglowki: [1 0.00 N] [2 0.00 N] [3 0.00 N]\npozycje: [1] [1] [2] [2] [3] [3]\nkasa:\n";
+const std::string FV1_UNPAID = "naglowki: [1 0.00 N]\npozycje: [1] [1]\nkasa:\n";
+const std::string FIRST_PAID =
+    "naglowki: [1 63.90 T] [2 0.00 N] [3 0.00 N]\npozycje: [1] [1] [2] [2] [3] [3]\nkasa: [63.90]\n";
+
+class SignalQuestionRoadTest : public PaymentRoadTest {
+ protected:
+  std::string Figures() {
+    OpenFirmRegister();
+    if (HasFatalFailure()) return "";
+    EXPECT_EQ(OpenZ5KASA(0), 0);
+    const std::string out = Listed("naglowki:", Z5SPRZ.table, {"NRV", "KZA", "ZAP"}) +
+                            Listed("pozycje:", Z5SPRE.table, {"REK"}) + Listed("kasa:", Z5KASA.table, {"KWO"});
+    d4close_all(&env->engine);
+    return out;
+  }
+  // The firm made once, kept aside, and put back for each case.
+  void PutBack(Firm firm) {
+    const std::string kept = dir + (firm == Firm::FV1 ? "kept-fv1" : "kept-three");
+    if (!fs::exists(kept)) {
+      MakeFirmWithSales();
+      if (firm == Firm::THREE)
+        RunToEnd(THREE_INVOICES);
+      else
+        RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + LEAVE);
+      CopyFolder(home + "firma1", kept);
+    }
+    CopyFolder(kept, home + "firma1");
+    std::remove((home + "ER.Log").c_str());
+  }
+  // Starts the program on `keys` (ending in {HOLD}), waits for it to hold
+  // there and checks the question shown, signals it; its exit status.
+  int SignalledAtHold(const std::string& keys, const char* shown, int signal) {
+    const std::string out = dir + "out.txt", screen = dir + "screen.txt";
+    std::remove(out.c_str());
+    std::remove(screen.c_str());
+    std::string command = "cd '" + firm + "' && exec env " + environment + " ZELSAL_HOME='" + home +
+                          "' ZELKIT_DATE='" + date + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys +
+                          "' ZELKIT_DUMP='" + screen + "' '" ZELSAL_BINARY "' >'" + out + "' 2>&1";
+    pid_t child = fork();
+    if (child == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    for (int i = 0; i < 1200 && ReadFile(out).find(HOLDING) == std::string::npos; i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(ReadFile(out).find(HOLDING), std::string::npos) << ReadFile(out);
+    EXPECT_NE(ReadFile(screen).find(shown), std::string::npos) << ReadFile(screen);
+    kill(child, signal);
+    int status = 0;
+    AwaitChildEnd(child, &status, "the program to end on the signal");
+    return status;
+  }
+  // Runs the batch's keys signalled at the first watched write to `file`; its exit status as the shell gives it.
+  int SignalledInBatch(const EndCase& c) {
+    long k = 0;
+    std::vector<Write> writes = WatchedWrites(c.keys);
+    for (size_t n = 0; n < writes.size() && k == 0; n++)
+      if (writes[n].file == c.signalAt) k = static_cast<long>(n) + 1;
+    EXPECT_GT(k, 0) << c.signalAt << " not written";
+    PutBack(c.firm);
+    return RunSignalledAt(c.keys + "z", k, c.signal).exit;
+  }
+};
+
+TEST_F(SignalQuestionRoadTest, AnEndRequestRefusesAtAQuestionAndStopsABatchBetweenWholeDocuments) {
+  const std::vector<EndCase> cases = {
+      // Esc at the first question refuses already.
+      {"Alt+F5, first question", Firm::FV1, SIGTERM, CASH_BATCH + "{HOLD}", "Czy dopisać dokumenty kasowe ?",
+       nullptr, FV1_UNPAID, ""},
+      // Esc at the second takes every document: there the request refuses.
+      {"Alt+F5, paid question, TERM", Firm::FV1, SIGTERM, CASH_BATCH + "t{HOLD}", "Czy sprawdzać \"czy zapłacono?\" ?",
+       nullptr, FV1_UNPAID, ""},
+      {"Alt+F5, paid question, HUP", Firm::FV1, SIGHUP, CASH_BATCH + "t{HOLD}", "Czy sprawdzać \"czy zapłacono?\" ?",
+       nullptr, FV1_UNPAID, ""},
+      {"Alt+F5, paid question, INT", Firm::FV1, SIGINT, CASH_BATCH + "t{HOLD}", "Czy sprawdzać \"czy zapłacono?\" ?",
+       nullptr, FV1_UNPAID, ""},
+      {"Alt+F5, three unpaid", Firm::THREE, SIGTERM, CASH_BATCH + "t{HOLD}", "Czy sprawdzać \"czy zapłacono?\" ?",
+       nullptr, ALL_UNPAID, ""},
+      // Every document taken by the operator's Esc; the request comes with
+      // the first one's cash entry, which is written whole, and the batch stops.
+      {"Alt+F5 batch, TERM", Firm::THREE, SIGTERM, CASH_RUN, nullptr, "Z5KASA.DBF", FIRST_PAID,
+       BatchStoppedLine("dopisano dokument\xf3w kasowych: 1")},
+      {"Alt+F5 batch, HUP", Firm::THREE, SIGHUP, CASH_RUN, nullptr, "Z5KASA.DBF", FIRST_PAID,
+       BatchStoppedLine("dopisano dokument\xf3w kasowych: 1")},
+      // The copy: the request comes with the first copy's lines; that copy
+      // is whole (FV/101 with its two lines), the others are not made.
+      {"copy batch", Firm::THREE, SIGTERM, COPY_RUN, nullptr, "Z5SPRE25.DBF",
+       "naglowki: [1 0.00 N] [2 0.00 N] [3 0.00 N] [101  N]\npozycje: [1] [1] [2] [2] [3] [3] [4] [4]\nkasa:\n",
+       BatchStoppedLine("skopiowano dokument\xf3w: 1")},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutBack(c.firm);
+    if (HasFatalFailure()) return;
+    int status = 0;
+    if (c.shown) {
+      status = SignalledAtHold(c.keys, c.shown, c.signal);
+      ASSERT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");
+      status = WEXITSTATUS(status);
+    } else {
+      status = SignalledInBatch(c);
+    }
+    EXPECT_EQ(status, 0) << ReadFile(dir + "out.txt");
+    EXPECT_EQ(Figures(), c.figures);
+    const std::string log = ReadFile(home + "ER.Log");
+    EXPECT_NE(log.find("Koniec"), std::string::npos) << log;
+    if (c.logged.empty())
+      EXPECT_EQ(log.find("Przerwano na "), std::string::npos) << log;
+    else
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  }
+}
+
+}  // namespace
