@@ -79,7 +79,7 @@ struct Meeting {
   const char* due;
   const char* answer;
   // What FV/1 (or FK/1) is paid once B is done, and once A is (when A's
-  // answer wrote more).
+  // save wrote something).
   const std::string& byB;
   const std::string* afterA = nullptr;
 };
@@ -91,7 +91,9 @@ const Meeting MEETINGS[] = {
     {"ReceiptThenReceipt", RECEIPT_FORM, B_RECEIPT, NONE_DUE, NO, PAID_IN_CASH},
     {"ReceiptThenByHand", RECEIPT_FORM, B_BY_HAND, NONE_DUE, NO, PAID_BY_HAND},
     {"ReceiptThenByHandAnsweredYes", RECEIPT_FORM, B_BY_HAND, NONE_DUE, YES, PAID_BY_HAND, &PAID_TWICE},
-    {"ReceiptThenBatch", RECEIPT_FORM, B_BATCH, NONE_DUE, NO, PAID_BY_BATCH},
+    // The KP's save brings the settlement Alt+F5 left unsettled into line
+    // with the header first, whatever the answer.
+    {"ReceiptThenBatch", RECEIPT_FORM, B_BATCH, NONE_DUE, NO, PAID_BY_BATCH, &PAID_IN_CASH},
     {"ReceiptThenCashBook", RECEIPT_FORM, B_CASH_BOOK, NONE_DUE, NO, PAID_IN_CASH},
     {"ReceiptThenReceiptOf30", RECEIPT_FORM, B_RECEIPT_30, REST_DUE, NO, PAID_IN_PART},
     {"ReceiptThenByHandOf30", RECEIPT_FORM, B_BY_HAND_30, REST_DUE, NO, PAID_30_BY_HAND},
