@@ -504,10 +504,12 @@ Saved Save(long record) {
   // The write weighs again what is due under its locks: another workstation
   // may have paid the document since the settlement was picked. A change
   // is weighed by what it adds.
-  DueSeen seen{DueSeen::ASK, k.mode != 1 && f.dueKnown, f.dueSeen, true};
-  bool weighed = k.mode == 1 || f.dueKnown;
-  int result = SaveCashEntry(k.mode == 1 ? record : 0, k.note, k.request ? 0 : TRANSFER_OPEN_ALL,
-                             weighed ? &seen : nullptr);
+  DueSeen seen{DueSeen::ASK, f.dueKnown, f.dueSeen, DueSeen::SETTLEMENT};
+  // The cash book of one document offered what its cash entries left due;
+  // a change is weighed by what it adds, against the header.
+  if (k.request) seen = DueSeen{DueSeen::ASK, true, k.request->kwota - k.requestSum, DueSeen::CASH};
+  if (k.mode == 1) seen = DueSeen{DueSeen::ASK, false, 0, DueSeen::HEADER};
+  int result = SaveCashEntry(k.mode == 1 ? record : 0, k.note, k.request ? 0 : TRANSFER_OPEN_ALL, &seen);
   if (result == 0 || result == 1) return Saved::WRITTEN;
   // The weighing told the operator or had the answer already.
   if (result != PAYMENT_NOT_DUE && f4long(Field("REK")) > 0)

@@ -32,17 +32,15 @@ double SalesAmountDue() {
 }
 
 // What is due now, in the cash entries' sign, as the operator's figure was
-// made: by a sales header, its amount due less what it counts as paid, or
-// less what the cash book holds when that goes further (an entry booking
-// what the header counts paid already weighs against the cash book alone);
-// by the settlement entry held (always a purchase's, whose payments are
-// KW), its amount less what it says was paid or the cash book holds.
+// made (finance/payments.h), a sales document without a settlement entry
+// by its header; a purchase's always by its settlement entry, its payments
+// being KW (one without it goes as seen).
 double DueNow(const DueSeen& seen, const DueWeighed& d, double cash) {
-  if (d.sales && !(seen.bySettlement && d.settlement)) {
-    double due = SalesAmountDue();
-    if (d.recorded) return ROUND(due - cash, 2);
-    return Less(due, ROUND(d.paid * FldKurs(d4field(Z5SPRZ.table, "KKS")), 2), cash);
-  }
+  bool byHeader = seen.basis == DueSeen::HEADER || (seen.basis == DueSeen::SETTLEMENT && !d.settlement);
+  if (d.sales && byHeader)
+    return Less(SalesAmountDue(), ROUND(d.paid * FldKurs(d4field(Z5SPRZ.table, "KKS")), 2), cash);
+  if (d.sales && seen.basis == DueSeen::CASH) return ROUND(SalesAmountDue() - cash, 2);
+  if (!d.settlement) return seen.amount;
   DbTable* settlements = Z5ROZL.table;
   double due = f4double(d4field(settlements, "KWO")), paid = f4double(d4field(settlements, "ZAP"));
   return d.sales ? Less(due, paid, cash) : -Less(due, paid, -cash);
@@ -55,7 +53,7 @@ void TellDeleted(const std::string& number) {
 
 }  // namespace
 
-int WeighDue(const DueSeen& seen, const DueWeighed& d) {
+int WeighDue(const DueSeen& seen, const DueWeighed& d, double* weighed) {
   if (d.deleted) {
     if (seen.rule == DueSeen::ASK) TellDeleted(d.number);
     return PAYMENT_NOT_DUE;
@@ -67,6 +65,24 @@ int WeighDue(const DueSeen& seen, const DueWeighed& d) {
   if (seen.rule == DueSeen::LEAVE_OUT)
     return d.sales && Same(cash, 0) && Same(SalesAmountDue(), seen.amount) ? 0 : PAYMENT_NOT_DUE;
   double now = DueNow(seen, d, cash);
+  if (weighed) *weighed = now;
   if (seen.known && Same(now, seen.amount)) return 0;
   return PaymentBeyondDueAllowed(now, d.paying) ? 0 : PAYMENT_NOT_DUE;
+}
+
+int WeighDueOfCurrentHeader(const DueSeen& seen, int type, int year, double paying, DueSeen* confirmed) {
+  DbTable* headers = Z5SPRZ.table;
+  DueWeighed d;
+  d.type = type;
+  d.year = year;
+  d.record = d4recno(headers);
+  d.number = opis_numeru_dokumentu();
+  d.deleted = d4deleted(headers);
+  d.sales = true;
+  d.paid = MarkedPaidAmount(type, year);
+  d.paying = paying;
+  *confirmed = seen;
+  int result = WeighDue(seen, d, &confirmed->amount);
+  confirmed->known = true;
+  return result;
 }

@@ -14,7 +14,6 @@ struct DueWeighed {
   bool deleted = false;    // its record is marked deleted
   bool sales = false;      // a sales header, current in its table; else a purchase
   double paid = 0;         // a sales header's paid amount in its currency (a payment cut off counted)
-  bool recorded = false;   // the payment books what the header counts as paid already
   bool settlement = false; // a purchase's settlement entry, current in the settlements
   double paying = 0;       // what the payment adds, in PLN, in the cash entries' sign
 };
@@ -22,4 +21,6 @@ struct DueWeighed {
 // 0 when the payment is to be written; PAYMENT_NOT_DUE when the document
 // was deleted (told), a payment beyond what is due now was not confirmed,
 // or the batch leaves the document out.
-int WeighDue(const DueSeen& seen, const DueWeighed& document);
+// `now` takes what is due now, as the operator's figure is made, when it
+// was weighed.
+int WeighDue(const DueSeen& seen, const DueWeighed& document, double* now = nullptr);

@@ -953,7 +953,6 @@ int WeighSeenDue(const HeldPayment& p, const PaymentChange& c) {
   d.sales = sales;
   d.number = sales ? opis_numeru_dokumentu() : c.request ? c.request->numer_dokumentu : FldQStr(Cash("DOK"), 1);
   d.paid = p.paidBefore;
-  d.recorded = c.how == PAYMENT_RECORDED;
   d.settlement = p.settlement > 0;
   d.paying = c.entered ? ROUND(c.entered->amount * FldKurs(Header("KKS")), 2) : ROUND(p.added + c.extra, 2);
   return WeighDue(*seen, d);

@@ -51,17 +51,30 @@ constexpr int SOURCE_AUXILIARY_SALES = 4;
 // meanwhile. ASK: a payment beyond what is due now is asked about with both
 // amounts when the figure changed since (with `known` false, whenever it
 // goes beyond); LEAVE_OUT: a batch's document whose figure changed, or that
-// the cash book holds an entry for, is left out.
+// the cash book holds an entry for, is left out. The figure is weighed as
+// it was made: HEADER, the header's amount due less what it counts as paid
+// or the cash book holds; SETTLEMENT, the same off its settlement entry
+// (the cash book's form); CASH, the amount due less what the cash book
+// holds (an entry booking what the header counts paid already, the cash
+// book of one document).
 struct DueSeen {
   enum Rule { ASK, LEAVE_OUT };
+  enum Basis { HEADER, SETTLEMENT, CASH };
   Rule rule = ASK;
   bool known = false;
   double amount = 0;
-  bool bySettlement = false;   // read off the document's settlement entry (the cash book's form)
+  Basis basis = HEADER;
 };
 // A payment weighed so: nothing written, as the operator answered, as the
 // batch leaves it, or told that the document was deleted meanwhile.
 constexpr int PAYMENT_NOT_DUE = 2;
+
+// The current sales header (of source `type` and year `year`), read under
+// its caller's locks, weighed before anything is written for it as the
+// payment's write weighs it (`paying` in PLN): 0, `confirmed` taking the
+// figure as it stands now, for the write to weigh against; or
+// PAYMENT_NOT_DUE.
+int WeighDueOfCurrentHeader(const DueSeen& seen, int type, int year, double paying, DueSeen* confirmed);
 
 // Writes the document's settlement entry (added, or overwritten by its key).
 // 1 without writing when the request is settled, `wymus` is 0 and the

@@ -287,12 +287,13 @@ int CashPaymentDone(int result) {
   return -1;
 }
 
-// A payment the operator typed after seeing `due`: the cash book and the
-// header locked first (in the payment's own order) and the header read
-// again under them, so that the settlement entry is refreshed from what
-// another workstation left and not at all for a document deleted
-// meanwhile; the payment's write then weighs what is due now. 0 or -1.
-int WriteTypedCashPayment(const char* date, double amount, int how, double due) {
+// A payment the operator typed after seeing what `seen` says: the cash
+// book and the header locked first (in the payment's own order) and the
+// header read again under them, what is due weighed before the settlement
+// entry is refreshed from what another workstation left (nothing written
+// for a payment not confirmed, or a document deleted meanwhile), the
+// payment's write weighing it again under its own locks. 0 or -1.
+int WriteTypedCashPayment(const char* date, double amount, int how, const DueSeen& seen) {
   DbTable* cash = Z5KASA.table;
   DbTable* headers = Z5SPRZ.table;
   long record = d4recno(headers);
@@ -300,11 +301,11 @@ int WriteTypedCashPayment(const char* date, double amount, int how, double due) 
   int result = book ? set_lock(cash, -1) : 0;
   if (result == 0) result = go_and_lock(headers, record);
   bool refreshed = true;
+  DueSeen confirmed;
+  if (result == 0) result = WeighDueOfCurrentHeader(seen, SourceType(), WorkingYear(), amount, &confirmed);
   if (result == 0) {
-    DueSeen seen{DueSeen::ASK, true, due};
-    // A deleted document is told by the write, which writes nothing.
-    refreshed = d4deleted(headers) || SettlementRefreshedForPayment();
-    if (refreshed) result = WriteCashPayment(date, amount, how, &seen);
+    refreshed = SettlementRefreshedForPayment();
+    if (refreshed) result = WriteCashPayment(date, amount, how, &confirmed);
   }
   d4unlock(headers);
   if (book) d4unlock(cash);
@@ -424,7 +425,7 @@ int wplata_kp_dokumentu() {
     return 0;
   }
   if (!PaymentBeyondDueAllowed(due, paid)) return 0;
-  WriteTypedCashPayment(date, paid, PAYMENT_PASS_ON, due);
+  WriteTypedCashPayment(date, paid, PAYMENT_PASS_ON, DueSeen{DueSeen::ASK, true, due, DueSeen::HEADER});
   Redisplay();
   return 0;
 }
@@ -454,7 +455,7 @@ void platnosc_po_wydruku() {
   char date[9];
   CopyDate(date, "DAW");
   // The entry books what the header says was paid at the sale.
-  WriteTypedCashPayment(date, amount, PAYMENT_RECORDED, due);
+  WriteTypedCashPayment(date, amount, PAYMENT_RECORDED, DueSeen{DueSeen::ASK, true, due, DueSeen::CASH});
 }
 
 int zapisz_wplate_gotowkowa(const char* data, double kwota) {

@@ -91,9 +91,8 @@ const Meeting MEETINGS[] = {
     {"ReceiptThenReceipt", RECEIPT_FORM, B_RECEIPT, NONE_DUE, NO, PAID_IN_CASH},
     {"ReceiptThenByHand", RECEIPT_FORM, B_BY_HAND, NONE_DUE, NO, PAID_BY_HAND},
     {"ReceiptThenByHandAnsweredYes", RECEIPT_FORM, B_BY_HAND, NONE_DUE, YES, PAID_BY_HAND, &PAID_TWICE},
-    // The KP's save brings the settlement Alt+F5 left unsettled into line
-    // with the header first, whatever the answer.
-    {"ReceiptThenBatch", RECEIPT_FORM, B_BATCH, NONE_DUE, NO, PAID_BY_BATCH, &PAID_IN_CASH},
+    // Esc writes nothing: the settlement stays as Alt+F5 left it.
+    {"ReceiptThenBatch", RECEIPT_FORM, B_BATCH, NONE_DUE, NO, PAID_BY_BATCH},
     {"ReceiptThenCashBook", RECEIPT_FORM, B_CASH_BOOK, NONE_DUE, NO, PAID_IN_CASH},
     {"ReceiptThenReceiptOf30", RECEIPT_FORM, B_RECEIPT_30, REST_DUE, NO, PAID_IN_PART},
     {"ReceiptThenByHandOf30", RECEIPT_FORM, B_BY_HAND_30, REST_DUE, NO, PAID_30_BY_HAND},
