@@ -153,6 +153,26 @@ TEST_F(PaymentDueTest, APaymentEnteredByHandIsWeighedToo) {
   EXPECT_EQ(Figures(), "kasa: 30.00\nnaglowek: 30.00 N");
 }
 
+// The payment after a printout books what the header says was paid at the
+// sale: weighed by what the cash book holds, so that a KP another
+// workstation wrote meanwhile is not booked twice.
+TEST_F(PaymentDueTest, AnEntryBookingAPaymentIsWeighedByTheCashBook) {
+  SetFields(Z5SPRZ.table, {{"PLA", "GOTÓWKA"}, {"KZA", "63.90"}, {"ZAP", "T"}});
+  ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
+  ASSERT_EQ(d4flush(Z5SPRZ.table), 0);
+  DueSeen seen{DueSeen::ASK, true, 63.90, DueSeen::CASH};
+  PlatnoscKasowa r = Request(63.90);
+  // The header counts 63.90 paid: weighed by it, nothing would be due.
+  EXPECT_EQ(ZapiszPlatnoscDokumentu(&r, PAYMENT_RECORDED, &seen), 0);
+  EXPECT_EQ(Boxes(), "");
+  EXPECT_EQ(Figures(), "kasa: 63.90\nnaglowek: 63.90 T");
+  // Offered again by a form opened before that entry was written.
+  r = Request(63.90);
+  EXPECT_EQ(ZapiszPlatnoscDokumentu(&r, PAYMENT_RECORDED, &seen), PAYMENT_NOT_DUE);
+  EXPECT_EQ(Boxes(), "Kwota wpłacana 63.90 przekracza kwotę należną 0.00.\nCzy zapisać wpłatę?");
+  EXPECT_EQ(Figures(), "kasa: 63.90\nnaglowek: 63.90 T");
+}
+
 // Alt+F5 pays each listed document whole by one entry; one the cash book
 // got an entry for, whose amount changed, or that was deleted since the
 // batch weighed it is left out, untold.
