@@ -58,6 +58,7 @@ int WeighDue(const DueSeen& seen, const DueWeighed& d, double* weighed) {
     if (seen.rule == DueSeen::ASK) TellDeleted(d.number);
     return PAYMENT_NOT_DUE;
   }
+  if (d.sales && seen.refusedNow && seen.refusedNow()) return PAYMENT_NOT_DUE;
   if (!d.sales && !d.settlement) return 0;
   double cash = Z5KASA.table ? SumaKasyDokumentu(d.type, d.year, d.record) : 0;
   // A batch pays a document whole by one entry: one the cash book holds

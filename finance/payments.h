@@ -64,6 +64,10 @@ struct DueSeen {
   bool known = false;
   double amount = 0;
   Basis basis = HEADER;
+  // The road's own refusal of the document (taken into a final invoice,
+  // say), asked again of the header read under the locks; it tells the
+  // operator. NULL: none.
+  bool (*refusedNow)() = nullptr;
 };
 // A payment weighed so: nothing written, as the operator answered, as the
 // batch leaves it, or told that the document was deleted meanwhile.

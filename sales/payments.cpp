@@ -172,6 +172,13 @@ bool AdvanceInvoice() {
   return WorkingYear() < FIRST_YEAR_2024 ? Register() == 2 && Kind() == 9 : Kind() == 11;
 }
 
+// Ctrl+P's refusal of an advance invoice taken into a final one (told).
+bool GatheredAdvanceRefused() {
+  if (!AdvanceInvoice() || f4int(Header("TYM")) <= 0) return false;
+  Refused(EnvFindString(MSG_HAS_FINAL_INVOICE));
+  return true;
+}
+
 }  // namespace
 
 bool PaymentBeyondDueAllowed(double due, double paid) {
@@ -354,10 +361,7 @@ int wprowadz_platnosc(int rejestr) {
   (void)rejestr;   // the register of the running context
   if (EmptyRegister()) return 0;
   bool advance = AdvanceInvoice();
-  if (advance && f4int(Header("TYM")) > 0) {
-    Refused(EnvFindString(MSG_HAS_FINAL_INVOICE));
-    return 0;
-  }
+  if (GatheredAdvanceRefused()) return 0;
   if (!EndPaymentLeft()) return 0;
   double remaining = RemainingPln();
   double paid = remaining;
@@ -384,7 +388,8 @@ int wprowadz_platnosc(int rejestr) {
   }
   if (key != KEY_F2 || !PaymentBeyondDueAllowed(remaining, paid)) return 0;
   DbTable* headers = Z5SPRZ.table;
-  DueSeen seen{DueSeen::ASK, true, remaining};
+  // Another workstation may take the invoice into a final one meanwhile.
+  DueSeen seen{DueSeen::ASK, true, remaining, DueSeen::HEADER, GatheredAdvanceRefused};
   EnteredPayment payment{SourceType(), WorkingYear(), d4recno(headers), ROUND(paid / Rate(), 2), {}, note,
                          advance ? SpreadOverAdvanceLines : nullptr, SettlementRequestOfDocument, &seen};
   std::memcpy(payment.date, date, sizeof payment.date);
@@ -425,7 +430,7 @@ int wplata_kp_dokumentu() {
     return 0;
   }
   if (!PaymentBeyondDueAllowed(due, paid)) return 0;
-  WriteTypedCashPayment(date, paid, PAYMENT_PASS_ON, DueSeen{DueSeen::ASK, true, due, DueSeen::HEADER});
+  WriteTypedCashPayment(date, paid, PAYMENT_PASS_ON, DueSeen{DueSeen::ASK, true, due, DueSeen::HEADER, KpRefused});
   Redisplay();
   return 0;
 }

@@ -25,7 +25,7 @@ const Fields UNPAID_FV1 = {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "1"}, {"PLA", 
                         {"ZAP", "N"}, {"BRU", "63.90"}, {"DAW", "20261210"}, {"DPL", "20261224"}};
 
 // What the other workstation does to FV/1 meanwhile.
-enum class DoneElsewhere { NOTHING, PAID_WHOLE, PAID_PART, DELETED, AMOUNT_CHANGED };
+enum class DoneElsewhere { NOTHING, PAID_WHOLE, PAID_PART, DELETED, AMOUNT_CHANGED, GATHERED };
 
 class PaymentDueTest : public SalesTest {
  protected:
@@ -49,8 +49,10 @@ class PaymentDueTest : public SalesTest {
     std::strcpy(r.numer_dokumentu, "FV/1");
     return r;
   }
-  // A second workstation, with opens of its own, acts on FV/1.
-  void Elsewhere(DoneElsewhere what) {
+  // A second workstation, with opens of its own, acts on FV/1; this one
+  // reads the header again, as its write does under its lock, unless
+  // `reread` is false.
+  void Elsewhere(DoneElsewhere what, bool reread = true) {
     if (what == DoneElsewhere::NOTHING) return;
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -65,13 +67,15 @@ class PaymentDueTest : public SalesTest {
       if (go_and_lock(headers, 1) != 0) _exit(1);
       if (what == DoneElsewhere::DELETED) d4delete(headers);
       if (what == DoneElsewhere::AMOUNT_CHANGED) ToFieldCopyDouble(d4field(headers, "BRU"), 70);
+      if (what == DoneElsewhere::GATHERED) ToFieldCopyLongint(d4field(headers, "TYM"), 5);
       _exit(d4write(headers, 1) == 0 && d4flush(headers) == 0 ? 0 : 1);
     }
     int status = 0;
     ASSERT_TRUE(AwaitChildEnd(child, &status, "the other workstation to act"));
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    // This workstation reads the header again, as its write does under its lock.
-    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    if (reread) {
+      ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    }
   }
   // A field's text without the blanks before it.
   static std::string Trimmed(DbTable* t, const char* name) {
@@ -151,6 +155,24 @@ TEST_F(PaymentDueTest, APaymentEnteredByHandIsWeighedToo) {
   d4unlock(Z5SPRZ.table);
   EXPECT_EQ(Boxes(), "Kwota wpłacana 63.90 przekracza kwotę należną 33.90.\nCzy zapisać wpłatę?");
   EXPECT_EQ(Figures(), "kasa: 30.00\nnaglowek: 30.00 N");
+}
+
+// The road's own refusal is asked again of the header as the write reads
+// it under its locks: an advance invoice taken into a final invoice on
+// another workstation after this one's form opened is not paid.
+bool TakenIntoFinalInvoice() { return f4int(d4field(Z5SPRZ.table, "TYM")) > 0; }
+
+TEST_F(PaymentDueTest, TheRoadsRefusalIsAskedOfTheHeaderReadUnderTheLocks) {
+  Elsewhere(DoneElsewhere::GATHERED, false);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(f4int(d4field(Z5SPRZ.table, "TYM")), 0);   // as the form saw it
+  DueSeen seen{DueSeen::ASK, true, 63.90, DueSeen::HEADER, TakenIntoFinalInvoice};
+  EnteredPayment payment{SOURCE_SALES, 2026, 1, 63.90, "20261211", nullptr, nullptr, SettlementRequestOfDocument,
+                         &seen};
+  ASSERT_EQ(set_lock(Z5SPRZ.table, -1), 0);
+  EXPECT_EQ(SaveEnteredPayment(payment), PAYMENT_NOT_DUE);
+  d4unlock(Z5SPRZ.table);
+  EXPECT_EQ(Figures(), "kasa:\nnaglowek:  N");
 }
 
 // The payment after a printout books what the header says was paid at the
