@@ -31,7 +31,10 @@ const char* const HOLDING = "headless display: holding for a signal";
 // auxiliary register, each one line of the goods T1 (10 in stock, taken
 // out when a final invoice ends), their sum of advances going to the cash
 // book.
-enum class Firm { FV1, THREE, ADVANCES };
+// CONTRACTORS: three contractors, VAT payers by their mark, each with a NIP
+// no register can answer for (its check digit wrong): the NIP check marks
+// each no payer.
+enum class Firm { FV1, THREE, ADVANCES, CONTRACTORS };
 
 // The form left after each save takes the next invoice's keys past its
 // " Dopisz ": the second invoice's keys make FV/2 and FV/3.
@@ -55,6 +58,10 @@ std::string BatchStoppedLine(const std::string& done) { return "Przerwano na \xb
 const std::string FINAL_RUN = std::string(LOGO) + INTO_SALES + "o{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}";
 // FZ/2's row in the pick list.
 const char* const FZ2_OFFERED = "╠01-03/25│FZ  │    2│";
+
+// Watched from the contractors: Alt+F8, its filters kept (F2), the check of
+// every NIP, out.
+const std::string NIP_RUN = std::string(LOGO) + "s{ENTER}kh{WATCH}{ALT+F8}{F2}{ESC}" + LEAVE;
 
 // A case: a question held at (`shown` on the screen) and signalled, or a
 // batch run (its keys with the {WATCH} sign) signalled at the first watched
@@ -84,6 +91,7 @@ const std::string FIRST_PAID =
 class SignalQuestionRoadTest : public PaymentRoadTest {
  protected:
   std::string Figures(Firm firm) {
+    if (firm == Firm::CONTRACTORS) return Contractors();
     if (firm == Firm::ADVANCES) return SalesFigures({"PRE", "NRV"}, {"WAB"}, {"KWO"}) + AdvanceLinks();
     OpenFirmRegister();
     if (HasFatalFailure()) return "";
@@ -114,6 +122,23 @@ class SignalQuestionRoadTest : public PaymentRoadTest {
     d4close_all(&env->engine);
     return out + "\n";
   }
+  std::string Contractors() {
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return "";
+    EXPECT_EQ(OpenZ5KHNT(0), 0);
+    const std::string out = Listed("kontrahenci:", Z5KHNT.table, {"KOD", "CZV"});
+    d4close_all(&env->engine);
+    return out;
+  }
+  void MakeFirmWithContractors() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5KHNT(0), 0);
+    for (const char* code : {"K1", "K2", "K3"})
+      AppendRecord(Z5KHNT.table, {{"KOD", code}, {"NA1", code}, {"NIP", "1234563219"}, {"CZV", "T"}});
+    d4close_all(&env->engine);
+  }
   void MakeFirmWithAdvances() {
     MakeFirmWithStockedSales();
     if (HasFatalFailure()) return;
@@ -134,13 +159,16 @@ class SignalQuestionRoadTest : public PaymentRoadTest {
   }
   // The firm made once, kept aside, and put back for each case.
   void PutBack(Firm firm) {
-    const char* const names[] = {"kept-fv1", "kept-three", "kept-advances"};
+    const char* const names[] = {"kept-fv1", "kept-three", "kept-advances", "kept-contractors"};
     const std::string kept = dir + names[static_cast<int>(firm)];
     if (!fs::exists(kept)) {
-      if (firm == Firm::ADVANCES) {
+      if (firm == Firm::ADVANCES || firm == Firm::CONTRACTORS) {
         // Its main register empty: the other firms' documents go.
         for (const auto& entry : fs::directory_iterator(home + "firma1")) fs::remove_all(entry.path());
-        MakeFirmWithAdvances();
+        if (firm == Firm::ADVANCES)
+          MakeFirmWithAdvances();
+        else
+          MakeFirmWithContractors();
       } else {
         MakeFirmWithSales();
         if (firm == Firm::THREE)
@@ -232,6 +260,12 @@ TEST_F(SignalQuestionRoadTest, AnEndRequestRefusesAtAQuestionAndStopsABatchBetwe
        ADVANCES_FREE, ""},
       {"final invoice, pick list, INT", Firm::ADVANCES, SIGINT, FINAL_RUN + "{HOLD}", FZ2_OFFERED, nullptr,
        ADVANCES_FREE, ""},
+      // The NIP check: Esc at its "Przerwać operację?" goes on; the request
+      // comes with the first contractor's mark, and the check stops there.
+      {"NIP check, TERM", Firm::CONTRACTORS, SIGTERM, NIP_RUN, nullptr, "Z5KHNT.DBF",
+       "kontrahenci: [K1 N] [K2 T] [K3 T]\n", BatchStoppedLine("sprawdzono NIP: 1")},
+      {"NIP check, INT", Firm::CONTRACTORS, SIGINT, NIP_RUN, nullptr, "Z5KHNT.DBF",
+       "kontrahenci: [K1 N] [K2 T] [K3 T]\n", BatchStoppedLine("sprawdzono NIP: 1")},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
