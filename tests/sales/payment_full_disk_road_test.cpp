@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -128,53 +129,85 @@ TEST_P(PaymentFullDiskRoadTest, APaymentRefusedFromEachWriteOnIsEndedAndPaidOnce
 
 // The KP refused by a disk full from the header's write on: the header
 // refused and the take-back of the counted cash entry refused too, so the
-// payment stays marked. The operator stays in the register and runs the KP
-// again: while the disk is still full its ending is refused and told, and
-// nothing is offered; the KP once more ends it first (finished: its cash
-// entry was counted), told, and then offers nothing more to pay. FV/1 is
-// paid 63.90 once in the cash book, its header and its settlement.
-class PaymentRetryInRegisterTest : public PaymentCutRoadTest {};
+// payment stays marked. The operator stays in the register and pays FV/1
+// again by a road of its own: while the disk is still full the ending of
+// the payment left is refused and told, and nothing is offered; the road
+// once more ends it first (finished: its cash entry was counted), told, and
+// then offers nothing more to pay. FV/1 is paid 63.90 once in the cash
+// book, its header and its settlement.
+const char* const FULL = "Brak miejsca na dysku.";
+const char* const ENDING_REFUSED[] = {"Poprzednia zapłata dokumentu FV/1 nie została dokończona.",
+                                      "Zapłać go ponownie, gdy przyczyna błędu zostanie usunięta."};
+const char* const INDEX_REBUILT[] = {"Indeks bazy Z5KASA.DBF nie zgadzał się z jej rekordami",
+                                     "po przerwanej zmianie i został odbudowany."};
+const char* const NONE_ADDED = "Dopisano dokumentów kasowych: 0";
 
-TEST_P(PaymentRetryInRegisterTest, AKpLeftMarkedIsEndedByTheNextKpOfTheSameRegister) {
+// The road that pays again: the keys from the print menu the refusal left
+// open to where it starts, and from there to the ending's two boxes, each
+// seen and passed; once refused, the keys that take it back to where it
+// starts; once ended, those that show and leave what it offers, and those
+// screens' texts.
+struct RetryRoad {
+  const char* name;
+  std::string to, pay, afterRefused, offered;
+  std::vector<std::vector<const char*>> offers;
+  bool offerWindow;   // the first of the offers is the road's window
+  static constexpr size_t road = 0;     // the KP of PAYMENT_ROADS
+  static constexpr size_t header = 11;  // its header's write, the first after the cash entry was counted
+};
+void PrintTo(const RetryRoad& r, std::ostream* os) { *os << r.name; }
+
+const std::string BOXES_PASSED = "{VIEW}{HOME}{VIEW}{HOME}";
+const RetryRoad RETRY_ROADS[] = {
+    {"Receipt", "", "k" + BOXES_PASSED, "", "{ENTER}{VIEW}{ENTER}{VIEW}", {{DUE_NONE}, {NOTHING_TO_PAY}}, true},
+    // Ctrl+P's window offers what is due and to pay, nothing; Esc leaves it.
+    {"ByHand", "{ESC}", "{CTRL+P}" + BOXES_PASSED, "", "{VIEW}{ESC}",
+     {{"kwota należna.        0.00", "kwota wpłacana        0.00"}}, true},
+    // Every listed document (the paid flag not asked about): FV/1 left out,
+    // its count box seen.
+    {"BatchCash", "{ESC}", "{ALT+F5}t{ESC}" + BOXES_PASSED, "{VIEW}{ENTER}", "{VIEW}{ENTER}", {{NONE_ADDED}}, false},
+};
+
+class PaymentRetryInRegisterTest : public PaymentRoadOf<RetryRoad> {};
+
+TEST_P(PaymentRetryInRegisterTest, APaymentLeftMarkedIsEndedByTheNextPaymentOfTheSameRegister) {
+  const RetryRoad& retry = GetParam();
   std::vector<Write> writes;
   Start(&writes);
   if (HasFatalFailure()) return;
-  const size_t header = GetParam().first;
-  ASSERT_EQ(road().writes[header - 1], std::string("Z5SPRZ25.DBF"));
-  ASSERT_GT(header, road().finished);
+  ASSERT_EQ(road().writes[retry.header - 1], std::string("Z5SPRZ25.DBF"));
+  ASSERT_GT(retry.header, road().finished);
   PutFirmBack();
-  environment = FullFrom(writes[header - 1], FULL_DISK_REFUSALS);
-  // The refusal's four boxes, each seen and passed; the KP from the print
-  // menu the refusal left open: its ending refused, two boxes; the KP once
-  // more: two boxes, then its window past the date, its amount taken.
+  environment = FullFrom(writes[retry.header - 1], FULL_DISK_REFUSALS);
+  // The refusal's four boxes, each seen and passed; the road: its ending
+  // refused, two boxes; the road once more: two boxes, then what it offers.
   const std::vector<std::string> views =
-      RunViewing(std::string(LOGO) + road().pay + road().save + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}" +
-                 "k{VIEW}{HOME}{VIEW}{HOME}" + "k{VIEW}{HOME}{VIEW}{HOME}{ENTER}{VIEW}{ENTER}{VIEW}" + TO_MENU_BAR);
+      RunViewing(std::string(LOGO) + road().pay + road().save + BOXES_PASSED + BOXES_PASSED + retry.to +
+                 retry.pay + retry.afterRefused + retry.pay + retry.offered + TO_MENU_BAR);
   environment.clear();
-  ASSERT_EQ(views.size(), 10u);
-  const char* const FULL = "Brak miejsca na dysku.";
   const std::string interrupted = road().Interrupted(), finished = road().Finished();
-  const std::vector<std::vector<const char*>> boxes = {
-      {FULL, "Z5SPRZ25.DBF"},
-      {"Nie cofnięto zapisu kasy *KP 1 10-03-2025 dokumentu FV/1."},
-      {FULL, "Z5KASA.MDX"},
-      {NOT_SAVED},
-      {FULL, "Z5KASA.MDX"},
-      {"Poprzednia zapłata dokumentu FV/1 nie została dokończona.",
-       "Zapłać go ponownie, gdy przyczyna błędu zostanie usunięta."},
-      {"Indeks bazy Z5KASA.DBF nie zgadzał się z jej rekordami", "po przerwanej zmianie i został odbudowany."},
-      {interrupted.c_str(), "na stanowisku, na którym ją zapisywano, nie udało się jej wycofać.", finished.c_str()},
-      {DUE_NONE},
-      {NOTHING_TO_PAY}};
+  std::vector<std::vector<const char*>> boxes = {{FULL, "Z5SPRZ25.DBF"},
+                                                 {"Nie cofnięto zapisu kasy *KP 1 10-03-2025 dokumentu FV/1."},
+                                                 {FULL, "Z5KASA.MDX"},
+                                                 {NOT_SAVED},
+                                                 {FULL, "Z5KASA.MDX"},
+                                                 {std::begin(ENDING_REFUSED), std::end(ENDING_REFUSED)}};
+  if (!retry.afterRefused.empty()) boxes.push_back({NONE_ADDED});
+  boxes.push_back({std::begin(INDEX_REBUILT), std::end(INDEX_REBUILT)});
+  boxes.push_back({interrupted.c_str(), "na stanowisku, na którym ją zapisywano, nie udało się jej wycofać.",
+                   finished.c_str()});
+  const size_t window = retry.offerWindow ? boxes.size() : views.size();
+  boxes.insert(boxes.end(), retry.offers.begin(), retry.offers.end());
+  ASSERT_EQ(views.size(), boxes.size());
   for (size_t v = 0; v < boxes.size(); v++)
     for (const char* text : boxes[v]) EXPECT_TRUE(Shows(views[v], text)) << v << ": " << text << "\n" << views[v];
-  for (size_t v = 0; v < 8; v++) EXPECT_TRUE(Shows(views[v], BOX_PROMPT)) << v << "\n" << views[v];
+  for (size_t v = 0; v < views.size(); v++)
+    EXPECT_EQ(Shows(views[v], BOX_PROMPT), v != window) << v << "\n" << views[v];
   EXPECT_EQ(Figures(), PAID_IN_CASH);
 }
 
-// The KP's header write, its first after the cash entry was counted.
-INSTANTIATE_TEST_SUITE_P(ReceiptFromItsHeader, PaymentRetryInRegisterTest,
-                         ::testing::Values(PaymentWritePoints{0, 11, 11}));
+INSTANTIATE_TEST_SUITE_P(KpLeftFromItsHeader, PaymentRetryInRegisterTest, ::testing::ValuesIn(RETRY_ROADS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EveryWrite, PaymentFullDiskRoadTest, ::testing::ValuesIn(EveryPaymentWriteInGroups()),
                          PaymentWritePointsName);

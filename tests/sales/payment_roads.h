@@ -200,9 +200,11 @@ inline std::string PaymentWritePointsName(const ::testing::TestParamInfo<Payment
          std::to_string(info.param.last);
 }
 
-class PaymentCutRoadTest : public PaymentRoadTest, public ::testing::WithParamInterface<PaymentWritePoints> {
+// The fixture over the road of PAYMENT_ROADS its parameter's `road` names.
+template <typename Param>
+class PaymentRoadOf : public PaymentRoadTest, public ::testing::WithParamInterface<Param> {
  protected:
-  const PaymentRoad& road() const { return PAYMENT_ROADS[GetParam().road]; }
+  const PaymentRoad& road() const { return PAYMENT_ROADS[this->GetParam().road]; }
   // FV/1 saved (under the cash method with its VAT dates cleared, as
   // unpaid there), paid or corrected as the road starts, kept aside; its
   // writes on the road, pinned.
@@ -256,3 +258,4 @@ class PaymentCutRoadTest : public PaymentRoadTest, public ::testing::WithParamIn
   }
 };
 
+using PaymentCutRoadTest = PaymentRoadOf<PaymentWritePoints>;

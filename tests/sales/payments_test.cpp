@@ -763,6 +763,33 @@ TEST_F(CashReceiptTest, APaymentWhoseTakeBackIsRefusedIsFinishedByTheNextOpening
   EXPECT_NE(seen.find("Jego zapłata została teraz dokończona: zapłacono 63.90."), std::string::npos) << seen;
   EXPECT_EQ(Paid(), "63.90 63.90 N R 63.90 63.90;");
 }
+
+// The same payment left marked on the document a printout was just made of
+// (the program's roads reach it with the save of a new document): the
+// payment after the printout ends it first, told, and then finds nothing
+// to offer, the cash book holding what the header says was paid.
+TEST_F(CashReceiptTest, APaymentLeftIsEndedByThePaymentAfterThePrintout) {
+  ASSERT_EQ(HeadlessSetScript("{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}"), 0);
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  PlatSetWriteFailure(ENOSPC, ".DBF", 5, 1000);
+  EXPECT_NE(zapisz_wplate_gotowkowa("20261210", 63.90), 0);
+  PlatSetWriteFailure(0, nullptr);
+  env->engine.error_code = 0;
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  HeaderWork work = HeaderWork::ENTRY;
+  ASSERT_GE(HeaderMarkSlot(&work), 0);
+  ASSERT_EQ(work, HeaderWork::PAYMENT);
+  salesOptions.printKp = 'T';
+  ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ESC}"), 0);
+  seen.clear();
+  platnosc_po_wydruku();
+  EXPECT_NE(seen.find("Jego zapłata została teraz dokończona: zapłacono 63.90."), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("kwota wpłacana"), std::string::npos) << seen;
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  EXPECT_LT(HeaderMarkSlot(&work), 0);
+  EXPECT_EQ(Paid(), "63.90 63.90 N R 63.90 63.90;");
+  EXPECT_EQ(LiveEntries(), "1 20261210 63.90;");
+}
 #endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace

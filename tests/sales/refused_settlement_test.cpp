@@ -277,6 +277,14 @@ INSTANTIATE_TEST_SUITE_P(
                               {"Kopia dokumentu nie została zapisana i została wycofana."}, nullptr, FV1, "",
                               "headers 1 1 1 100.00 40.00 ;3 1 5 100.00  ; lines 1 1 100.00;3 5 100.00; "
                               "settlements 1 FV/1 100.00 40.00;3 FV/5 100.00 0.00; cash  auxiliary "},
+        // The wait for the settlements given up: taken back the same, told why.
+        RefusedSettlementCase{"CopyWaitGivenUp", SettledRoad::COPY, HELD_ELSEWHERE, "{F9}{ESC}{F9}{ENTER}{F9}{ENTER}",
+                              {"Oczekiwanie na dostęp do danych.",
+                               "Kopia dokumentu nie została zapisana i została wycofana.",
+                               "Inne stanowisko używa danych dokumentu."},
+                              nullptr, FV1, "",
+                              "headers 1 1 1 100.00 40.00 ;3 1 5 100.00  ; lines 1 1 100.00;3 5 100.00; "
+                              "settlements 1 FV/1 100.00 40.00;3 FV/5 100.00 0.00; cash  auxiliary "},
         // The invoice of pro forma PF/1, taken back: PF/1 stays unlinked.
         RefusedSettlementCase{"InvoiceFromProForma", SettledRoad::PRO_FORMA_INVOICE, -1,
                               "{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}",
@@ -291,10 +299,23 @@ INSTANTIATE_TEST_SUITE_P(
                               {"Kopiowanie zakończone błędnie.", "Skopiowano 0 dokumentów."}, nullptr, FV1, "{ENTER}",
                               "headers 1 1 1 100.00 40.00 ;3 1 5 100.00  ; lines 1 1 100.00;3 5 100.00; "
                               "settlements 1 FV/1 100.00 40.00;3 FV/5 100.00 0.00; cash  auxiliary "},
+        RefusedSettlementCase{"BatchCopyWaitGivenUp", SettledRoad::BATCH_COPY, HELD_ELSEWHERE,
+                              "{F9}{ESC}{F9}{ENTER}{F9}{ENTER}",
+                              {"Oczekiwanie na dostęp do danych.", "Kopiowanie zakończone błędnie.",
+                               "Skopiowano 0 dokumentów."},
+                              nullptr, FV1, "{ENTER}",
+                              "headers 1 1 1 100.00 40.00 ;3 1 5 100.00  ; lines 1 1 100.00;3 5 100.00; "
+                              "settlements 1 FV/1 100.00 40.00;3 FV/5 100.00 0.00; cash  auxiliary "},
         // PF/1 gathered into the collective invoice FV/5: the step is taken
         // back whole (told by the full disk's box alone), PF/1 free again.
         RefusedSettlementCase{"FinalInvoice", SettledRoad::FINAL_INVOICE, -1,
                               "{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}", {}, "Dodano fakturę",
+                              "headers  lines  settlements  cash  auxiliary 1 6 ;", "{ENTER}",
+                              "headers 2 1 5 123.00 0.00 ; lines 2 5 123.00; settlements 2 FV/5 123.00 0.00; "
+                              "cash  auxiliary 1 6 2;"},
+        // The wait given up: the step taken back, nothing told past the wait.
+        RefusedSettlementCase{"FinalInvoiceWaitGivenUp", SettledRoad::FINAL_INVOICE, HELD_ELSEWHERE,
+                              "{F9}{ESC}{F9}{ENTER}{F9}{ENTER}", {"Oczekiwanie na dostęp do danych."}, "Dodano fakturę",
                               "headers  lines  settlements  cash  auxiliary 1 6 ;", "{ENTER}",
                               "headers 2 1 5 123.00 0.00 ; lines 2 5 123.00; settlements 2 FV/5 123.00 0.00; "
                               "cash  auxiliary 1 6 2;"}),
