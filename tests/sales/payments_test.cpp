@@ -785,7 +785,7 @@ TEST_F(CashReceiptTest, APaymentWhoseTakeBackIsRefusedIsFinishedByTheNextOpening
 // beside a header and settlement left unpaid for good. The next KP makes
 // it 63.90 once. The refused writes in groups, a group a case: those of
 // the payment (past them, a refusal leaves nothing to take back).
-constexpr long REFUSALS_A_CASE = 8, REFUSAL_CASES = 5;
+constexpr long REFUSALS_A_CASE = 5, REFUSAL_CASES = 8;
 class CashReceiptTakeBackKillTest : public CashReceiptTest, public ::testing::WithParamInterface<long> {};
 
 TEST_P(CashReceiptTakeBackKillTest, ARefusedReceiptKilledInItsTakeBackIsWholeOrNotAtAllOnceFinished) {
