@@ -509,6 +509,49 @@ TEST_F(RebuildRefusedTest, AKeyMissingChangeLeavesTheLocksAsItsCallerHeldThem) {
   }
 }
 
+// An index this handle mended at the end of its own change (a key its tag
+// lacked) is told as not matching its records; the cause goes with that
+// mend: when another workstation is then cut off in its change, this
+// handle's next lock mends the index again and tells it as a mend after
+// an interrupted change.
+TEST_F(RebuildRefusedTest, AMendAfterTheHandlesOwnIsToldByItsOwnCause) {
+  ASSERT_NO_FATAL_FAILURE(MakeDatesLackingTheirKeys());
+  DefineDates();
+  ASSERT_EQ(OpenDates(), 0);
+  screen.shown.clear();
+  ASSERT_EQ(d4go(table, 7), 0);
+  f4assign(d4field(table, "DATA"), "20261210");
+  ASSERT_EQ(d4flush(table), 0);
+  ASSERT_EQ(d4unlock(table), 0);
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Indeks bazy DATY.DBF nie zgadzał się z jej rekordami\n"
+                                              "i został odbudowany."});
+  // Another workstation dates record 7 anew, killed at its first index write.
+  pid_t writer = fork();
+  if (writer == 0) {
+    if (OpenDates() != 0) _exit(3);
+    if (d4go(table, 7) != 0) _exit(4);
+    f4assign(d4field(table, "DATA"), "20261211");
+    shim_path = "/DATY.MDX";
+    shim_left = 1;
+    d4unlock(table);
+    _exit(5);
+  }
+  ASSERT_GT(writer, 0);
+  int status = 0;
+  ASSERT_TRUE(AwaitChildEnd(writer, &status, "the other workstation to die at its index write"));
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  screen.shown.clear();
+  ASSERT_EQ(d4lock_index(table), 0);
+  EXPECT_FALSE(Shown("critical"));
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"Indeks bazy DATY.DBF nie zgadzał się z jej rekordami\n"
+                                              "po przerwanej zmianie i został odbudowany."});
+  char report[200] = "";
+  EXPECT_EQ(d4verify(table, report, sizeof report), 0) << report;
+  ASSERT_EQ(d4unlock(table), 0);
+  ASSERT_EQ(d4close(table), 0);
+  EXPECT_EQ(ReadFile(Path("DATY.MRK")).find_first_not_of('\0'), std::string::npos) << "a mark left";
+}
+
 // A workstation that holds the index's lock (a walk that started again too
 // often) while the service rebuilds the index: the operator waits with the
 // notice, and on Esc the refusal names the index; the open is refused

@@ -31,10 +31,11 @@ namespace {
 enum class SourceWork { kPayPurchase, kPayBookEntry, kDeletePurchasePayment };
 
 // "cash | document | settlement | marked entries" of the paid document:
-// the sum of its live cash entries; a purchase's KZA and ZAP, a book
-// entry's ZAP; the settlement's ZAP and ROL (a book entry has none).
-const std::string PURCHASE_UNPAID = "0.00 | 0.00 N | 0.00 N | 0";
-const std::string PURCHASE_PAID = "-200.00 | 200.00 T | 200.00 R | 0";
+// the sum of its live cash entries; a purchase's KZA, ZAP and the VAT
+// dates of it and its line, a book entry's ZAP; the settlement's ZAP and
+// ROL (a book entry has none).
+const std::string PURCHASE_UNPAID = "0.00 | 0.00 N / | 0.00 N | 0";
+const std::string PURCHASE_PAID = "-200.00 | 200.00 T / | 200.00 R | 0";
 const std::string BOOK_UNPAID = "0.00 | N | - | 0";
 const std::string BOOK_PAID = "300.00 | T | - | 0";
 
@@ -42,17 +43,25 @@ struct SourceCase {
   const char* name;
   SourceWork work;
   bool paidBefore;   // the purchase paid by its KW before the change
+  char cashVat;      // the VAT cash method: the purchase paid whole is dated for VAT by its payment
   std::string before, after;
   const char* number;   // the document the notice names
   const char* paid;     // and what it says the cash book paid
 } const kSourceCases[] = {
-    {"payPurchase", SourceWork::kPayPurchase, false, PURCHASE_UNPAID, PURCHASE_PAID, "FZ/1", "200.00"},
-    {"payBookEntry", SourceWork::kPayBookEntry, false, BOOK_UNPAID, BOOK_PAID, "KPiR/1", "300.00"},
-    {"deletePurchasePayment", SourceWork::kDeletePurchasePayment, true, PURCHASE_PAID,
-     "0.00 | 0.00 N | 0.00 N | 0", "FZ/1", "0.00"},
+    {"payPurchase", SourceWork::kPayPurchase, false, 'N', PURCHASE_UNPAID, PURCHASE_PAID, "FZ/1", "200.00"},
+    {"payPurchaseCashMethod", SourceWork::kPayPurchase, false, 'T', PURCHASE_UNPAID,
+     "-200.00 | 200.00 T 20261210/20261210 | 200.00 R | 0", "FZ/1", "200.00"},
+    {"payBookEntry", SourceWork::kPayBookEntry, false, 'N', BOOK_UNPAID, BOOK_PAID, "KPiR/1", "300.00"},
+    {"deletePurchasePayment", SourceWork::kDeletePurchasePayment, true, 'N', PURCHASE_PAID,
+     "0.00 | 0.00 N / | 0.00 N | 0", "FZ/1", "0.00"},
 };
 
 bool PaysPurchase(SourceWork w) { return w != SourceWork::kPayBookEntry; }
+
+std::string Trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s.erase(0, std::min(s.size(), s.find_first_not_of(' ')));
+}
 
 class CashSourceMarkTest : public SalesScreenTest, public ::testing::WithParamInterface<size_t> {
  protected:
@@ -106,6 +115,7 @@ class CashSourceMarkTest : public SalesScreenTest, public ::testing::WithParamIn
     SaveCashEntry(0, purchase ? "*KW 1" : nullptr, TRANSFER_OPEN_ALL);
   }
   void Start() {
+    salesOptions.cashVat = C().cashVat;
     d4close_all(&env->engine);
     CopyFolder(dir + "unpaid", dir + "firma");
     ASSERT_TRUE(OpenTables());
@@ -125,26 +135,34 @@ class CashSourceMarkTest : public SalesScreenTest, public ::testing::WithParamIn
     }
     return true;
   }
+  // The cash entries bearing a payment's mark.
+  static int MarkedEntries() {
+    DbTable* cash = Z5KASA.table;
+    int marked = 0;
+    for (long n = 1; n <= d4reccount(cash); n++)
+      if (d4go(cash, n) == 0) marked += CashPaymentMarkSlot(d4field(cash, "INF")) >= 0;
+    return marked;
+  }
   std::string State() {
     DbTable* cash = Z5KASA.table;
     bool purchase = PaysPurchase(C().work);
     double sum = 0;
-    int marked = 0;
-    for (long n = 1; n <= d4reccount(cash); n++) {
-      if (d4go(cash, n) != 0) continue;
-      marked += CashPaymentMarkSlot(d4field(cash, "INF")) >= 0;
-      if (!d4deleted(cash) && f4int(d4field(cash, "TYZ")) == (purchase ? 2 : 3)) sum += f4double(d4field(cash, "KWO"));
-    }
+    for (long n = 1; n <= d4reccount(cash); n++)
+      if (d4go(cash, n) == 0 && !d4deleted(cash) && f4int(d4field(cash, "TYZ")) == (purchase ? 2 : 3))
+        sum += f4double(d4field(cash, "KWO"));
+    const int marked = MarkedEntries();
     std::string state = PrintfQStr("%.2f | ", sum);
     if (purchase) {
       EXPECT_EQ(OpenZ5ZAKU(2026, 0), 0);
+      EXPECT_EQ(OpenZ5ZAKE(2026, 0), 0);
       EXPECT_EQ(OpenZ5ROZL(0), 0);
       EXPECT_EQ(d4go(Z5ZAKU.table, 1), 0);
+      EXPECT_EQ(d4go(Z5ZAKE.table, 1), 0);
       EXPECT_EQ(d4go(Z5ROZL.table, 1), 0);
-      state += PrintfQStr("%.2f ", f4double(d4field(Z5ZAKU.table, "KZA"))) + FieldText(Z5ZAKU.table, "ZAP") +
+      state += PrintfQStr("%.2f ", f4double(d4field(Z5ZAKU.table, "KZA"))) + FieldText(Z5ZAKU.table, "ZAP") + " " +
+               Trimmed(FieldText(Z5ZAKU.table, "DAV")) + "/" + Trimmed(FieldText(Z5ZAKE.table, "DAV")) +
                PrintfQStr(" | %.2f ", f4double(d4field(Z5ROZL.table, "ZAP"))) + FieldText(Z5ROZL.table, "ROL");
-      d4close(Z5ZAKU.table);
-      d4close(Z5ROZL.table);
+      for (DbTable* t : {Z5ZAKU.table, Z5ZAKE.table, Z5ROZL.table}) d4close(t);
     } else {
       EXPECT_EQ(OpenZ5DANE(2026, 0), 0);
       EXPECT_EQ(d4go(Z5DANE.table, 1), 0);
@@ -189,10 +207,14 @@ TEST_P(CashSourceMarkTest, KilledAtEachWriteTheNextOpeningMakesItWhole) {
 }
 
 #ifdef ZELSAL_TEST_FAULTS
-// Refused at each write in turn, that write alone or every write from it on
-// (the take-back refused too, its mark left standing): once the cash book
-// is opened again the document is whole or as before, and a second change
-// is whole once.
+// Refused at each write in turn: that write alone, every write from it on
+// (the take-back refused too, its mark left standing), or every table's
+// write from it on while the mark file beside them takes its own (then the
+// slot's byte says the take-back was refused, and the notice names that
+// cause alone), also with the next opening's writes to the document
+// refused (its finish refused, the payment stays for the opening after
+// it). Once the cash book is opened again the document is whole or as
+// before, and a second change is whole once.
 TEST_P(CashSourceMarkTest, RefusedAtEachWriteASecondChangeIsWholeOnce) {
   Start();
   if (HasFatalFailure()) return;
@@ -200,27 +222,62 @@ TEST_P(CashSourceMarkTest, RefusedAtEachWriteASecondChangeIsWholeOnce) {
   Do(C().work);
   const long writes = PositionedWrites() - start;
   ASSERT_EQ(State(), C().after);
-  int left = 0;
-  for (long failing : {1L, -1L})
+  struct Refusal {
+    const char* name;
+    const char* files;   // the paths refused
+    long failing;        // the writes refused, -1 each from the first on
+    bool causeKnown;     // the mark file takes its writes
+    bool openingRefused;   // the next opening's writes to the document's table
+  } const refusals[] = {
+      {"that write alone", "/firma/", 1, false, false},
+      {"every write from it on", "/firma/", -1, false, false},
+      {"every table's write from it on", ".DBF", -1, true, false},
+      {"every table's write from it on, the next opening's to the document too", ".DBF", -1, true, true},
+  };
+  const char* const document = PaysPurchase(C().work) ? "/Z5ZAKU" : "/Z5DANE";
+  int left = 0, stayed = 0;
+  for (const Refusal& r : refusals) {
+    int told = 0;
     for (long passing = 0; passing < writes; passing++) {
-      SCOPED_TRACE(PrintfQStr("%ld from %ld", failing, passing));
+      SCOPED_TRACE(PrintfQStr("%s, from %ld", r.name, passing));
       ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
-      PlatSetWriteFailure(ENOSPC, "/firma/", passing, failing);
+      PlatSetWriteFailure(ENOSPC, r.files, passing, r.failing);
       Do(C().work);
       PlatSetWriteFailure(0, nullptr);
+      if (r.openingRefused) {
+        // The disk has room for the cash book again, not yet for the document.
+        PlatSetWriteFailure(ENOSPC, document, 0, -1);
+        EXPECT_EQ(NextOpening(), 0) << seen;
+        PlatSetWriteFailure(0, nullptr);
+        stayed += MarkedEntries() > 0;
+      }
       int notices = NextOpening();
+      EXPECT_LE(notices, 1);
       // Its cause as the slot's byte says: left, or cut off when the refusal kept it from saying so.
-      if (notices > 0) {
+      if (notices > 0 && r.causeKnown) {
+        EXPECT_TRUE(Shown(Told(true))) << seen;
+        EXPECT_FALSE(Shown(Told(false))) << seen;
+      } else if (notices > 0) {
         EXPECT_TRUE(Shown(Told(true)) || Shown(Told(false))) << seen;
       }
-      left += notices;
+      told += notices;
       std::string now = State();
       EXPECT_TRUE(now == C().before || now == C().after) << now;
+      // Told once: the opening after it finds nothing.
+      EXPECT_EQ(NextOpening(), 0) << seen;
       if (now == C().before) Do(C().work);
       EXPECT_EQ(State(), C().after);
     }
+    // The tables' refusals from a write on leave the mark at least once.
+    if (r.causeKnown) {
+      EXPECT_GE(told, 1);
+    }
+    left += told;
+  }
   // A take-back refused midway left the mark, and the opening told it.
   EXPECT_GE(left, 1);
+  // An opening's finish refused left it at least once.
+  EXPECT_GE(stayed, 1);
 }
 #endif  // ZELSAL_TEST_FAULTS
 

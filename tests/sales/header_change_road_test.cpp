@@ -241,34 +241,67 @@ TEST_F(HeaderChangeRoadTest, AFinishWhoseSettlementIsNotWrittenIsCarriedByTheOpe
 }
 
 
-// Another workstation holds FV/1's second line; the operator gives up the
-// wait at the save: nothing is written, told, the form stays as typed; once
-// the line is let go F2 saves the change whole.
-TEST_F(HeaderChangeRoadTest, AGivenUpWaitForALineChangesNothingAndKeepsTheForm) {
+// The lines not written: another workstation holds FV/1's second line and
+// the operator gives up the wait at the save, or the disk refuses the
+// lines' first write. Nothing is written, told with its cause, and the form
+// stays as typed; once the line is let go, or the disk has room, F2 saves
+// the change whole.
+TEST_F(HeaderChangeRoadTest, ALineNotWrittenChangesNothingAndKeepsTheForm) {
   MakeFirmWithFV1();
   if (HasFatalFailure()) return;
-  OpenFirmRegister();
-  if (HasFatalFailure()) return;
-  ASSERT_EQ(go_and_lock(Z5SPRE.table, 2), 0);
+  const char* const HELD = "Zapisz go (F2), gdy inne stanowisko zwolni dane.";
+  const char* const REFUSED = "Zapisz go (F2), gdy przyczyna błędu zostanie usunięta.";
+  struct Case {
+    const char* name;
+    const char* refusal;   // the program's environment, or none: the line held here
+    const char* atSave;    // the keys from the save's answer to the box "not saved yet"
+    size_t box;            // the view of that box
+    const char* cause;
+    const char* notCause;
+  } const cases[] = {
+      {"held elsewhere", nullptr, "{ESC}", 0, HELD, REFUSED},
+#ifdef ZELSAL_TEST_FAULTS
+      {"refused by the disk", "ZELSAL_FAIL_WRITES='ENOSPC:/firma1/Z5SPRE25.DBF:0:1'", "{VIEW}{HOME}", 1, REFUSED, HELD},
+#endif
+  };
   const char* const tables[] = {"Z5SPRZ25.DBF", "Z5SPRE25.DBF", "Z5ROZL.DBF"};
-  std::vector<std::string> kept;
-  const std::vector<std::string> views =
-      RunViewing(std::string(LOGO) + INTO_SALES + RETYPE_DATE + SAVE + "{ESC}{VIEW}{HOME}{VIEW}" + SAVE + "{VIEW}" + LEAVE,
-                 [&](int stop) {
-                   if (stop != 1) return;
-                   for (const char* table : tables) kept.push_back(ReadFile(home + "firma1/" + table));
-                   d4close_all(&env->engine);
-                 });
-  ASSERT_EQ(views.size(), 3u);
-  for (const char* text : {"Dokument nie został jeszcze zapisany.", "Zapisz go (F2), gdy inne stanowisko zwolni dane."})
-    EXPECT_TRUE(Shows(views[0], text)) << text << "\n" << views[0];
-  for (const char* text : {"data wystawienia 12-03/25", "[F2]-Zapisz"})
-    EXPECT_TRUE(Shows(views[1], text)) << text << "\n" << views[1];
-  ASSERT_EQ(kept.size(), std::size(tables));
-  for (size_t t = 0; t < kept.size(); t++)
-    EXPECT_TRUE(kept[t] == ReadFile(dir + "kept/" + tables[t])) << tables[t] << " changed";
-  EXPECT_TRUE(Shows(views[2], CHANGED_ROW)) << views[2];
-  EXPECT_EQ(Figures(), CHANGED);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutFirmBack();
+    if (c.refusal) {
+      environment = c.refusal;
+    } else {
+      OpenFirmRegister();
+      if (HasFatalFailure()) return;
+      ASSERT_EQ(go_and_lock(Z5SPRE.table, 2), 0);
+    }
+    // The line is let go, or the disk has room, at the form seen again.
+    std::vector<std::string> kept;
+    const std::vector<std::string> views =
+        RunViewing(std::string(LOGO) + INTO_SALES + RETYPE_DATE + SAVE + c.atSave + "{VIEW}{HOME}{VIEW}" + SAVE +
+                       "{VIEW}{HOME}{VIEW}" + LEAVE,
+                   [&](int stop) {
+                     if (stop != static_cast<int>(c.box) + 1) return;
+                     for (const char* table : tables) kept.push_back(ReadFile(home + "firma1/" + table));
+                     d4close_all(&env->engine);
+                   });
+    environment.clear();
+    ASSERT_EQ(views.size(), c.box + 4);
+    if (c.refusal) {
+      for (const char* text : {"Brak miejsca na dysku.", "Z5SPRE25.DBF"})
+        EXPECT_TRUE(Shows(views[0], text)) << text << "\n" << views[0];
+    }
+    for (const char* text : {"Dokument nie został jeszcze zapisany.", c.cause})
+      EXPECT_TRUE(Shows(views[c.box], text)) << text << "\n" << views[c.box];
+    EXPECT_FALSE(Shows(views[c.box], c.notCause)) << views[c.box];
+    for (const char* text : {"data wystawienia 12-03/25", "[F2]-Zapisz"})
+      EXPECT_TRUE(Shows(views[c.box + 1], text)) << text << "\n" << views[c.box + 1];
+    ASSERT_EQ(kept.size(), std::size(tables));
+    for (size_t t = 0; t < kept.size(); t++)
+      EXPECT_TRUE(kept[t] == ReadFile(dir + "kept/" + tables[t])) << tables[t] << " changed";
+    EXPECT_TRUE(Shows(views.back(), CHANGED_ROW)) << views.back();
+    EXPECT_EQ(Figures(), CHANGED);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <ostream>
 #include <string>
@@ -409,9 +410,11 @@ class CashReceiptTest : public PaymentWindowTest {
     Reopen();
     RemoveInterruptedEntries();
   }
-  // The same, the boxes of the register's opening taken into `seen`.
-  void NextOpeningSeen() {
+  // The same, the boxes of the register's opening taken into `seen`;
+  // `marked`, when given, says whether FV/1 bore a payment's mark then.
+  void NextOpeningSeen(bool* marked = nullptr) {
     Reopen();
+    if (marked) *marked = PaymentMarked();
     seen.clear();
     ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}"), 0);
     RemoveInterruptedEntries();
@@ -429,6 +432,12 @@ class CashReceiptTest : public PaymentWindowTest {
       d4unlock(t);
     }
     d4close(Z5ROZL.table);
+  }
+  // Whether FV/1's header bears a payment's mark.
+  static bool PaymentMarked() {
+    EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    HeaderWork work = HeaderWork::ENTRY;
+    return HeaderMarkSlot(&work) >= 0 && work == HeaderWork::PAYMENT;
   }
   // What FV/1's live cash entries sum to.
   static double CashOfFV1() {
@@ -613,12 +622,18 @@ TEST_P(KilledPaymentTest, AWorkstationKilledAtEachWriteLeavesItPaidWholeOrAsBefo
     SCOPED_TRACE(k);
     ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
     const bool killed = KilledAtWrite(env, k, [] { return OpenTables(); }, road.pay);
-    NextOpeningSeen();
+    bool marked = false;
+    NextOpeningSeen(&marked);
     const std::string left = State();
     EXPECT_TRUE(left == road.before || left == road.whole) << left;
     finished += left == road.whole;
+    // The opening leaves no mark, and tells exactly a payment it found marked.
+    HeaderWork work = HeaderWork::ENTRY;
+    EXPECT_LT(HeaderMarkSlot(&work), 0);
+    const bool noticed = seen.find("nie została dokończona") != std::string::npos;
+    EXPECT_EQ(noticed, marked) << seen;
     // The notice says which, and what the document stands paid.
-    if (seen.find("nie została dokończona") != std::string::npos) {
+    if (noticed) {
       told++;
       const bool done = left == road.whole;
       EXPECT_NE(seen.find(done ? "Jego zapłata została teraz dokończona: zapłacono 63.90."
@@ -790,6 +805,54 @@ TEST_F(CashReceiptTest, APaymentLeftIsEndedByThePaymentAfterThePrintout) {
   EXPECT_EQ(Paid(), "63.90 63.90 N R 63.90 63.90;");
   EXPECT_EQ(LiveEntries(), "1 20261210 63.90;");
 }
+
+// The disk refuses each write of FV/1's cash receipt in turn, that write
+// alone, and the workstation is killed at each write of the take-back that
+// follows: the next opening finds FV/1 as it was, or the header's mark and
+// finishes the payment by what the cash book holds; never a cash entry
+// beside a header and settlement left unpaid for good. The next KP makes
+// it 63.90 once. The refused writes in groups, a group a case: those of
+// the payment (past them, a refusal leaves nothing to take back).
+constexpr long REFUSALS_A_CASE = 5, REFUSAL_CASES = 8;
+class CashReceiptTakeBackKillTest : public CashReceiptTest, public ::testing::WithParamInterface<long> {};
+
+TEST_P(CashReceiptTakeBackKillTest, ARefusedReceiptKilledInItsTakeBackIsWholeOrNotAtAllOnceFinished) {
+  const std::string none = "0.00 0.00 N N 63.90 0.00;";
+  const std::string whole = "63.90 63.90 N R 63.90 63.90;";
+  const long writes = ReceiptWrites();
+  int kills = 0;
+  const long first = GetParam() * REFUSALS_A_CASE;
+  for (long passing = first; passing < std::min(writes, first + REFUSALS_A_CASE); passing++) {
+    // A refused write stops before the system's write: those let through
+    // come first, then the take-back's.
+    for (long k = passing + 1; k < 200; k++) {
+      SCOPED_TRACE(PrintfQStr("refused at %ld, killed at %ld", passing, k));
+      ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+      const bool killed = KilledAtWrite(env, k, [] { return OpenTables(); }, [this, passing] {
+        PlatSetWriteFailure(ENOSPC, "/firma/", passing, 1);
+        HeadlessSetScript("{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}");
+        d4go(Z5SPRZ.table, 1);
+        zapisz_wplate_gotowkowa("20261210", 63.90);
+        // Not killed: the process ends past the refusal it told.
+        PlatSetWriteFailure(0, nullptr);
+        env->engine.error_code = 0;
+      });
+      NextOpening();
+      const std::string left = Paid();
+      EXPECT_TRUE(left == none || left == whole) << left;
+      ReceiptAgain();
+      EXPECT_EQ(Paid(), whole);
+      if (!killed) break;
+      kills++;
+    }
+  }
+  EXPECT_GT(kills, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(RefusedWrites, CashReceiptTakeBackKillTest, ::testing::Range(0L, REFUSAL_CASES),
+                         [](const ::testing::TestParamInfo<long>& info) {
+                           return PrintfQStr("From%ld", info.param * REFUSALS_A_CASE);
+                         });
 #endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace
