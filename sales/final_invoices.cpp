@@ -313,12 +313,14 @@ bool PutRecordBack(DbTable* t, long record, const std::string& bytes) {
 }
 
 // What a gathering step found, to be put back when it is refused: the
-// invoice's lines and header (none for the step that creates the invoice)
-// and the gathered document's header.
+// invoice's lines and header (none for the step that creates the invoice),
+// the gathered document's header and the invoice's settlement entry, held
+// from before its write to the step's end.
 struct StepBefore {
   LinesBefore lines;
   std::string invoice;
   std::string source;
+  HeldEntries settlement;
 };
 
 // The operator learns that a refused step stayed in part, and which of the
@@ -345,6 +347,7 @@ bool TakeStepBack(InvoiceMark& mark, bool first, long invoice, long recZrodla, c
   DbTakeBack scope(h->engine);
   std::vector<std::string> stayed;
   bool back = first ? WithdrawDocument(invoice) == 0 : PutLinesBack(before.lines, &stayed);
+  if (PutBackHeldEntries(before.settlement) != 0) back = false;
   if (!first && !PutRecordBack(h, invoice, before.invoice)) back = false;
   if (!before.source.empty() && !PutRecordBack(Z5SPRZ_2.table, recZrodla, before.source)) back = false;
   if (!scope.Refused() && back) {
@@ -681,12 +684,15 @@ long utworz_fakture_koncowa(GatheringStep& step, long recZrodla, int z_zaliczek,
   return d4go(h, invoice) == 0 ? invoice : -1;
 }
 
-// The settlement entry of the invoice as its sums stand; 0 (or none
-// needed), else -1.
-int SettleStep(long invoice) {
+// The settlement entry of the invoice as its sums stand, held as stored
+// into `held` before it is written, so that a step refused after it puts
+// it back; 0 (or none needed), else -1.
+int SettleStep(long invoice, HeldEntries* held) {
   if (d4go(Z5SPRZ.table, invoice) != 0) return -1;
-  int settled = zapisz_rozliczenie_dokumentu(0);
-  return settled == 0 || settled == 1 ? 0 : -1;
+  PlatnoscKasowa request;
+  if (!SettlementRequestOfDocument(&request)) return 0;
+  if (HoldDocumentEntries(*held, request.typ_zrodla, request.rok, request.rekord, false, true) != 0) return -1;
+  return WriteHeldSettlement(*held, request) == 0 ? 0 : -1;
 }
 
 // GatherDocument under the invoice's mark `mark`.
@@ -722,12 +728,13 @@ long Gather(InvoiceMark& mark, int choice, long recZrodla, long recFaktury) {
   if (result == 0) result = sumy_faktury_koncowej(step, invoice);
   // Its settlement entry follows the sums within the step: one refused
   // takes the step back.
-  if (result == 0) result = SettleStep(invoice);
+  if (result == 0) result = SettleStep(invoice, &before.settlement);
   if (result == 0) result = EndStep(mark, invoice);
   if (result != 0 && invoice > 0) {
     if (!TakeStepBack(mark, recFaktury == 0, invoice, recZrodla, before)) result = GATHER_NOT_TAKEN_BACK;
     if (recFaktury == 0) invoice = -1;
   }
+  ReleaseDocumentEntries(before.settlement);
   if (step.notHeld) TooLargeBox(step.notHeld);
   if (result == 0) {
     d4go(aux, recZrodla);
