@@ -588,37 +588,74 @@ int sumy_faktury_koncowej(GatheringStep& step, long recFaktury) {
   return d4write(h, recFaktury) == 0 && d4flush(h) == 0 ? 0 : -1;
 }
 
+// The invoice's mark names `line` in flight with what its goods are to hold
+// once it holds its stock (`held`; line 0 and "" name none), written and
+// flushed; an invoice bearing no mark (its table keeps none) is left as it
+// is. False when refused.
+bool MarkStockInFlight(long recFaktury, long line, const std::string& held) {
+  DbTable* h = Z5SPRZ.table;
+  if (d4go(h, recFaktury) != 0) return false;
+  if (HeaderMarkSlot(nullptr) < 0) return true;
+  if (line > 0)
+    MarkLineInFlight(F(h, "INF"), line, held);
+  else
+    KeepMarkDetail(F(h, "INF"), "");
+  return d4write(h, recFaktury) == 0 && d4flush(h) == 0;
+}
+
 }  // namespace
 
 int aktualizuj_stan_faktury_koncowej(long recFaktury) {
   if (salesOptions.stockOnEntry != 'T' || salesOptions.stockRulesForAuxiliary == 'T') return 0;
   DbTable* l = Z5SPRE.table;
-  std::vector<long> lines;
+  std::vector<long> lines, taking;
+  std::vector<std::string> codes;
   int result = InvoiceLines(recFaktury, &lines);
   for (long record : lines) {
+    if (result == 0 && d4go(l, record) != 0) result = -1;
+    if (result != 0 || c4atoi(f4ptr(F(l, "ZRP")), static_cast<int>(f4len(F(l, "ZRP")))) != 1) continue;
+    taking.push_back(record);
+    codes.push_back(FldQStr(F(l, "KOT"), 1));
+  }
+  // The goods stay locked from before the first stock taken to the last, so
+  // that what a line in flight took is known by its goods' stock alone.
+  if (result == 0 && HoldGoods(codes) != 0) result = -1;
+  bool inFlight = false;
+  for (long record : taking) {
     if (result != 0) break;
     if (d4go(l, record) != 0) {
       result = -1;
       break;
     }
-    if (c4atoi(f4ptr(F(l, "ZRP")), static_cast<int>(f4len(F(l, "ZRP")))) != 1) continue;
     std::string code = FldQStr(F(l, "KOT"), 1);
     std::string name = FldQStr(F(l, "NA1"), 1);
     double quantity = V(l, "ILO");
+    // The mark names the line while it takes its stock: the invoice's
+    // take-back, here or at the next opening, gives back what went, whether
+    // or not the line could say it holds it.
+    std::string held = HeldGoodsStockAfter(code.c_str(), quantity);
+    if (!held.empty()) {
+      if (!MarkStockInFlight(recFaktury, record, held)) {
+        result = -1;
+        break;
+      }
+      inFlight = true;
+    }
     int written = 0;
     // -1: the operator stopped at a failure.
     result = aktualizuj_ilosc(code.c_str(), name.c_str(), quantity, 1, &written);
     if (result != 0 || !written) continue;
     f4assign_char(F(l, "STA"), 'T');
     if (d4write(l, record) != 0) {
-      // The line cannot say it holds the stock: the stock goes back.
-      DbTakeBack scope(l->engine);
+      // Not tried again: the take-back gives its stock back by the mark.
       d4changed(l, 0);
-      aktualizuj_ilosc(code.c_str(), name.c_str(), -quantity, 1);
       result = -1;
     }
   }
   if (result == 0 && d4flush(l) != 0) result = -1;
+  // Every line says what it holds: the mark names none in flight.
+  if (result == 0 && inFlight && !MarkStockInFlight(recFaktury, 0, "")) result = -1;
+  ReleaseGoods();
   zamknij_okno_raportu(1);
   d4go(Z5SPRZ.table, recFaktury);
   return result;
