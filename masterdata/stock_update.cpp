@@ -1,6 +1,7 @@
 #include "masterdata/stock_update.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -292,6 +293,15 @@ std::string HeldGoodsStock(const char* code) {
   if (!goodsHeld || FindGoods(CodeOf(code)) != 0) return "";
   DbField* stock = Goods("ILO");
   return std::string(f4ptr(stock), f4len(stock));
+}
+
+std::string HeldGoodsStockAfter(const char* code, double quantity) {
+  if (!goodsHeld || FindGoods(CodeOf(code)) != 0) return "";
+  DbField* stock = Goods("ILO");
+  char text[64];
+  std::snprintf(text, sizeof text, "%*.*f", static_cast<int>(f4len(stock)), f4decimals(stock),
+                f4double(stock) - quantity);
+  return text;
 }
 
 void ReleaseGoods() {

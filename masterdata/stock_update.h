@@ -28,6 +28,8 @@ void ReleaseGoods();
 // The stock of the goods `code` held by HoldGoods, as their ILO field
 // stores it; empty when they are not held.
 std::string HeldGoodsStock(const char* code);
+// The same once `quantity` more is taken out of it.
+std::string HeldGoodsStockAfter(const char* code, double quantity);
 
 // Writes a new net purchase price into the goods `code` and offers to carry
 // it on into the selling prices; `quantity` is only shown when it fails.

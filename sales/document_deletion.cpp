@@ -40,13 +40,6 @@ std::string Figure(double value) {
   return text;
 }
 
-// A stock as the goods' ILO field stores it.
-std::string StockText(double stock) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%13.4f", stock);
-  return text;
-}
-
 bool SameStock(double a, double b) { return ROUND(a, 4) == ROUND(b, 4); }
 
 // The line in flight when its workstation was cut off, its goods holding
@@ -85,9 +78,14 @@ int Hold(DocumentDeletion& del) {
   del.linesLocked = true;
   long rec = f4long(H("REC"));
   int kind = f4int(H("TYV"));
+  // A finisher's line in flight: one a take-back was putting back may be
+  // deleted still, its stock taken again; one a final invoice's end was
+  // taking stock for may not say yet that it holds it.
+  std::string held;
+  long inFlight = del.request.takingBack ? MarkedLineInFlight(&held) : 0;
   std::vector<std::string> codes;
   auto current = [&] {
-    bool stock = del.request.stockBack && f4char(L("STA")) == 'T';
+    bool stock = del.request.stockBack && (f4char(L("STA")) == 'T' || d4recno(lines) == inFlight);
     if (stock) codes.push_back(FldQStr(L("KOT"), QS_RTRIM));
     return HeldLine{d4recno(lines),
                     db_record_image(lines),
@@ -101,10 +99,6 @@ int Hold(DocumentDeletion& del) {
   for (; found == 0 && !d4eof(lines) && f4long(L("REK")) == rec; found = d4skip(lines, 1))
     del.lines.push_back(current());
   if (found < 0) return -1;
-  // A finisher's line in flight: one a take-back was putting back may be
-  // deleted still, its stock taken again.
-  std::string held;
-  long inFlight = del.request.takingBack ? MarkedLineInFlight(&held) : 0;
   auto flying = std::find_if(del.lines.begin(), del.lines.end(), [&](const HeldLine& l) { return l.record == inFlight; });
   if (inFlight > 0 && flying == del.lines.end() && d4go(lines, inFlight) == 0 && d4deleted(lines) &&
       f4long(L("REK")) == rec) {
@@ -183,9 +177,9 @@ bool PutBackLines(DocumentDeletion& del) {
   for (size_t i = del.lines.size(); done && i-- > 0;) {
     HeldLine& line = del.lines[i];
     if (line.given) {
-      std::string now = HeldGoodsStock(line.code.c_str());
+      std::string after = HeldGoodsStockAfter(line.code.c_str(), line.quantity);
       int written = 0;
-      done = !now.empty() && MarkInFlight(del, line.record, StockText(std::atof(now.c_str()) - line.quantity)) &&
+      done = !after.empty() && MarkInFlight(del, line.record, after) &&
              aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), line.quantity, 1, &written) == 0 && written;
       line.given = !done;
     }

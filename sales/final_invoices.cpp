@@ -313,12 +313,14 @@ bool PutRecordBack(DbTable* t, long record, const std::string& bytes) {
 }
 
 // What a gathering step found, to be put back when it is refused: the
-// invoice's lines and header (none for the step that creates the invoice)
-// and the gathered document's header.
+// invoice's lines and header (none for the step that creates the invoice),
+// the gathered document's header and the invoice's settlement entry, held
+// from before its write to the step's end.
 struct StepBefore {
   LinesBefore lines;
   std::string invoice;
   std::string source;
+  HeldEntries settlement;
 };
 
 // The operator learns that a refused step stayed in part, and which of the
@@ -345,6 +347,7 @@ bool TakeStepBack(InvoiceMark& mark, bool first, long invoice, long recZrodla, c
   DbTakeBack scope(h->engine);
   std::vector<std::string> stayed;
   bool back = first ? WithdrawDocument(invoice) == 0 : PutLinesBack(before.lines, &stayed);
+  if (PutBackHeldEntries(before.settlement) != 0) back = false;
   if (!first && !PutRecordBack(h, invoice, before.invoice)) back = false;
   if (!before.source.empty() && !PutRecordBack(Z5SPRZ_2.table, recZrodla, before.source)) back = false;
   if (!scope.Refused() && back) {
@@ -585,37 +588,74 @@ int sumy_faktury_koncowej(GatheringStep& step, long recFaktury) {
   return d4write(h, recFaktury) == 0 && d4flush(h) == 0 ? 0 : -1;
 }
 
+// The invoice's mark names `line` in flight with what its goods are to hold
+// once it holds its stock (`held`; line 0 and "" name none), written and
+// flushed; an invoice bearing no mark (its table keeps none) is left as it
+// is. False when refused.
+bool MarkStockInFlight(long recFaktury, long line, const std::string& held) {
+  DbTable* h = Z5SPRZ.table;
+  if (d4go(h, recFaktury) != 0) return false;
+  if (HeaderMarkSlot(nullptr) < 0) return true;
+  if (line > 0)
+    MarkLineInFlight(F(h, "INF"), line, held);
+  else
+    KeepMarkDetail(F(h, "INF"), "");
+  return d4write(h, recFaktury) == 0 && d4flush(h) == 0;
+}
+
 }  // namespace
 
 int aktualizuj_stan_faktury_koncowej(long recFaktury) {
   if (salesOptions.stockOnEntry != 'T' || salesOptions.stockRulesForAuxiliary == 'T') return 0;
   DbTable* l = Z5SPRE.table;
-  std::vector<long> lines;
+  std::vector<long> lines, taking;
+  std::vector<std::string> codes;
   int result = InvoiceLines(recFaktury, &lines);
   for (long record : lines) {
+    if (result == 0 && d4go(l, record) != 0) result = -1;
+    if (result != 0 || c4atoi(f4ptr(F(l, "ZRP")), static_cast<int>(f4len(F(l, "ZRP")))) != 1) continue;
+    taking.push_back(record);
+    codes.push_back(FldQStr(F(l, "KOT"), 1));
+  }
+  // The goods stay locked from before the first stock taken to the last, so
+  // that what a line in flight took is known by its goods' stock alone.
+  if (result == 0 && HoldGoods(codes) != 0) result = -1;
+  bool inFlight = false;
+  for (long record : taking) {
     if (result != 0) break;
     if (d4go(l, record) != 0) {
       result = -1;
       break;
     }
-    if (c4atoi(f4ptr(F(l, "ZRP")), static_cast<int>(f4len(F(l, "ZRP")))) != 1) continue;
     std::string code = FldQStr(F(l, "KOT"), 1);
     std::string name = FldQStr(F(l, "NA1"), 1);
     double quantity = V(l, "ILO");
+    // The mark names the line while it takes its stock: the invoice's
+    // take-back, here or at the next opening, gives back what went, whether
+    // or not the line could say it holds it.
+    std::string held = HeldGoodsStockAfter(code.c_str(), quantity);
+    if (!held.empty()) {
+      if (!MarkStockInFlight(recFaktury, record, held)) {
+        result = -1;
+        break;
+      }
+      inFlight = true;
+    }
     int written = 0;
     // -1: the operator stopped at a failure.
     result = aktualizuj_ilosc(code.c_str(), name.c_str(), quantity, 1, &written);
     if (result != 0 || !written) continue;
     f4assign_char(F(l, "STA"), 'T');
     if (d4write(l, record) != 0) {
-      // The line cannot say it holds the stock: the stock goes back.
-      DbTakeBack scope(l->engine);
+      // Not tried again: the take-back gives its stock back by the mark.
       d4changed(l, 0);
-      aktualizuj_ilosc(code.c_str(), name.c_str(), -quantity, 1);
       result = -1;
     }
   }
   if (result == 0 && d4flush(l) != 0) result = -1;
+  // Every line says what it holds: the mark names none in flight.
+  if (result == 0 && inFlight && !MarkStockInFlight(recFaktury, 0, "")) result = -1;
+  ReleaseGoods();
   zamknij_okno_raportu(1);
   d4go(Z5SPRZ.table, recFaktury);
   return result;
@@ -681,12 +721,15 @@ long utworz_fakture_koncowa(GatheringStep& step, long recZrodla, int z_zaliczek,
   return d4go(h, invoice) == 0 ? invoice : -1;
 }
 
-// The settlement entry of the invoice as its sums stand; 0 (or none
-// needed), else -1.
-int SettleStep(long invoice) {
+// The settlement entry of the invoice as its sums stand, held as stored
+// into `held` before it is written, so that a step refused after it puts
+// it back; 0 (or none needed), else -1.
+int SettleStep(long invoice, HeldEntries* held) {
   if (d4go(Z5SPRZ.table, invoice) != 0) return -1;
-  int settled = zapisz_rozliczenie_dokumentu(0);
-  return settled == 0 || settled == 1 ? 0 : -1;
+  PlatnoscKasowa request;
+  if (!SettlementRequestOfDocument(&request)) return 0;
+  if (HoldDocumentEntries(*held, request.typ_zrodla, request.rok, request.rekord, false, true) != 0) return -1;
+  return WriteHeldSettlement(*held, request) == 0 ? 0 : -1;
 }
 
 // GatherDocument under the invoice's mark `mark`.
@@ -722,12 +765,13 @@ long Gather(InvoiceMark& mark, int choice, long recZrodla, long recFaktury) {
   if (result == 0) result = sumy_faktury_koncowej(step, invoice);
   // Its settlement entry follows the sums within the step: one refused
   // takes the step back.
-  if (result == 0) result = SettleStep(invoice);
+  if (result == 0) result = SettleStep(invoice, &before.settlement);
   if (result == 0) result = EndStep(mark, invoice);
   if (result != 0 && invoice > 0) {
     if (!TakeStepBack(mark, recFaktury == 0, invoice, recZrodla, before)) result = GATHER_NOT_TAKEN_BACK;
     if (recFaktury == 0) invoice = -1;
   }
+  ReleaseDocumentEntries(before.settlement);
   if (step.notHeld) TooLargeBox(step.notHeld);
   if (result == 0) {
     d4go(aux, recZrodla);

@@ -6,10 +6,13 @@
 // " Dodaj " > " 1. KOŃCOWA do zaliczkowych " in the register of 2025, its
 // end (the sum of advances into the cash book) cut at each of its writes
 // by a kill or a full disk: the invoice stands whole with one cash entry,
-// or is taken back whole, its advance invoice free again.
+// or is taken back whole, its advance invoice free again. The same in a
+// firm whose final invoices take their goods from stock, the goods table
+// refused from each of its writes on: its stock exact whatever is left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -289,6 +292,136 @@ INSTANTIATE_TEST_SUITE_P(EveryWrite, FinalInvoiceEndFullDiskRoadTest, ::testing:
                            return all;
                          }()),
                          EndCutName);
+
+// " Dodaj " of the final invoice of FZ/1 in a firm whose sales take their
+// goods from stock as they are entered (the final invoice's own lines, not
+// the advances'): the invoice's end takes its line's T1, 10 in stock, out
+// of stock, T1 locked meanwhile and the invoice's mark naming the line
+// while it takes it.
+class FinalInvoiceStockRoadTest : public WatchedSalesRoadTest {
+ protected:
+  void Start() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(LoadEwidencjeOptions(), 0);
+    salesOptions.stockOnEntry = 'T';
+    salesOptions.stockRulesForAuxiliary = 'N';
+    ASSERT_EQ(SaveEwidencjeOptions(), 0);
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    // Its lump-sum rate as the catalogue stores it: no opening mends it.
+    AppendRecord(Z5TOWA.table, {{"KOD", "T1"}, {"NA1", "Towar"}, {"ILO", "10"}, {"CSN", "100"}, {"VST", "1"},
+                                {"RYT", "1"}, {"RTY", "3"}, {"RYS", "8.5"}});
+    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
+    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_AUX_SECOND), 0);
+    AppendSalesDocument(Z5SPRZ_2, Z5SPRE_2, 1, 11, "FZ", "20250301",
+                        {{"RE4", "T"}, {"NIP", "5210000000"}, {"NET", "100"}, {"VAT", "23"}, {"BRU", "123"},
+                         {"KZA", "63.90"}, {"ZAP", "N"}, {"PLA", "PRZELEW"}},
+                        {{{"KOT", "T1"}, {"NA1", "Towar"}, {"ILO", "1"}, {"CNB", "100"}, {"CNR", "100"}, {"CBB", "123"},
+                          {"CBR", "123"}, {"VAT", "1"}, {"VAS", "23"}, {"WNE", "51.95"}, {"WAV", "11.95"},
+                          {"WAB", "123"}, {"ZRP", "1"}, {"STA", "T"}}});
+    d4close_all(&env->engine);
+    KeepFirm();
+    ASSERT_EQ(Figures(), NONE);
+    // The goods table's writes of the whole run: T1's stock and its mark,
+    // the goods' close and its mark.
+    std::vector<std::string> goods;
+    for (const Write& w : WatchedWrites(std::string(LOGO) + WATCH_SIGN + INTO_SALES + DODAJ_ADVANCES +
+                                        END_OF_GATHERING + "{ENTER}{ESC}{ESC}{ESC}"))
+      if (w.file.rfind("Z5TOWA25.", 0) == 0) goods.push_back(w.file);
+    ASSERT_EQ(goods, GOODS_WRITES);
+    ASSERT_EQ(Figures(), WHOLE);
+  }
+  // The live invoices (number) with their live lines (code, quantity, STA),
+  // T1's stock, and FZ/1's link ("wolna", or the invoice it is gathered into).
+  std::string Figures() {
+    OpenFirmRegister();
+    if (HasFatalFailure()) return "";
+    EXPECT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
+    EXPECT_EQ(OpenZ5TOWA(0), 0);
+    std::string out = Listed("naglowki:", Z5SPRZ.table, {"PRE", "NRV"}) +
+                      Listed("pozycje:", Z5SPRE.table, {"KOT", "ILO", "STA"}) +
+                      Listed("towary:", Z5TOWA.table, {"KOD", "ILO"});
+    EXPECT_EQ(d4go(Z5SPRZ_2.table, 1), 0);
+    const long link = f4long(d4field(Z5SPRZ_2.table, "REK"));
+    std::string into = "wolna";
+    DbTable* h = Z5SPRZ.table;
+    for (long r = 1; link != 0 && r <= d4reccount(h); r++)
+      if (d4go(h, r) == 0 && f4long(d4field(h, "REC")) == link)
+        into = (d4deleted(h) ? "usunięta " : "") + TrimmedField(h, "PRE") + "/" + TrimmedField(h, "NRV");
+    d4close_all(&env->engine);
+    return out + "FZ/1: " + into + "\n";
+  }
+  static bool Shows(const std::string& screen, const char* text) { return screen.find(text) != std::string::npos; }
+
+  const std::vector<std::string> GOODS_WRITES = {"Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK"};
+  const std::string NONE = "naglowki:\npozycje:\ntowary: [T1 10.0000]\nFZ/1: wolna\n";
+  const std::string WHOLE = "naglowki: [FV 1]\npozycje: [T1 1.0000 T]\ntowary: [T1 9.0000]\nFZ/1: FV/1\n";
+  // Left for the next opening: its line's stock out, FZ/1 let go already.
+  const std::string MARKED = "naglowki: [FV 1]\npozycje: [T1 1.0000 T]\ntowary: [T1 9.0000]\nFZ/1: wolna\n";
+};
+
+// What a run whose goods table is refused from one of its writes on leaves.
+enum class Left {
+  TAKEN_BACK,   // at once, told so: its line's stock back, FZ/1 free
+  TO_OPENING,   // whole, its line's stock out, marked, told that the next opening takes it back
+  STANDS        // whole, untold
+};
+
+// The disk full for the goods table from each of its writes on, and for
+// none past the last: the run's end is refused, told, and the invoice
+// taken back at once (T1 at 10, FZ/1 free), or, when T1's stock cannot go
+// back now, left marked with its line named in flight and told so; the
+// next opening then takes it back, told, giving back exactly the stock
+// that went. Refused only at the goods' mark off, the invoice stands whole.
+// The boxes passed with Esc: the disk's, the stock's failure and its "go
+// on?" (no), the stock report's pause, the invoice's.
+TEST_F(FinalInvoiceStockRoadTest, AnEndWhoseGoodsAreRefusedFromEachWriteOnGivesBackExactlyWhatWent) {
+  Start();
+  if (HasFatalFailure()) return;
+  const struct {
+    long from;   // the goods table's first write refused
+    int boxes;
+    Left left;
+  } cases[] = {{1, 6, Left::TAKEN_BACK}, {2, 6, Left::TO_OPENING}, {3, 6, Left::TO_OPENING},
+               {4, 1, Left::STANDS},     {5, 1, Left::STANDS}};
+  ASSERT_EQ(std::size(cases), GOODS_WRITES.size() + 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE("the goods table full from its write " + std::to_string(c.from));
+    PutFirmBack();
+    environment = "ZELSAL_FAIL_WRITES='ENOSPC:/firma1/Z5TOWA25.:" + std::to_string(c.from - 1) + "'";
+    std::string keys = std::string(LOGO) + INTO_SALES + DODAJ_ADVANCES + END_OF_GATHERING;
+    for (int box = 0; box < c.boxes; box++) keys += "{VIEW}{ESC}";
+    const std::vector<std::string> views = RunViewing(keys + "{VIEW}{ESC}{ESC}{ESC}");
+    environment.clear();
+    ASSERT_EQ(views.size(), static_cast<size_t>(c.boxes + 1));
+    std::string shown;
+    for (const std::string& view : views) shown += view;
+    EXPECT_FALSE(Shows(views.back(), "Naciśnij dowolny klawisz...")) << views.back();
+    EXPECT_EQ(Shows(shown, "Brak miejsca na dysku."), c.left != Left::STANDS) << shown;
+    EXPECT_EQ(Shows(shown, "Faktura FV/1 nie została zapisana."), c.left != Left::STANDS) << shown;
+    EXPECT_EQ(Shows(shown, "Dodane do niej dokumenty są znowu wolne."), c.left == Left::TAKEN_BACK) << shown;
+    EXPECT_EQ(Shows(shown, "Faktura zostanie usunięta przy następnym otwarciu rejestru."),
+              c.left == Left::TO_OPENING)
+        << shown;
+    EXPECT_EQ(Figures(), c.left == Left::TAKEN_BACK ? NONE : c.left == Left::TO_OPENING ? MARKED : WHOLE);
+
+    std::string opened;
+    const std::vector<std::string> next =
+        RunViewing(std::string(LOGO) + INTO_SALES + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{ESC}{ESC}{ESC}",
+                   [&](int stop) {
+                     if (stop == 2) opened = Figures();
+                   });
+    ASSERT_EQ(next.size(), 3u);
+    const bool told = c.left == Left::TO_OPENING;
+    for (const char* text : {"Dokument FV/1 nie został zapisany:",
+                             "na stanowisku, na którym go wprowadzano, nie udało się go wycofać.",
+                             "Jego nagłówek i pozycje zostały usunięte."})
+      EXPECT_EQ(Shows(next[0] + next[1], text), told) << text << "\n" << next[0] << next[1];
+    EXPECT_FALSE(Shows(next[2], "Naciśnij dowolny klawisz...")) << next[2];
+    EXPECT_EQ(opened, c.left == Left::STANDS ? WHOLE : NONE);
+  }
+}
 
 // PF/1 of one service at 100.00 net and PF/2 of two: PF/1 makes the
 // collective invoice; PF/2's link meets a full disk once. The operator sees

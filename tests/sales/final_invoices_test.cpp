@@ -375,6 +375,69 @@ TEST_F(FinalInvoiceTest, AStepRefusedAtEachWriteIsTakenBackWhole) {
   EXPECT_GT(refused, 5);
 }
 
+// The live settlement entries as stored, each record's bytes.
+std::vector<std::string> SettlementEntries() {
+  std::vector<std::string> entries;
+  if (OpenZ5ROZL(0) != 0) return {"(no settlements)"};
+  DbTable* t = Z5ROZL.table;
+  for (long r = 1; r <= d4reccount(t); r++) {
+    if (d4go(t, r) != 0)
+      entries.push_back("?");
+    else if (!d4deleted(t))
+      entries.push_back(db_record_image(t));
+  }
+  d4close(t);
+  return entries;
+}
+
+// A step's writes of the invoice's header, each refused alone by a full
+// disk: PF/1's step, that makes the invoice, and PF/2's, added to it. Each
+// writes the invoice's settlement entry (123.00, then 369.00) after its
+// sums and before its close. A step refused at any of them is taken back
+// with its settlement entry: as stored before the step, or none for the
+// invoice that went with PF/1's; past its close it stands.
+TEST_F(FinalInvoiceTest, AStepRefusedAtEachHeaderWriteTakesItsSettlementEntryBack) {
+  TwoProFormas();
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
+  // The header writes let through before the refused one; past the close
+  // none is refused.
+  const struct {
+    long source, invoice, passing;
+    const char* write;
+    bool stands;
+  } cases[] = {{1, 0, 0, "the append", false},    {1, 0, 1, "the record count", false},
+               {1, 0, 2, "the sums", false},      {1, 0, 3, "the close", false},
+               {1, 0, 4, "none", true},           {2, 1, 0, "the mark", false},
+               {2, 1, 1, "the sums", false},      {2, 1, 2, "the close", false},
+               {2, 1, 3, "none", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("PF/" + std::to_string(c.source) + "'s step refused at " + c.write);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    if (c.invoice > 0) {
+      ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);
+      ASSERT_EQ(GatherDocument(2, 1, 0), c.invoice);
+    }
+    const std::vector<std::string> before = SettlementEntries();
+    PlatSetWriteFailure(ENOSPC, "Z5SPRZ25.DBF", c.passing, 1);
+    // PF/2's "Znaleziono podobną pozycję" T; the boxes.
+    ASSERT_EQ(HeadlessSetScript("T{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"), 0);
+    const long result = GatherDocument(2, c.source, c.invoice);
+    PlatSetWriteFailure(0, nullptr);
+    env->engine.error_code = 0;
+    EXPECT_EQ(result, c.stands ? 1 : -1);
+    EXPECT_DOUBLE_EQ(Value(Z5SPRZ_2.table, c.source, "REK"), c.stands ? 1 : 0);
+    const std::vector<std::string> after = SettlementEntries();
+    if (!c.stands) {
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    ASSERT_EQ(after.size(), 1u);
+    ASSERT_EQ(OpenZ5ROZL(0), 0);
+    EXPECT_EQ(Text(Z5ROZL.table, 1, "KWO"), c.source == 1 ? "     123.00" : "     369.00");
+    d4close(Z5ROZL.table);
+  }
+}
+
 // The disk fills at each write of PF/2's step in turn and stays full, for
 // every file of the firm or for its tables alone (the mark file still
 // written): the step is refused, and what it cannot take back (a merged
