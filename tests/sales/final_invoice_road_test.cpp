@@ -112,8 +112,6 @@ const std::vector<const char*> END_WRITES = {
     "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX",
     "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MRK",
     "Z5SPRZ25.DBF", "Z5SPRZ25.MRK"};
-// The cash entry's mark off: from it on the cash entry stands written.
-constexpr size_t END_CASH_WRITTEN = 21;
 // The invoice's stamp: from it on the invoice stands.
 constexpr size_t END_STAMP = 22;
 
@@ -247,6 +245,9 @@ TEST_P(FinalInvoiceEndRoadTest, AnEndKilledAtEachWriteLeavesTheInvoiceWholeOrTak
 INSTANTIATE_TEST_SUITE_P(EveryWrite, FinalInvoiceEndRoadTest, ::testing::ValuesIn(EndWritesInGroups(0)), EndCutName);
 
 #ifdef ZELSAL_TEST_FAULTS
+// The cash entry's mark off: from it on the cash entry stands written.
+constexpr size_t END_CASH_WRITTEN = 21;
+
 class FinalInvoiceEndFullDiskRoadTest : public FinalInvoiceEndRoadTest {};
 
 // The disk full from each write of the end on, for that write alone or for
