@@ -29,6 +29,19 @@ std::string TrimmedField(DbTable* t, const char* name) {
   return first == std::string::npos ? "" : text.substr(first);
 }
 
+// FZ/1 of 01-03-2025, the advance invoice of the auxiliary register: one
+// line of goods T1, 63.90 of its 123.00 paid.
+void AppendAdvanceFZ1() {
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
+  ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_AUX_SECOND), 0);
+  AppendSalesDocument(Z5SPRZ_2, Z5SPRE_2, 1, 11, "FZ", "20250301",
+                      {{"RE4", "T"}, {"NIP", "5210000000"}, {"NET", "100"}, {"VAT", "23"}, {"BRU", "123"},
+                       {"KZA", "63.90"}, {"ZAP", "N"}, {"PLA", "PRZELEW"}},
+                      {{{"KOT", "T1"}, {"NA1", "Towar"}, {"ILO", "1"}, {"CNB", "100"}, {"CNR", "100"}, {"CBB", "123"},
+                        {"CBR", "123"}, {"VAT", "1"}, {"VAS", "23"}, {"WNE", "51.95"}, {"WAV", "11.95"},
+                        {"WAB", "123"}, {"ZRP", "1"}, {"STA", "T"}}});
+}
+
 class FinalInvoiceRoadTest : public SalesRoadTest {
  protected:
   // PF/1 and PF/2 of 01-12-2026 to the same buyer, each one line of a
@@ -157,14 +170,8 @@ class FinalInvoiceEndRoadTest : public WatchedSalesRoadTest, public ::testing::W
     ASSERT_EQ(LoadEwidencjeOptions(), 0);
     salesOptions.paidToCash = 'T';
     ASSERT_EQ(SaveEwidencjeOptions(), 0);
-    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
-    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_AUX_SECOND), 0);
-    AppendSalesDocument(Z5SPRZ_2, Z5SPRE_2, 1, 11, "FZ", "20250301",
-                        {{"RE4", "T"}, {"NIP", "5210000000"}, {"NET", "100"}, {"VAT", "23"}, {"BRU", "123"},
-                         {"KZA", "63.90"}, {"ZAP", "N"}, {"PLA", "PRZELEW"}},
-                        {{{"KOT", "T1"}, {"NA1", "Towar"}, {"ILO", "1"}, {"CNB", "100"}, {"CNR", "100"}, {"CBB", "123"},
-                          {"CBR", "123"}, {"VAT", "1"}, {"VAS", "23"}, {"WNE", "51.95"}, {"WAV", "11.95"},
-                          {"WAB", "123"}, {"ZRP", "1"}, {"STA", "T"}}});
+    AppendAdvanceFZ1();
+    if (HasFatalFailure()) return;
     d4close_all(&env->engine);
     KeepFirm();
     ASSERT_EQ(Figures(), NO_INVOICE);
@@ -313,14 +320,8 @@ class FinalInvoiceStockRoadTest : public WatchedSalesRoadTest {
     // Its lump-sum rate as the catalogue stores it: no opening mends it.
     AppendRecord(Z5TOWA.table, {{"KOD", "T1"}, {"NA1", "Towar"}, {"ILO", "10"}, {"CSN", "100"}, {"VST", "1"},
                                 {"RYT", "1"}, {"RTY", "3"}, {"RYS", "8.5"}});
-    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
-    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_AUX_SECOND), 0);
-    AppendSalesDocument(Z5SPRZ_2, Z5SPRE_2, 1, 11, "FZ", "20250301",
-                        {{"RE4", "T"}, {"NIP", "5210000000"}, {"NET", "100"}, {"VAT", "23"}, {"BRU", "123"},
-                         {"KZA", "63.90"}, {"ZAP", "N"}, {"PLA", "PRZELEW"}},
-                        {{{"KOT", "T1"}, {"NA1", "Towar"}, {"ILO", "1"}, {"CNB", "100"}, {"CNR", "100"}, {"CBB", "123"},
-                          {"CBR", "123"}, {"VAT", "1"}, {"VAS", "23"}, {"WNE", "51.95"}, {"WAV", "11.95"},
-                          {"WAB", "123"}, {"ZRP", "1"}, {"STA", "T"}}});
+    AppendAdvanceFZ1();
+    if (HasFatalFailure()) return;
     d4close_all(&env->engine);
     KeepFirm();
     ASSERT_EQ(Figures(), NONE);

@@ -389,6 +389,18 @@ TEST_F(PaymentWindowTest, BankStatementWithoutBankIsRefusedInTheCashBook) {
 // its cash receipt is taken at each of its writes in turn.
 class CashReceiptTest : public PaymentWindowTest {
  protected:
+  // FV/1's KP with every table's write refused from the header's on while
+  // the side files take theirs: the take-back is refused too, and the
+  // payment stays marked. (The header's mark is its first write; the cash
+  // entry and its count follow.)
+  void ReceiptLeftMarked() {
+    ASSERT_EQ(HeadlessSetScript("{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}"), 0);
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    PlatSetWriteFailure(ENOSPC, ".DBF", 5, 1000);
+    EXPECT_NE(zapisz_wplate_gotowkowa("20261210", 63.90), 0);
+    PlatSetWriteFailure(0, nullptr);
+    env->engine.error_code = 0;
+  }
   void SetUp() override {
     PaymentWindowTest::SetUp();
     if (HasFatalFailure()) return;
@@ -767,13 +779,8 @@ TEST_F(CashReceiptTest, APaymentLeftThatCannotBeEndedIsNotOfferedAgain) {
 // header keeps its workstation's entry byte, so that the next opening
 // finishes the payment by the cash entry that stayed.
 TEST_F(CashReceiptTest, APaymentWhoseTakeBackIsRefusedIsFinishedByTheNextOpening) {
-  ASSERT_EQ(HeadlessSetScript("{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}"), 0);
-  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-  // The header's mark is its first write; the cash entry and its count follow.
-  PlatSetWriteFailure(ENOSPC, ".DBF", 5, 1000);
-  EXPECT_NE(zapisz_wplate_gotowkowa("20261210", 63.90), 0);
-  PlatSetWriteFailure(0, nullptr);
-  env->engine.error_code = 0;
+  ReceiptLeftMarked();
+  if (HasFatalFailure()) return;
   NextOpeningSeen();
   EXPECT_NE(seen.find("Jego zapłata została teraz dokończona: zapłacono 63.90."), std::string::npos) << seen;
   EXPECT_EQ(Paid(), "63.90 63.90 N R 63.90 63.90;");
@@ -784,12 +791,8 @@ TEST_F(CashReceiptTest, APaymentWhoseTakeBackIsRefusedIsFinishedByTheNextOpening
 // payment after the printout ends it first, told, and then finds nothing
 // to offer, the cash book holding what the header says was paid.
 TEST_F(CashReceiptTest, APaymentLeftIsEndedByThePaymentAfterThePrintout) {
-  ASSERT_EQ(HeadlessSetScript("{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}{F9}{ESC}"), 0);
-  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-  PlatSetWriteFailure(ENOSPC, ".DBF", 5, 1000);
-  EXPECT_NE(zapisz_wplate_gotowkowa("20261210", 63.90), 0);
-  PlatSetWriteFailure(0, nullptr);
-  env->engine.error_code = 0;
+  ReceiptLeftMarked();
+  if (HasFatalFailure()) return;
   ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
   HeaderWork work = HeaderWork::ENTRY;
   ASSERT_GE(HeaderMarkSlot(&work), 0);

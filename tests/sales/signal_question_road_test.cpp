@@ -188,16 +188,8 @@ class SignalQuestionRoadTest : public PaymentRoadTest {
     const std::string out = dir + "out.txt", screen = dir + "screen.txt";
     std::remove(out.c_str());
     std::remove(screen.c_str());
-    std::string command = "cd '" + firm + "' && exec env " + environment + " ZELSAL_HOME='" + home +
-                          "' ZELKIT_DATE='" + date + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys +
-                          "' ZELKIT_DUMP='" + screen + "' '" ZELSAL_BINARY "' >'" + out + "' 2>&1";
-    pid_t child = fork();
-    if (child == 0) {
-      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int i = 0; i < 1200 && ReadFile(out).find(HOLDING) == std::string::npos; i++)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pid_t child = StartOnKeys(keys);
+    WaitUntil([&] { return ReadFile(out).find(HOLDING) != std::string::npos; });
     EXPECT_NE(ReadFile(out).find(HOLDING), std::string::npos) << ReadFile(out);
     EXPECT_NE(ReadFile(screen).find(shown), std::string::npos) << ReadFile(screen);
     kill(child, signal);
