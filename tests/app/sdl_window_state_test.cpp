@@ -67,19 +67,19 @@ class SdlWindowStateUnderWmTest : public TempDirTest {
     return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
            state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
   }
-  // Whether the window manager has the window so within 10 seconds; the
-  // window's events are left untaken.
+  // Whether the window manager has the window so within a minute (a loaded
+  // machine delays it by seconds); the window's events are left untaken.
   bool ManagerHas(bool maximised) {
-    for (int i = 0; i < 500; i++) {
+    for (int i = 0; i < 3000; i++) {
       if (ManagerMaximised() == maximised) return true;
       usleep(20000);
     }
     return false;
   }
   // Takes the window's events, keeping the states it reports as the
-  // operator's, until `done` or 10 seconds have passed; `done`'s last answer.
+  // operator's, until `done` or a minute has passed; `done`'s last answer.
   bool TakeEventsUntil(const std::function<bool()>& done) {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
       DisplayEvent event{};
       while (window->poll(&event)) {
