@@ -11,8 +11,8 @@
 # the suite passes in what is shipped, where the hooks are not compiled in
 # and the tests that set them are left out, and its install test installs it
 # and starts it. Both builds compile the test files in batches
-# (ZELSAL_UNITY_TESTS): in the sanitizer build that halves the time its test
-# files take. The sanitizer build, made by Clang (its sanitized code
+# (ZELSAL_UNITY_TESTS, on by default, so as a package's build does): in the
+# sanitizer build that halves the time its test files take. The sanitizer build, made by Clang (its sanitized code
 # compiles several times faster than GCC's), compiles the hooks in, so those
 # tests run there (and not in a local run that skips it). The fuzz targets,
 # which need Clang too, are built in the same tree: its library, instrumented
@@ -43,7 +43,7 @@ run_tests() {
   ctest --test-dir "$dir" -j "$jobs" --output-on-failure --timeout 300 "$@"
 }
 
-build_tree build -DCMAKE_BUILD_TYPE=Release -DZELSAL_TEST_FAULTS=OFF -DZELSAL_UNITY_TESTS=ON
+build_tree build -DCMAKE_BUILD_TYPE=Release -DZELSAL_TEST_FAULTS=OFF
 if [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_ASAN:-}" ]; then
   # The build beside the tests runs in its own process group (job control),
   # so that a run that stops early stops it too; its output is shown when it fails.
@@ -51,7 +51,7 @@ if [ -n "${CI:-}" ] || [ -z "${ZELSAL_SKIP_ASAN:-}" ]; then
   log=build/beside-tests.log
   ( renice -n 19 -p "$BASHPID" >/dev/null
     build_tree build-asan "${clang[@]}" -DZELSAL_SANITIZE=ON -DZELSAL_FUZZ=ON -DZELSAL_BENCH=OFF \
-      -DZELSAL_TEST_FAULTS=ON -DZELSAL_UNITY_TESTS=ON
+      -DZELSAL_TEST_FAULTS=ON
   ) >"$log" 2>&1 &
   beside=$!
   trap 'kill -- "-$beside" 2>/dev/null || true' EXIT
