@@ -301,7 +301,7 @@ double Remaining() {
   double cash = SumaKasyDokumentu(type, f4int(Settlement("ROK")), f4long(Settlement("REK")));
   // A purchase's payments are KW, its paid amount their sum turned.
   if (type == SOURCE_PURCHASES) cash = -cash;
-  return ROUND(due - (due < 0 ? std::min(paid, cash) : std::max(paid, cash)), 6);
+  return ROUND(DueLeft(due, paid, cash), 6);
 }
 
 int SettlementRows(intptr_t) {

@@ -1,6 +1,5 @@
 #include "finance/payment_due.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "app/document_kinds.h"
@@ -19,11 +18,7 @@ namespace {
 
 bool Same(double a, double b) { return std::fabs(a - b) < 0.005; }
 
-// What is left of `due` once the larger of the paid amount and the cash
-// book's sum is counted (the smaller, for an amount to pay back).
-double Less(double due, double paid, double cash) {
-  return ROUND(due - (due < 0 ? std::min(paid, cash) : std::max(paid, cash)), 2);
-}
+double Less(double due, double paid, double cash) { return ROUND(DueLeft(due, paid, cash), 2); }
 
 // A sales header's whole amount due, in PLN.
 double SalesAmountDue() {

@@ -164,8 +164,7 @@ double CashHeld() {
 double RemainingPln() {
   double due = Pln(KwotaDoRozliczenia(nullptr));
   double paid = Pln(MarkedPaidAmount(SourceType(), WorkingYear()));
-  double cash = CashHeld();
-  return ROUND(due - (due < 0 ? std::min(paid, cash) : std::max(paid, cash)), 2);
+  return ROUND(DueLeft(due, paid, CashHeld()), 2);
 }
 
 bool AdvanceInvoice() {
@@ -180,6 +179,10 @@ bool GatheredAdvanceRefused() {
 }
 
 }  // namespace
+
+double DueLeft(double due, double paid, double cash) {
+  return due - (due < 0 ? std::min(paid, cash) : std::max(paid, cash));
+}
 
 bool PaymentBeyondDueAllowed(double due, double paid) {
   if (ROUND(due < 0 ? due - paid : paid - due, 2) <= 0) return true;
