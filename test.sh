@@ -12,9 +12,10 @@
 # and the tests that set them are left out, and its install test installs it
 # and starts it. Both builds compile the test files in batches
 # (ZELSAL_UNITY_TESTS, on by default, so as a package's build does): in the
-# sanitizer build that halves the time its test files take. The sanitizer build, made by Clang (its sanitized code
-# compiles several times faster than GCC's), compiles the hooks in, so those
-# tests run there (and not in a local run that skips it). The fuzz targets,
+# sanitizer build that halves the time its test files take. The sanitizer
+# build, made by Clang (its sanitized code compiles several times faster
+# than GCC's), compiles the hooks in, so those tests run there (and not in
+# a local run that skips it). The fuzz targets,
 # which need Clang too, are built in the same tree: its library, instrumented
 # for the fuzzer as well, is compiled once for the suite and for them. The
 # tree names Clang, so a tree an earlier run made with GCC is made again.
