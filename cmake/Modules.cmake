@@ -17,6 +17,32 @@ function(zel_sources out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
+# zel_shared_pch(target group header...) - with Clang, the headers parsed once
+# for every target of the group: they are compiled with the same flags (but
+# for definitions a target adds, which Clang takes beside the header), so the
+# rest reuse the first one's. GCC builds each source with only what it
+# includes, so a missing include still fails there. Without its time stamp
+# the header is the same in every tree, so the compiler cache finds the files
+# compiled with it.
+function(zel_shared_pch target group)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    return()
+  endif()
+  get_property(first GLOBAL PROPERTY ZEL_PCH_${group})
+  if(first)
+    target_precompile_headers(${target} REUSE_FROM ${first})
+  else()
+    target_precompile_headers(${target} PRIVATE ${ARGN})
+    set_property(GLOBAL PROPERTY ZEL_PCH_${group} ${target})
+  endif()
+  target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+endfunction()
+
+# The standard headers most of the deliverables' sources include: a third of
+# a source's compile time in the sanitizer tree.
+set(ZEL_PARTS_PCH_HEADERS <algorithm> <cctype> <cerrno> <chrono> <cmath> <cstdarg> <cstdint> <cstdio> <cstdlib>
+    <cstring> <deque> <functional> <iterator> <map> <memory> <string> <utility> <vector>)
+
 # zel_module(target folder...) - one static part of a deliverable
 function(zel_module target)
   zel_sources(srcs ${ARGN})
@@ -26,6 +52,7 @@ function(zel_module target)
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC Threads::Threads)
+  zel_shared_pch(${target} parts ${ZEL_PARTS_PCH_HEADERS})
 endfunction()
 
 function(zel_link_modules target)
@@ -87,6 +114,7 @@ function(zel_program name main)
   endif()
   add_library(${name}_core STATIC ${srcs})
   target_include_directories(${name}_core PUBLIC ${CMAKE_SOURCE_DIR})
+  zel_shared_pch(${name}_core parts ${ZEL_PARTS_PCH_HEADERS})
   add_executable(${name} ${main})
   target_link_libraries(${name} PRIVATE ${name}_core)
 endfunction()

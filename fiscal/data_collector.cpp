@@ -32,8 +32,8 @@ constexpr int MSG_FAILED = 20208;       // "Zakończono błędnie !"
 constexpr int MSG_SURE_ZERO = 187, MSG_ARCHIVE = 188, MSG_NO_FILES = 189, MSG_SURE_UPDATE = 190;
 constexpr int MSG_BAD_INPUT = 171;      // "Błąd zbioru wejściowego !"
 constexpr int LOG_COLLECTOR_DIR = 347;
-constexpr int LINE_MAX = 158;
-constexpr int NAME_MAX = 13;
+constexpr int LONGEST_LINE = 158;
+constexpr int LONGEST_NAME = 13;
 constexpr char kZeroFile[] = "remazero.inw";
 
 DbTable* Goods() { return Z5TOWA.table; }
@@ -79,12 +79,12 @@ std::string PickFile() {
   PlatListDir(PlatGetCwd().c_str(), "*.inw", &entries);
   std::vector<std::string> names;
   for (const PlatDirEntry& e : entries)
-    if (!e.isDirectory && e.name.size() <= NAME_MAX) names.push_back(e.name);
+    if (!e.isDirectory && e.name.size() <= LONGEST_NAME) names.push_back(e.name);
   if (names.empty()) {
     Uwaga(MSG_NO_FILES);
     return "";
   }
-  std::string width(NAME_MAX + 3, ' ');
+  std::string width(LONGEST_NAME + 3, ' ');
   std::vector<const char*> items = {width.c_str()};
   for (const std::string& n : names) items.push_back(n.c_str());
   items.push_back(nullptr);
@@ -97,7 +97,7 @@ std::string PickFile() {
 int ReadCounts(BrowseContext* c, FILE* file) {
   static const std::string missing = "BRAK KODU W SPISIE !";
   int previous = ShowWaitLines(TextRef(), "Odczyt stanów", TextRef());
-  char line[LINE_MAX + 2];
+  char line[LONGEST_LINE + 2];
   int result = 0;
   while (result == 0 && std::fgets(line, sizeof line, file)) {
     char* comma = std::strchr(line, ',');
@@ -141,7 +141,7 @@ int TakeIn(BrowseContext* c, const std::string& name) {
   RemoveTowaTmp();
   std::fclose(file);
   if (result == 0 && Pytanie(MSG_ARCHIVE) != KEY_ESC) {
-    char archived[NAME_MAX + 8];
+    char archived[LONGEST_NAME + 8];
     std::snprintf(archived, sizeof archived, "%s", name.c_str());
     u4name_ext(archived, sizeof archived, "inx", 1);
     PlatFileRename(name.c_str(), archived);

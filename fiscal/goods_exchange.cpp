@@ -37,7 +37,7 @@ constexpr int MSG_SALES_VALUE = 177, MSG_UPDATE_STOCK = 178, MSG_VERIFY = 183, M
 constexpr int MSG_SURE_ZEROING = 185, MSG_ZEROED = 186, MSG_INACTIVE = 210;
 constexpr int LOG_LIST_FILE = 141, LOG_LIST_LINE = 142;
 constexpr int SCAN_LOCKED_TOP = DBSCAN_LOCK | DBSCAN_TOP;   // 0x21
-constexpr int LINE_MAX = 159;
+constexpr int LONGEST_LINE = 159;
 constexpr char kPriceList[] = "cennik.cen";
 
 DbTable* Goods() { return Z5TOWA.table; }
@@ -136,7 +136,7 @@ int KasaDopiszCennik(FILE* file) {
     return -1;
   }
   int previous = ShowWaitLines(TextRef(), "Aktualizacja", TextRef());
-  char line[LINE_MAX + 1];
+  char line[LONGEST_LINE + 1];
   int result = 0;
   while (result == 0 && std::fgets(line, sizeof line, file)) {
     std::vector<std::string> f = Fields(line);

@@ -37,7 +37,7 @@ constexpr int MSG_LOOKING = 248;         // "Szukam drukarki fiskalnej"
 constexpr int MSG_NOT_CONNECTED = 249;   // "Drukarka nie podłączona lub brak komunikacji."
 constexpr int NO_LETTER = -19;           // a line whose VAT rate has no printer letter
 constexpr int RECEIPT_TEXT_MAX = 49;
-constexpr int NAME_MAX = 40;
+constexpr int LONGEST_NAME = 40;
 
 bool Posnet() { return dfSesja != nullptr && dfSesja->driver == DF_DRIVER_POSNET; }
 
@@ -232,7 +232,7 @@ int DFLinia(const char* name, int vatCode, double quantity, double price, double
     Alarm(refused.c_str());
     return NO_LETTER;
   }
-  char text[NAME_MAX + 1];
+  char text[LONGEST_NAME + 1];
   std::snprintf(text, sizeof text, "%s", name);
   bool takeBack = quantity < 0;
   switch (Driver()) {

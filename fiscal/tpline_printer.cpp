@@ -22,7 +22,7 @@ namespace {
 
 constexpr int MSG_RANGE = 228;   // "Błąd zakresu."
 constexpr double ANSWER_SECONDS = 2.0;
-constexpr int NAME_MAX = 24;
+constexpr int LONGEST_NAME = 24;
 constexpr int DISPLAY_WIDTH = 20;
 constexpr size_t FRAME_MAX = 256;
 
@@ -149,7 +149,7 @@ int LineData(double quantity, double price, char letter, const char* name, std::
   *data += BcdDigits(q) + BcdDigits(p);
   data->push_back(static_cast<char>(letter == 'Z' ? 0 : letter - 0x40));
   data->push_back(0x01);
-  std::string text = std::string(name ? name : "").substr(0, NAME_MAX);
+  std::string text = std::string(name ? name : "").substr(0, LONGEST_NAME);
   Bcd(static_cast<long>(text.size()), 2, data);
   *data += text;
   return 0;
@@ -172,7 +172,7 @@ int Build(int op, va_list args, std::string* frame) {
       return Bcd(va_arg(args, int), 2, frame) ? 0 : RangeError();
     case 22: {
       int line = va_arg(args, int);
-      std::string text = std::string(va_arg(args, const char*)).substr(0, NAME_MAX);
+      std::string text = std::string(va_arg(args, const char*)).substr(0, LONGEST_NAME);
       frame->push_back(0x12);
       frame->push_back(static_cast<char>(line));
       frame->push_back(0x01);

@@ -90,7 +90,6 @@ struct TArcManager {
   uint64_t readPos = 0, writePos = 0;
   uint32_t readLeft = 0;
   uint16_t crc = 0;
-  bool failed = false;
   std::string outPath;
 
   bool ReadHeaderAt(uint64_t offset, TArcSeekRec* rec);

@@ -81,7 +81,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kGoods = 20;
+constexpr int kGoodsCount = 20;
 
 class SharedRebuildTest : public DbTest {
  protected:
@@ -103,7 +103,7 @@ class SharedRebuildTest : public DbTest {
     return open_dbf(name, &table, GetFieldsInfo(), &index, GetTagsInfo(), flags);
   }
   // G0000 .. G0019, each named after its code.
-  void MakeGoods(const char* name, bool with_name_tag, int count = kGoods) {
+  void MakeGoods(const char* name, bool with_name_tag, int count = kGoodsCount) {
     Define(with_name_tag);
     ASSERT_EQ(Open(name), 0);
     for (int i = 0; i < count; i++) ASSERT_TRUE(Append(table, Code("G", i)));
@@ -176,7 +176,7 @@ class SharedRebuildTest : public DbTest {
   static std::vector<std::string> Goods(const std::vector<std::string>& added,
                                         const std::vector<std::pair<std::string, std::string>>& changed) {
     std::vector<std::string> codes;
-    for (int i = 0; i < kGoods; i++) codes.push_back(Code("G", i));
+    for (int i = 0; i < kGoodsCount; i++) codes.push_back(Code("G", i));
     for (const auto& [from, to] : changed)
       for (std::string& code : codes)
         if (code == from) code = to;
@@ -430,7 +430,7 @@ TEST_F(SharedRebuildTest, AHandleOnAReplacedIndexRefusesToWrite) {
     EXPECT_TRUE(CriticalShown(std::string(name) + ".MDX"));
     EXPECT_TRUE(CriticalShown(Utf8ToMazText("przebudowany na innym stanowisku")));
     engine->error_code = 0;
-    EXPECT_EQ(d4reccount(table), kGoods + (settled ? 2 : 0));
+    EXPECT_EQ(d4reccount(table), kGoodsCount + (settled ? 2 : 0));
     d4close(table);
     engine->error_code = 0;
     ExpectEveryKey(name, settled ? Goods({"A0001", "A0002"}, {}) : Goods({}, {}));

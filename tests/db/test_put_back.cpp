@@ -8,7 +8,7 @@
 
 namespace {
 
-const std::vector<DbfFieldDef> kFields = {{"NAME", 'C', 8, 0}, {"QTY", 'N', 6, 2}};
+const std::vector<DbfFieldDef> kPutBackFields = {{"NAME", 'C', 8, 0}, {"QTY", 'N', 6, 2}};
 // Record 2 changed: renamed, given another quantity and deleted.
 const std::string kChanged = std::string("*CHANGED ") + " -7.25";
 
@@ -17,7 +17,7 @@ class PutBackTest : public DbTest {
   void SetUp() override {
     DbTest::SetUp();
     if (HasFatalFailure()) return;
-    table = MakeTable("KEPT", kFields, 3);
+    table = MakeTable("KEPT", kPutBackFields, 3);
     ASSERT_NE(table, nullptr);
     engine->lock_tries = 1;
     ASSERT_EQ(d4lock(table, 2), 0);

@@ -40,7 +40,7 @@ PlatnoscKasowa Request(char kind, int rekord, double amount, double paid) {
   return r;
 }
 
-struct Case {
+struct LockCase {
   const char* name;
   std::function<bool()> hold;   // the other workstation's lock, true when held
   std::function<int()> change;
@@ -52,7 +52,7 @@ bool HoldSettlementOfFV3() { return OpenZ5ROZL(0) == 0 && go_and_lock(Z5ROZL.tab
 bool HoldSettlementsAppend() { return OpenZ5ROZL(0) == 0 && set_lock(Z5ROZL.table, 0) == 0; }
 bool HoldCashBook() { return OpenZ5KASA(0) == 0 && set_lock(Z5KASA.table, -1) == 0; }
 
-const Case kCases[] = {
+const LockCase kLockCases[] = {
     {"settlement deleted", HoldSettlementOfFV3, [] { return UsunRozliczenie(SOURCE_SALES, 2026, 3); }, "Z5ROZL",
      "4 40.00 0.00; | 3 10.00;3 20.00;4 30.00;"},
     {"settlement paid", HoldSettlementOfFV3,
@@ -123,7 +123,7 @@ class EntryLocksTest : public SalesScreenTest {
 };
 
 TEST_F(EntryLocksTest, AWaitGivenUpChangesNothingAndIsAnswered) {
-  for (const Case& c : kCases) {
+  for (const LockCase& c : kLockCases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(PutFirmBack(env, dir, OpenCashBook));
     ASSERT_EQ(Entries(), kBefore);
@@ -150,7 +150,7 @@ TEST_F(EntryLocksTest, AWaitGivenUpChangesNothingAndIsAnswered) {
 // answers an error, and the disk holds the entries as before; with
 // room again it is done.
 TEST_F(EntryLocksTest, ARefusedWriteChangesNothingAndIsAnswered) {
-  for (const Case& c : kCases) {
+  for (const LockCase& c : kLockCases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(PutFirmBack(env, dir, OpenCashBook));
     PlatSetWriteFailure(ENOSPC, c.file);

@@ -7,16 +7,11 @@
 
 #include "env/code_pages.h"
 #include "tests/fiscal/driver_fixture.h"
+#include "tests/fiscal/line_bytes.h"
 
 namespace {
 
 class DsaTest : public DriverTest {};
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string text;
-  for (int b : bytes) text += static_cast<char>(b);
-  return text;
-}
 
 TEST_F(DsaTest, ChecksumAndNameTables) {
   EXPECT_EQ(DsaSuma(Bytes({0x02, 'B', '0', '0', 0x03})), "66");

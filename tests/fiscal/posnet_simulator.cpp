@@ -5,10 +5,9 @@
 
 #include "fiscal/posnet.h"
 #include "platform/clock.h"
+#include "tests/fiscal/line_bytes.h"
 
 namespace {
-
-constexpr char STX = 0x02, ETX = 0x03, ESC = 0x1B, ENQ = 0x05, BEL = 0x07, CAN = 0x18;
 
 // An answer: ESC, the text (it begins with "P1#"), ESC '\'.
 std::string Framed(const std::string& text) { return std::string(1, ESC) + text + ESC + "\\"; }

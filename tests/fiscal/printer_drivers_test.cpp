@@ -14,15 +14,10 @@
 #include "fiscal/printer_drivers.h"
 #include "fiscal/printer_params.h"
 #include "tests/fiscal/fiscal_fixture.h"
+#include "tests/fiscal/line_bytes.h"
 #include "tests/fiscal/printer_simulators.h"
 
 namespace {
-
-std::string Bytes(std::initializer_list<int> bytes) {
-  std::string s;
-  for (int b : bytes) s.push_back(static_cast<char>(b));
-  return s;
-}
 
 std::string Hex(const std::string& bytes) {
   std::string text;

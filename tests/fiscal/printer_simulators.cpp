@@ -2,11 +2,7 @@
 
 #include <string>
 
-namespace {
-
-constexpr char ESC = 0x1B, ENQ = 0x05, ACK = 0x06, NAK = 0x15, STX = 0x02, ETX = 0x03;
-
-}  // namespace
+#include "tests/fiscal/line_bytes.h"
 
 std::vector<std::string> RecordingDevice::Commands() {
   std::lock_guard<std::mutex> guard(mutex_);

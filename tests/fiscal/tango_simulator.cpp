@@ -3,10 +3,9 @@
 #include <cstdio>
 
 #include "fiscal/tango_driver.h"
+#include "tests/fiscal/line_bytes.h"
 
 namespace {
-
-constexpr char STX = 0x02, ETX = 0x03, EOT = 0x04, ENQ = 0x05, ACK = 0x06, TAB = 0x09, NAK = 0x15;
 
 std::string WithChecksum(std::string frame) {
   char sum[8];

@@ -65,11 +65,11 @@ class ReceiptWindowTest : public OnlinePrinterTest {
 
 // Quantity 3, code T1, then Enter through price, discount, discounted price,
 // value, the rate menu and the VAT value; F2 saves.
-constexpr const char* GOODS_3 = "d3{ENTER}T1{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F9}{F2}T{ENTER}";
+constexpr const char* WINDOW_GOODS_3 = "d3{ENTER}T1{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F9}{F2}T{ENTER}";
 
 TEST_F(ReceiptWindowTest, NewPositionIsPrintedOnlineAndTakenOutOfStock) {
   StartOnline();
-  Window((std::string(GOODS_3) + "{ESC}{ESC}{ESC}").c_str());
+  Window((std::string(WINDOW_GOODS_3) + "{ESC}{ESC}{ESC}").c_str());
   std::vector<long> positions = Positions(1);
   ASSERT_EQ(positions.size(), 1u) << seen;
   d4go(Z5PARE.table, positions[0]);
@@ -87,14 +87,14 @@ TEST_F(ReceiptWindowTest, NewPositionIsPrintedOnlineAndTakenOutOfStock) {
 
 // A typed position without a code: quantity 2, no code, name, unit and
 // classification, gross price 12.50 at the 8 % rate (second menu item).
-constexpr const char* TYPED_2 =
+constexpr const char* WINDOW_TYPED_2 =
     "d2{ENTER}{ENTER}MLEKO{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}12.50{ENTER}{ENTER}{ENTER}"
     "{ENTER}{DOWN}{ENTER}{ENTER}{F2}T";
 
 TEST_F(ReceiptWindowTest, ChangedPriceDeleteAndDiscountKeepThePrinterWithThePositions) {
   StartOnline();
   // the goods, a typed position; its price changed; the goods deleted; " Rabat " of 10 %
-  std::string keys = std::string(GOODS_3) + "{ESC}{ESC}" + TYPED_2 + "{ESC}{ESC}" +
+  std::string keys = std::string(WINDOW_GOODS_3) + "{ESC}{ESC}" + WINDOW_TYPED_2 + "{ESC}{ESC}" +
                      "m{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}13{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"
                      "{ENTER}{F2}T" +
                      "{UP}uT{ENTER}" + "r10{ENTER}{F9}{ESC}";
@@ -124,7 +124,7 @@ TEST_F(ReceiptWindowTest, ChangedPriceDeleteAndDiscountKeepThePrinterWithThePosi
 TEST_F(ReceiptWindowTest, RefusedLineCancelsThePrintersReceiptAndNothingMoreIsSent) {
   StartOnline();
   port.printer.onlineErrors["trline"] = 5;
-  std::string keys = std::string(GOODS_3) + "{ENTER}{ESC}{ESC}" + TYPED_2 + "{ESC}{ESC}{ESC}";
+  std::string keys = std::string(WINDOW_GOODS_3) + "{ENTER}{ESC}{ESC}" + WINDOW_TYPED_2 + "{ESC}{ESC}{ESC}";
   Window(keys.c_str());
   EXPECT_EQ(Positions(1).size(), 2u) << "the saved positions stay";
   EXPECT_EQ(paragonOnline.otwarty, 0);

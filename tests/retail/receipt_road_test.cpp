@@ -23,7 +23,7 @@
 namespace {
 
 // Into the firm, " Detal " > " Paragon ".
-const std::string RECEIPTS = std::string(LOGO) + "s{ENTER}dp";
+const std::string RECEIPT_REGISTER = std::string(LOGO) + "s{ENTER}dp";
 // " Dopisz ", "1. ZWYKŁY"; the goods T1, 3 pieces at its price; a typed
 // MLEKO, 2 pieces at 12.50 and 8 %; the positions window left, the save
 // confirmed, 60.00 paid and the change seen; the next receipt's choice and
@@ -70,7 +70,7 @@ class ReceiptRoadTest : public RetailRoadTest {
 };
 
 TEST_F(ReceiptRoadTest, OrdinaryReceiptPrintedOnlinePaidAndTakenOutOfStock) {
-  RunToEnd(RECEIPTS + RECEIPT_KEYS + "{ESC}{ESC}");
+  RunToEnd(RECEIPT_REGISTER + RECEIPT_KEYS + "{ESC}{ESC}");
   const std::string log = printer.printer.AllCommands();
   for (const char* command :
        {"trinit\tbm0\t", "trline\tnaCHLEB\tvt0\tpr1000\twa3000\til3.000\t",
@@ -94,7 +94,7 @@ TEST_F(ReceiptRoadTest, OrdinaryReceiptPrintedOnlinePaidAndTakenOutOfStock) {
   EXPECT_DOUBLE_EQ(StockOf("T1"), 7);
 
   // The list the operator comes back to.
-  Outcome list = Run(RECEIPTS);
+  Outcome list = Run(RECEIPT_REGISTER);
   for (const char* text : {"Paragony - 2025", "  PA/    1 ", "55.00", "Podgląd", "Pozycje", "Płatność"})
     EXPECT_TRUE(Has(list, text)) << text << "\n" << list.screen;
 }

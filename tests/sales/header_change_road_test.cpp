@@ -25,7 +25,7 @@ const std::string RETYPE_DATE = "mo{UP}{UP}120325{ENTER}";
 // Its save, answered yes.
 const std::string SAVE = "{F2}t";
 // The register, then the sales menu, left.
-const std::string LEAVE = "{ESC}{ESC}{ESC}";
+const std::string LEAVE_REGISTER = "{ESC}{ESC}{ESC}";
 
 // The figures of FV/1 before and after the change: the header's number,
 // issue, sale and VAT dates and gross amount; each line's record, name and
@@ -35,7 +35,7 @@ const std::string BEFORE =
     "naglowki: [1 20250310 20250310 20250310 63.90]\n"
     "pozycje: [1 Towar A 20250310 20250310] [1 Towar B 20250310 20250310]\n"
     "rozliczenia: [1 FV/1 20250310 63.90]\n";
-const std::string CHANGED =
+const std::string DATE_CHANGED =
     "naglowki: [1 20250312 20250310 20250310 63.90]\n"
     "pozycje: [1 Towar A 20250312 20250310] [1 Towar B 20250312 20250310]\n"
     "rozliczenia: [1 FV/1 20250312 63.90]\n";
@@ -48,7 +48,7 @@ class HeaderChangeRoadTest : public WatchedSalesRoadTest {
     RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + "{ESC}{ESC}{ESC}");
     // Its header's form saved once as it stands: the marks the form fills
     // in are written then.
-    RunToEnd(std::string(LOGO) + INTO_SALES + "mo" + SAVE + LEAVE);
+    RunToEnd(std::string(LOGO) + INTO_SALES + "mo" + SAVE + LEAVE_REGISTER);
     ASSERT_EQ(Figures(), BEFORE);
     KeepFirm();
   }
@@ -108,10 +108,10 @@ class HeaderChangeWritesTest : public HeaderChangeRoadTest, public ::testing::Wi
 TEST_P(HeaderChangeWritesTest, ARefusedWriteKeepsTheFormAsTypedAndTheTablesAsBefore) {
   MakeFirmWithFV1();
   if (HasFatalFailure()) return;
-  const std::vector<Write> writes = WatchedWrites(std::string(LOGO) + INTO_SALES + RETYPE_DATE + WATCH_SIGN + SAVE + LEAVE);
+  const std::vector<Write> writes = WatchedWrites(std::string(LOGO) + INTO_SALES + RETYPE_DATE + WATCH_SIGN + SAVE + LEAVE_REGISTER);
   ASSERT_GE(writes.size(), std::size(CHANGE_WRITES));
   for (size_t k = 0; k < std::size(CHANGE_WRITES); k++) ASSERT_EQ(writes[k].file, CHANGE_WRITES[k].file) << k + 1;
-  ASSERT_EQ(Figures(), CHANGED);
+  ASSERT_EQ(Figures(), DATE_CHANGED);
   const char* const tables[] = {"Z5SPRZ25.DBF", "Z5SPRE25.DBF", "Z5ROZL.DBF"};
   for (size_t k = Run().first - 1; k < Run().last; k++) {
     SCOPED_TRACE("write " + std::to_string(k + 1) + " of " + writes[k].file + " refused");
@@ -121,7 +121,7 @@ TEST_P(HeaderChangeWritesTest, ARefusedWriteKeepsTheFormAsTypedAndTheTablesAsBef
     if (CHANGE_WRITES[k].stops) {
       std::vector<std::string> kept;
       views = RunViewing(std::string(LOGO) + INTO_SALES + RETYPE_DATE + SAVE + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}" + SAVE +
-                             "{VIEW}{HOME}{VIEW}" + LEAVE,
+                             "{VIEW}{HOME}{VIEW}" + LEAVE_REGISTER,
                          [&](int stop) {
                            if (stop == 2)
                              for (const char* table : tables) kept.push_back(ReadFile(home + "firma1/" + table));
@@ -135,13 +135,13 @@ TEST_P(HeaderChangeWritesTest, ARefusedWriteKeepsTheFormAsTypedAndTheTablesAsBef
       for (size_t t = 0; t < kept.size(); t++)
         EXPECT_TRUE(kept[t] == ReadFile(dir + "kept/" + tables[t])) << tables[t] << " changed";
     } else {
-      views = RunViewing(std::string(LOGO) + INTO_SALES + RETYPE_DATE + SAVE + "{VIEW}" + LEAVE);
+      views = RunViewing(std::string(LOGO) + INTO_SALES + RETYPE_DATE + SAVE + "{VIEW}" + LEAVE_REGISTER);
       ASSERT_EQ(views.size(), 1u);
       EXPECT_FALSE(Shows(views[0], "Brak miejsca na dysku.")) << views[0];
     }
     environment.clear();
     EXPECT_TRUE(Shows(views.back(), CHANGED_ROW)) << views.back();
-    EXPECT_EQ(Figures(), CHANGED);
+    EXPECT_EQ(Figures(), DATE_CHANGED);
   }
 }
 #endif  // ZELSAL_TEST_FAULTS
@@ -154,7 +154,7 @@ TEST_P(HeaderChangeWritesTest, ARefusedWriteKeepsTheFormAsTypedAndTheTablesAsBef
 TEST_P(HeaderChangeWritesTest, AWorkstationKilledAtEachWriteLeavesTheChangeWholeOrCarriedByTheNextOpening) {
   MakeFirmWithFV1();
   if (HasFatalFailure()) return;
-  const std::string change = std::string(LOGO) + INTO_SALES + RETYPE_DATE + WATCH_SIGN + SAVE + LEAVE;
+  const std::string change = std::string(LOGO) + INTO_SALES + RETYPE_DATE + WATCH_SIGN + SAVE + LEAVE_REGISTER;
   const std::vector<Write> writes = WatchedWrites(change);
   ASSERT_GE(writes.size(), std::size(CHANGE_WRITES));
   for (size_t k = 0; k < std::size(CHANGE_WRITES); k++) ASSERT_EQ(writes[k].file, CHANGE_WRITES[k].file) << k + 1;
@@ -168,7 +168,7 @@ TEST_P(HeaderChangeWritesTest, AWorkstationKilledAtEachWriteLeavesTheChangeWhole
     // The opening's boxes: an index cut off in the middle of its change is
     // rebuilt, told, before the change is carried.
     const std::vector<std::string> views =
-        RunViewing(std::string(LOGO) + INTO_SALES + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}" + LEAVE);
+        RunViewing(std::string(LOGO) + INTO_SALES + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}" + LEAVE_REGISTER);
     std::string shown;
     for (const std::string& view : views) shown += view;
     const bool carried = k >= MARKED && k < STAMPED;
@@ -176,7 +176,7 @@ TEST_P(HeaderChangeWritesTest, AWorkstationKilledAtEachWriteLeavesTheChangeWhole
     EXPECT_TRUE(Shows(views.back(), k < MARKED ? " FV│  FV/    1                              │10-03/25 │10-03/25│"
                                                : CHANGED_ROW))
         << views.back();
-    EXPECT_EQ(Figures(), k < MARKED ? BEFORE : CHANGED);
+    EXPECT_EQ(Figures(), k < MARKED ? BEFORE : DATE_CHANGED);
   }
 }
 
@@ -193,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Change, HeaderChangeWritesTest,
 TEST_F(HeaderChangeRoadTest, AFinishWhoseSettlementIsNotWrittenIsCarriedByTheOpeningAfterIt) {
   MakeFirmWithFV1();
   if (HasFatalFailure()) return;
-  const std::string change = std::string(LOGO) + INTO_SALES + RETYPE_DATE + WATCH_SIGN + SAVE + LEAVE;
-  const std::string opening = std::string(LOGO) + INTO_SALES + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}" + LEAVE;
+  const std::string change = std::string(LOGO) + INTO_SALES + RETYPE_DATE + WATCH_SIGN + SAVE + LEAVE_REGISTER;
+  const std::string opening = std::string(LOGO) + INTO_SALES + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}" + LEAVE_REGISTER;
   struct Case {
     const char* name;
     const char* refusal;   // the program's environment, or none: the entry held here
@@ -219,7 +219,7 @@ TEST_F(HeaderChangeRoadTest, AFinishWhoseSettlementIsNotWrittenIsCarriedByTheOpe
       ASSERT_EQ(OpenZ5ROZL(0), 0);
       ASSERT_EQ(go_and_lock(Z5ROZL.table, 1), 0);
       // Esc gives up the wait for the entry; it is let go at the first stop.
-      for (const std::string& view : RunViewing(std::string(LOGO) + INTO_SALES + "{ESC}{VIEW}{HOME}{VIEW}" + LEAVE,
+      for (const std::string& view : RunViewing(std::string(LOGO) + INTO_SALES + "{ESC}{VIEW}{HOME}{VIEW}" + LEAVE_REGISTER,
                                                 [&](int stop) {
                                                   if (stop == 0) d4close_all(&env->engine);
                                                 }))
@@ -236,7 +236,7 @@ TEST_F(HeaderChangeRoadTest, AFinishWhoseSettlementIsNotWrittenIsCarriedByTheOpe
     for (const std::string& view : RunViewing(opening)) shown += view;
     for (const char* text : {"Zmiana dokumentu FV/1 nie została dokończona:", "Jego pozycje zostały teraz uzupełnione."})
       EXPECT_TRUE(Shows(shown, text)) << text << "\n" << shown;
-    EXPECT_EQ(Figures(), CHANGED);
+    EXPECT_EQ(Figures(), DATE_CHANGED);
   }
 }
 
@@ -279,7 +279,7 @@ TEST_F(HeaderChangeRoadTest, ALineNotWrittenChangesNothingAndKeepsTheForm) {
     std::vector<std::string> kept;
     const std::vector<std::string> views =
         RunViewing(std::string(LOGO) + INTO_SALES + RETYPE_DATE + SAVE + c.atSave + "{VIEW}{HOME}{VIEW}" + SAVE +
-                       "{VIEW}{HOME}{VIEW}" + LEAVE,
+                       "{VIEW}{HOME}{VIEW}" + LEAVE_REGISTER,
                    [&](int stop) {
                      if (stop != static_cast<int>(c.box) + 1) return;
                      for (const char* table : tables) kept.push_back(ReadFile(home + "firma1/" + table));
@@ -300,7 +300,7 @@ TEST_F(HeaderChangeRoadTest, ALineNotWrittenChangesNothingAndKeepsTheForm) {
     for (size_t t = 0; t < kept.size(); t++)
       EXPECT_TRUE(kept[t] == ReadFile(dir + "kept/" + tables[t])) << tables[t] << " changed";
     EXPECT_TRUE(Shows(views.back(), CHANGED_ROW)) << views.back();
-    EXPECT_EQ(Figures(), CHANGED);
+    EXPECT_EQ(Figures(), DATE_CHANGED);
   }
 }
 

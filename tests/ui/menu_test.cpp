@@ -20,7 +20,7 @@ int32_t Record(int32_t value) {
   calls.push_back(std::to_string(value) + "@" + std::to_string(Desktop.menuLevel));
   return 0;
 }
-int32_t End(int32_t) { return -3; }
+int32_t EndMenu(int32_t) { return -3; }
 int32_t ReturnsValue(int32_t value) { return value; }
 
 class MenuTest : public UiTest {
@@ -55,7 +55,7 @@ TEST_F(MenuTest, BarWithPullDownsDrivenByHotLettersAndArrows) {
   MenuDefineItem(" START ", 8, 's', -1, nullptr, &startPull);
   MenuDefineItem(" Katalogi ", 2, 'k', -1, nullptr, &katPull);
   const std::string endText = Sys(" Zakończ ");
-  MenuDefineItem(endText.c_str(), 5, 'z', -1, End, nullptr);
+  MenuDefineItem(endText.c_str(), 5, 'z', -1, EndMenu, nullptr);
   EXPECT_EQ(n4lotus(bar), 0);
 
   startPull = DefineMenuWindow();
@@ -265,11 +265,11 @@ TEST_F(MenuTest, ShadeMarksTheOtherItemsWhileTheActionRuns) {
 struct Drawn {
   int value, row, col, hotAttr, nextAttr;
 };
-std::vector<Drawn> drawn;
+std::vector<Drawn> drawnItems;
 void NoteDrawn(void*, int32_t value, int32_t screenRow) {
   int cell = screenRow * Desktop.cols + Desktop.curWindow->col + Desktop.itemCol;
   bool page = value == MENU_PAGE_REDRAW;
-  drawn.push_back({value, screenRow, Desktop.itemCol, page ? 0 : Desktop.cells[cell + 1] >> 8,
+  drawnItems.push_back({value, screenRow, Desktop.itemCol, page ? 0 : Desktop.cells[cell + 1] >> 8,
                    page ? 0 : Desktop.cells[cell + 2] >> 8});
 }
 
@@ -289,20 +289,20 @@ TEST_F(MenuTest, MenuDefineItemKeysValuesAndHotLetter) {
   EXPECT_EQ(n4record(third)->value, 3);
   EXPECT_EQ(n4record(fourth)->value, fourth);
   n4lotus(bar);
-  drawn.clear();
+  drawnItems.clear();
   HeadlessSetScript("{ESC}");
   EXPECT_EQ(n4activate(bar, 0, NoteDrawn, nullptr, 1), KEY_ESC);
-  ASSERT_GE(drawn.size(), 5u);
-  EXPECT_EQ(drawn[0].value, MENU_PAGE_REDRAW);
+  ASSERT_GE(drawnItems.size(), 5u);
+  EXPECT_EQ(drawnItems[0].value, MENU_PAGE_REDRAW);
   // The selected item is wholly in 240; the others show their hot letter bright.
-  EXPECT_EQ(drawn[1].value, kat);
-  EXPECT_EQ(drawn[1].hotAttr, 240);
-  EXPECT_EQ(drawn[1].nextAttr, 240);
-  EXPECT_EQ(drawn[2].value, pomoc);
-  EXPECT_EQ(drawn[2].row, 0);
-  EXPECT_EQ(drawn[2].col, 10);
-  EXPECT_EQ(drawn[2].hotAttr, 15);
-  EXPECT_EQ(drawn[2].nextAttr, 7);
+  EXPECT_EQ(drawnItems[1].value, kat);
+  EXPECT_EQ(drawnItems[1].hotAttr, 240);
+  EXPECT_EQ(drawnItems[1].nextAttr, 240);
+  EXPECT_EQ(drawnItems[2].value, pomoc);
+  EXPECT_EQ(drawnItems[2].row, 0);
+  EXPECT_EQ(drawnItems[2].col, 10);
+  EXPECT_EQ(drawnItems[2].hotAttr, 15);
+  EXPECT_EQ(drawnItems[2].nextAttr, 7);
 }
 
 TEST_F(MenuTest, PullDownLayoutStaysOnTheScreen) {
@@ -361,7 +361,7 @@ TEST_F(MenuTest, LongPullDownPages) {
     HeadlessSetScript(c.script);
     EXPECT_EQ(Index(items, n4activate(w, 0, nullptr, nullptr, c.wrap)), c.result) << c.script;
   }
-  // The second page is drawn from the window's top row.
+  // The second page is drawnItems from the window's top row.
   HeadlessSetScript("{END}{ESC}");
   n4activate(w, 0, nullptr, nullptr, 1);
   EXPECT_EQ(Desktop.itemRow, 2);
