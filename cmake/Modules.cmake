@@ -22,8 +22,9 @@ endfunction()
 # for definitions a target adds, which Clang takes beside the header), so the
 # rest reuse the first one's. GCC builds each source with only what it
 # includes, so a missing include still fails there. Without its time stamp
-# the header is the same in every tree, so the compiler cache finds the files
-# compiled with it.
+# the header is the same in every build of one tree, so the compiler cache
+# finds the files compiled with it when the tree is built again; the header
+# records its own absolute path, so another clone compiles them anew.
 function(zel_shared_pch target group)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     return()
