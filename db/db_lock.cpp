@@ -419,6 +419,15 @@ std::string db_record_image(DbTable* table) {
   return std::string(d4record(table), d4record_width(table));
 }
 
+int db_stored_image(DbTable* table, long n, std::string* image) {
+  if (table == nullptr || image == nullptr) e4fatal_stop(e4parm, "db_stored_image()");
+  image->assign(d4record_width(table), ' ');
+  unsigned char& through = table->engine->cache.read_through;
+  DbEngineSwitch from_disk(through, 1);
+  int result = d4read(table, n, image->data());
+  return result == 0 ? 0 : result == r4entry ? r4entry : -1;
+}
+
 int db_put_back(DbTable* table, long record, const std::string& image) {
   if (table == nullptr || record <= 0 || image.size() != d4record_width(table)) e4fatal_stop(e4parm, "db_put_back()");
   // Locked before it is read: a record not held may be read from a block

@@ -82,6 +82,9 @@ class DbWholeLock {
 // The current record's bytes, its deletion mark with them: read under the
 // record's lock, what db_put_back gives back after a refused change.
 std::string db_record_image(DbTable* table);
+// Record `n`'s bytes as the disk holds them now, past the buffer and any
+// block this workstation kept; 0, or -1 (r4entry past the end).
+int db_stored_image(DbTable* table, long n, std::string* image);
 // Gives `record` back the `image` db_record_image took. A record that holds
 // it already is not written again. A record the caller holds is written and
 // left unflushed; one it does not is locked for the put-back alone (as

@@ -21,6 +21,7 @@
 #include "masterdata/catalogue_lists.h"
 #include "masterdata/goods_form.h"
 #include "masterdata/price_arithmetic.h"
+#include "masterdata/stock_update.h"
 #include "print/tabulogram.h"
 #include "tables/catalogue.h"
 #include "tables/masterdata_tables.h"
@@ -311,7 +312,10 @@ int AfterAppend() {
   return 0;
 }
 
+// The form shows the stock as it stands: a change of it left by a
+// workstation cut off is settled before the operator may type over it.
 int BeforeModify() {
+  if (SettleGoodsInFlight() != 0) return -1;
   KontekstTowarow->csb_przed = f4double(V(TOWA_CSB));
   return 0;
 }

@@ -9,6 +9,7 @@
 
 #include "app/document_seeks.h"
 #include "app/option_sets.h"
+#include "db/change_mark.h"
 #include "db/db_lock.h"
 #include "db/dbf_definition.h"
 #include "db/dbf_records.h"
@@ -21,6 +22,7 @@
 #include "env/session/field_text.h"
 #include "env/text_buffers.h"
 #include "masterdata/goods_catalogue.h"
+#include "masterdata/stock_journal.h"
 #include "tables/masterdata_tables.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
@@ -207,16 +209,105 @@ int LockFound() {
   if (goodsHeld && !d4lock_test(table, record)) return -1;
   return go_and_lock(table, record);
 }
-// The record written, and unlocked unless held.
+// The record written, still locked: its lock goes with the goods table's
+// close, or with the hold.
 int WriteFound() {
   DbTable* table = Z5TOWA.table;
-  if (!goodsHeld) return write_and_unlock(table);
   return d4write(table, d4recno(table)) == 0 && d4flush(table) == 0 ? 0 : -1;
+}
+
+// The stock of the current goods record as its field stores it.
+std::string StockText() {
+  DbField* stock = Goods("ILO");
+  std::string text(f4ptr(stock), f4len(stock));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// The current goods record, locked, of the code `code`: every change of its
+// stock left in flight by a workstation cut off is settled by the stock as
+// it stands, before anything moves it (nobody else can have moved it since:
+// each change settles first). 0, or -1 when one could not be.
+int SettleGoods(StockJournal& journal, const std::string& code) {
+  bool unreadable = false;
+  std::string stock = StockText();
+  int result = 0;
+  for (const StockInFlight& left : journal.Entries(&unreadable)) {
+    if (left.state != STOCK_PENDING || left.code != code) continue;
+    StockInFlight change;
+    // Not claimed: its workstation's own, under way here.
+    if (!journal.Claim(left.slot, &change)) continue;
+    if (change.state == STOCK_PENDING) {
+      char verdict = stock == change.after    ? STOCK_DONE
+                     : stock == change.before ? STOCK_NOT_DONE
+                                              : STOCK_UNKNOWN;
+      if (journal.Settle(change.slot, verdict) != 0) result = -1;
+    }
+    journal.Let(change.slot);
+  }
+  return unreadable ? -1 : result;
+}
+
+// The line's record as the change leaves it: `holder`'s image, or its
+// buffer, its flag saying it holds the change.
+std::string HolderAfter(const StockHolder& holder) {
+  DbField* flag = d4field(holder.lines, holder.flag);
+  std::string image = holder.image ? *holder.image : db_record_image(holder.lines);
+  image[flag->offset] = holder.holds;
+  return image;
+}
+
+// The line given the record `image`, flushed. 0 or -1; a refusal leaves the
+// buffer as it was, unchanged.
+int WriteHolder(const StockHolder& holder, const std::string& image) {
+  DbTable* t = holder.lines;
+  long record = d4recno(t);
+  std::string buffer = db_record_image(t);
+  d4changed(t, 0);
+  if (db_put_back(t, record, image) == 0 && d4flush(t) == 0) return 0;
+  d4changed(t, 0);
+  std::memcpy(d4record(t), buffer.data(), buffer.size());
+  return -1;
+}
+
+// The goods' new stock in the buffer of their locked record, written with
+// the line that holds it: the change in the journal from before the goods'
+// write to after the line's. 1 written; 0 nothing written (the goods put
+// back after a refused line); STOCK_LEFT the goods written, neither the
+// line nor their put-back: the journal keeps the change for its settling;
+// -1 refused before anything was written.
+int WriteWithHolder(StockJournal& journal, const std::string& code, const std::string& before,
+                    const std::string& goodsBefore, const StockHolder& holder) {
+  DbTable* goods = Z5TOWA.table;
+  StockInFlight change;
+  change.code = code;
+  change.before = before;
+  change.after = StockText();
+  change.owner = StockOwnerName(holder.lines);
+  change.record = d4recno(holder.lines);
+  change.flagAt = static_cast<int>(d4field(holder.lines, holder.flag)->offset);
+  change.ownerAfter = HolderAfter(holder);
+  if (db_stored_image(holder.lines, change.record, &change.ownerBefore) != 0 || journal.Begin(change) != 0) return -1;
+  if (WriteFound() != 0) {
+    // Not written: the journal's entry, should it stay, settles as not done.
+    journal.End();
+    return -1;
+  }
+  if (WriteHolder(holder, change.ownerAfter) == 0) {
+    // Left should the entry stay: the settling finds it done and the line as it is to be.
+    journal.End();
+    return 1;
+  }
+  std::memcpy(d4record(goods), goodsBefore.data(), goodsBefore.size());
+  if (WriteFound() != 0) return STOCK_LEFT;
+  journal.End();
+  return 0;
 }
 
 }  // namespace
 
-int aktualizuj_ilosc(const char* code, const char* name, double quantity, int windowFlag, int* written) {
+int aktualizuj_ilosc(const char* code, const char* name, double quantity, int windowFlag, int* written,
+                     const StockHolder* holder) {
   if (written) *written = 0;
   if (quantity == 0) return 0;
   std::string key = CodeOf(code);
@@ -233,9 +324,12 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
     } else {
       DbField* stock = Goods("ILO");
       line.Write(" " + Utf8ToMazText("Ilość: ") + " " + Number(f4double(stock), QUANTITY_WIDTH));
-      if (LockFound() != 0) {
+      StockJournal journal(Z5TOWA.table->file.name);
+      if (LockFound() != 0 || !journal.Opened() || SettleGoods(journal, key) != 0) {
         reason = MSG_DATABASE_ERROR;
       } else {
+        std::string goodsBefore = db_record_image(Z5TOWA.table);
+        std::string before = StockText();
         double now = FldAddDouble(stock, -quantity);
         StoreStockValues(now);
         line.Write(std::string(" ") + ARROW + " " + Number(now, QUANTITY_WIDTH));
@@ -243,10 +337,9 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
           line.Write(" MINIMUM !");
           beep();
         }
-        if (WriteFound() != 0)
-          reason = MSG_DATABASE_ERROR;
-        else if (written)
-          *written = 1;
+        int made = holder ? WriteWithHolder(journal, key, before, goodsBefore, *holder) : WriteFound() == 0 ? 1 : -1;
+        if (made != 1) reason = MSG_DATABASE_ERROR;
+        if (written && made > 0) *written = made;
       }
     }
     DoneWithGoods();
@@ -289,21 +382,6 @@ int HoldGoods(const std::vector<std::string>& codes) {
   return locked == r4locked ? r4locked : -1;
 }
 
-std::string HeldGoodsStock(const char* code) {
-  if (!goodsHeld || FindGoods(CodeOf(code)) != 0) return "";
-  DbField* stock = Goods("ILO");
-  return std::string(f4ptr(stock), f4len(stock));
-}
-
-std::string HeldGoodsStockAfter(const char* code, double quantity) {
-  if (!goodsHeld || FindGoods(CodeOf(code)) != 0) return "";
-  DbField* stock = Goods("ILO");
-  char text[64];
-  std::snprintf(text, sizeof text, "%*.*f", static_cast<int>(f4len(stock)), f4decimals(stock),
-                f4double(stock) - quantity);
-  return text;
-}
-
 void ReleaseGoods() {
   heldRecords.clear();
   if (!goodsHeld) return;
@@ -311,6 +389,104 @@ void ReleaseGoods() {
   d4changed(Z5TOWA.table, 0);
   d4unlock(Z5TOWA.table);
   CloseGoods();
+}
+
+namespace {
+
+// The goods of `code` locked while the changes left on them are settled,
+// as any change of them settles them first; goods no longer in the
+// catalogue settle theirs as unknown. 0 or -1.
+int SettleGoodsOf(StockJournal& journal, const std::string& code) {
+  int found = FindGoods(code);
+  if (found < 0) return -1;
+  if (found > 0) {
+    bool unreadable = false;
+    for (const StockInFlight& left : journal.Entries(&unreadable)) {
+      StockInFlight change;
+      if (left.state != STOCK_PENDING || left.code != code || !journal.Claim(left.slot, &change)) continue;
+      int settled = change.state == STOCK_PENDING ? journal.Settle(change.slot, STOCK_UNKNOWN) : 0;
+      journal.Let(change.slot);
+      if (settled != 0) return -1;
+    }
+    return unreadable ? -1 : 0;
+  }
+  if (LockFound() != 0) return -1;
+  int result = SettleGoods(journal, code);
+  if (!goodsHeld) d4unlock(Z5TOWA.table);
+  return result;
+}
+
+// The operator and the error log learn of a change whose goods hold neither
+// the stock from before it nor the stock after it: its line is left as it is.
+void TellStockUnknown(const StockInFlight& change) {
+  auto figure = [](std::string text) { return text.erase(0, text.find_first_not_of(' ')); };
+  std::string text = Utf8ToMazText("Sprawdź stan towaru ") + change.code + ":\n" +
+                     Utf8ToMazText("zmiana jego ilości z ") + figure(change.before) + Utf8ToMazText(" na ") +
+                     figure(change.after) + "\n" +
+                     Utf8ToMazText("nie została dokończona na stanowisku, którego praca została przerwana.");
+  db_report_mended(text.c_str());
+}
+
+// The line of a settled change given the record that goes with it: the
+// change done, the record it was to have (or, when it was changed since,
+// only its flag); not done, the record as it stands. 0 or -1.
+int GiveLineItsRecord(DbTable* lines, const StockInFlight& change) {
+  if (change.state == STOCK_UNKNOWN) TellStockUnknown(change);
+  if (change.state != STOCK_DONE) return 0;
+  std::string stored;
+  if (db_stored_image(lines, change.record, &stored) != 0) return -1;
+  if (stored == change.ownerAfter) return 0;
+  std::string image = change.ownerAfter;
+  if (stored != change.ownerBefore) {
+    image = stored;
+    image[change.flagAt] = change.ownerAfter[change.flagAt];
+  }
+  return db_put_back(lines, change.record, image) == 0 && d4flush(lines) == 0 ? 0 : -1;
+}
+
+}  // namespace
+
+int SettleStockOf(DbTable* lines, long record) {
+  int opened = OpenGoods();
+  // No goods: no stock was ever moved.
+  if (opened == r4missing) return 0;
+  if (opened != 0) return -1;
+  std::string owner = StockOwnerName(lines);
+  long current = d4recno(lines);
+  bool moved = false;
+  int result = 0;
+  {
+    StockJournal journal(Z5TOWA.table->file.name);
+    bool unreadable = false;
+    std::vector<StockInFlight> left = journal.Entries(&unreadable);
+    if (!journal.Opened() || unreadable) result = -1;
+    for (const StockInFlight& entry : left) {
+      if (entry.owner != owner || (record > 0 && entry.record != record)) continue;
+      if (entry.state == STOCK_PENDING && SettleGoodsOf(journal, entry.code) != 0) {
+        result = -1;
+        continue;
+      }
+      StockInFlight change;
+      // Not claimed: under way on its workstation, which writes the line itself.
+      if (!journal.Claim(entry.slot, &change)) continue;
+      int given = change.state == STOCK_PENDING ? -1 : GiveLineItsRecord(lines, change);
+      moved = moved || change.state == STOCK_DONE;
+      if (given == 0 && journal.Free(change.slot) != 0) given = -1;
+      journal.Let(change.slot);
+      if (given != 0) result = -1;
+    }
+  }
+  DoneWithGoods();
+  if (moved && current > 0 && current <= d4reccount(lines) && d4go(lines, current) != 0) result = -1;
+  return result;
+}
+
+int SettleGoodsInFlight() {
+  DbTable* goods = Z5TOWA.table;
+  StockJournal journal(goods->file.name);
+  DbField* code = Goods("KOD");
+  std::string key = CodeOf(std::string(f4ptr(code), f4len(code)).c_str());
+  return journal.Opened() && SettleGoods(journal, key) == 0 ? 0 : -1;
 }
 
 namespace {

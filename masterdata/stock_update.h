@@ -6,14 +6,54 @@
 #include <string>
 #include <vector>
 
+struct DbTable;
+
+// The line that says whether it holds a change of stock: the current record
+// of `lines`, whose field `flag` is given `holds` in the same step as the
+// goods' stock. aktualizuj_ilosc writes the line right after the goods,
+// both locked, the change kept in the goods' journal (masterdata/
+// stock_journal.h) from before the one to after the other, so that a
+// workstation cut off between them leaves the change to be settled
+// exactly. `image`, when given, is the line's record as the change leaves
+// it, in place of the buffer.
+struct StockHolder {
+  DbTable* lines;
+  const char* flag;
+  char holds;
+  const std::string* image = nullptr;
+};
+// What aktualizuj_ilosc's `written` receives beside 0 and 1 under a holder:
+// the goods were written and neither the line nor their own put-back
+// could be. The change is the journal's to settle; until it is, the
+// line's flag is not to be trusted.
+constexpr int STOCK_LEFT = 2;
+
 // Takes `quantity` out of the stock of the goods `code` (negative puts it
-// back) and recomputes the eight stock values under the record's lock.
+// back) and recomputes the eight stock values under the record's lock,
+// after settling any change of the same goods left by a workstation cut
+// off. With `holder`, the line is written with them (above).
 // `windowFlag` non-zero: the titled report window, and a missing code asks
 // whether to go on; zero: the one-line status line, a missing code passes.
 // 0 done, nothing to do or the operator went on after a failure; -1 failed
 // and the operator answered Esc (the report window is then closed).
-// `written`, when given, receives 1 only when the goods record was written.
-int aktualizuj_ilosc(const char* code, const char* name, double quantity, int windowFlag, int* written = nullptr);
+// `written`, when given, receives 1 only when the goods record (and the
+// holder) was written, STOCK_LEFT as above.
+int aktualizuj_ilosc(const char* code, const char* name, double quantity, int windowFlag, int* written = nullptr,
+                     const StockHolder* holder = nullptr);
+
+// Before the flags of `lines` are read to move stock by them: every change
+// of stock that a workstation cut off left unsettled with a line of
+// `lines` (only with `record`, when given: the current line, which the
+// caller holds) is settled, and the line given the record that goes with
+// it, its flag saying what its goods hold. Without `record` the caller
+// holds no lock on single lines of the table. The current record is read
+// again. 0; -1 when one could not be settled: the flags are not to be
+// trusted then.
+int SettleStockOf(DbTable* lines, long record = 0);
+
+// Before the current goods record, locked, is written other than by
+// aktualizuj_ilosc: the changes left on it settled first. 0 or -1.
+int SettleGoodsInFlight();
 
 // The goods records of `codes`, locked before a change that is to write
 // them does its first write (waited for with the operator's notice): while
@@ -25,11 +65,6 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
 int HoldGoods(const std::vector<std::string>& codes);
 // Unlocks and closes what HoldGoods held.
 void ReleaseGoods();
-// The stock of the goods `code` held by HoldGoods, as their ILO field
-// stores it; empty when they are not held.
-std::string HeldGoodsStock(const char* code);
-// The same once `quantity` more is taken out of it.
-std::string HeldGoodsStockAfter(const char* code, double quantity);
 
 // Writes a new net purchase price into the goods `code` and offers to carry
 // it on into the selling prices; `quantity` is only shown when it fails.

@@ -59,14 +59,17 @@ int pozycje_dokumentu_magazynowego(int net, int view);
 // with message 20160 and nothing is stored: -1; else 0.
 int przelicz_pozycje_magazynowa(int net);
 
-// Stock of one line through aktualizuj_ilosc: `apply` puts a receipt's
-// quantity into the stock or takes an issue's out, else it takes an
-// applied line back. aktualizuj_ilosc's result; *reached is set only when
-// the goods record was written.
-int stan_pozycji_magazynowej(const char* code, const char* name, double quantity, int apply, int* reached);
+// Stock of the current line through aktualizuj_ilosc: `apply` puts a
+// receipt's quantity into the stock or takes an issue's out, else it takes
+// an applied line back; the line's STP says so in the same step (its
+// buffer written, or `image` when given: masterdata/stock_update.h).
+// aktualizuj_ilosc's result; *reached is set only when the goods record and
+// the line were written, STOCK_LEFT when the change was left to be settled.
+int stan_pozycji_magazynowej(const char* code, const char* name, double quantity, int apply, int* reached,
+                             const std::string* image = nullptr);
 
 // Deletes every line of the header REC `record`, giving the stock of the
-// applied ones back, under the lines table's lock. 0 when every line is
+// applied ones back (their flags settled first), under the lines table's lock. 0 when every line is
 // gone; 1 when a give-back was refused (the remaining lines stay); -1 on a
 // lock or seek error.
 int usun_pozycje_dokumentu(long record);

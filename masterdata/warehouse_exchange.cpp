@@ -255,18 +255,12 @@ int CopyReceipts() {
         break;
       }
       if (warehouseOptions.stockOnImport == 'T') {
+        // Only a quantity that reached the stock marks the line, in the same step.
         int reached = 0;
-        int r = aktualizuj_ilosc(FldQStr(d4field(lines, "KOT"), 0), FldQStr(d4field(lines, "NA1"), 0),
-                                 -f4double(d4field(lines, "ILO")), 0, &reached);
+        const StockHolder holder{lines, "STP", 'T'};
+        aktualizuj_ilosc(FldQStr(d4field(lines, "KOT"), 0), FldQStr(d4field(lines, "NA1"), 0),
+                         -f4double(d4field(lines, "ILO")), 0, &reached, &holder);
         zamknij_okno_raportu(0);
-        // Only a quantity that reached the stock marks the line.
-        if (r == 0 && reached) {
-          f4assign_char(d4field(lines, "STP"), 'T');
-          if (d4write(lines, d4recno(lines)) != 0) {
-            failed = true;
-            break;
-          }
-        }
       }
       if (d4skip(inLines, 1) < 0) {
         failed = true;

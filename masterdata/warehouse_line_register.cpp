@@ -311,11 +311,13 @@ int32_t DeleteLine(int32_t) {
   d4go(lines, record);
   if (Pytanie(Sys("Czy usunąć pozycję ?")) == KEY_ESC) return 0;
   if (go_and_lock(lines, record) != 0) return 0;
-  bool refused = false;
-  if (f4char(L("STP")) == 'T') {
+  // Its STP settled first: a change of its stock left by a workstation cut off.
+  bool refused = SettleStockOf(lines, record) != 0;
+  if (!refused && f4char(L("STP")) == 'T') {
     int reached = 0;
     refused = stan_pozycji_magazynowej(FldQStr(L("KOT"), 0), FldQStr(L("NA1"), 0), f4double(L("ILO")), 0,
-                                       &reached) != 0;
+                                       &reached) != 0 ||
+              reached == STOCK_LEFT;
     zamknij_okno_raportu(1);
   }
   if (!refused) {

@@ -107,7 +107,14 @@ bool StockAsStored() {
   return same && e.oldStp == (StockOn() ? 'T' : 'N');
 }
 
-// Gives the remembered line back, then applies the present one.
+// The line as stored when its modify began, or before its delete gave its
+// stock back: what a refused modify or delete gives back its record, with
+// the stock it held (none left to give back when empty).
+std::string storedBeforeModify;
+std::string storedBeforeDelete;
+
+// Gives the remembered line back, then applies the present one: the line
+// is stored as changed with each step.
 int RestockModified() {
   Editor& e = *editor;
   if (StockAsStored()) return 0;
@@ -115,7 +122,7 @@ int RestockModified() {
   if (e.oldStp == 'T') {
     int reached = 0;
     int r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 0, &reached);
-    if (r != 0) {
+    if (r != 0 || reached == STOCK_LEFT) {
       zamknij_okno_raportu(1);
       return -1;
     }
@@ -124,23 +131,27 @@ int RestockModified() {
   if (StockOn()) {
     int reached = 0;
     int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1, &reached);
-    if (r == 0 && reached) stp = 'T';
+    if (r == 0 && reached == 1) stp = 'T';
   }
   f4assign_char(Line("STP"), stp);
   zamknij_okno_raportu(1);
   return 0;
 }
 
-// A change whose write was refused goes back to its form: the stock goes
-// back to the stored line (what the change applied is given back, the
-// remembered line applied again), for the next F2 to restock anew.
+// A change whose write was refused goes back to its form: the stock and
+// the stored line go back to what they were (what the change applied is
+// given back, the remembered line applied again), the form keeping what
+// was typed, for the next F2 to restock anew.
 int UnstockModified() {
   const Editor& e = *editor;
   if (StockAsStored()) return 0;
+  const std::string typed = db_record_image(Lines());
   int reached = 0, r = 0;
   if (f4char(Line("STP")) == 'T')
     r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
-  if (r == 0 && e.oldStp == 'T') r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 1, &reached);
+  if (r == 0 && e.oldStp == 'T')
+    r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 1, &reached, &storedBeforeModify);
+  std::memcpy(d4record(Lines()), typed.data(), typed.size());
   if (r == 0) f4assign_char(Line("STP"), e.oldStp);
   zamknij_okno_raportu(1);
   return r;
@@ -220,13 +231,10 @@ int BeforeNew() {
   return 0;
 }
 
-int BeforeDelete();
-
 // The browse's append_fn: the line stored (kept in its form when that is
-// refused), then its stock applied and its mark STP written; a line whose
-// mark cannot be written is taken back whole, its stock given back, and
-// kept in its form. The operator stopped at its stock: the line is stored
-// without it, and no next line is begun.
+// refused), then its stock applied with its mark STP in one step. The
+// operator stopped at its stock: the line is stored without it, and no
+// next line is begun.
 int AppendLine(DbTable* table, int (*before)(int), int (*after)(int)) {
   int saved = AppendKeepingForm(table, before, after);
   if (saved != 0 || !StockOn()) return saved;
@@ -234,13 +242,16 @@ int AppendLine(DbTable* table, int (*before)(int), int (*after)(int)) {
   int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1,
                                    &reached);
   zamknij_okno_raportu(1);
-  if (r != 0) return BROWSE_STORED_STOPPED;
-  if (!reached) return 0;
-  f4assign_char(Line("STP"), 'T');
-  return RewriteAppended(table, BeforeDelete);
+  return r != 0 ? BROWSE_STORED_STOPPED : 0;
 }
 
+// Before the current line's STP is read to move stock by it: a change of
+// its stock left by a workstation cut off is settled first. 0 or -1.
+int SettleLine() { return SettleStockOf(Lines(), d4recno(Lines())); }
+
 int BeforeModify() {
+  if (SettleLine() != 0) return -1;
+  storedBeforeModify = db_record_image(Lines());
   Editor& e = *editor;
   std::string code = CodeOfLine();
   std::snprintf(e.oldCode, sizeof e.oldCode, "%s", code.c_str());
@@ -259,19 +270,31 @@ int BeforeModify() {
 // stays as applied.
 int AfterModify() { return RestockModified(); }
 
-// The stock of the line given back (apply 0), or applied again (1) after
-// its deletion was refused; 0, or the stock update's failure.
-int StockOfDeleted(int apply) {
+// The stock of the line given back before its deletion; 0, or 1 when it
+// could not be (the line stays).
+int BeforeDelete() {
+  storedBeforeDelete.clear();
+  if (SettleLine() != 0) return 1;
   if (f4char(Line("STP")) != 'T') return 0;
+  const std::string stored = db_record_image(Lines());
   int reached = 0;
-  int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), apply,
+  int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0,
                                    &reached);
+  zamknij_okno_raportu(1);
+  if (reached == 1) storedBeforeDelete = stored;
+  return r == 0 && reached != STOCK_LEFT ? 0 : 1;
+}
+
+// Its deletion refused: the line as it was stored, with its stock applied again.
+int DeleteRefused() {
+  if (storedBeforeDelete.empty()) return 0;
+  int reached = 0;
+  int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1,
+                                   &reached, &storedBeforeDelete);
+  storedBeforeDelete.clear();
   zamknij_okno_raportu(1);
   return r;
 }
-
-int BeforeDelete() { return StockOfDeleted(0) == 0 ? 0 : 1; }
-int DeleteRefused() { return StockOfDeleted(1); }
 
 int Keys(int key) {
   if (editor->view) {
@@ -423,11 +446,13 @@ int przelicz_pozycje_magazynowa(int net) {
   return 0;
 }
 
-int stan_pozycji_magazynowej(const char* code, const char* name, double quantity, int apply, int* reached) {
+int stan_pozycji_magazynowej(const char* code, const char* name, double quantity, int apply, int* reached,
+                             const std::string* image) {
   // aktualizuj_ilosc takes out what it is given: a receipt applied puts in.
   bool out = stronaMagazynu->receipt ? !apply : apply;
   *reached = 0;
-  return aktualizuj_ilosc(code, name, out ? quantity : -quantity, 1, reached);
+  const StockHolder holder{Lines(), "STP", apply ? 'T' : 'N', image};
+  return aktualizuj_ilosc(code, name, out ? quantity : -quantity, 1, reached, &holder);
 }
 
 int sumuj_pozycje_magazynowe(long record, int carry, double* net, double* vat, double* gross) {
@@ -460,8 +485,9 @@ int usun_pozycje_dokumentu(long record) {
   d4tag_select(lines, stronaMagazynu->lines->tag[WH_LINES_BY_HEADER]);
   char key[8];
   std::snprintf(key, sizeof key, "%7ld", record);
-  int result = 0;
-  for (;;) {
+  // What the lines hold is read from their flags, settled first.
+  int result = SettleStockOf(lines) == 0 ? 0 : -1;
+  while (result == 0) {
     int r = d4seek_n(lines, key, 7);
     if (r < 0) {
       result = -1;
@@ -471,7 +497,8 @@ int usun_pozycje_dokumentu(long record) {
     if (f4char(Line("STP")) == 'T') {
       int reached = 0;
       if (stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0,
-                                   &reached) != 0) {
+                                   &reached) != 0 ||
+          reached == STOCK_LEFT) {
         result = 1;
         break;
       }

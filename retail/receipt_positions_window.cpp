@@ -137,15 +137,25 @@ void Display(int negate) {
   if (drukowanieFiskalne && !paragonOnline.drukowany && dfSesja) DFWyswietl(negate);
 }
 
-// Takes the quantity out of stock; true only when the goods record was
-// written (the operator may go on past a failure, which takes nothing).
+// The current position's goods moved, its STA given `holds` in the same
+// step (its buffer written with them); aktualizuj_ilosc's result and
+// *written.
+int MoveStock(const char* code, const char* name, double quantity, char holds, int* written) {
+  const StockHolder holder{Z5PARE.table, "STA", holds};
+  return aktualizuj_ilosc(code, name, quantity, 1, written, &holder);
+}
+// Takes the quantity out of stock; true only when the goods record and the
+// position were written (the operator may go on past a failure, which
+// takes nothing).
 bool TakeStock(const char* code, const char* name, double quantity) {
   int written = 0;
-  return aktualizuj_ilosc(code, name, quantity, 1, &written) == 0 && written == 1;
+  return MoveStock(code, name, quantity, 'T', &written) == 0 && written == 1;
 }
-// Gives it back; false when the operator stopped at a failure.
+// Gives it back; false when the operator stopped at a failure, or the
+// change was left to be settled.
 bool GiveStockBack(const char* code, const char* name, double quantity) {
-  return aktualizuj_ilosc(code, name, -quantity, 1) == 0;
+  int written = 0;
+  return MoveStock(code, name, -quantity, 'N', &written) == 0 && written != STOCK_LEFT;
 }
 
 // ---- hooks
@@ -234,6 +244,9 @@ int po_dopisaniu_pozycji() {
 int przed_zmiana_pozycji() {
   kontekst_pozycji_paragonu* c = kontekst;
   long record = d4recno(Z5PARE.table);
+  // Its STA is read to move stock by it: a change of its stock left by a
+  // workstation cut off is settled first.
+  if (SettleStockOf(Z5PARE.table, record) != 0) return -1;
   long rec = f4long(H("REC"));
   int place = 0;
   for (int rc = SeekParagonLinesByRek(rec); rc == 0 && !d4eof(Z5PARE.table) && f4long(P("REK")) == rec;
@@ -301,6 +314,7 @@ int po_zmianie_pozycji() {
 }
 
 int przed_usunieciem_pozycji() {
+  if (SettleStockOf(Z5PARE.table, d4recno(Z5PARE.table)) != 0) return -1;
   if (f4char(P("STA")) == 'T' && f4int(P("ZRP")) == 1) {
     std::string code = Trimmed(P("KOT")), name = Trimmed(P("NA1"));
     bool back = GiveStockBack(code.c_str(), name.c_str(), f4double(P("ILO")));

@@ -181,6 +181,8 @@ int zgodnosc_paragonu() {
 int usun_pozycje_paragonu() {
   DbTable* positions = Z5PARE.table;
   long rec = f4long(H("REC"));
+  // What the positions hold is read from their flags, settled first.
+  if (SettleStockOf(positions) != 0) return -1;
   int result = 0;
   for (bool first = true;; first = false) {
     int rc = SeekParagonLinesByRek(rec);
@@ -192,7 +194,10 @@ int usun_pozycje_paragonu() {
     if (f4char(P("STA")) == 'T' && f4int(P("ZRP")) == 1) {
       std::string code = FldQStr(P("KOT"), 1);
       std::string name = FldQStr(P("NA1"), 1);
-      if (aktualizuj_ilosc(code.c_str(), name.c_str(), -f4double(P("ILO")), 1) != 0) {
+      int written = 0;
+      const StockHolder holder{positions, "STA", 'N'};
+      if (aktualizuj_ilosc(code.c_str(), name.c_str(), -f4double(P("ILO")), 1, &written, &holder) != 0 ||
+          written == STOCK_LEFT) {
         MessageWindow(MB_WARNING, Utf8ToMazText("Nie oddano ilości towaru do magazynu.").c_str(),
                       Utf8ToMazText("Paragon pozostaje z pozycjami, których nie usunięto.").c_str());
         result = 1;

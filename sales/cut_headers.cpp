@@ -47,9 +47,10 @@ bool DeleteToTheEnd(std::string* named, int* documents, std::string* kept) {
     lastRek = rek;
   }
   const int rejestr = salesContext ? salesContext->rejestr : 1;
-  bool written = true;
+  // What the lines hold is read from their flags, settled first.
+  bool written = SettleStockOf(lines) == 0;
   for (long record : records) {
-    if (d4go(lines, record) != 0) {
+    if (!written || d4go(lines, record) != 0) {
       written = false;
       break;
     }

@@ -41,16 +41,24 @@ std::vector<long> GatheredDocuments(DbTable* aux, long recFaktury) {
   return records;
 }
 
+// Each gathered document changed and written: under the caller's locks
+// when it holds them (a deletion), else locked for its write alone. 0, or
+// -1 when one was not written.
 template <class Change>
-void ChangeGathered(long recFaktury, Change change) {
+int ChangeGathered(long recFaktury, Change change) {
   DbTable* aux = Z5SPRZ_2.table;
-  if (!aux) return;
+  if (!aux) return 0;
+  int result = 0;
   for (long record : GatheredDocuments(aux, recFaktury)) {
-    if (go_and_lock(aux, record) != 0) continue;
+    bool held = d4lock_test(aux, record);
+    if (held ? d4go(aux, record) != 0 : go_and_lock(aux, record) != 0) {
+      result = -1;
+      continue;
+    }
     change(aux);
-    write_and_unlock(aux);
+    if ((held ? d4write(aux, record) : write_and_unlock(aux)) != 0) result = -1;
   }
-  d4flush(aux);
+  return d4flush(aux) == 0 ? result : -1;
 }
 
 // The partner's key in its tag, from the current header's TYM and NUK.
@@ -81,15 +89,42 @@ bool HasPartner(int kind, int tym) {
 
 }  // namespace
 
+std::vector<long> GatheredDocuments(long recFaktury) {
+  return Z5SPRZ_2.table ? GatheredDocuments(Z5SPRZ_2.table, recFaktury) : std::vector<long>{};
+}
+
+long ProFormaPartner() {
+  DbTable* h = Z5SPRZ.table;
+  int tym = f4int(F(h, "TYM"));
+  if (f4int(F(h, "AKT")) != 0 || tym == 0 || !HasPartner(f4int(F(h, "TYV")), tym)) return 0;
+  long record = d4recno(h);
+  DbTag* tag = d4tag_selected(h);
+  std::string buffer(d4record(h), d4record_width(h));
+  int tagIndex = 0;
+  std::string key = PartnerKey(h, &tagIndex);
+  d4tag_select(h, Z5SPRZ.tag[tagIndex]);
+  int rc = d4seek_n(h, key.data(), static_cast<int>(key.size()));
+  long partner = rc < 0 ? -1 : rc != 0 ? PARTNER_MISSING : d4recno(h);
+  d4tag_select(h, tag);
+  if (d4go(h, record) != 0) return -1;
+  std::memcpy(d4record(h), buffer.data(), buffer.size());
+  return partner;
+}
+
+void TellProFormaPartnerMissing() {
+  int kind = f4int(F(Z5SPRZ.table, "TYV"));
+  Uwaga(Utf8ToMazText(kind == 6 || kind == 7 ? "Brak dokum.VAT" : "Brak dokum.PRO FORMA").c_str());
+}
+
 std::string LinkNumber(DbTable* t, DbField* link) {
   std::string number = f4char(F(t, "RE4")) == 'N' ? std::string(f4ptr(F(t, "OSM")), f4len(F(t, "OSM")))
                                                   : std::string(NrDokumentuStalyQStr(F(t, "PRE"), F(t, "NRV"), F(t, "POS")));
   return number.substr(0, f4len(link));
 }
 
-void odlacz_dokumenty_zrodlowe(long recFaktury) {
+int odlacz_dokumenty_zrodlowe(long recFaktury) {
   bool from2024 = From2024();
-  ChangeGathered(recFaktury, [from2024](DbTable* t) {
+  return ChangeGathered(recFaktury, [from2024](DbTable* t) {
     if (!from2024 && f4int(F(t, "TYV")) == 3) {
       f4assign_int(F(t, "KON"), 0);
       return;
@@ -122,25 +157,20 @@ void aktualizuj_powiazania_zrodel(long recFaktury) {
 
 int synchronizuj_powiazanie_proformy(int usun) {
   DbTable* h = Z5SPRZ.table;
-  int tym = f4int(F(h, "TYM"));
-  int kind = f4int(F(h, "TYV"));
-  if (f4int(F(h, "AKT")) != 0 || tym == 0 || !HasPartner(kind, tym)) return 0;
+  long partner = ProFormaPartner();
+  if (partner == PARTNER_MISSING) {
+    TellProFormaPartnerMissing();
+    return 1;
+  }
+  if (partner <= 0) return partner < 0 ? -1 : 0;
   long record = d4recno(h);
-  DbTag* tag = d4tag_selected(h);
   std::string buffer(d4record(h), d4record_width(h));
-  int tagIndex = 0;
-  std::string key = PartnerKey(h, &tagIndex);
   std::string number = LinkNumber(h, F(h, "NUK"));
   std::string date(f4ptr(F(h, "DAW")), f4len(F(h, "DAW")));
-  d4tag_select(h, Z5SPRZ.tag[tagIndex]);
-  int rc = d4seek_n(h, key.data(), static_cast<int>(key.size()));
+  // A deletion holds the partner locked with its header: its locks stay.
+  bool held = d4lock_test(h, partner);
   int result = 0;
-  if (rc < 0) {
-    result = -1;
-  } else if (rc != 0) {
-    Uwaga(Utf8ToMazText(kind == 6 || kind == 7 ? "Brak dokum.VAT" : "Brak dokum.PRO FORMA").c_str());
-    result = 1;
-  } else if (go_and_lock(h, d4recno(h)) != 0) {
+  if (held ? d4go(h, partner) != 0 : go_and_lock(h, partner) != 0) {
     result = -1;
   } else {
     if (usun) {
@@ -151,9 +181,8 @@ int synchronizuj_powiazanie_proformy(int usun) {
       f4assign_n(F(h, "NUK"), number.data(), static_cast<unsigned>(number.size()));
       f4assign_n(F(h, "DAK"), date.data(), static_cast<unsigned>(date.size()));
     }
-    if (write_and_unlock(h) != 0) result = -1;
+    if ((held ? (d4write(h, partner) == 0 && d4flush(h) == 0 ? 0 : -1) : write_and_unlock(h)) != 0) result = -1;
   }
-  d4tag_select(h, tag);
   if (d4go(h, record) != 0) return -1;
   std::memcpy(d4record(h), buffer.data(), buffer.size());
   return result;

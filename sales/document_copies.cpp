@@ -123,14 +123,19 @@ void CorrectionLine(DbTable* l) {
   Blank(l, {"ILK", "KRN", "KRV"});
 }
 
-// Takes the quantity of a goods line out of stock; 1 when written.
+// Takes the quantity of a goods line, the current one, out of stock, the
+// line saying it holds it in the same step; 1 when both were written, -1
+// when the operator stopped or the change was left to be settled.
 int TakeStock(DbTable* l) {
   if (c4atoi(f4ptr(F(l, "ZRP")), static_cast<int>(f4len(F(l, "ZRP")))) != 1) return 0;
   std::string code = FldQStr(F(l, "KOT"), 1);
   std::string name = FldQStr(F(l, "NA1"), 1);
   int written = 0;
-  if (aktualizuj_ilosc(code.c_str(), name.c_str(), f4double(F(l, "ILO")), 1, &written) != 0) return -1;
-  return written ? 1 : 0;
+  const StockHolder holder{l, "STA", 'T'};
+  if (aktualizuj_ilosc(code.c_str(), name.c_str(), f4double(F(l, "ILO")), 1, &written, &holder) != 0 ||
+      written == STOCK_LEFT)
+    return -1;
+  return written;
 }
 
 // With standard numbers taken at save time the number comes now, under the

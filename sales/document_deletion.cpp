@@ -20,6 +20,7 @@
 #include "env/temp_strings.h"
 #include "finance/payments.h"
 #include "masterdata/stock_update.h"
+#include "sales/document_conversions.h"
 #include "sales/document_lines.h"
 #include "sales/interrupted_entry.h"
 #include "sales/numbering.h"
@@ -34,28 +35,8 @@ DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
 DbField* L(const char* name) { return d4field(Z5SPRE.table, name); }
 std::string Sys(const char* utf8) { return Utf8ToMazText(utf8); }
 
-std::string Figure(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.12g", value);
-  return text;
-}
-
-bool SameStock(double a, double b) { return ROUND(a, 4) == ROUND(b, 4); }
-
-// The line in flight when its workstation was cut off, its goods holding
-// neither what they held while it held its stock nor that and its
-// quantity: the operator is told at once, before anything is written, so
-// that nothing cut off later can lose it; its stock is not given again.
-void TellStockCheck(const HeldLine& line, const std::string& held, const std::string& now) {
-  std::string amount = Figure(line.quantity) + (line.unit.empty() ? "" : " " + line.unit);
-  std::string text = Sys("Dokument ") + NumerNaglowkaQStr() + Sys(" nie został do końca usunięty.") + "\n" +
-                     Sys("Sprawdź stan towaru ") + line.code + ":\n" + Sys("oddanie ") + amount +
-                     Sys(" do magazynu mogło zostać przerwane:") + "\n" + Sys("stan przed oddaniem ") +
-                     Figure(std::atof(held.c_str())) + Sys(", teraz ") + Figure(std::atof(now.c_str())) + ".";
-  db_report_mended(text.c_str());
-}
-
 void Release(DocumentDeletion& del) {
+  if (del.gatheredLocked) d4unlock(Z5SPRZ_2.table);
   if (del.linesLocked) d4unlock(Z5SPRE.table);
   if (del.goods) ReleaseGoods();
   if (del.entries) ReleaseDocumentEntries(del.heldEntries);
@@ -72,55 +53,54 @@ int Hold(DocumentDeletion& del) {
   // Linked documents written meanwhile may have let the header go.
   int rc = go_and_lock(headers, del.header);
   if (rc != 0) return rc;
+  if (del.request.freePartner) {
+    del.partner = ProFormaPartner();
+    if (del.partner == -1) return -1;
+    // A partner not found was told before: nothing of it to clear.
+    if (del.partner > 0) {
+      const long both[] = {del.header, del.partner};
+      rc = db_wait_for_other([&] { return d4lock_group(headers, both, 2); }, 0);
+      if (rc != 0) return rc;
+      if (d4go(headers, del.partner) != 0) return -1;
+      del.partnerBefore = db_record_image(headers);
+      if (d4go(headers, del.header) != 0) return -1;
+    } else {
+      del.partner = 0;
+    }
+  }
   del.headerBefore = db_record_image(headers);
   rc = set_lock(lines, -1);
   if (rc != 0) return rc;
   del.linesLocked = true;
+  if (del.request.freeGathered && Z5SPRZ_2.table) {
+    DbTable* aux = Z5SPRZ_2.table;
+    std::vector<long> records = GatheredDocuments(f4long(H("REC")));
+    rc = db_wait_for_other(
+        [&] { return d4lock_group(aux, records.data(), static_cast<int>(records.size())); }, 0);
+    if (rc != 0) return rc;
+    del.gatheredLocked = true;
+    for (long record : records) {
+      if (d4go(aux, record) != 0) return -1;
+      del.gathered.emplace_back(record, db_record_image(aux));
+    }
+  }
+  // What each line holds is read from its flag: a change of its stock that
+  // a workstation cut off left unsettled is settled first.
+  if (SettleStockOf(lines) != 0) return -1;
   long rec = f4long(H("REC"));
   int kind = f4int(H("TYV"));
-  // A finisher's line in flight: one a take-back was putting back may be
-  // deleted still, its stock taken again; one a final invoice's end was
-  // taking stock for may not say yet that it holds it.
-  std::string held;
-  long inFlight = del.request.takingBack ? MarkedLineInFlight(&held) : 0;
   std::vector<std::string> codes;
-  auto current = [&] {
-    bool stock = del.request.stockBack && (f4char(L("STA")) == 'T' || d4recno(lines) == inFlight);
-    if (stock) codes.push_back(FldQStr(L("KOT"), QS_RTRIM));
-    return HeldLine{d4recno(lines),
-                    db_record_image(lines),
-                    stock,
-                    FldQStr(L("KOT"), QS_RTRIM),
-                    FldQStr(L("NA1"), QS_RTRIM),
-                    FldQStr(L("JED"), QS_RTRIM),
-                    ilosc_magazynowa_pozycji(kind)};
-  };
   int found = SeekSalesLinesByRek(rec);
-  for (; found == 0 && !d4eof(lines) && f4long(L("REK")) == rec; found = d4skip(lines, 1))
-    del.lines.push_back(current());
-  if (found < 0) return -1;
-  auto flying = std::find_if(del.lines.begin(), del.lines.end(), [&](const HeldLine& l) { return l.record == inFlight; });
-  if (inFlight > 0 && flying == del.lines.end() && d4go(lines, inFlight) == 0 && d4deleted(lines) &&
-      f4long(L("REK")) == rec) {
-    del.lines.insert(del.lines.begin(), current());
-    flying = del.lines.begin();
-    flying->standing = false;
+  for (; found == 0 && !d4eof(lines) && f4long(L("REK")) == rec; found = d4skip(lines, 1)) {
+    bool stock = del.request.stockBack && f4char(L("STA")) == 'T';
+    if (stock) codes.push_back(FldQStr(L("KOT"), QS_RTRIM));
+    del.lines.push_back(HeldLine{d4recno(lines), db_record_image(lines), stock, FldQStr(L("KOT"), QS_RTRIM),
+                                 FldQStr(L("NA1"), QS_RTRIM), ilosc_magazynowa_pozycji(kind)});
   }
+  if (found < 0) return -1;
   del.goods = true;
   rc = HoldGoods(codes);
   if (rc != 0) return rc;
-  if (flying != del.lines.end() && flying->stock) {
-    // Its goods say whether its stock went: given when they hold what they
-    // held meanwhile and its quantity, not given when they hold that alone.
-    std::string now = HeldGoodsStock(flying->code.c_str());
-    double before = std::atof(held.c_str()), after = std::atof(now.c_str());
-    if (!now.empty() && SameStock(after, before + flying->quantity)) {
-      flying->stock = false;
-    } else if (now.empty() || !SameStock(after, before)) {
-      flying->stock = false;
-      TellStockCheck(*flying, held, now);
-    }
-  }
   if (del.request.moving) return 0;
   del.entries = true;
   return HoldDocumentEntries(del.heldEntries, SourceType(), WorkingYear(), rec, !del.request.cashKept, false);
@@ -132,31 +112,35 @@ bool WriteHeader(const DocumentDeletion& del) {
   return d4write(headers, del.header) == 0 && d4flush(headers) == 0;
 }
 
-// The header's mark naming `line` in flight with what its goods hold while
-// it holds its stock, flushed; false when refused.
-bool MarkInFlight(const DocumentDeletion& del, long line, const std::string& held) {
-  if (d4go(Z5SPRZ.table, del.header) != 0) return false;
-  MarkLineInFlight(H("INF"), line, held);
-  return WriteHeader(del);
+// The gathered documents freed and the partner's link cleared, flushed. 0 or -1.
+int FreeLinks(DocumentDeletion& del) {
+  DbTable* headers = Z5SPRZ.table;
+  if (!del.gathered.empty() && odlacz_dokumenty_zrodlowe(f4long(H("REC"))) != 0) return -1;
+  if (del.partner > 0 && synchronizuj_powiazanie_proformy(1) != 0) return -1;
+  return d4go(headers, del.header) == 0 ? 0 : -1;
 }
 
-// The held lines deleted in order, each written and flushed after its stock
-// went back, and the header naming it in flight meanwhile: the next opening
-// then never gives it back twice. 0; -1 at a refused write; DELETION_KEPT
-// when the operator stopped at a stock update.
+// The held lines deleted in order, each after the stock it held went back
+// with its flag (both in one step: masterdata/stock_update.h), written and
+// flushed. 0; -1 at a refused write; DELETION_KEPT when the operator
+// stopped at a stock update.
 int DeleteLines(DocumentDeletion& del) {
   DbTable* lines = Z5SPRE.table;
   for (HeldLine& line : del.lines) {
-    if (line.stock) {
-      if (!MarkInFlight(del, line.record, HeldGoodsStock(line.code.c_str()))) return -1;
-      int written = 0;
-      if (aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), -line.quantity, 1, &written) != 0)
-        return DELETION_KEPT;
-      // A stock whose write was refused stops the deletion at the next write.
-      line.given = written != 0;
-    }
-    if (!line.standing) continue;
     if (d4go(lines, line.record) != 0) return -1;
+    if (line.stock) {
+      int written = 0;
+      const StockHolder holder{lines, "STA", 'N'};
+      if (aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), -line.quantity, 1, &written, &holder) != 0)
+        return DELETION_KEPT;
+      line.given = written == 1;
+      // Neither its flag nor its stock could be put back: the next opening
+      // settles it and finishes the deletion.
+      if (written == STOCK_LEFT) {
+        del.stockLeft = true;
+        return -1;
+      }
+    }
     d4delete(lines);
     // Counted before its write: a refused write may leave the deletion
     // pending in the buffer, and the take-back must put that line back too.
@@ -166,21 +150,22 @@ int DeleteLines(DocumentDeletion& del) {
   return 0;
 }
 
-// The lines deleted put back, the last first, each after the stock it gave
-// back is taken again, the header naming it in flight meanwhile. A line
-// whose stock cannot be taken again stays deleted with those before it,
-// for the next opening to finish the deletion: their stock is given
-// already. True when all went back.
+// The lines deleted put back, the last first, each with the stock it gave
+// back taken again in the same step as its record. A line whose stock
+// cannot be taken again stays deleted with those before it, for the next
+// opening to finish the deletion: their stock is given already. True when
+// all went back.
 bool PutBackLines(DocumentDeletion& del) {
   DbTable* lines = Z5SPRE.table;
-  bool done = true;
+  bool done = !del.stockLeft;
   for (size_t i = del.lines.size(); done && i-- > 0;) {
     HeldLine& line = del.lines[i];
     if (line.given) {
-      std::string after = HeldGoodsStockAfter(line.code.c_str(), line.quantity);
       int written = 0;
-      done = !after.empty() && MarkInFlight(del, line.record, after) &&
-             aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), line.quantity, 1, &written) == 0 && written;
+      const StockHolder holder{lines, "STA", 'T', &line.bytes};
+      done = d4go(lines, line.record) == 0 &&
+             aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), line.quantity, 1, &written, &holder) == 0 &&
+             written == 1;
       line.given = !done;
     }
     if (i < del.deleted) done = done && db_put_back(lines, line.record, line.bytes) == 0 && d4flush(lines) == 0;
@@ -197,6 +182,11 @@ bool PutBackAll(DocumentDeletion& del) {
   if (!locked && go_and_lock(headers, del.header) != 0) return false;
   bool done = PutBackLines(del);
   if (del.entries) done = PutBackHeldEntries(del.heldEntries) == 0 && done;
+  DbTable* aux = Z5SPRZ_2.table;
+  for (const auto& [record, bytes] : del.gathered)
+    done = db_put_back(aux, record, bytes) == 0 && done;
+  if (!del.gathered.empty()) done = d4flush(aux) == 0 && done;
+  if (del.partner > 0) done = db_put_back(headers, del.partner, del.partnerBefore) == 0 && d4flush(headers) == 0 && done;
   done = done && db_put_back(headers, del.header, del.headerBefore) == 0 && d4flush(headers) == 0;
   if (!locked) d4unlock(headers);
   return done;
@@ -276,7 +266,9 @@ int BeginDocumentDeletion(DocumentDeletion& del, const DeletionRequest& request)
       return DELETION_KEPT;
     }
   }
-  int deleted = del.entries && DeleteHeldEntries(del.heldEntries) != 0 ? DELETION_ENTRIES_LEFT : DeleteLines(del);
+  int deleted = FreeLinks(del) != 0                                       ? -1
+                : del.entries && DeleteHeldEntries(del.heldEntries) != 0 ? DELETION_ENTRIES_LEFT
+                                                                         : DeleteLines(del);
 
   zamknij_okno_raportu(1);
   if (deleted == 0) return 0;

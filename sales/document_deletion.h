@@ -2,20 +2,20 @@
 // stock they took, its settlement entry and its cash entries go with its
 // header. Everything it writes is locked before its first write (the
 // header, the lines table, the goods records whose stock goes back, the
-// settlement entry, the cash book); the header is then marked as being
-// deleted, so that a workstation cut off leaves the deletion for the next
-// opening of the register to finish (sales/interrupted_entry.h); then the
-// entries and the lines go, and the caller deletes the header itself. A
-// write refused, or a wait given up, takes back what went before it. While
-// a line's stock goes back (or is taken again by the take-back) the mark
-// names the line and what its goods hold while it holds the stock: the
-// finisher gives it back when they still hold that, takes it as given when
-// they hold that and the line's quantity, and otherwise, before it writes
-// anything, tells the operator to check the goods, naming both figures.
+// settlement entry, the cash book, the documents it links); the header is
+// then marked as being deleted, so that a workstation cut off leaves the
+// deletion for the next opening of the register to finish
+// (sales/interrupted_entry.h); then the links, the entries and the lines
+// go, and the caller deletes the header itself. A
+// write refused, or a wait given up, takes back what went before it. A
+// line's stock goes back (or is taken again by the take-back) in one step
+// with its flag, so the finisher gives back exactly what its lines' flags
+// say they hold.
 #pragma once
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "finance/payments.h"
@@ -30,6 +30,11 @@ struct DeletionRequest {
   bool moving = false;
   bool cashKept = false;   // its cash entries stay
   bool stockBack = false;  // the lines that took stock give it back
+  // A final or collective invoice's gathered documents are freed, and a
+  // pro forma partner's link cleared, inside the deletion: held with the
+  // rest, put back by its take-back.
+  bool freeGathered = false;
+  bool freePartner = false;
 };
 
 // Results of BeginDocumentDeletion beside 0 (the caller deletes the header).
@@ -43,10 +48,9 @@ struct HeldLine {
   long record;
   std::string bytes;
   bool stock;   // its STA 'T' and the stock goes back
-  std::string code, name, unit;
+  std::string code, name;
   double quantity;
   bool given = false;     // its stock went back
-  bool standing = true;   // false: deleted already, its stock still to go back
 };
 
 // What a deletion holds from its beginning until its header's deletion
@@ -60,8 +64,13 @@ struct DocumentDeletion {
   bool linesLocked = false;
   std::vector<HeldLine> lines;
   size_t deleted = 0;         // lines whose deletion was written or tried, in order
+  bool stockLeft = false;     // a line's stock and flag left to be settled
   bool goods = false, entries = false;
   HeldEntries heldEntries;    // the settlement and cash entries, while `entries`
+  std::vector<std::pair<long, std::string>> gathered;   // records and bytes, locked
+  bool gatheredLocked = false;
+  long partner = 0;           // the pro forma partner, locked with the header
+  std::string partnerBefore;
 };
 
 // With the current header locked (read as stored): everything held, the

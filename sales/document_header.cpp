@@ -359,9 +359,12 @@ int BeginHeaderRemoval(HeaderRemoval how, DocumentDeletion& deletion) {
   request.cashKept = moving || (takingBack ? how == HeaderRemoval::TAKING_BACK_KEEPING_CASH
                                            : !CashEntriesGo(SourceType(), WorkingYear(), f4long(H("REC")), 1));
   request.stockBack = !moving && LinesGiveStockBack(Register(), akt);
+  request.freeGathered = !moving && main && IsGatheringInvoice(akt);
   if (!moving) {
-    if (main && IsGatheringInvoice(akt)) odlacz_dokumenty_zrodlowe(f4long(H("REC")));
-    if (synchronizuj_powiazanie_proformy(1) < 0) return -1;
+    long partner = ProFormaPartner();
+    if (partner == -1) return -1;
+    if (partner == PARTNER_MISSING) TellProFormaPartnerMissing();
+    request.freePartner = partner > 0;
   }
   int result = BeginDocumentDeletion(deletion, request);
   switch (result) {
@@ -430,7 +433,10 @@ int GiveLineStockBack(int kind) {
   if (f4char(L("STA")) != 'T') return 0;
   std::string code = FldQStr(L("KOT"), 1);
   std::string name = FldQStr(L("NA1"), 1);
-  return aktualizuj_ilosc(code.c_str(), name.c_str(), -ilosc_magazynowa_pozycji(kind), 1);
+  int written = 0;
+  const StockHolder holder{Z5SPRE.table, "STA", 'N'};
+  int result = aktualizuj_ilosc(code.c_str(), name.c_str(), -ilosc_magazynowa_pozycji(kind), 1, &written, &holder);
+  return result == 0 && written != STOCK_LEFT ? 0 : -1;
 }
 
 int usun_pozycje_dokumentu(int rejestr) {
@@ -438,6 +444,8 @@ int usun_pozycje_dokumentu(int rejestr) {
   long header = f4long(H("REC"));
   int kind = f4int(H("TYV"));
   bool giveBack = LinesGiveStockBack(rejestr, f4int(H("AKT")));
+  // What the lines hold is read from their flags, settled first.
+  if (giveBack && SettleStockOf(lines) != 0) return -1;
   int result;
   for (;;) {
     int rc = SeekSalesLinesByRek(header);

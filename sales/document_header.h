@@ -60,9 +60,11 @@ int sprawdz_pozycje_dokumentu(int kind);
 // back the stock they took.
 bool LinesGiveStockBack(int rejestr, int akt);
 // Gives back what the current line took of stock, when it took any (its STA
-// 'T'), counted as a line of a document of the kind; aktualizuj_ilosc's result.
+// 'T'), counted as a line of a document of the kind, its STA 'N' in the same
+// step; aktualizuj_ilosc's result, -1 when the change was left to be settled.
 int GiveLineStockBack(int kind);
-// Deletes the lines of the current header, giving their stock back. 0 all
+// Deletes the lines of the current header, giving their stock back (the
+// lines table locked whole, their flags settled first). 0 all
 // deleted; 1 a give-back was refused: that line and the ones after it stay,
 // and so must the header (the operator was told); -1 a table error.
 int usun_pozycje_dokumentu(int rejestr);

@@ -588,21 +588,6 @@ int sumy_faktury_koncowej(GatheringStep& step, long recFaktury) {
   return d4write(h, recFaktury) == 0 && d4flush(h) == 0 ? 0 : -1;
 }
 
-// The invoice's mark names `line` in flight with what its goods are to hold
-// once it holds its stock (`held`; line 0 and "" name none), written and
-// flushed; an invoice bearing no mark (its table keeps none) is left as it
-// is. False when refused.
-bool MarkStockInFlight(long recFaktury, long line, const std::string& held) {
-  DbTable* h = Z5SPRZ.table;
-  if (d4go(h, recFaktury) != 0) return false;
-  if (HeaderMarkSlot(nullptr) < 0) return true;
-  if (line > 0)
-    MarkLineInFlight(F(h, "INF"), line, held);
-  else
-    KeepMarkDetail(F(h, "INF"), "");
-  return d4write(h, recFaktury) == 0 && d4flush(h) == 0;
-}
-
 }  // namespace
 
 int aktualizuj_stan_faktury_koncowej(long recFaktury) {
@@ -617,10 +602,9 @@ int aktualizuj_stan_faktury_koncowej(long recFaktury) {
     taking.push_back(record);
     codes.push_back(FldQStr(F(l, "KOT"), 1));
   }
-  // The goods stay locked from before the first stock taken to the last, so
-  // that what a line in flight took is known by its goods' stock alone.
+  // The goods stay locked from before the first stock taken to the last:
+  // the invoice's take-back finds them as the run left them.
   if (result == 0 && HoldGoods(codes) != 0) result = -1;
-  bool inFlight = false;
   for (long record : taking) {
     if (result != 0) break;
     if (d4go(l, record) != 0) {
@@ -629,32 +613,15 @@ int aktualizuj_stan_faktury_koncowej(long recFaktury) {
     }
     std::string code = FldQStr(F(l, "KOT"), 1);
     std::string name = FldQStr(F(l, "NA1"), 1);
-    double quantity = V(l, "ILO");
-    // The mark names the line while it takes its stock: the invoice's
-    // take-back, here or at the next opening, gives back what went, whether
-    // or not the line could say it holds it.
-    std::string held = HeldGoodsStockAfter(code.c_str(), quantity);
-    if (!held.empty()) {
-      if (!MarkStockInFlight(recFaktury, record, held)) {
-        result = -1;
-        break;
-      }
-      inFlight = true;
-    }
+    // The line says it holds its stock in the same step as its goods do:
+    // the invoice's take-back, here or at the next opening, gives back
+    // exactly what went.
     int written = 0;
+    const StockHolder holder{l, "STA", 'T'};
     // -1: the operator stopped at a failure.
-    result = aktualizuj_ilosc(code.c_str(), name.c_str(), quantity, 1, &written);
-    if (result != 0 || !written) continue;
-    f4assign_char(F(l, "STA"), 'T');
-    if (d4write(l, record) != 0) {
-      // Not tried again: the take-back gives its stock back by the mark.
-      d4changed(l, 0);
-      result = -1;
-    }
+    result = aktualizuj_ilosc(code.c_str(), name.c_str(), V(l, "ILO"), 1, &written, &holder);
+    if (written == STOCK_LEFT) result = -1;
   }
-  if (result == 0 && d4flush(l) != 0) result = -1;
-  // Every line says what it holds: the mark names none in flight.
-  if (result == 0 && inFlight && !MarkStockInFlight(recFaktury, 0, "")) result = -1;
   ReleaseGoods();
   zamknij_okno_raportu(1);
   d4go(Z5SPRZ.table, recFaktury);

@@ -14,9 +14,8 @@ int dodaj_fakture_koncowa();
 // -1 when an end request answered (the step is refused).
 int szukaj_podobnej_pozycji(long recFaktury);
 // Takes the goods lines of the invoice, which bears its entry's mark, out
-// of stock, the mark naming each line while it takes its stock. 0; -1 when
-// a write was refused or the operator stopped at a failure: the mark then
-// names the line whose stock the invoice's take-back is to weigh.
+// of stock, each line saying it holds its stock in the same step. 0; -1
+// when a write was refused or the operator stopped at a failure.
 int aktualizuj_stan_faktury_koncowej(long recFaktury);
 
 // One gathered document without the windows: `choice` 1 advances, 2 pro

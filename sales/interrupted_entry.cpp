@@ -29,13 +29,12 @@
 namespace {
 
 // The mark, before scrambling: the letter of its work, the slot in four
-// digits and what the work keeps there for its finisher: while a deletion
-// gives a line's stock back, that line's record and its goods' stock.
+// digits and what the work keeps there for its finisher (a payment's
+// figures, a deletion's notice still due).
 constexpr char WORK_LETTERS[] = {'W', 'U', 'K', 'Z', 'P'};   // in the order of HeaderWork
 constexpr int SLOT_DIGITS = 4;
 constexpr int DETAIL_AT = 1 + SLOT_DIGITS;
 static_assert(DETAIL_AT + MARK_DETAIL_LENGTH <= STAMP_LEN);
-constexpr int LINE_DIGITS = 10;
 constexpr int MAX_DEAD = 64;
 // What a deleted header's deletion mark keeps when the opening that finished
 // the deletion has not told it yet.
@@ -239,25 +238,6 @@ std::string HeaderMarkDetail() {
   char text[STAMP_LEN];
   if (MarkedSlot() < 0 || ReadMark(H("INF"), text) < DETAIL_AT + MARK_DETAIL_LENGTH) return "";
   return std::string(text + DETAIL_AT, MARK_DETAIL_LENGTH);
-}
-
-void MarkLineInFlight(DbField* stamp, long line, const std::string& held) {
-  char digits[LINE_DIGITS + 1];
-  std::snprintf(digits, sizeof digits, "%0*ld", LINE_DIGITS, line);
-  KeepMarkDetail(stamp, digits + held);
-}
-
-long MarkedLineInFlight(std::string* held) {
-  std::string detail = HeaderMarkDetail();
-  if (detail.empty()) return 0;
-  long line = 0;
-  for (int i = 0; i < LINE_DIGITS; i++) {
-    if (detail[i] < '0' || detail[i] > '9') return 0;
-    line = line * 10 + (detail[i] - '0');
-  }
-  *held = detail.substr(LINE_DIGITS);
-  held->erase(held->find_last_not_of(' ') + 1);
-  return line;
 }
 
 // Both touch this workstation's byte only for an entry of its own under way:

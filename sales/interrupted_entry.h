@@ -65,14 +65,6 @@ void KeepDeletionNoticeDue();
 // What the current header's mark keeps behind its letter and slot
 // (MARK_DETAIL_LENGTH characters); empty when it bears no mark.
 std::string HeaderMarkDetail();
-// A deletion's step in flight: the mark in `stamp` names the line record
-// whose stock is being given back or taken again, and the stock its goods
-// hold while the line holds it (`held`, as the goods' ILO field stores it),
-// so that the finisher never gives it twice nor loses it.
-void MarkLineInFlight(DbField* stamp, long line, const std::string& held);
-// The line record the current header's mark names in flight, or 0; with
-// one, the stock its goods held meanwhile into `held`.
-long MarkedLineInFlight(std::string* held);
 // The entry ended: saved, taken back or never appended.
 void EndHeaderEntry();
 // The entry's take-back could not finish: its header keeps the mark, and

@@ -10,6 +10,7 @@
 #include "app/vat_services.h"
 #include "app/vat_summary.h"
 #include "db/db_index.h"
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
@@ -62,14 +63,34 @@ int DomesticCode() {
   return exemption == 2 || exemption == 3 ? 4 : salesOptions.usualVatCode;
 }
 
-// A quantity that went in or out, noted on the line: 'T' only when the goods
-// record was written.
+// The line as stored when its modify began, or before its delete gave its
+// stock back: what a refused modify or delete gives back its record, with
+// the stock it held (none left to give back when empty).
+std::string storedBeforeModify;
+std::string storedBeforeDelete;
+
+// A quantity of the current line's goods taken out (or put back), the
+// line's STA given `holds` in the same step: its buffer, or `image` when
+// given, written with the goods (masterdata/stock_update.h).
+// aktualizuj_ilosc's result, and *written.
+int MoveStock(const char* code, const char* name, double quantity, char holds, int* written,
+              const std::string* image = nullptr) {
+  const StockHolder holder{Z5SPRE.table, "STA", holds, image};
+  return aktualizuj_ilosc(code, name, quantity, 1, written, &holder);
+}
+
+// The quantity taken out for the current line, noted on the line: 'T'
+// only when the goods and the line were written.
 int TakeStock(const char* code, const char* name, double quantity) {
   int written = 0;
-  int result = aktualizuj_ilosc(code, name, quantity, 1, &written);
-  f4assign_char(Line("STA"), result == 0 && written ? 'T' : 'N');
+  int result = MoveStock(code, name, quantity, 'T', &written);
+  f4assign_char(Line("STA"), result == 0 && written == 1 ? 'T' : 'N');
   return result;
 }
+
+// Before the current line's STA is read to move stock by it: a change of
+// its stock left by a workstation cut off is settled first. 0 or -1.
+int SettleLine() { return SettleStockOf(Z5SPRE.table, d4recno(Z5SPRE.table)); }
 
 int DefaultLumpSum() {
   return WorkingYear() >= FIRST_YEAR_OF_RTY ? salesOptions.usualLumpSum2022 : salesOptions.usualLumpSum;
@@ -266,13 +287,11 @@ int dopisz_pozycje(DbTable* table, int (*before)(int), int (*after)(int)) {
   char code[31], name[41];
   CopyField(code, sizeof code, Line("KOT"));
   CopyField(name, sizeof name, Line("NA1"));
+  // The stored line says it holds its stock in the same step as the goods.
   bool stopped = TakeStock(code, name, ilosc_magazynowa_pozycji(kind)) < 0;
   zamknij_okno_raportu(0);
   // Stopped, the line took no stock and is stored as it is.
-  if (stopped) return BROWSE_STORED_STOPPED;
-  // STA must reach the disk: it is what the change and the delete give back
-  // by; a line that cannot say it holds its stock gives the stock back.
-  return Mark(Line("STA")) == 'T' ? RewriteAppended(table, przed_usunieciem_pozycji) : 0;
+  return stopped ? BROWSE_STORED_STOPPED : 0;
 }
 
 int po_dopisaniu_pozycji() {
@@ -283,6 +302,8 @@ int po_dopisaniu_pozycji() {
 
 int przed_modyfikacja_pozycji() {
   kontekst_pozycji* c = kontekstPozycji;
+  if (SettleLine() != 0) return -1;
+  storedBeforeModify = db_record_image(Z5SPRE.table);
   if (f4char(Line("AKC")) == ' ') {
     int catalogue = Digit(Line("ZRP"));
     f4assign_char(Line("AKC"), '0' + (catalogue > 0 ? catalogue : 1));
@@ -333,8 +354,10 @@ int StockOfChangedLine() {
   CopyField(code, sizeof code, Line("KOT"));
   int catalogue = Digit(Line("ZRP"));
   if (c->zapamietany_status == 'T' && c->zapamietany_rodzaj_kartoteki == 1) {
+    // The line is stored as changed, holding nothing, with the old quantity back.
     int written = 0;
-    if (aktualizuj_ilosc(c->zapamietany_kod, c->zapamietana_nazwa, -c->zapamietana_ilosc, 1, &written) != 0) {
+    if (MoveStock(c->zapamietany_kod, c->zapamietana_nazwa, -c->zapamietana_ilosc, 'N', &written) != 0 ||
+        written == STOCK_LEFT) {
       // the old quantity is still out: the change is not stored
       zamknij_okno_raportu(0);
       return -1;
@@ -364,38 +387,50 @@ int cofnij_zmiane_pozycji() {
   if (!c) return 0;
   CountChangeOfLine(-1);
   if (StockAsStored(c)) return 0;
+  // The form goes on with what was typed; the stored line goes back to
+  // what it was, with its stock.
+  const std::string typed = db_record_image(Z5SPRE.table);
   char code[31], name[41];
   CopyField(code, sizeof code, Line("KOT"));
   CopyField(name, sizeof name, Line("NA1"));
-  int result = 0;
+  int result = 0, written = 0;
   if (Mark(Line("STA")) == 'T' && Digit(Line("ZRP")) == 1)
-    result = aktualizuj_ilosc(code, name, -ilosc_magazynowa_pozycji(c->rodzaj), 1);
+    result = MoveStock(code, name, -ilosc_magazynowa_pozycji(c->rodzaj), 'N', &written);
   if (result == 0 && c->zapamietany_status == 'T' && c->zapamietany_rodzaj_kartoteki == 1)
-    result = aktualizuj_ilosc(c->zapamietany_kod, c->zapamietana_nazwa, c->zapamietana_ilosc, 1);
+    result = MoveStock(c->zapamietany_kod, c->zapamietana_nazwa, c->zapamietana_ilosc, 'T', &written,
+                       &storedBeforeModify);
+  std::memcpy(d4record(Z5SPRE.table), typed.data(), typed.size());
   if (result == 0) f4assign_char(Line("STA"), c->zapamietany_status);
   zamknij_okno_raportu(0);
   return result;
 }
 
 int oddaj_ilosc_pozycji(int kind) {
+  storedBeforeDelete.clear();
+  if (SettleLine() != 0) return 1;
   if (Mark(Line("STA")) != 'T') return 0;
+  const std::string stored = db_record_image(Z5SPRE.table);
   char code[31], name[41];
   CopyField(code, sizeof code, Line("KOT"));
   CopyField(name, sizeof name, Line("NA1"));
-  int result = aktualizuj_ilosc(code, name, -ilosc_magazynowa_pozycji(kind), 1);
+  int written = 0;
+  int result = MoveStock(code, name, -ilosc_magazynowa_pozycji(kind), 'N', &written);
   zamknij_okno_raportu(0);
+  if (written == 1) storedBeforeDelete = stored;
   // refused: the line stays, quietly (the stock update said why)
-  return result != 0 ? 1 : 0;
+  return result != 0 || written == STOCK_LEFT ? 1 : 0;
 }
 
 int przed_usunieciem_pozycji() { return oddaj_ilosc_pozycji(Kind()); }
 
 int cofnij_usuniecie_pozycji() {
-  if (Mark(Line("STA")) != 'T') return 0;
+  if (storedBeforeDelete.empty()) return 0;
   char code[31], name[41];
   CopyField(code, sizeof code, Line("KOT"));
   CopyField(name, sizeof name, Line("NA1"));
-  int result = aktualizuj_ilosc(code, name, ilosc_magazynowa_pozycji(Kind()), 1);
+  int written = 0;
+  int result = MoveStock(code, name, ilosc_magazynowa_pozycji(Kind()), 'T', &written, &storedBeforeDelete);
+  storedBeforeDelete.clear();
   zamknij_okno_raportu(0);
   return result;
 }

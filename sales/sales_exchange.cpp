@@ -165,17 +165,19 @@ bool LinesFollowHeaders(DbTable* headers, DbTable* lines) {
   return true;
 }
 
-// Takes an imported line's goods out of stock; true when it took effect.
-bool StockTaken(DbTable* l) {
-  if (salesOptions.stockOnImport != 'T') return false;
+// Takes an imported line's goods out of stock, the line, current, saying
+// it holds them in the same step.
+void TakeStock(DbTable* l) {
+  if (salesOptions.stockOnImport != 'T') return;
   int kind = Int(l, "TYV");
-  if (kind == ADVANCE || (kind == PRO_FORMA && salesOptions.stockOnProForma != 'T')) return false;
+  if (kind == ADVANCE || (kind == PRO_FORMA && salesOptions.stockOnProForma != 'T')) return;
   bool plain = kind == 1 || kind == 2 || kind == 5 || kind == 6 || kind == 7 || kind == 8;
   std::string code = FldQStr(F(l, "KOT"), QS_RTRIM);
   std::string name = FldQStr(F(l, "NA1"), QS_RTRIM);
-  int result = aktualizuj_ilosc(code.c_str(), name.c_str(), f4double(F(l, plain ? "ILO" : "ILK")), 1);
+  int written = 0;
+  const StockHolder holder{l, "STA", 'T'};
+  aktualizuj_ilosc(code.c_str(), name.c_str(), f4double(F(l, plain ? "ILO" : "ILK")), 1, &written, &holder);
   zamknij_okno_raportu(0);
-  return result == 0;
 }
 
 // One exchanged header with its lines and recipient into the register. The
@@ -205,10 +207,7 @@ bool ImportDocument(DbTable* copy, DbTable* copied, int year, bool store) {
     f4assign_char(F(l, "STA"), 'N');
     set_pass_inf(STAMP_NEW, F(l, "INF"));
     if (d4append(l) != 0) return false;
-    if (c4atoi(f4ptr(F(l, "ZRP")), f4len(F(l, "ZRP"))) == 1 && StockTaken(l)) {
-      f4assign_char(F(l, "STA"), 'T');
-      if (d4write(l, d4recno(l)) != 0) return false;
-    }
+    if (c4atoi(f4ptr(F(l, "ZRP")), f4len(F(l, "ZRP"))) == 1) TakeStock(l);
     if (d4skip(copied, 1) < 0) return false;
   }
   if (SeekSoexByRek(Register(), oldRec) == 0 && Z5SPRO.table) {

@@ -203,17 +203,10 @@ int AppendFromWorkCopies(const AppendRules& rules) {
       result = -1;
       break;
     }
-    int stock = rules.stock ? rules.stock() : 0;
-    if (stock < 0) {
+    // The line says it holds its stock in the same step as the goods.
+    if (rules.stock && rules.stock() < 0) {
       result = -1;
       break;
-    }
-    if (stock == 1) {
-      f4assign_char(F(lines, "STA"), 'T');
-      if (d4write(lines, d4recno(lines)) != 0) {
-        result = -1;
-        break;
-      }
     }
   }
   if (rc < 0) result = -1;

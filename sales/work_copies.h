@@ -23,7 +23,8 @@ int kopia_robocza_dokumentu();
 int kopiuj_do_kopii_roboczej();
 
 // Changes a conversion makes to the header, to each line before its append,
-// and the stock rule it runs on each appended line (1 taken, 0 not, -1 error).
+// and the stock rule it runs on each appended line, the current one, which
+// says it holds its stock in the same step (1 taken, 0 not, -1 error).
 struct AppendRules {
   void (*header)(DbTable* header);
   void (*line)(DbTable* line);

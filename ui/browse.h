@@ -171,14 +171,6 @@ int KeepUnsaved(DbTable* table, int result, BrowseHook takeBack);
 // is not saved yet and the operator goes back to the form with what was
 // typed (BROWSE_BACK_TO_FORM).
 int AppendKeepingForm(DbTable* table, int (*before)(int), int (*after)(int));
-// After an append_fn stored the record, a step of the module put into its
-// buffer what must be written too (a line's stock mark): the record is
-// written again under its lock. 0; when that write is refused or its wait
-// given up, the record is deleted again, `takeBack` undoes the module's
-// step, and, both done, a box says the record is not saved yet:
-// BROWSE_BACK_TO_FORM, the buffer holding it as typed. -1 otherwise (what
-// could not be taken back stays, the step undone).
-int RewriteAppended(DbTable* table, BrowseHook takeBack);
 // A form whose save is refused keeps what was typed: the append through
 // AppendKeepingForm, the modify with keep_refused_modify. For browses whose
 // save hooks may run again on the next F2.

@@ -143,37 +143,6 @@ int AppendKeepingForm(DbTable* table, int (*before)(int), int (*after)(int)) {
   return KeepUnsaved(table, lock_and_append(table, before, after), c ? c->append_refused : nullptr);
 }
 
-int RewriteAppended(DbTable* table, BrowseHook takeBack) {
-  long record = d4recno(table);
-  const std::string rewritten(d4record(table), d4record_width(table));
-  d4changed(table, 0);
-  int result = go_and_lock(table, record);   // reads the record again
-  bool locked = result == 0;
-  if (locked) {
-    std::memcpy(d4record(table), rewritten.data(), rewritten.size());
-    result = d4write(table, record) == 0 && d4flush(table) == 0 ? 0 : -1;
-  }
-  if (result == 0) {
-    d4unlock(table);
-    return 0;
-  }
-  // Neither the record nor what the module did for it stays: the record
-  // is deleted again and the operator goes back to the form holding it.
-  Unsaved unsaved = UnsavedBy(table, result);
-  DropRefusal(table);
-  bool gone = locked || go_and_lock(table, record) == 0;
-  if (gone) {
-    d4delete(table);
-    gone = d4write(table, record) == 0 && d4flush(table) == 0;
-  }
-  d4unlock(table);
-  DropRefusal(table);
-  std::memcpy(d4record(table), rewritten.data(), rewritten.size());
-  if (RunHook(takeBack) != 0 || !gone || unsaved == Unsaved::NO) return -1;
-  TellNotSavedYet(unsaved);
-  return BROWSE_BACK_TO_FORM;
-}
-
 void KeepRefusedForms(BrowseContext* ctx) {
   ctx->append_fn = AppendKeepingForm;
   ctx->keep_refused_modify = 1;

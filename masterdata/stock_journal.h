@@ -1,0 +1,73 @@
+// The stock changes in flight of one goods table, kept in a side file
+// beside it ("<goods>.STK"). A change of a goods record's stock is written
+// there before the goods record, together with the line that says it holds
+// the change (that line's record as stored and as the change leaves it),
+// and freed once both are written. A change owns a slot of the file while
+// it runs: a lock on the slot's byte, which the kernel drops when the
+// process dies. A change found neither free nor owned was left by a
+// workstation cut off between its writes (or one that could not put them
+// back): its goods then hold the stock either from before it or from after
+// it, so the next change of those goods, under their record's lock, first
+// settles which of the two happened, and whoever reads the line next gives
+// it the record that goes with that (masterdata/stock_update.h).
+#pragma once
+#include <string>
+#include <vector>
+
+struct DbTable;
+
+// What a change in flight is and knows of itself.
+constexpr char STOCK_PENDING = 'P';     // under way, or left before it was settled
+constexpr char STOCK_DONE = 'T';        // settled: its goods hold the stock after it
+constexpr char STOCK_NOT_DONE = 'N';    // settled: its goods hold the stock before it
+constexpr char STOCK_UNKNOWN = '?';     // settled: its goods hold neither
+struct StockInFlight {
+  int slot = -1;
+  char state = STOCK_PENDING;
+  std::string code;                      // the goods' code, without trailing blanks
+  std::string before, after;             // their stock field as stored before and after the change
+  std::string owner;                     // the line's table, its file name without the folder, upper case
+  long record = 0;                       // the line's record
+  int flagAt = 0;                        // where its flag lies in its bytes
+  std::string ownerBefore, ownerAfter;   // the line's bytes as stored before and as the change leaves them
+};
+
+// The name a line's table goes by in the journal.
+std::string StockOwnerName(DbTable* lines);
+
+// The journal of the goods table whose file is `goodsFile` (an engine
+// name), opened, or made when missing, for one piece of work.
+class StockJournal {
+ public:
+  explicit StockJournal(const char* goodsFile);
+  // Lets go of every slot held: an own change not ended is left for the
+  // settling, as a workstation cut off leaves it.
+  ~StockJournal();
+  StockJournal(const StockJournal&) = delete;
+  StockJournal& operator=(const StockJournal&) = delete;
+  bool Opened() const;
+
+  // This workstation's change: a slot taken, its entry written whole and
+  // synced before the goods are written. 0, or -1 (nothing taken).
+  int Begin(const StockInFlight& change);
+  // The change's entry freed and its slot let go. 0, or -1 when the entry
+  // could not be freed (left for the settling, which finds it done).
+  int End();
+
+  // Every entry not free, owned or not; an unreadable file gives none and
+  // `*unreadable` set.
+  std::vector<StockInFlight> Entries(bool* unreadable);
+  // The slot of a change left taken for settling, when nobody owns it; true
+  // when taken. Its entry is then read again into `change`.
+  bool Claim(int slot, StockInFlight* change);
+  // A claimed slot's entry settled as `state`, or freed; 0 or -1.
+  int Settle(int slot, char state);
+  int Free(int slot);
+  // A claimed slot let go.
+  void Let(int slot);
+
+ private:
+  int file;
+  int own = -1;
+  std::vector<int> claimed;
+};

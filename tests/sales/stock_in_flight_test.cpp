@@ -1,0 +1,223 @@
+// A change of stock made with the line that holds it (a sales line's STA),
+// its workstation cut off at each of its writes in turn. Another
+// workstation then moves the same goods, by the same quantity or by
+// another, before anyone reads the line; the line's reader settles it
+// first. Whatever the cut, the goods end holding the start, the other's
+// movement, and exactly what the line says it holds.
+#include <cerrno>
+#include <ostream>
+#include <string>
+
+#include "db/change_mark.h"
+#include "db/dbf_records.h"
+#include "masterdata/stock_journal.h"
+#include "masterdata/stock_update.h"
+#include "platform/files.h"
+#include "tables/masterdata_tables.h"
+#include "tests/sales/sales_fixture.h"
+#include "tests/sales/write_kill.h"
+
+namespace {
+
+constexpr long LINE = 1;
+
+class StockInFlightTest : public SalesScreenTest {
+ protected:
+  void SetUp() override {
+    SalesScreenTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    AppendRecord(Z5TOWA.table, {{"KOD", "T1"}, {"NA1", "Towar"}, {"ILO", "10"}, {"CSN", "100"}, {"VZS", "23"}});
+    AppendSalesDocument(Z5SPRZ, Z5SPRE, 1, 1, "FV", "20261210", {},
+                        {{{"KOT", "T1"}, {"NA1", "Towar"}, {"ILO", "3"}, {"ZRP", "1"}, {"STA", "N"}}});
+    d4close_all(&env->engine);
+  }
+
+  static bool OpenLines() { return OpenZ5SPRE(0, 0, SALES_MAIN) == 0; }
+
+  // The line's STA set as stored before the change.
+  void StoreLineHolding(char sta) {
+    ASSERT_TRUE(OpenLines());
+    ASSERT_EQ(d4go(Z5SPRE.table, LINE), 0);
+    f4assign_char(d4field(Z5SPRE.table, "STA"), sta);
+    ASSERT_EQ(d4write(Z5SPRE.table, LINE), 0);
+    d4close_all(&env->engine);
+  }
+
+  // Workstation A's change: 3 of T1 taken out with the line saying it holds
+  // them (`holds` 'T'), or given back with the line saying it holds none.
+  static int Change(char holds) {
+    if (d4go(Z5SPRE.table, LINE) != 0) return -9;
+    const StockHolder holder{Z5SPRE.table, "STA", holds};
+    int written = 0;
+    int result = aktualizuj_ilosc("T1", "Towar", holds == 'T' ? 3 : -3, 0, &written, &holder);
+    return result != 0 ? result : written;
+  }
+
+  // The goods' stock and the line's STA as stored, read by nobody's rules.
+  std::string Stored() {
+    d4close_all(&env->engine);
+    EXPECT_EQ(OpenZ5TOWA(0), 0);
+    EXPECT_TRUE(OpenLines());
+    std::string out;
+    if (d4go(Z5TOWA.table, 1) == 0) {
+      std::string stock = FieldText(Z5TOWA.table, "ILO");
+      out += stock.erase(0, stock.find_first_not_of(' '));
+    }
+    if (d4go(Z5SPRE.table, LINE) == 0) out += " " + FieldText(Z5SPRE.table, "STA");
+    d4close_all(&env->engine);
+    return out;
+  }
+
+  // Workstation B's sale of `quantity` T1, then the line read as the next
+  // reader reads it: settled first. The stock and STA after them.
+  std::string MovedByBThenRead(double quantity) {
+    d4close_all(&env->engine);
+    env->engine.error_code = 0;
+    int written = 0;
+    EXPECT_EQ(aktualizuj_ilosc("T1", "Towar", quantity, 0, &written), 0);
+    EXPECT_EQ(written, 1);
+    EXPECT_TRUE(OpenLines());
+    EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+    return Stored();
+  }
+
+  // No change left in the journal.
+  void ExpectJournalEmpty() {
+    StockJournal journal((dir + "firma/Z5TOWA26.DBF").c_str());
+    bool unreadable = true;
+    EXPECT_TRUE(journal.Entries(&unreadable).empty());
+    EXPECT_FALSE(unreadable);
+  }
+
+  // The writes A's change makes, counted once in this process.
+  long WritesOfTheChange(char holds) {
+    EXPECT_TRUE(KeepFirmAside(env, dir, OpenLines));
+    const long before = PositionedWrites();
+    EXPECT_EQ(Change(holds), 1);
+    const long writes = PositionedWrites() - before;
+    EXPECT_TRUE(PutFirmBack(env, dir, OpenLines));
+    d4close_all(&env->engine);
+    return writes;
+  }
+};
+
+struct Direction {
+  const char* name;
+  char sta;               // the line's STA before the change
+  const char* before;     // the stock before it
+  char holds;
+  const char* after;      // the stock after it
+};
+const Direction TAKING = {"taken", 'N', "10.0000", 'T', "7.0000"};
+const Direction GIVING = {"given back", 'T', "7.0000", 'N', "10.0000"};
+
+void PrintTo(const Direction& d, std::ostream* out) { *out << d.name; }
+
+class StockInFlightKillTest : public StockInFlightTest, public ::testing::WithParamInterface<Direction> {};
+
+// Killed at each write of the change, taking and giving back, B moving T1
+// by 3 or by 2 before the line is read: the goods hold the start, B's sale
+// and what the line's STA says, and the journal is left empty.
+TEST_P(StockInFlightKillTest, AChangeCutOffAtEachWriteIsSettledExactlyWhateverTheOtherWorkstationMoved) {
+  const Direction& d = GetParam();
+  StoreLineHolding(d.sta);
+  if (d.holds == 'N') {
+    // 7 in stock while the line holds 3.
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
+    f4assign_double(d4field(Z5TOWA.table, "ILO"), 7);
+    ASSERT_EQ(d4write(Z5TOWA.table, 1), 0);
+    d4close_all(&env->engine);
+  }
+  const long writes = WritesOfTheChange(d.holds);
+  ASSERT_GE(writes, 4);
+  int happened = 0, notHappened = 0;
+  for (long k = 1; k <= writes; k++) {
+    for (double b : {3.0, 2.0}) {
+      SCOPED_TRACE("killed at write " + std::to_string(k) + ", B sells " + std::to_string(b));
+      ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+      ASSERT_TRUE(KilledAtWrite(env, k, OpenLines, [&d] { Change(d.holds); }));
+      // What the cut left, read off the files: the goods written or not.
+      const std::string left = Stored();
+      const bool done = left.rfind(d.after, 0) == 0;
+      ASSERT_TRUE(done || left.rfind(d.before, 0) == 0) << left;
+      (done ? happened : notHappened)++;
+      const double start = d.holds == 'T' ? 10 : 7;
+      const double stock = start - b - (d.holds == 'T' ? 3 : -3) * done;
+      char expected[32];
+      std::snprintf(expected, sizeof expected, "%.4f %c", stock, done ? d.holds : d.sta);
+      EXPECT_EQ(MovedByBThenRead(b), expected);
+      ExpectJournalEmpty();
+    }
+  }
+  EXPECT_GT(happened, 0);
+  EXPECT_GT(notHappened, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, StockInFlightKillTest, ::testing::Values(TAKING, GIVING),
+                         [](const ::testing::TestParamInfo<Direction>& info) {
+                           return std::string(info.param.holds == 'T' ? "Taken" : "GivenBack");
+                         });
+
+// The goods written by a hand outside the stock update after the cut (so
+// they hold neither figure): the reader tells the operator and the error
+// log to check them, and leaves the line as it stands.
+TEST_F(StockInFlightTest, GoodsThatHoldNeitherFigureAreToldAndTheLineLeftAsItIs) {
+  // Cut right after the journal's entry: the goods not written yet.
+  const long writes = WritesOfTheChange('T');
+  bool entered = false;
+  for (long k = 1; k <= writes && !entered; k++) {
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    d4close_all(&env->engine);
+    ASSERT_TRUE(KilledAtWrite(env, k, OpenLines, [] { Change('T'); }));
+    StockJournal journal((dir + "firma/Z5TOWA26.DBF").c_str());
+    bool unreadable = false;
+    entered = !journal.Entries(&unreadable).empty();
+  }
+  ASSERT_TRUE(entered);
+  ASSERT_EQ(Stored(), "10.0000 N");
+  ASSERT_EQ(OpenZ5TOWA(0), 0);
+  ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
+  f4assign_double(d4field(Z5TOWA.table, "ILO"), 5);
+  ASSERT_EQ(d4write(Z5TOWA.table, 1), 0);
+  d4close_all(&env->engine);
+  ASSERT_TRUE(OpenLines());
+  ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
+  EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+  EXPECT_EQ(Stored(), "5.0000 N");
+  for (const char* text : {"Sprawdź stan towaru T1:", "zmiana jego ilości z 10.0000 na 7.0000",
+                           "nie została dokończona na stanowisku, którego praca została przerwana."})
+    EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+  ExpectJournalEmpty();
+}
+
+
+
+#ifdef ZELSAL_TEST_FAULTS
+// The disk full from each write of the change on: the change is refused
+// (told), its goods put back or, when that is refused too, left to the
+// journal. Once the disk has room, B's sale and the line's reader find
+// the goods holding the start, B's sale and what the line says.
+TEST_F(StockInFlightTest, AChangeRefusedFromEachWriteOnIsSettledExactly) {
+  StoreLineHolding('N');
+  const long writes = WritesOfTheChange('T');
+  for (long k = 1; k <= writes + 1; k++) {
+    SCOPED_TRACE("refused from write " + std::to_string(k));
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    // The failure's box and its "go on?" answered no.
+    ASSERT_EQ(HeadlessSetScript("{ENTER}{ESC}{ENTER}{ESC}"), 0);
+    PlatSetWriteFailure(ENOSPC, "/firma/", k - 1);
+    const int changed = Change('T');
+    PlatSetWriteFailure(0, "");
+    EXPECT_TRUE(changed == 1 || changed == -1) << changed;
+    env->engine.error_code = 0;
+    const std::string settled = MovedByBThenRead(2);
+    EXPECT_TRUE(settled == "5.0000 T" || settled == "8.0000 N") << settled;
+    if (changed == 1) EXPECT_EQ(settled, "5.0000 T");
+    ExpectJournalEmpty();
+  }
+}
+#endif  // ZELSAL_TEST_FAULTS
+
+}  // namespace
