@@ -297,7 +297,7 @@ int WriteCashPayment(const char* data, double kwota, int how, const DueSeen* see
 }
 
 // The payment's entry printed once written, else the operator told (unless
-// the weighing told or had the answer already), the locks let go by then.
+// what the weighing found was told or asked), the locks let go by then.
 // 0, or -1.
 int CashPaymentDone(int result) {
   if (result == 0) {

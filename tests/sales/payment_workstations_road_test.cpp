@@ -5,7 +5,9 @@
 // deleted document's payment is refused and told. Whatever A answers, the
 // cash book, the header and the settlement say the same once: B's payment
 // alone, or FV/1 gone with nothing left of it. The same for a KW paying
-// back FK/1, a correction of FV/1.
+// back FK/1, a correction of FV/1. And while A's box stands, its road
+// holds no lock: a third program pays or deletes FV/2 meanwhile without
+// waiting, and A's answer is weighed again.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
