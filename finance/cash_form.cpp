@@ -498,7 +498,7 @@ Saved Save(long record) {
   std::string number = FldQStr(Field("DOK"), 1);
   // A new entry paying more than its settlement had due is asked first, as
   // the register's payments are; kept in the form otherwise.
-  if (k.mode != 1 && f.dueKnown && !PaymentBeyondDueAllowed(f.dueSeen, f.amount)) return Saved::KEPT;
+  if (k.mode != 1 && f.dueKnown && !PaymentBeyondDueAllowed(f.dueSeen, f.amount, f.dueSeen < 0)) return Saved::KEPT;
   // The save is a step of its own: an error an earlier one met was told then.
   e4set_code(t->engine, 0);
   // The write weighs again what is due under its locks: another workstation
@@ -509,19 +509,26 @@ Saved Save(long record) {
   // a change is weighed by what it adds, against the header.
   if (k.request) seen = DueSeen{DueSeen::ASK, true, k.request->kwota - k.requestSum, DueSeen::CASH};
   if (k.mode == 1) seen = DueSeen{DueSeen::ASK, false, 0, DueSeen::HEADER};
-  int result = SaveCashEntry(k.mode == 1 ? record : 0, k.note, k.request ? 0 : TRANSFER_OPEN_ALL, &seen);
-  if (result == 0 || result == 1) return Saved::WRITTEN;
-  // The weighing told the operator or had the answer already.
-  if (result != PAYMENT_NOT_DUE && f4long(Field("REK")) > 0)
-    ZaplataNieZapisana(result, number.c_str());
-  else if (result != PAYMENT_NOT_DUE)
-    Uwaga(Sys("Zapis kasy nie został zapisany."));
-  // Nothing was written: the buffer takes what was typed again.
-  e4set_code(t->engine, 0);
-  d4changed(t, 0);
-  if ((k.mode == 1 ? d4go(t, record) : d4append_start(t, 0)) != 0) return Saved::DROPPED;
-  std::memcpy(d4record(t), typed.data(), typed.size());
-  return Saved::KEPT;
+  DueFound found;
+  seen.found = &found;
+  // What the weighing found is told or asked once the write has let its
+  // locks go (the form keeps the cash book's), and a payment confirmed is
+  // written again from what was typed, weighed against the figure confirmed.
+  for (;;) {
+    int result = SaveCashEntry(k.mode == 1 ? record : 0, k.note, k.request ? 0 : TRANSFER_OPEN_ALL, &seen);
+    if (result == 0 || result == 1) return Saved::WRITTEN;
+    bool again = result == PAYMENT_NOT_DUE && AnswerDueFound(&seen);
+    if (result != PAYMENT_NOT_DUE && f4long(Field("REK")) > 0)
+      ZaplataNieZapisana(result, number.c_str());
+    else if (result != PAYMENT_NOT_DUE)
+      Uwaga(Sys("Zapis kasy nie został zapisany."));
+    // Nothing was written: the buffer takes what was typed again.
+    e4set_code(t->engine, 0);
+    d4changed(t, 0);
+    if ((k.mode == 1 ? d4go(t, record) : d4append_start(t, 0)) != 0) return Saved::DROPPED;
+    std::memcpy(d4record(t), typed.data(), typed.size());
+    if (!again) return Saved::KEPT;
+  }
 }
 
 // What the request learns of a saved entry: its sum and the new description.

@@ -38,22 +38,29 @@ double DueNow(const DueSeen& seen, const DueWeighed& d, double cash) {
   if (!d.settlement) return seen.amount;
   DbTable* settlements = Z5ROZL.table;
   double due = f4double(d4field(settlements, "KWO")), paid = f4double(d4field(settlements, "ZAP"));
-  return d.sales ? Less(due, paid, cash) : -Less(due, paid, -cash);
+  // Turned by a subtraction: none due shows 0.00, not -0.00.
+  return d.sales ? Less(due, paid, cash) : 0 - Less(due, paid, -cash);
 }
 
-void TellDeleted(const std::string& number) {
-  std::string text = PrintfQStr(Sys("Zapłata dokumentu %s nie została zapisana."), number.c_str());
-  MessageWindow(MB_WARNING, text.c_str(), Sys("Dokument został usunięty na innym stanowisku."));
+// Whether the payment goes out: the document's whole amount due is below
+// 0 in the cash entries' sign (a correction's, a purchase's), or, with
+// none due, the payment is.
+bool PayingOut(const DueWeighed& d) {
+  double whole = d.sales ? SalesAmountDue() : -f4double(d4field(Z5ROZL.table, "KWO"));
+  return whole < 0 || (Same(whole, 0) && d.paying < 0);
 }
 
-}  // namespace
-
-int WeighDue(const DueSeen& seen, const DueWeighed& d, double* weighed) {
+// The weighing itself; what it finds for the operator into `found`.
+int Weigh(const DueSeen& seen, const DueWeighed& d, double* weighed, DueFound* found) {
   if (d.deleted) {
-    if (seen.rule == DueSeen::ASK) TellDeleted(d.number);
+    found->what = DueFound::DELETED;
+    found->number = d.number;
     return PAYMENT_NOT_DUE;
   }
-  if (d.sales && seen.refusedNow && seen.refusedNow()) return PAYMENT_NOT_DUE;
+  if (d.sales && seen.refusedNow && seen.refusedNow(false)) {
+    found->what = DueFound::REFUSED;
+    return PAYMENT_NOT_DUE;
+  }
   if (!d.sales && !d.settlement) return 0;
   double cash = Z5KASA.table ? SumaKasyDokumentu(d.type, d.year, d.record) : 0;
   // A batch pays a document whole by one entry: one the cash book holds
@@ -63,7 +70,45 @@ int WeighDue(const DueSeen& seen, const DueWeighed& d, double* weighed) {
   double now = DueNow(seen, d, cash);
   if (weighed) *weighed = now;
   if (seen.known && Same(now, seen.amount)) return 0;
-  return PaymentBeyondDueAllowed(now, d.paying) ? 0 : PAYMENT_NOT_DUE;
+  bool out = PayingOut(d);
+  if (!PaymentBeyondDue(now, d.paying, out)) return 0;
+  found->what = DueFound::BEYOND;
+  found->due = now;
+  found->paying = d.paying;
+  found->out = out;
+  return PAYMENT_NOT_DUE;
+}
+
+}  // namespace
+
+int WeighDue(const DueSeen& seen, const DueWeighed& d, double* weighed) {
+  DueFound found;
+  int result = Weigh(seen, d, weighed, &found);
+  // A batch leaves its document out untold.
+  if (seen.rule == DueSeen::ASK && seen.found) *seen.found = found;
+  return result;
+}
+
+bool AnswerDueFound(DueSeen* seen) {
+  if (!seen->found) return false;
+  DueFound found = *seen->found;
+  *seen->found = DueFound{};
+  switch (found.what) {
+    case DueFound::DELETED: {
+      std::string text = PrintfQStr(Sys("Zapłata dokumentu %s nie została zapisana."), found.number.c_str());
+      MessageWindow(MB_WARNING, text.c_str(), Sys("Dokument został usunięty na innym stanowisku."));
+      return false;
+    }
+    // The header stays as it was read under the locks: the road's refusal
+    // tells by it.
+    case DueFound::REFUSED: seen->refusedNow(true); return false;
+    case DueFound::BEYOND:
+      if (!PaymentBeyondDueAllowed(found.due, found.paying, found.out)) return false;
+      seen->known = true;
+      seen->amount = found.due;
+      return true;
+    default: return false;
+  }
 }
 
 int WeighDueOfCurrentHeader(const DueSeen& seen, int type, int year, double paying, DueSeen* confirmed) {

@@ -19,8 +19,9 @@ struct DueWeighed {
 };
 
 // 0 when the payment is to be written; PAYMENT_NOT_DUE when the document
-// was deleted (told), a payment beyond what is due now was not confirmed,
-// or the batch leaves the document out.
+// was deleted, the road refuses it now, the payment goes beyond what is
+// due now (each left in `seen.found` for the road to tell or ask once its
+// locks are let go; nothing is told here), or the batch leaves it out.
 // `now` takes what is due now, as the operator's figure is made, when it
 // was weighed.
 int WeighDue(const DueSeen& seen, const DueWeighed& document, double* now = nullptr);

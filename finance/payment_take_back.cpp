@@ -1,7 +1,7 @@
 // A payment's change taken back after a refused write: the settlement
 // entry, the source's record and lines as they were read, then the cash
 // entry, and last the header's mark; the operator told of what did not go
-// back.
+// back once the locks are let go.
 #include <string>
 
 #include "app/document_kinds.h"
@@ -13,8 +13,8 @@
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "finance/payment_writer.h"
+#include "finance/payments.h"
 #include "tables/cash_tables.h"
-#include "ui/message_box.h"
 
 using namespace payment_writer;
 
@@ -102,9 +102,9 @@ bool TakeBack(const HeldPayment& p, const PaymentChange& c) {
   static const std::string format = Utf8ToMazText("Nie cofnięto zapisu kasy %s dokumentu %s.");
   static const std::string paymentFormat = Utf8ToMazText("Nie cofnięto zapłaty dokumentu %s.");
   if (!entry.empty())
-    Uwaga(PrintfQStr(format.c_str(), entry.c_str(), number.c_str()));
+    TellAfterLocks(PrintfQStr(format.c_str(), entry.c_str(), number.c_str()));
   else
-    Uwaga(PrintfQStr(paymentFormat.c_str(), number.c_str()));
+    TellAfterLocks(PrintfQStr(paymentFormat.c_str(), number.c_str()));
   return false;
 }
 

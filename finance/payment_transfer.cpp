@@ -19,6 +19,7 @@
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
+#include "env/messages.h"
 #include "env/numbers.h"
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
@@ -99,7 +100,7 @@ bool Write(HeldPayment& p, const PaymentChange& c) {
 // The operator learns whose paid amount was left behind.
 void ReportNotUpdated(const std::string& number) {
   static const std::string format = Utf8ToMazText("Nie zaktualizowano zapłaty dokumentu %s.");
-  Uwaga(PrintfQStr(format.c_str(), number.c_str()));
+  TellAfterLocks(PrintfQStr(format.c_str(), number.c_str()));
 }
 
 // What the operator saw due on the reached document weighed against what
@@ -126,6 +127,8 @@ int WeighSeenDue(const HeldPayment& p, const PaymentChange& c) {
 // (nothing written); PAYMENT_NOT_DUE as the weighing of what the operator
 // saw due says (nothing written); -1 with what was written taken back.
 int WriteWhole(const PaymentChange& c) {
+  // What the write tells waits for its locks to go, and its road's.
+  PaymentTellsHeld tells;
   HeldPayment p;
   if (c.entered) p.cash = nullptr;
   int result = Reach(p, c);
@@ -145,7 +148,7 @@ int WriteWhole(const PaymentChange& c) {
   // The entry changed stays current; a finish leaves the book where it was.
   bool finish = c.finishing || c.finishingEntry;
   if (p.entry > 0 && !finish) d4go(p.cash, p.entry);
-  if (p.vatDateMoved && !finish) Uwaga(MSG_VAT_DATE_CORRECTED);
+  if (p.vatDateMoved && !finish) TellAfterLocks(EnvFindString(MSG_VAT_DATE_CORRECTED));
   if (!p.unreached) return 0;
   ReportNotUpdated(FldQStr(Cash("DOK"), 1));
   return 1;

@@ -57,6 +57,7 @@ constexpr int SOURCE_AUXILIARY_SALES = 4;
 // (the cash book's form); CASH, the amount due less what the cash book
 // holds (an entry booking what the header counts paid already, the cash
 // book of one document).
+struct DueFound;
 struct DueSeen {
   enum Rule { ASK, LEAVE_OUT };
   enum Basis { HEADER, SETTLEMENT, CASH };
@@ -65,19 +66,43 @@ struct DueSeen {
   double amount = 0;
   Basis basis = HEADER;
   // The road's own refusal of the document (taken into a final invoice,
-  // say), asked again of the header read under the locks; it tells the
-  // operator. NULL: none.
-  bool (*refusedNow)() = nullptr;
+  // say), asked again of the header read under the locks, quietly; with
+  // `tell` true it tells the operator too. NULL: none.
+  bool (*refusedNow)(bool tell) = nullptr;
+  // ASK: where the weighing leaves what the operator is to be told or
+  // asked, for the road to answer once it has let every lock go.
+  DueFound* found = nullptr;
 };
-// A payment weighed so: nothing written, as the operator answered, as the
-// batch leaves it, or told that the document was deleted meanwhile.
+// A payment weighed so: nothing written, as the batch leaves it, or for
+// the road to tell or ask what the weighing found.
 constexpr int PAYMENT_NOT_DUE = 2;
+
+// What the weighing under the locks found for the operator: the document
+// deleted meanwhile (its number), refused by the road now, or a payment
+// beyond what is due now (both figures in PLN; `out`, a payment out, is
+// beyond when below it). Nothing is told while a lock is held: a box
+// standing would stop every other workstation's payment.
+struct DueFound {
+  enum What { NOTHING, DELETED, REFUSED, BEYOND };
+  What what = NOTHING;
+  std::string number;
+  double due = 0, paying = 0;
+  bool out = false;
+};
+// With every lock of the road let go: the operator told or asked what the
+// weighing left in `seen->found`, which is emptied. True when a payment
+// beyond what is due now was confirmed: `seen` then takes the figure
+// confirmed, for the road to take its locks again and weigh again against
+// it (silent while it stands). False when nothing was found, a refusal or
+// deletion was told, or the question was answered Esc (an end request's
+// too): nothing is to be written.
+bool AnswerDueFound(DueSeen* seen);
 
 // The current sales header (of source `type` and year `year`), read under
 // its caller's locks, weighed before anything is written for it as the
 // payment's write weighs it (`paying` in PLN): 0, `confirmed` taking the
 // figure as it stands now, for the write to weigh against; or
-// PAYMENT_NOT_DUE.
+// PAYMENT_NOT_DUE, what was found left in `seen.found`.
 int WeighDueOfCurrentHeader(const DueSeen& seen, int type, int year, double paying, DueSeen* confirmed);
 
 // Writes the document's settlement entry (added, or overwritten by its key).
@@ -243,6 +268,21 @@ int WriteHeldSettlement(HeldEntries& held, const PlatnoscKasowa& request);
 int PutBackHeldEntries(const HeldEntries& held);
 // Unlocks and closes what is held.
 void ReleaseDocumentEntries(HeldEntries& held);
+
+// While one stands, the boxes a payment's write has for its operator wait
+// for the last to go: its road holds locks another workstation's road
+// needs, and lets them go before it. Each road's write stands one over its
+// own locks.
+class PaymentTellsHeld {
+ public:
+  PaymentTellsHeld();
+  ~PaymentTellsHeld();   // the boxes kept, in order, once the last goes
+  PaymentTellsHeld(const PaymentTellsHeld&) = delete;
+  PaymentTellsHeld& operator=(const PaymentTellsHeld&) = delete;
+};
+// A warning of a payment's write: kept while a PaymentTellsHeld stands,
+// else shown at once.
+void TellAfterLocks(const std::string& text);
 
 // The operator learns that the payment of document `number` was not written
 // (`result` r4locked: another workstation held its data).

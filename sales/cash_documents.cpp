@@ -102,6 +102,8 @@ int dopisz_dokumenty_kasowe_listy(DbScanCtx* list) {
   d4tag_select(Z5KASA.table, Z5KASA.tag[CASH_TAG_SOURCE]);
   int count = 0;
   {
+    // What the writes tell waits for the headers' lock to go.
+    PaymentTellsHeld tells;
     Progress progress;
     // The whole table is locked, so the documents are read as stored and
     // none changes under the batch.

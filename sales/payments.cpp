@@ -105,20 +105,27 @@ bool EmptyRegister() { return CurrentBrowse && EmptyBrowseWarning(CurrentBrowse)
 
 void Refused(const char* first) { MessageWindow(MB_WARNING, first, MSG_CHANGES_NOT_ADVISED, " "); }
 
-// The refusals of " KP " in the auxiliary register.
-bool KpRefused() {
-  if (Register() != 2) return false;
+// The refusal of " KP " in the auxiliary register, NULL for none.
+const char* KpRefusal() {
+  if (Register() != 2) return nullptr;
   int kind = Kind();
   const char* proForma = Sys("Faktura pro forma ma fakturę zbiorczą.");
   const char* hasFinal = EnvFindString(MSG_HAS_FINAL_INVOICE);
   if (WorkingYear() >= FIRST_YEAR_2024) {
-    if (kind == 11 || kind == 10) return Refused(hasFinal), true;
-    if (kind == 6) return Refused(proForma), true;
+    if (kind == 11 || kind == 10) return hasFinal;
+    if (kind == 6) return proForma;
   } else {
-    if (f4int(Header("TYM")) > 0 && kind == 9) return Refused(hasFinal), true;
-    if (f4int(Header("AKT")) == 2 && kind == 6) return Refused(proForma), true;
+    if (f4int(Header("TYM")) > 0 && kind == 9) return hasFinal;
+    if (f4int(Header("AKT")) == 2 && kind == 6) return proForma;
   }
-  return false;
+  return nullptr;
+}
+
+// Whether " KP " refuses the current header, told with `tell`.
+bool KpRefused(bool tell = true) {
+  const char* refusal = KpRefusal();
+  if (refusal && tell) Refused(refusal);
+  return refusal != nullptr;
 }
 
 // The payment's entry window, open for its scope.
@@ -171,10 +178,11 @@ bool AdvanceInvoice() {
   return WorkingYear() < FIRST_YEAR_2024 ? Register() == 2 && Kind() == 9 : Kind() == 11;
 }
 
-// Ctrl+P's refusal of an advance invoice taken into a final one (told).
-bool GatheredAdvanceRefused() {
+// Ctrl+P's refusal of an advance invoice taken into a final one, told
+// with `tell`.
+bool GatheredAdvanceRefused(bool tell = true) {
   if (!AdvanceInvoice() || f4int(Header("TYM")) <= 0) return false;
-  Refused(EnvFindString(MSG_HAS_FINAL_INVOICE));
+  if (tell) Refused(EnvFindString(MSG_HAS_FINAL_INVOICE));
   return true;
 }
 
@@ -184,8 +192,12 @@ double DueLeft(double due, double paid, double cash) {
   return due - (due < 0 ? std::min(paid, cash) : std::max(paid, cash));
 }
 
-bool PaymentBeyondDueAllowed(double due, double paid) {
-  if (ROUND(due < 0 ? due - paid : paid - due, 2) <= 0) return true;
+bool PaymentBeyondDue(double due, double paid, bool out) {
+  return ROUND(out ? due - paid : paid - due, 2) > 0;
+}
+
+bool PaymentBeyondDueAllowed(double due, double paid, bool out) {
+  if (!PaymentBeyondDue(due, paid, out)) return true;
   std::string beyond = PrintfQStr(Sys("Kwota wpłacana %.2f przekracza kwotę należną %.2f."), paid, due);
   return MessageWindow(MB_YES_ESC, beyond.c_str(), Sys("Czy zapisać wpłatę?")) != KEY_ESC;
 }
@@ -254,12 +266,11 @@ void TellPaymentNotWritten(int result) {
 }
 
 // The settlement entry refreshed before a cash entry is written for the
-// document: a payment the entry could not follow is not written (told).
-bool SettlementRefreshedForPayment() {
+// document: 0 when it was (or needed nothing), else the write's result:
+// a payment the entry could not follow is not written.
+int SettlementRefreshedForPayment() {
   int settled = zapisz_rozliczenie_dokumentu(1);
-  if (settled == 0 || settled == 1) return true;
-  TellPaymentNotWritten(settled);
-  return false;
+  return settled == 1 ? 0 : settled;
 }
 
 // The cash entry of the current header written at once (the whole amount
@@ -286,7 +297,7 @@ int WriteCashPayment(const char* data, double kwota, int how, const DueSeen* see
 }
 
 // The payment's entry printed once written, else the operator told (unless
-// the weighing told or had the answer already), the locks let go by then.
+// what the weighing found was told or asked), the locks let go by then.
 // 0, or -1.
 int CashPaymentDone(int result) {
   if (result == 0) {
@@ -297,29 +308,46 @@ int CashPaymentDone(int result) {
   return -1;
 }
 
-// A payment the operator typed after seeing what `seen` says: the cash
-// book and the header locked first (in the payment's own order) and the
-// header read again under them, what is due weighed before the settlement
-// entry is refreshed from what another workstation left (nothing written
-// for a payment not confirmed, or a document deleted meanwhile), the
-// payment's write weighing it again under its own locks. 0 or -1.
-int WriteTypedCashPayment(const char* date, double amount, int how, const DueSeen& seen) {
+// One try of a typed payment: the cash book and the header locked first
+// (in the payment's own order) and the header read again under them,
+// what is due weighed before the settlement entry is refreshed from what
+// another workstation left (nothing written for a payment beyond what is
+// due now, or a document deleted meanwhile: left in `seen.found`), the
+// payment's write weighing it again under its own locks; all let go. The
+// write's result, or the refresh's in `*refused`.
+int TryTypedCashPayment(const char* date, double amount, int how, const DueSeen& seen, int* refused) {
+  PaymentTellsHeld tells;
   DbTable* cash = Z5KASA.table;
   DbTable* headers = Z5SPRZ.table;
   long record = d4recno(headers);
   bool book = cash && !cash->file_locked;
   int result = book ? set_lock(cash, -1) : 0;
   if (result == 0) result = go_and_lock(headers, record);
-  bool refreshed = true;
   DueSeen confirmed;
   if (result == 0) result = WeighDueOfCurrentHeader(seen, SourceType(), WorkingYear(), amount, &confirmed);
   if (result == 0) {
-    refreshed = SettlementRefreshedForPayment();
-    if (refreshed) result = WriteCashPayment(date, amount, how, &confirmed);
+    *refused = SettlementRefreshedForPayment();
+    if (*refused == 0) result = WriteCashPayment(date, amount, how, &confirmed);
   }
   d4unlock(headers);
   if (book) d4unlock(cash);
-  if (!refreshed) return -1;
+  return result;
+}
+
+// A payment the operator typed after seeing what `seen` says, tried under
+// its locks; what the weighing found told or asked with every lock let
+// go, and a payment confirmed tried again, weighed against the figure
+// confirmed. 0 or -1.
+int WriteTypedCashPayment(const char* date, double amount, int how, DueSeen seen) {
+  DueFound found;
+  seen.found = &found;
+  int result = 0, refused = 0;
+  do result = TryTypedCashPayment(date, amount, how, seen, &refused);
+  while (refused == 0 && result == PAYMENT_NOT_DUE && AnswerDueFound(&seen));
+  if (refused != 0) {
+    TellPaymentNotWritten(refused);
+    return -1;
+  }
   return CashPaymentDone(result == 0 || result == r4locked || result == PAYMENT_NOT_DUE ? result : -1);
 }
 
@@ -389,7 +417,7 @@ int wprowadz_platnosc(int rejestr) {
     key = g4read();
     remove_help_line();
   }
-  if (key != KEY_F2 || !PaymentBeyondDueAllowed(remaining, paid)) return 0;
+  if (key != KEY_F2 || !PaymentBeyondDueAllowed(remaining, paid, remaining < 0)) return 0;
   DbTable* headers = Z5SPRZ.table;
   // Another workstation may take the invoice into a final one meanwhile.
   DueSeen seen{DueSeen::ASK, true, remaining, DueSeen::HEADER, GatheredAdvanceRefused};
@@ -397,12 +425,20 @@ int wprowadz_platnosc(int rejestr) {
                          advance ? SpreadOverAdvanceLines : nullptr, SettlementRequestOfDocument, &seen};
   std::memcpy(payment.date, date, sizeof payment.date);
   // The header, its lines and its settlement entry (which follows the paid
-  // state whether settled or not) together, under the whole headers' lock.
-  int result = set_lock(headers, -1);
-  if (result == 0) {
-    result = SaveEnteredPayment(payment);
-    d4unlock(headers);
-  }
+  // state whether settled or not) together, under the whole headers' lock;
+  // what the weighing found told or asked with it let go, and a payment
+  // confirmed tried again.
+  DueFound found;
+  seen.found = &found;
+  int result = 0;
+  do {
+    PaymentTellsHeld tells;
+    result = set_lock(headers, -1);
+    if (result == 0) {
+      result = SaveEnteredPayment(payment);
+      d4unlock(headers);
+    }
+  } while (result == PAYMENT_NOT_DUE && AnswerDueFound(&seen));
   if (result != 0 && result != PAYMENT_NOT_DUE) TellPaymentNotWritten(result);
   Redisplay();
   return 0;
@@ -432,7 +468,7 @@ int wplata_kp_dokumentu() {
     Uwaga(MSG_AMOUNT_POSITIVE);
     return 0;
   }
-  if (!PaymentBeyondDueAllowed(due, paid)) return 0;
+  if (!PaymentBeyondDueAllowed(due, paid, due < 0)) return 0;
   WriteTypedCashPayment(date, paid, PAYMENT_PASS_ON, DueSeen{DueSeen::ASK, true, due, DueSeen::HEADER, KpRefused});
   Redisplay();
   return 0;

@@ -27,10 +27,13 @@ int dopisz_platnosc_do_kasy(PlatnoscKasowa* request, int komunikat);
 // cash book holds is counted (the smaller, for an amount to pay back): a
 // payment cut off before it reached the paid amount still counts. Unrounded.
 double DueLeft(double due, double paid, double cash);
-// A payment beyond what is still due (both in PLN; a correction's below
-// it) is asked about first, naming both amounts; true when it is to be
-// written.
-bool PaymentBeyondDueAllowed(double due, double paid);
+// Whether `paid` goes beyond what is still `due` (both in PLN): above it,
+// or below it for a payment out (`out`: a correction paid back, a
+// purchase paid by KW), whatever is left due, none included.
+bool PaymentBeyondDue(double due, double paid, bool out);
+// A payment beyond what is still due is asked about first, naming both
+// amounts; true when it is to be written.
+bool PaymentBeyondDueAllowed(double due, double paid, bool out);
 // The settlement request of the current header (the amount due and paid in
 // PLN, the document and its buyer); false when nothing is due.
 bool SettlementRequestOfDocument(PlatnoscKasowa* request);

@@ -1,8 +1,9 @@
 // A payment weighs what is still due on its document under its own locks,
 // against what the operator saw before: another workstation (a second
 // process here) may have paid the document, paid part of it or deleted it
-// meanwhile. Without a screen a question answers Esc, and its text is
-// kept as the box's.
+// meanwhile. Nothing is told under the locks: the write leaves what it
+// found, and its road tells or asks it once they are let go. Without a
+// screen a question answers Esc, and its text is kept as the box's.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,9 +13,12 @@
 
 #include "db/db_lock.h"
 #include "env/session/field_text.h"
+#include "env/temp_strings.h"
+#include "ui/record_stamp.h"
 #include "finance/payments.h"
 #include "sales/payments.h"
 #include "tables/cash_tables.h"
+#include "tables/vat_tables.h"
 #include "tests/sales/sales_fixture.h"
 #include "tests/support/child_waits.h"
 
@@ -132,10 +136,48 @@ TEST_P(TypedPaymentDueTest, IsWeighedAgainstWhatIsDueNow) {
   if (HasFatalFailure()) return;
   Boxes();
   PlatnoscKasowa r = Request(63.90);
-  DueSeen seen{DueSeen::ASK, true, 63.90};
+  DueFound found;
+  DueSeen seen{DueSeen::ASK, true, 63.90, DueSeen::HEADER, nullptr, &found};
   EXPECT_EQ(ZapiszPlatnoscDokumentu(&r, PAYMENT_PASS_ON, &seen), c.result);
+  EXPECT_EQ(Boxes(), "") << "told under the locks";
+  EXPECT_FALSE(AnswerDueFound(&seen));
   EXPECT_EQ(Boxes(), c.box);
   EXPECT_EQ(Figures(), c.figures);
+}
+
+// A payment beyond what is due now, confirmed, is written again weighed
+// against the figure confirmed: asked again when another workstation paid
+// more meanwhile, written silently while the figure stands.
+TEST_F(PaymentDueTest, APaymentConfirmedIsWeighedAgainstTheFigureConfirmed) {
+  Elsewhere(DoneElsewhere::PAID_PART);
+  if (HasFatalFailure()) return;
+  Boxes();
+  DueFound found;
+  DueSeen seen{DueSeen::ASK, true, 63.90, DueSeen::HEADER, nullptr, &found};
+  PlatnoscKasowa r = Request(63.90);
+  ASSERT_EQ(ZapiszPlatnoscDokumentu(&r, PAYMENT_PASS_ON, &seen), PAYMENT_NOT_DUE);
+  ASSERT_EQ(found.what, DueFound::BEYOND);
+  EXPECT_DOUBLE_EQ(found.due, 33.90);
+  EXPECT_DOUBLE_EQ(found.paying, 63.90);
+  // The operator's yes: 33.90 confirmed. Another 30.00 paid meanwhile.
+  DueSeen confirmed{DueSeen::ASK, true, 33.90, DueSeen::HEADER, nullptr, &found};
+  found = DueFound{};
+  Elsewhere(DoneElsewhere::PAID_PART);
+  if (HasFatalFailure()) return;
+  r = Request(63.90);
+  EXPECT_EQ(ZapiszPlatnoscDokumentu(&r, PAYMENT_PASS_ON, &confirmed), PAYMENT_NOT_DUE);
+  EXPECT_EQ(Boxes(), "");
+  EXPECT_FALSE(AnswerDueFound(&confirmed));
+  EXPECT_EQ(Boxes(), "Kwota wpłacana 63.90 przekracza kwotę należną 3.90.\nCzy zapisać wpłatę?");
+  EXPECT_EQ(Figures(), "kasa: 30.00 30.00\nnaglowek: 60.00 N");
+  // 3.90 confirmed, nothing paid meanwhile: written without a question.
+  confirmed.known = true;
+  confirmed.amount = 3.90;
+  r = Request(63.90);
+  EXPECT_EQ(ZapiszPlatnoscDokumentu(&r, PAYMENT_PASS_ON, &confirmed), 0);
+  EXPECT_EQ(found.what, DueFound::NOTHING);
+  EXPECT_EQ(Boxes(), "");
+  EXPECT_EQ(Figures(), "kasa: 30.00 30.00 63.90\nnaglowek: 123.90 T");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, TypedPaymentDueTest, ::testing::ValuesIn(TYPED_PAYMENTS),
@@ -147,31 +189,45 @@ TEST_F(PaymentDueTest, APaymentEnteredByHandIsWeighedToo) {
   Elsewhere(DoneElsewhere::PAID_PART);
   if (HasFatalFailure()) return;
   Boxes();
-  DueSeen seen{DueSeen::ASK, true, 63.90};
+  DueFound found;
+  DueSeen seen{DueSeen::ASK, true, 63.90, DueSeen::HEADER, nullptr, &found};
   EnteredPayment payment{SOURCE_SALES, 2026, 1, 63.90, "20261211", nullptr, nullptr, SettlementRequestOfDocument,
                          &seen};
   ASSERT_EQ(set_lock(Z5SPRZ.table, -1), 0);
   EXPECT_EQ(SaveEnteredPayment(payment), PAYMENT_NOT_DUE);
   d4unlock(Z5SPRZ.table);
+  EXPECT_EQ(Boxes(), "");
+  EXPECT_FALSE(AnswerDueFound(&seen));
   EXPECT_EQ(Boxes(), "Kwota wpłacana 63.90 przekracza kwotę należną 33.90.\nCzy zapisać wpłatę?");
   EXPECT_EQ(Figures(), "kasa: 30.00\nnaglowek: 30.00 N");
 }
 
 // The road's own refusal is asked again of the header as the write reads
-// it under its locks: an advance invoice taken into a final invoice on
-// another workstation after this one's form opened is not paid.
-bool TakenIntoFinalInvoice() { return f4int(d4field(Z5SPRZ.table, "TYM")) > 0; }
+// it under its locks, quietly, and told by the header so read once they
+// are let go: an advance invoice taken into a final invoice on another
+// workstation after this one's form opened is not paid.
+std::string refusalsTold;
+bool TakenIntoFinalInvoice(bool tell) {
+  bool taken = f4int(d4field(Z5SPRZ.table, "TYM")) > 0;
+  if (taken && tell) refusalsTold += "taken ";
+  return taken;
+}
 
 TEST_F(PaymentDueTest, TheRoadsRefusalIsAskedOfTheHeaderReadUnderTheLocks) {
   Elsewhere(DoneElsewhere::GATHERED, false);
   if (HasFatalFailure()) return;
   ASSERT_EQ(f4int(d4field(Z5SPRZ.table, "TYM")), 0);   // as the form saw it
-  DueSeen seen{DueSeen::ASK, true, 63.90, DueSeen::HEADER, TakenIntoFinalInvoice};
+  refusalsTold.clear();
+  DueFound found;
+  DueSeen seen{DueSeen::ASK, true, 63.90, DueSeen::HEADER, TakenIntoFinalInvoice, &found};
   EnteredPayment payment{SOURCE_SALES, 2026, 1, 63.90, "20261211", nullptr, nullptr, SettlementRequestOfDocument,
                          &seen};
   ASSERT_EQ(set_lock(Z5SPRZ.table, -1), 0);
   EXPECT_EQ(SaveEnteredPayment(payment), PAYMENT_NOT_DUE);
   d4unlock(Z5SPRZ.table);
+  EXPECT_EQ(refusalsTold, "");
+  EXPECT_FALSE(AnswerDueFound(&seen));
+  EXPECT_EQ(refusalsTold, "taken ");
   EXPECT_EQ(Figures(), "kasa:\nnaglowek:  N");
 }
 
@@ -182,15 +238,19 @@ TEST_F(PaymentDueTest, AnEntryBookingAPaymentIsWeighedByTheCashBook) {
   SetFields(Z5SPRZ.table, {{"PLA", "GOTÓWKA"}, {"KZA", "63.90"}, {"ZAP", "T"}});
   ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
   ASSERT_EQ(d4flush(Z5SPRZ.table), 0);
-  DueSeen seen{DueSeen::ASK, true, 63.90, DueSeen::CASH};
+  DueFound found;
+  DueSeen seen{DueSeen::ASK, true, 63.90, DueSeen::CASH, nullptr, &found};
   PlatnoscKasowa r = Request(63.90);
   // The header counts 63.90 paid: weighed by it, nothing would be due.
   EXPECT_EQ(ZapiszPlatnoscDokumentu(&r, PAYMENT_RECORDED, &seen), 0);
+  EXPECT_FALSE(AnswerDueFound(&seen));
   EXPECT_EQ(Boxes(), "");
   EXPECT_EQ(Figures(), "kasa: 63.90\nnaglowek: 63.90 T");
   // Offered again by a form opened before that entry was written.
   r = Request(63.90);
   EXPECT_EQ(ZapiszPlatnoscDokumentu(&r, PAYMENT_RECORDED, &seen), PAYMENT_NOT_DUE);
+  EXPECT_EQ(Boxes(), "");
+  EXPECT_FALSE(AnswerDueFound(&seen));
   EXPECT_EQ(Boxes(), "Kwota wpłacana 63.90 przekracza kwotę należną 0.00.\nCzy zapisać wpłatę?");
   EXPECT_EQ(Figures(), "kasa: 63.90\nnaglowek: 63.90 T");
 }
@@ -220,13 +280,158 @@ TEST_P(BatchPaymentDueTest, LeavesOutADocumentPaidMeanwhile) {
   if (HasFatalFailure()) return;
   Boxes();
   PlatnoscKasowa r = Request(63.90);
-  DueSeen seen{DueSeen::LEAVE_OUT, true, 63.90};
+  DueFound found;
+  DueSeen seen{DueSeen::LEAVE_OUT, true, 63.90, DueSeen::HEADER, nullptr, &found};
   EXPECT_EQ(ZapiszPlatnoscDokumentu(&r, PAYMENT_IN_FULL, &seen), c.result);
+  EXPECT_EQ(found.what, DueFound::NOTHING);
   EXPECT_EQ(Boxes(), "");
   EXPECT_EQ(Figures(), c.figures);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, BatchPaymentDueTest, ::testing::ValuesIn(BATCH_PAYMENTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A payment out, weighed against what the cash book's form showed: a KW of
+// FZ/1, a purchase of 200.00 with its settlement entry, or of FK/1, a
+// correction paying back 12.30 (its settlement's " Wypłata "), written
+// after another workstation paid it back by a KW of its own, whole or in
+// part. Paid whole, none is due: the KW goes beyond that as much as one
+// paid in part meanwhile, and is asked about too.
+enum class PaidOut { PURCHASE, CORRECTION };
+
+struct PayOutCase {
+  const char* name;
+  PaidOut document;
+  double meanwhile;   // the other workstation's KW, 0 none
+  int result;
+  const char* box;
+  const char* figures;
+};
+
+const PayOutCase PAY_OUTS[] = {
+    {"PurchaseNothingMeanwhile", PaidOut::PURCHASE, 0, 0, "",
+     "kasa: -200.00\ndokument: 200.00 T\nrozliczenie: 200.00 R"},
+    {"PurchasePaidWholeMeanwhile", PaidOut::PURCHASE, -200, PAYMENT_NOT_DUE,
+     "Kwota wpłacana -200.00 przekracza kwotę należną 0.00.\nCzy zapisać wpłatę?",
+     "kasa: -200.00\ndokument: 200.00 T\nrozliczenie: 200.00 R"},
+    {"PurchasePaidPartMeanwhile", PaidOut::PURCHASE, -150, PAYMENT_NOT_DUE,
+     "Kwota wpłacana -200.00 przekracza kwotę należną -50.00.\nCzy zapisać wpłatę?",
+     "kasa: -150.00\ndokument: 150.00 N\nrozliczenie: 150.00 N"},
+    {"CorrectionNothingMeanwhile", PaidOut::CORRECTION, 0, 0, "",
+     "kasa: -12.30\ndokument: -12.30 T\nrozliczenie: -12.30 R"},
+    {"CorrectionPaidBackWholeMeanwhile", PaidOut::CORRECTION, -12.30, PAYMENT_NOT_DUE,
+     "Kwota wpłacana -12.30 przekracza kwotę należną 0.00.\nCzy zapisać wpłatę?",
+     "kasa: -12.30\ndokument: -12.30 T\nrozliczenie: -12.30 R"},
+};
+
+class PayOutDueTest : public PaymentDueTest, public ::testing::WithParamInterface<PayOutCase> {
+ protected:
+  bool Purchase() const { return GetParam().document == PaidOut::PURCHASE; }
+  // FZ/1 with its line, or FK/1 at record 2, and its settlement entry.
+  void Seed() {
+    PlatnoscKasowa due{};
+    std::strcpy(due.waluta, "PLN");
+    due.rok = 2026;
+    std::strcpy(due.data, "20261201");
+    std::strcpy(due.termin, "20261215");
+    if (Purchase()) {
+      ASSERT_EQ(OpenZ5ZAKU(2026, 0), 0);
+      ASSERT_EQ(OpenZ5ZAKE(2026, 0), 0);
+      AppendRecord(Z5ZAKU.table, {{"TYV", "1"}, {"REC", "1"}, {"KKS", "1"}, {"STM", "1"}, {"DZK", "20261201"}});
+      AppendRecord(Z5ZAKE.table, {{"REK", "1"}, {"WAB", "200"}, {"WAN", "162.60"}});
+      d4close(Z5ZAKE.table);
+      d4close(Z5ZAKU.table);
+      due.rodzaj = 'Z';
+      due.kwota = 200;
+      due.typ_zrodla = SOURCE_PURCHASES;
+      due.rekord = 1;
+      std::strcpy(due.numer_dokumentu, "FZ/1");
+    } else {
+      Header({{"TYV", "3"}, {"PRE", "  FK"}, {"NRV", "1"}, {"PLA", "GOTÓWKA"}, {"ZAP", "N"}, {"KRN", "-10"},
+              {"KRV", "-2.30"}, {"DAW", "20261201"}, {"DPL", "20261215"}});
+      ASSERT_EQ(d4flush(Z5SPRZ.table), 0);
+      ASSERT_EQ(d4go(Z5SPRZ.table, 2), 0);
+      due.rodzaj = 'Z';
+      due.kwota = -12.30;
+      due.typ_zrodla = SOURCE_SALES;
+      due.rekord = 2;
+      std::strcpy(due.numer_dokumentu, "FK/1");
+    }
+    ASSERT_EQ(ZapiszRozliczenie(1, &due), 0);
+  }
+  // A KW of the document in the cash book's buffer, written as its form
+  // writes it, weighed against `seen` when given.
+  int PayOut(double amount, DueSeen* seen) {
+    DbTable* cash = Z5KASA.table;
+    if (d4append_start(cash, 0) != 0) return -1;
+    d4blank(cash);
+    SetFields(cash, {{"TYP", "2"}, {"TYZ", Purchase() ? "2" : "1"}, {"ROK", "2026"}, {"REK", Purchase() ? "1" : "2"},
+                     {"KWO", PrintfQStr("%.2f", amount)}, {"DAT", "20261210"},
+                     {"DOK", Purchase() ? "FZ/1" : "FK/1"}});
+    set_pass_inf(0, d4field(cash, "INF"));
+    return SaveCashEntry(0, nullptr, Purchase() ? TRANSFER_OPEN_ALL : 0, seen);
+  }
+  void PaidOutElsewhere(double amount) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      d4close_all(&env->engine);
+      if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0 || OpenZ5KASA(0) != 0 || d4go(Z5SPRZ.table, 2 - Purchase()) != 0)
+        _exit(1);
+      _exit(PayOut(amount, nullptr) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_TRUE(AwaitChildEnd(child, &status, "the other workstation to pay out"));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  // The cash entries' amounts, the document's paid amount and flag, its
+  // settlement entry's paid amount and state.
+  std::string PaidFigures() {
+    std::string out = "kasa:";
+    DbTable* cash = Z5KASA.table;
+    for (long n = 1; n <= d4reccount(cash); n++) {
+      EXPECT_EQ(d4go(cash, n), 0);
+      if (!d4deleted(cash)) out += " " + Trimmed(cash, "KWO");
+    }
+    DbTable* document = Z5SPRZ.table;
+    long record = 2;
+    if (Purchase()) {
+      EXPECT_EQ(OpenZ5ZAKU(2026, 0), 0);
+      document = Z5ZAKU.table;
+      record = 1;
+    }
+    EXPECT_EQ(d4go(document, record), 0);
+    out += "\ndokument: " + Trimmed(document, "KZA") + " " + FieldText(document, "ZAP");
+    if (Purchase()) d4close(document);
+    EXPECT_EQ(OpenZ5ROZL(0), 0);
+    EXPECT_EQ(d4go(Z5ROZL.table, 1), 0);
+    out += "\nrozliczenie: " + Trimmed(Z5ROZL.table, "ZAP") + " " + FieldText(Z5ROZL.table, "ROL");
+    d4close(Z5ROZL.table);
+    return out;
+  }
+};
+
+TEST_P(PayOutDueTest, IsWeighedAgainstWhatIsLeftToPayOut) {
+  const PayOutCase& c = GetParam();
+  Seed();
+  if (HasFatalFailure()) return;
+  if (c.meanwhile != 0) PaidOutElsewhere(c.meanwhile);
+  if (HasFatalFailure()) return;
+  if (!Purchase()) {
+    ASSERT_EQ(d4go(Z5SPRZ.table, 2), 0);
+  }
+  Boxes();
+  const double shown = Purchase() ? -200 : -12.30;
+  DueFound found;
+  DueSeen seen{DueSeen::ASK, true, shown, DueSeen::SETTLEMENT, nullptr, &found};
+  EXPECT_EQ(PayOut(shown, &seen), c.result);
+  EXPECT_EQ(Boxes(), "") << "told under the locks";
+  EXPECT_FALSE(AnswerDueFound(&seen));
+  EXPECT_EQ(Boxes(), c.box);
+  EXPECT_EQ(PaidFigures(), c.figures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PayOutDueTest, ::testing::ValuesIn(PAY_OUTS),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

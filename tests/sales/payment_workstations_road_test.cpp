@@ -5,9 +5,12 @@
 // deleted document's payment is refused and told. Whatever A answers, the
 // cash book, the header and the settlement say the same once: B's payment
 // alone, or FV/1 gone with nothing left of it. The same for a KW paying
-// back FK/1, a correction of FV/1.
+// back FK/1, a correction of FV/1. And while A's box stands, its road
+// holds no lock: a third program pays or deletes FV/2 meanwhile without
+// waiting, and A's answer is weighed again.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <ostream>
@@ -110,7 +113,7 @@ const Meeting MEETINGS[] = {
 
 void PrintTo(const Meeting& m, std::ostream* out) { *out << m.name; }
 
-class PaymentWorkstationsRoadTest : public PaymentRoadTest, public ::testing::WithParamInterface<Meeting> {
+class WorkstationsRoadTest : public PaymentRoadTest {
  protected:
   // B: a second program on the same firm and program directory, run to its
   // end with a screen dump and an output of its own.
@@ -133,6 +136,8 @@ class PaymentWorkstationsRoadTest : public PaymentRoadTest, public ::testing::Wi
     return errors;
   }
 };
+
+class PaymentWorkstationsRoadTest : public WorkstationsRoadTest, public ::testing::WithParamInterface<Meeting> {};
 
 TEST_P(PaymentWorkstationsRoadTest, ThePaymentSavedLastWeighsWhatTheOtherWorkstationDid) {
   const Meeting& row = GetParam();
@@ -180,5 +185,160 @@ TEST_P(PaymentWorkstationsRoadTest, ThePaymentSavedLastWeighsWhatTheOtherWorksta
 
 INSTANTIATE_TEST_SUITE_P(Rows, PaymentWorkstationsRoadTest, ::testing::ValuesIn(MEETINGS),
                          [](const ::testing::TestParamInfo<Meeting>& info) { return std::string(info.param.name); });
+
+// A's box up, its road's locks let go: while A's question (or the deleted
+// document's box) stands, a third program C pays FV/2, a second invoice of
+// 63.90 (or deletes it, or pays FV/1 further), and ends without ever
+// waiting for the data; then A's answer does what it says, weighed again
+// under the locks it takes once more. The payment after a printout takes
+// the KP's road.
+const std::string UNPAID_TWO = "naglowek: [0.00 N] [0.00 N]\nrozliczenie: [0.00 N] [0.00 N]\nkasa:\n";
+
+// C's work from START, to the first key wait after its save; and its keys
+// after that, to the menu bar.
+struct ThirdRoad {
+  std::string save;
+  const char* after;
+};
+const ThirdRoad C_RECEIPT_FV2 = {std::string(INTO_SALES) + "{END}" + RECEIPT + "{ENTER}", "{ESC}"};
+const ThirdRoad C_BY_HAND_FV2 = {std::string(INTO_SALES) + "{END}{CTRL+P}{F2}", ""};
+const ThirdRoad C_RECEIPT_30_FV1 = {std::string(INTO_SALES) + RECEIPT + "30{ENTER}", "{ESC}"};
+const ThirdRoad C_DELETE_FV2 = {std::string(INTO_SALES) + "{END}mut", ""};
+
+// The firm once B and C are done, and once A is, when A's answer wrote.
+// FV/1 and FV/2 paid, one of them by hand; both in cash; FV/1 paid twice,
+// by hand and in cash, FV/2 in cash.
+const std::string BY_HAND_AND_RECEIPT = "naglowek: [63.90 T] [63.90 T]\nrozliczenie: [63.90 R] [63.90 R]\nkasa: [63.90]\n";
+const std::string TWO_RECEIPTS =
+    "naglowek: [63.90 T] [63.90 T]\nrozliczenie: [63.90 R] [63.90 R]\nkasa: [63.90] [63.90]\n";
+const std::string TWICE_AND_RECEIPT =
+    "naglowek: [127.80 T] [63.90 T]\nrozliczenie: [127.80 R] [63.90 R]\nkasa: [63.90] [63.90]\n";
+const std::string FV2_IN_CASH = "naglowek: [63.90 T]\nrozliczenie: [63.90 R]\nkasa: [63.90]\n";
+const std::string FV2_BY_HAND = "naglowek: [63.90 T]\nrozliczenie: [63.90 R]\nkasa:\n";
+const std::string TWO_PARTS = "naglowek: [60.00 N] [0.00 N]\nrozliczenie: [60.00 N] [0.00 N]\nkasa: [30.00] [30.00]\n";
+const std::string TWO_PARTS_AND_WHOLE =
+    "naglowek: [123.90 T] [0.00 N]\nrozliczenie: [123.90 R] [0.00 N]\nkasa: [30.00] [30.00] [63.90]\n";
+
+struct HeldBox {
+  const char* name;
+  const FormRoad& a;
+  const std::string& b;
+  // What A's box says: what is due (NULL: the document deleted).
+  const char* due;
+  const ThirdRoad& c;
+  // A's keys at its box; the figure of the question asked again, when A's
+  // yes finds C's payment (NULL: not asked again).
+  const char* answer;
+  const char* dueAgain;
+  const std::string& byC;
+  const std::string* afterA = nullptr;
+};
+
+const HeldBox HELD_BOXES[] = {
+    {"ReceiptQuestion", RECEIPT_FORM, B_BY_HAND, NONE_DUE, C_RECEIPT_FV2, NO, nullptr, BY_HAND_AND_RECEIPT},
+    {"ReceiptQuestionAnsweredYes", RECEIPT_FORM, B_BY_HAND, NONE_DUE, C_RECEIPT_FV2, YES, nullptr,
+     BY_HAND_AND_RECEIPT, &TWICE_AND_RECEIPT},
+    {"ByHandQuestion", BY_HAND_FORM, B_RECEIPT, NONE_DUE, C_BY_HAND_FV2, NO, nullptr, BY_HAND_AND_RECEIPT},
+    {"ByHandQuestionAnsweredYes", BY_HAND_FORM, B_RECEIPT, NONE_DUE, C_RECEIPT_FV2, YES, nullptr, TWO_RECEIPTS,
+     &TWICE_AND_RECEIPT},
+    {"ReceiptDeletedBox", RECEIPT_FORM, B_DELETE, DELETED, C_RECEIPT_FV2, PASS, nullptr, FV2_IN_CASH},
+    {"ByHandDeletedBox", BY_HAND_FORM, B_DELETE, DELETED, C_BY_HAND_FV2, PASS, nullptr, FV2_BY_HAND},
+    {"CashBookDeletedBox", CASH_BOOK_FORM, B_DELETE, DELETED, C_DELETE_FV2, PASS, nullptr, GONE},
+    // C pays FV/1 a further 30.00 while A's question of the 33.90 left
+    // stands: A's yes asks again of the 3.90 left then; Esc there, or yes.
+    {"ReceiptConfirmedThenAskedAgain", RECEIPT_FORM, B_RECEIPT_30, REST_DUE, C_RECEIPT_30_FV1, "t{VIEW}{ESC}", "3.90",
+     TWO_PARTS},
+    {"ReceiptConfirmedTwice", RECEIPT_FORM, B_RECEIPT_30, REST_DUE, C_RECEIPT_30_FV1, "t{VIEW}t", "3.90", TWO_PARTS,
+     &TWO_PARTS_AND_WHOLE},
+};
+
+void PrintTo(const HeldBox& h, std::ostream* out) { *out << h.name; }
+
+class HeldBoxRoadTest : public WorkstationsRoadTest, public ::testing::WithParamInterface<HeldBox> {
+ protected:
+  // FV/1 and FV/2, of 63.90 each by transfer, unpaid.
+  void MakeFirmWithTwoInvoices() {
+    MakeFirmWithSales();
+    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + LEAVE);
+    RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys("100325", "Drugi Nabywca") + LEAVE);
+  }
+  // C started, its screen taken at its first key wait after its save, the
+  // keys after it typed, run to its end.
+  Outcome RunC(const ThirdRoad& c, std::string* atSave) {
+    const std::string dump = dir + "c-screen.txt", view = dir + "c-view", seen = dir + "c-seen";
+    for (const std::string& file : {dump, view, seen}) std::remove(file.c_str());
+    const std::string keys = std::string(LOGO) + c.save + "{TOUCH " + view + "}{AWAIT " + seen + "}" + c.after +
+                             TO_MENU_BAR + "z";
+    std::string command = "cd '" + firm + "' && exec env ZELSAL_HOME='" + home + "' ZELKIT_DATE='" + date +
+                          "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "' ZELKIT_DUMP='" + dump + "' '" +
+                          ZELSAL_BINARY + "' >'" + dir + "c-out.txt' 2>&1";
+    pid_t child = fork();
+    if (child == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // A program waiting for the data reads keys all the while: its stop
+    // comes either way, the notice then standing.
+    *atSave = AwaitSign(view) ? ReadFile(dump) : "(never stopped after its save)";
+    WriteFile(seen, "");
+    int status = 0;
+    if (!AwaitChildEnd(child, &status, "C to end")) return {-1, ReadFile(dump)};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dump)};
+  }
+};
+
+TEST_P(HeldBoxRoadTest, AnotherWorkstationWritesWhileTheBoxStandsAndTheAnswerIsWeighedAgain) {
+  const HeldBox& row = GetParam();
+  MakeFirmWithTwoInvoices();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Paid(), UNPAID_TWO);
+  std::remove((home + "ER.Log").c_str());
+
+  Outcome b{}, c{};
+  std::string byB, cAtSave, byC;
+  const Stopped a = RunStopping(std::string(LOGO) + row.a.open + "{VIEW}" + row.a.save + "{VIEW}" + row.answer +
+                                    "{VIEW}{ESC}{VIEW}" + TO_MENU_BAR + "z",
+                                [&](int stop) {
+                                  if (stop == 0) {
+                                    b = RunB(std::string(LOGO) + row.b + TO_MENU_BAR + "z");
+                                    byB = Paid();
+                                  } else if (stop == 1) {
+                                    c = RunC(row.c, &cAtSave);
+                                    byC = Paid();
+                                  }
+                                });
+  ASSERT_EQ(a.views.size(), row.dueAgain ? 5u : 4u);
+  EXPECT_EQ(b.exit, 0) << ReadFile(dir + "b-out.txt") << Text(b.screen);
+  EXPECT_EQ(a.exit, 0) << (a.exit == -1 ? "A never ended (killed)\n" : "") << ReadFile(dir + "out.txt");
+  EXPECT_TRUE(Shows(a.views[0], row.a.shown)) << row.a.shown << "\n" << Text(a.views[0]);
+
+  const std::string number = row.a.document;
+  const auto question = [&](const char* due) {
+    return std::vector<std::string>{
+        "Kwota wpłacana " + std::string(row.a.amount) + " przekracza kwotę należną " + due + ".", "Czy zapisać wpłatę?"};
+  };
+  const std::vector<std::string> box =
+      row.due ? question(row.due)
+              : std::vector<std::string>{"Zapłata dokumentu " + number + " nie została zapisana.",
+                                         "Dokument został usunięty na innym stanowisku."};
+  for (const std::string& text : box) EXPECT_TRUE(Shows(a.views[1], text)) << text << "\n" << Text(a.views[1]);
+  // C never waited: at its first key wait after its save no notice stood,
+  // and its work was written while A's box still stood.
+  EXPECT_EQ(c.exit, 0) << ReadFile(dir + "c-out.txt") << Text(c.screen);
+  for (const std::string& screen : {cAtSave, c.screen})
+    for (const char* waiting : {"Oczekiwanie na dostęp do danych.", "SIEĆ"})
+      EXPECT_FALSE(Shows(screen, waiting)) << waiting << "\n" << Text(screen);
+  EXPECT_EQ(byC, row.byC) << "C's work beside B's";
+  // A's yes weighed again: C's payment meanwhile is asked about anew.
+  if (row.dueAgain) {
+    for (const std::string& text : question(row.dueAgain))
+      EXPECT_TRUE(Shows(a.views[2], text)) << text << "\n" << Text(a.views[2]);
+  }
+  EXPECT_EQ(Paid(), row.afterA ? *row.afterA : row.byC);
+  EXPECT_EQ(EngineErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HeldBoxRoadTest, ::testing::ValuesIn(HELD_BOXES),
+                         [](const ::testing::TestParamInfo<HeldBox>& info) { return std::string(info.param.name); });
 
 }  // namespace
