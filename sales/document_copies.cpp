@@ -1,7 +1,9 @@
 #include "sales/document_copies.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/option_sets.h"
 #include "app/prompts.h"
@@ -38,6 +40,7 @@ namespace {
 
 constexpr int FIRST_YEAR_2024 = 2024;
 constexpr int PRO_FORMA = 6;
+constexpr int MSG_NO_LINES = 50007;   // " Brak pozycji !"
 
 bool From2024() { return WorkingYear() >= FIRST_YEAR_2024; }
 int Register() { return salesContext->rejestr; }
@@ -161,25 +164,135 @@ void UnlockBoth() {
   d4unlock(Z5SPRZ.table);
 }
 
-// The shared road: the work copies of the source, the new document from
-// them (`append`), and what `after` does with it; the source current again
-// on failure.
-template <class Append, class After>
-int Convert(Append append, After after) {
+// The goods lines of the new document at `record` take their stock by
+// `rule`, one after another, with nothing of the register locked: a
+// failure's box and its question wait for the operator without holding up
+// another workstation. 0, or -1 when one stopped.
+int TakeNewDocumentStock(long record, int (*rule)()) {
   DbTable* h = Z5SPRZ.table;
-  long record = d4recno(h);
-  if (LockBoth() != 0) return -1;
-  int result = NumberNow();
-  if (result == 0) result = kopia_robocza_dokumentu();
-  if (result == 0) {
-    result = append();
-    CloseWorkCopies();
-  }
+  DbTable* l = Z5SPRE.table;
+  if (d4go(h, record) != 0) return -1;
+  long rec = f4long(H("REC"));
+  std::vector<long> lines;
+  int rc = SeekSalesLinesByRek(rec);
+  for (; rc == 0 && !d4eof(l) && f4long(F(l, "REK")) == rec; rc = d4skip(l, 1)) lines.push_back(d4recno(l));
+  int result = rc < 0 ? -1 : 0;
+  // The rule reads the new header as well as its line.
+  for (size_t i = 0; result == 0 && i < lines.size(); i++)
+    if (d4go(h, record) != 0 || d4go(l, lines[i]) != 0 || rule() < 0) result = -1;
   zamknij_okno_raportu(1);
-  if (result == 0) result = after(record);
+  return d4go(h, record) == 0 ? result : -1;
+}
+
+// The new document's header, its entry ended: its stamp of `kind` in place
+// of the entry's mark. 0; r4locked when the operator gave up its lock's
+// wait; else -1 (a lock or a write refused, told).
+int StoreStamp(long record, int kind) {
+  DbTable* headers = Z5SPRZ.table;
+  int locked = go_and_lock(headers, record);
+  if (locked != 0) return locked == r4locked ? locked : -1;
+  set_pass_inf(kind, H("INF"));
+  int written = d4write(headers, record) == 0 && d4flush(headers) == 0 ? 0 : -1;
+  d4unlock(headers);
+  return written;
+}
+
+// The operator learns that the new document was taken back (`why`
+// r4locked: the wait for another workstation given up).
+void TellTakenBack(const char* what, int why) {
+  const std::string cause = Sys("Inne stanowisko używa danych dokumentu.");
+  MessageWindow(MB_WARNING, Sys(what).c_str(), why == r4locked ? cause.c_str() : nullptr);
+}
+
+// The new document at `record` taken back; true when it went (a take-back
+// that stopped tells so itself, leaving it for the next opening).
+bool WithdrawNew(long record) {
+  TakeBackNewDocument(record);
+  DbTable* headers = Z5SPRZ.table;
+  return d4recno(headers) == record && d4deleted(headers);
+}
+
+// Where a conversion stopped, told once the tables are let go.
+enum class Stop { NONE, NUMBER, NO_LINES, EXPORT, IMPORT, BEGUN, FINISHING, STOCK };
+
+// What a conversion is: the new document from the work copies (`append`),
+// what `after` does with it under the tables' locks (0, r4locked or -1),
+// the stock rule its lines take their stock by (none for corrections and
+// advance invoices), and what the operator is told when it is taken back.
+// A correction's entry goes on into its header form and lines.
+struct Conversion {
+  int (*append)();
+  std::function<int(long source)> after;
+  int (*stock)();
+  const char* notSaved;
+  bool entryGoesOn;
+};
+
+// The shared road: the new document bears the mark of its entry from its
+// append to its end, so that a workstation cut off anywhere leaves it for
+// the next opening to take back whole. Under the whole headers and lines
+// tables: its number, the work copies of the source, the new document
+// from them and `after`; then, the tables let go, its stock, and its own
+// stamp. Stopped anywhere, it is taken back, told, and the source is
+// current again; else the new header is.
+int Convert(const Conversion& c) {
+  DbTable* h = Z5SPRZ.table;
+  long source = d4recno(h);
+  if (BeginHeaderEntry(nullptr) != 0) return -1;
+  if (LockBoth() != 0) {
+    EndHeaderEntry();
+    return -1;
+  }
+  Stop stop = NumberNow() == 0 ? Stop::NONE : Stop::NUMBER;
+  long record = 0;
+  int why = 0;
+  if (stop == Stop::NONE) {
+    int exported = OpenWorkCopies() == 0 ? kopiuj_do_kopii_roboczej() : -1;
+    int appended = exported == 0 ? c.append() : APPEND_FAILED;
+    CloseWorkCopies();
+    if (exported != 0)
+      stop = exported == 1 ? Stop::NO_LINES : Stop::EXPORT;
+    else if (appended != APPEND_DONE)
+      stop = appended == APPEND_NO_LINES ? Stop::NO_LINES : appended == APPEND_FAILED ? Stop::IMPORT : Stop::BEGUN;
+    if (appended == APPEND_DONE || appended == APPEND_BEGUN_FAILED) record = d4recno(h);
+  }
+  if (stop == Stop::NONE) {
+    why = c.after(source);
+    if (why != 0) stop = Stop::FINISHING;
+  }
   UnlockBoth();
-  if (result != 0) d4go(h, record);
-  return result;
+  if (stop == Stop::NONE && c.stock && TakeNewDocumentStock(record, c.stock) != 0) stop = Stop::STOCK;
+  if (stop == Stop::NONE && !c.entryGoesOn) {
+    why = StoreStamp(record, 0);
+    if (why != 0) stop = Stop::FINISHING;
+  }
+  switch (stop) {
+    case Stop::NONE:
+      if (!c.entryGoesOn) EndHeaderEntry();
+      return 0;
+    case Stop::NUMBER: EndHeaderEntry(); break;
+    case Stop::NO_LINES:
+      EndHeaderEntry();
+      Uwaga(MSG_NO_LINES);
+      break;
+    case Stop::EXPORT:
+    case Stop::IMPORT:
+      EndHeaderEntry();
+      Alarm(Sys(stop == Stop::EXPORT ? "Eksport zakończony błędnie." : "Import zakończony błędnie.").c_str());
+      break;
+    case Stop::BEGUN: {
+      bool gone = WithdrawNew(record);
+      MessageWindow(MB_ERROR, Sys("Import zakończony błędnie.").c_str(),
+                    Sys(gone ? "Rozpoczęty dokument usunięto." : "Rozpoczętego dokumentu nie usunięto.").c_str());
+      break;
+    }
+    case Stop::FINISHING:
+    case Stop::STOCK:
+      if (WithdrawNew(record)) TellTakenBack(c.notSaved, why);
+      break;
+  }
+  d4go(h, source);
+  return -1;
 }
 
 int ChooseInvoiceKind() {
@@ -209,46 +322,13 @@ int NoteHeaderFormLeft() {
   return 0;
 }
 
-// The operator learns that the new document was taken back (`result`
-// r4locked: the wait for another workstation given up).
-void TellTakenBack(const char* what, int result) {
-  const std::string why = Sys("Inne stanowisko używa danych dokumentu.");
-  MessageWindow(MB_WARNING, Sys(what).c_str(), result == r4locked ? why.c_str() : nullptr);
-}
-
-// The settlement entry of the new document at `record`, current: one that
-// could not be written takes the document back, never kept without it,
-// told as `what` (one whose take-back stopped too is told so by it). 0, or
-// -1.
-int SettleNewDocument(long record, const char* what) {
-  int settled = zapisz_rozliczenie_dokumentu(0);   // 1: none needed
-  if (settled == 0 || settled == 1) return 0;
-  TakeBackNewDocument(record);
-  DbTable* headers = Z5SPRZ.table;
-  if (d4recno(headers) == record && d4deleted(headers)) TellTakenBack(what, settled);
-  return -1;
-}
-
-// The correction's header, its entry ended: its stamp in place of the
-// entry's mark. 0; r4locked when the operator gave up its lock's wait; else
-// -1 (a lock or a write refused, told).
-int StoreCorrection(long record) {
-  DbTable* headers = Z5SPRZ.table;
-  int locked = go_and_lock(headers, record);
-  if (locked != 0) return locked == r4locked ? locked : -1;
-  set_pass_inf(STAMP_KIND_MODIFIED, H("INF"));
-  int written = d4write(headers, record) == 0 && d4flush(headers) == 0 ? 0 : -1;
-  d4unlock(headers);
-  return written;
-}
-
 // What the correction settles is known once its lines are: its settlement
 // entry (a liability to pay back by a KW), then its stamp. 0; r4locked when
 // the operator gave up a lock's wait (the stamp not written); else -1.
 int SettleAndStoreCorrection(long record) {
   int settled = zapisz_rozliczenie_dokumentu(0);   // 1: none needed
   if (settled != 0 && settled != 1) return settled == r4locked ? r4locked : -1;
-  return StoreCorrection(record);
+  return StoreStamp(record, STAMP_KIND_MODIFIED);
 }
 
 // A correction is entered as a new document is, from its append to the end
@@ -304,13 +384,11 @@ int aktualizuj_stan_kopii() {
   return TakeStock(Z5SPRE.table);
 }
 
-int dopisz_z_kopii_roboczej() {
-  return AppendFromWorkCopies(AppendRules{ProFormaInvoiceHeader, nullptr, aktualizuj_stan_z_proformy});
-}
+int dopisz_z_kopii_roboczej() { return AppendFromWorkCopies(AppendRules{ProFormaInvoiceHeader, nullptr}); }
 
 int dopisz_kopie_lub_korekte(int korekta) {
   source.korekta = korekta;
-  return AppendFromWorkCopies(AppendRules{CopyHeader, CorrectionLine, aktualizuj_stan_kopii});
+  return AppendFromWorkCopies(AppendRules{CopyHeader, CorrectionLine});
 }
 
 int CopyKind(int korekta) {
@@ -332,26 +410,34 @@ int CopyKind(int korekta) {
   }
 }
 
+// The new document's settlement entry; 0 (or none needed), r4locked, -1.
+int SettleNewDocument() {
+  int settled = zapisz_rozliczenie_dokumentu(0);   // 1: none needed
+  return settled == 0 || settled == 1 ? 0 : settled == r4locked ? r4locked : -1;
+}
+
 int MakeInvoiceFromProForma(int newKind) {
   DbTable* h = Z5SPRZ.table;
   Remember(h);
   salesContext->kind = newKind;
   source.korekta = 0;
   source.advance = false;
-  return Convert(dopisz_z_kopii_roboczej, [h, newKind](long proForma) {
+  auto linkProForma = [h, newKind](long proForma) {
     long invoice = d4recno(h);
     std::string number = LinkNumber(h, F(h, "NUK"));
     char daw[8];
     std::memcpy(daw, f4ptr(F(h, "DAW")), 8);
-    // The pro forma is linked to an invoice that stays.
-    if (SettleNewDocument(invoice, "Faktura nie została zapisana i została wycofana.") != 0) return -1;
+    int settled = SettleNewDocument();
+    if (settled != 0) return settled;
     if (d4go(h, proForma) != 0) return -1;
     f4assign_int(F(h, "TYM"), newKind);
     FldCopyString(F(h, "NUK"), number.c_str());
     f4assign_n(F(h, "DAK"), daw, 8);
     if (d4write(h, proForma) != 0 || d4flush(h) != 0) return -1;
     return d4go(h, invoice);
-  });
+  };
+  return Convert({dopisz_z_kopii_roboczej, linkProForma, aktualizuj_stan_z_proformy,
+                  "Faktura nie została zapisana i została wycofana.", false});
 }
 
 int MakeCopyOrCorrection(int korekta, double advance) {
@@ -363,15 +449,19 @@ int MakeCopyOrCorrection(int korekta, double advance) {
   source.korekta = korekta;
   source.advance = !korekta && AdvanceKind(source.kind);
   source.advanceAmount = advance;
-  return Convert([korekta] { return dopisz_kopie_lub_korekte(korekta); }, [h, newKind, korekta](long) {
+  auto finish = [h, newKind](long) {
     if (source.advance) {
       if (rozloz_zaliczke(source.advanceAmount) == 0 && sumuj_pozycje_dokumentu(0, Register()) == 0)
         zapisz_sumy_naglowka(newKind);
       if (d4write(h, d4recno(h)) != 0 || d4flush(h) != 0) return -1;
     }
-    return SettleNewDocument(d4recno(h), korekta ? "Korekta nie została zapisana i została wycofana."
-                                                 : "Kopia dokumentu nie została zapisana i została wycofana.");
-  });
+    return SettleNewDocument();
+  };
+  bool stock = !korekta && !source.advance;
+  return Convert({[] { return dopisz_kopie_lub_korekte(source.korekta); }, finish, stock ? aktualizuj_stan_kopii : nullptr,
+                  korekta ? "Korekta nie została zapisana i została wycofana."
+                          : "Kopia dokumentu nie została zapisana i została wycofana.",
+                  korekta != 0});
 }
 
 int faktura_do_proformy() {
@@ -405,11 +495,7 @@ int kopiuj_lub_koryguj_dokument(int korekta) {
     return 0;
   }
   int result = BackToSource(sourceRecord);
-  if (result == 0 && korekta) result = BeginHeaderEntry(nullptr);
-  if (result == 0) {
-    result = MakeCopyOrCorrection(korekta, amount);
-    if (result != 0 && korekta) EndHeaderEntry();
-  }
+  if (result == 0) result = MakeCopyOrCorrection(korekta, amount);
   d4unlock(Z5SPRZ.table);
   long record = d4recno(Z5SPRZ.table);
   browse_call(0, record);

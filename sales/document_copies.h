@@ -13,12 +13,11 @@ int kopiuj_lub_koryguj_dokument(int korekta);
 
 // The appends from the open work copies, with the context's kind, number
 // and new issue date: the invoice from a pro forma, and a copy or
-// correction. 0 (the new header current), 1 without lines, -1 failed (what
-// was begun removed again).
+// correction. AppendFromWorkCopies's result (sales/work_copies.h).
 int dopisz_z_kopii_roboczej();
 int dopisz_kopie_lub_korekte(int korekta);
-// Stock rules of a line just appended: invoice from a pro forma, plain copy.
-// 1 taken, 0 not, -1 failed.
+// Stock rules of the current line of a new document, once it stands whole:
+// invoice from a pro forma, plain copy. 1 taken, 0 not, -1 stopped.
 int aktualizuj_stan_z_proformy();
 int aktualizuj_stan_kopii();
 
@@ -27,9 +26,12 @@ int aktualizuj_stan_kopii();
 int CopyKind(int korekta);
 
 // The conversions without their windows, on the current header, with the
-// context's number and new issue date already chosen: the whole tables
+// context's number and new issue date already chosen: the new document
+// bears its entry's mark from its append to its end. The whole tables
 // locked, the work copies made and held, the new document appended, linked
-// and given its settlement entry. 0 (the new header current), else the
-// source current again.
+// and given its settlement entry; the tables let go, its goods lines take
+// their stock, and its own stamp ends the entry (a correction's entry goes
+// on into its form and lines). Stopped anywhere, it is taken back and told.
+// 0 (the new header current), else the source current again.
 int MakeInvoiceFromProForma(int newKind);
 int MakeCopyOrCorrection(int korekta, double advance);

@@ -86,7 +86,7 @@ int Hold(DocumentDeletion& del) {
   }
   // What each line holds is read from its flag: a change of its stock that
   // a workstation cut off left unsettled is settled first.
-  if (SettleStockOf(lines) != 0) return -1;
+  if (del.request.stockBack && SettleStockOf(lines) != 0) return -1;
   long rec = f4long(H("REC"));
   int kind = f4int(H("TYV"));
   std::vector<std::string> codes;

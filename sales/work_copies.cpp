@@ -12,17 +12,16 @@
 #include "env/session/field_text.h"
 #include "platform/clock.h"
 #include "sales/document_header.h"
+#include "sales/interrupted_entry.h"
 #include "sales/numbering.h"
 #include "sales/register_actions.h"
 #include "sales/sales_context.h"
 #include "tables/exchange_tables.h"
 #include "tables/sales_tables.h"
-#include "ui/message_box.h"
 #include "ui/record_stamp.h"
 
 namespace {
 
-constexpr int MSG_NO_LINES = 50007;   // " Brak pozycji !"
 constexpr int HOLD_TRIES = 100, HOLD_WAIT_MS = 100;   // about ten seconds
 
 DbField* F(DbTable* t, const char* name) { return d4field(t, name); }
@@ -38,8 +37,6 @@ bool AppendByteCopy(DbTable* target, DbTable* source) {
   std::memcpy(d4record(target), d4record(source), d4record_width(source));
   return true;
 }
-
-void Failed(const char* utf8) { Alarm(Utf8ToMazText(utf8).c_str()); }
 
 // The record count + 1 the new record's REC takes.
 long NextRec(DbTable* t) { return d4reccount(t) + 1; }
@@ -147,48 +144,21 @@ int kopiuj_do_kopii_roboczej() {
   return result;
 }
 
-int kopia_robocza_dokumentu() {
-  if (OpenWorkCopies() != 0) {
-    Failed("Eksport zakończony błędnie.");
-    return -1;
-  }
-  int result = kopiuj_do_kopii_roboczej();
-  if (result == 1) Uwaga(MSG_NO_LINES);
-  if (result < 0) Failed("Eksport zakończony błędnie.");
-  if (result != 0) CloseWorkCopies();
-  return result;
-}
-
 int AppendFromWorkCopies(const AppendRules& rules) {
   DbTable* headers = Z5SPRZ.table;
   DbTable* lines = Z5SPRE.table;
   DbTable* header = SprzCopy.table;
   DbTable* copied = SpreCopy.table;
   d4tag_select(copied, SpreCopy.tag[0]);
-  if (d4top(header) != 0 || d4eof(header)) {
-    Failed("Import zakończony błędnie.");
-    return -1;
-  }
+  if (d4top(header) != 0 || d4eof(header)) return APPEND_FAILED;
   long sourceRec = f4long(F(header, "REC"));
   int rc = d4top(copied);
-  if (rc != 0 || d4eof(copied)) {
-    Uwaga(MSG_NO_LINES);
-    return 1;
-  }
-  if (f4long(F(copied, "REK")) != sourceRec) {
-    Failed("Import zakończony błędnie.");
-    return -1;
-  }
-  if (!AppendByteCopy(headers, header)) {
-    Failed("Import zakończony błędnie.");
-    return -1;
-  }
+  if (rc != 0 || d4eof(copied)) return APPEND_NO_LINES;
+  if (f4long(F(copied, "REK")) != sourceRec || !AppendByteCopy(headers, header)) return APPEND_FAILED;
   NewHeader(headers);
   if (rules.header) rules.header(headers);
-  if (d4append(headers) != 0) {
-    Failed("Import zakończony błędnie.");
-    return -1;
-  }
+  KeepHeaderEntryMark(F(headers, "INF"));
+  if (d4append(headers) != 0) return APPEND_FAILED;
   long record = d4recno(headers);
   long newRec = f4long(F(headers, "REC"));
   int result = 0;
@@ -203,24 +173,12 @@ int AppendFromWorkCopies(const AppendRules& rules) {
       result = -1;
       break;
     }
-    // The line says it holds its stock in the same step as the goods.
-    if (rules.stock && rules.stock() < 0) {
-      result = -1;
-      break;
-    }
   }
   if (rc < 0) result = -1;
   if (result == 0) result = CopyRecipient(sourceRec, newRec);
-  d4flush(lines);
-  d4flush(headers);
-  if (result != 0) {
-    bool removed = WithdrawDocument(record) == 0;
-    MessageWindow(MB_ERROR, Utf8ToMazText("Import zakończony błędnie.").c_str(),
-                  Utf8ToMazText(removed ? "Rozpoczęty dokument usunięto." : "Rozpoczętego dokumentu nie usunięto.")
-                      .c_str());
-    return -1;
-  }
-  return d4go(headers, record) == 0 ? 0 : -1;
+  if (d4flush(lines) != 0 || d4flush(headers) != 0) result = -1;
+  if (d4go(headers, record) != 0) result = -1;
+  return result == 0 ? APPEND_DONE : APPEND_BEGUN_FAILED;
 }
 
 int WithdrawDocument(long record) {

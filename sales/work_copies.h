@@ -13,28 +13,23 @@ int OpenWorkCopies();
 // The recipients' copy alone (a final invoice's), the same way.
 int OpenRecipientWorkCopy();
 void CloseWorkCopies();
-
-// Creates the copies (held open for the run) and copies the current document
-// into them. 0, 1 without lines (" Brak pozycji !"), -1 with "Eksport
-// zakończony błędnie.".
-int kopia_robocza_dokumentu();
 // The copying step: the current document's lines, its header and its
 // recipient appended to the open copies. 0, 1 without lines, -1.
 int kopiuj_do_kopii_roboczej();
 
-// Changes a conversion makes to the header, to each line before its append,
-// and the stock rule it runs on each appended line, the current one, which
-// says it holds its stock in the same step (1 taken, 0 not, -1 error).
+// Changes a conversion makes to the header and to each line before its append.
 struct AppendRules {
   void (*header)(DbTable* header);
   void (*line)(DbTable* line);
-  int (*stock)();
 };
 // Appends the document held in the copies to the register's current tables
-// as a new document of the context's kind, number and new issue date. The
-// new header is current afterwards. 0, 1 without lines, -1 after "Import
-// zakończony błędnie.": what was appended is removed again (lines with their
-// stock given back, then the header, then the recipient) and the box says so.
+// as a new document of the context's kind, number and new issue date, its
+// header bearing the mark of the entry under way (BeginHeaderEntry) and
+// its lines holding no stock yet. Nothing is shown: the caller, its locks
+// let go, tells. APPEND_DONE (the new header current), APPEND_NO_LINES,
+// APPEND_FAILED before anything was appended, APPEND_BEGUN_FAILED with the
+// new header current, what was appended left for the caller's take-back.
+constexpr int APPEND_DONE = 0, APPEND_NO_LINES = 1, APPEND_FAILED = -1, APPEND_BEGUN_FAILED = -2;
 int AppendFromWorkCopies(const AppendRules& rules);
 
 // Removes a document begun: its lines (stock given back where taken), its

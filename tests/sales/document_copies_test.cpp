@@ -246,13 +246,15 @@ TEST_F(DocumentCopiesTest, WorkCopiesAreHeldForOneRun) {
 }
 
 // A copy whose second line cannot take its stock: the first line's stock
-// goes back and neither the lines nor the header stay.
+// goes back and neither the lines nor the header stay. The register's
+// tables are open as it holds them (the cash book with them).
 class FailedCopyTest : public SalesScreenTest {
  protected:
   void SetUp() override {
     SalesScreenTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_EQ(OpenZ5SPRO(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(OpenZ5KASA(0), 0);
     salesOptions.stockOnEntry = 'T';
     salesOptions.standardNumbering = 'T';
     ASSERT_EQ(OpenZ5TOWA(0), 0);
