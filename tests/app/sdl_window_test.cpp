@@ -75,27 +75,30 @@ class SdlWindowTest : public VirtualScreenTest {
     return window;
   }
   std::string NoWindow() { return "no window shown: " + ProgramState() + ReadFile(dir + "out.txt"); }
-  // The program's box ("Zelmor WIN"), when one shows within `seconds`,
-  // closed with Enter, and the program's window focused again; true when
-  // there was one. (xdotool does not find the box by its name; xwininfo lists it.)
+  // The program's box, when one shows within `seconds`, closed with Enter,
+  // and the program's window focused again; true when there was one.
   bool CloseBox(int seconds, const std::string& window) {
     std::string box;
     for (int i = 0; i <= seconds * 10 && box.empty(); i++) {
       if (i) usleep(100000);
-      std::string tree = X("xwininfo -root -tree");
-      size_t at = tree.find("\"Zelmor WIN\":");
-      if (at == std::string::npos) continue;
-      size_t line = tree.rfind('\n', at) + 1;
-      box = tree.substr(line, at - line);
-      box.erase(0, box.find_first_not_of(' '));
-      box = box.substr(0, box.find(' '));
+      box = BoxId();
     }
     if (box.empty()) return false;
     X("xdotool windowfocus --sync " + box + " key Return");
-    for (int i = 0; i < 50 && X("xwininfo -root -tree").find("\"Zelmor WIN\":") != std::string::npos; i++)
-      usleep(100000);
+    for (int i = 0; i < 50 && BoxShown(); i++) usleep(100000);
     X("xdotool windowfocus --sync " + window);
     return true;
+  }
+  // The program's box ("Zelmor WIN") on the screen: its window's id, "" when
+  // none stands. (xdotool does not find the box by its name; xwininfo lists it.)
+  std::string BoxId() {
+    std::string tree = X("xwininfo -root -tree");
+    size_t at = tree.find("\"Zelmor WIN\":");
+    if (at == std::string::npos) return "";
+    size_t line = tree.rfind('\n', at) + 1;
+    std::string id = tree.substr(line, at - line);
+    id.erase(0, id.find_first_not_of(' '));
+    return id.substr(0, id.find(' '));
   }
   // For each pixel row of the window, whether any pixel of it is not black;
   // empty when the window's pixels cannot be had.
@@ -163,8 +166,8 @@ class SdlWindowTest : public VirtualScreenTest {
     return static_cast<unsigned char>(head[4]) | static_cast<unsigned char>(head[5]) << 8 |
            static_cast<unsigned char>(head[6]) << 16 | static_cast<long>(static_cast<unsigned char>(head[7])) << 24;
   }
-  // Whether the program's box ("Zelmor WIN") is on the screen.
-  bool BoxShown() { return X("xwininfo -root -tree").find("\"Zelmor WIN\":") != std::string::npos; }
+  // Whether the program's box is on the screen.
+  bool BoxShown() { return !BoxId().empty(); }
 };
 
 // The processes of the program binary working in `directory` or below it.
@@ -390,22 +393,19 @@ class SdlWindowUnderWmTest : public SdlWindowTest {
   }
   // The program's box, when one stands: its absolute top and height.
   bool BoxStands(int* top = nullptr, int* height = nullptr) {
-    std::string tree = X("xwininfo -root -tree");
-    size_t at = tree.find("\"Zelmor WIN\":");
-    if (at == std::string::npos) return false;
-    size_t line = tree.rfind('\n', at) + 1;
-    std::string id = tree.substr(line, at - line);
-    id.erase(0, id.find_first_not_of(' '));
-    id = id.substr(0, id.find(' '));
+    std::string id = BoxId();
+    if (id.empty()) return false;
     if (top) *top = Top(id);
     if (height) *height = Geometry(id)["HEIGHT"];
     return true;
   }
   // A window's top on the screen (xdotool's place of a framed window is off by the frame).
-  int Top(const std::string& window) {
+  int Top(const std::string& window) { return Info(window, "Absolute upper-left Y:"); }
+  // A number xwininfo tells of a window after `field`; -1 when it tells none.
+  int Info(const std::string& window, const std::string& field) {
     std::string info = X("xwininfo -id " + window);
-    size_t at = info.find("Absolute upper-left Y:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 22);
+    size_t at = info.find(field);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + field.size());
   }
 };
 
