@@ -32,6 +32,7 @@ struct Sdl {
   bool seenShown = false;      // and the window has been reported mapped since
   int64_t askAgainMs = 0;      // when the map is asked for again while it is not
   int pendingMaximised = -1;   // the state asked for before the window was seen shown
+  bool exposed = false;        // the screen has lost some of the window since the last present
 };
 Sdl sdl;
 
@@ -383,10 +384,22 @@ void Present(const DisplayFrame* f) {
     y = end;
   }
   if (locked) SDL_UnlockSurface(surface);
-  if (all || bandCount == 0)
-    SDL_UpdateWindowSurface(sdl.window);   // an expose presents nothing new: the window is shown again whole
+  // After an exposure the whole window goes again, not only the rows drawn
+  // since the last frame: with a key taken first (a box closed while a list
+  // scrolls) those rows alone would leave the box's picture on the screen.
+  if (all || bandCount == 0 || sdl.exposed)
+    SDL_UpdateWindowSurface(sdl.window);
   else
     SDL_UpdateWindowSurfaceRects(sdl.window, bands, bandCount);
+  sdl.exposed = false;
+}
+
+// The screen has lost some of what the window showed (a window over it has
+// gone): a repaint, which sends the whole window.
+int Exposed(DisplayEvent* out) {
+  sdl.exposed = true;
+  out->kind = DE_EXPOSE;
+  return 1;
 }
 
 int Translate(const SDL_Event& e, DisplayEvent* out) {
@@ -431,8 +444,7 @@ int Translate(const SDL_Event& e, DisplayEvent* out) {
           if (sdl.minimised && e.window.event == SDL_WINDOWEVENT_RESTORED) {
             // Back from the task bar in the state it had: only a repaint.
             sdl.minimised = false;
-            out->kind = DE_EXPOSE;
-            return 1;
+            return Exposed(out);
           }
           sdl.minimised = false;
           return StateSeen(out);
@@ -446,8 +458,7 @@ int Translate(const SDL_Event& e, DisplayEvent* out) {
           out->kind = DE_FOCUS_OUT;
           return 1;
         case SDL_WINDOWEVENT_EXPOSED:
-          out->kind = DE_EXPOSE;
-          return 1;
+          return Exposed(out);
         default:
           return 0;
       }

@@ -31,6 +31,7 @@
 #include "db/dbf_table.h"
 #include "tables/sales_tables.h"
 #include "tests/app/virtual_screen.h"
+#include "tests/sales/sales_seed.h"
 
 namespace {
 
@@ -75,27 +76,30 @@ class SdlWindowTest : public VirtualScreenTest {
     return window;
   }
   std::string NoWindow() { return "no window shown: " + ProgramState() + ReadFile(dir + "out.txt"); }
-  // The program's box ("Zelmor WIN"), when one shows within `seconds`,
-  // closed with Enter, and the program's window focused again; true when
-  // there was one. (xdotool does not find the box by its name; xwininfo lists it.)
+  // The program's box, when one shows within `seconds`, closed with Enter,
+  // and the program's window focused again; true when there was one.
   bool CloseBox(int seconds, const std::string& window) {
     std::string box;
     for (int i = 0; i <= seconds * 10 && box.empty(); i++) {
       if (i) usleep(100000);
-      std::string tree = X("xwininfo -root -tree");
-      size_t at = tree.find("\"Zelmor WIN\":");
-      if (at == std::string::npos) continue;
-      size_t line = tree.rfind('\n', at) + 1;
-      box = tree.substr(line, at - line);
-      box.erase(0, box.find_first_not_of(' '));
-      box = box.substr(0, box.find(' '));
+      box = BoxId();
     }
     if (box.empty()) return false;
     X("xdotool windowfocus --sync " + box + " key Return");
-    for (int i = 0; i < 50 && X("xwininfo -root -tree").find("\"Zelmor WIN\":") != std::string::npos; i++)
-      usleep(100000);
+    for (int i = 0; i < 50 && BoxShown(); i++) usleep(100000);
     X("xdotool windowfocus --sync " + window);
     return true;
+  }
+  // The program's box ("Zelmor WIN") on the screen: its window's id, "" when
+  // none stands. (xdotool does not find the box by its name; xwininfo lists it.)
+  std::string BoxId() {
+    std::string tree = X("xwininfo -root -tree");
+    size_t at = tree.find("\"Zelmor WIN\":");
+    if (at == std::string::npos) return "";
+    size_t line = tree.rfind('\n', at) + 1;
+    std::string id = tree.substr(line, at - line);
+    id.erase(0, id.find_first_not_of(' '));
+    return id.substr(0, id.find(' '));
   }
   // For each pixel row of the window, whether any pixel of it is not black;
   // empty when the window's pixels cannot be had.
@@ -163,8 +167,8 @@ class SdlWindowTest : public VirtualScreenTest {
     return static_cast<unsigned char>(head[4]) | static_cast<unsigned char>(head[5]) << 8 |
            static_cast<unsigned char>(head[6]) << 16 | static_cast<long>(static_cast<unsigned char>(head[7])) << 24;
   }
-  // Whether the program's box ("Zelmor WIN") is on the screen.
-  bool BoxShown() { return X("xwininfo -root -tree").find("\"Zelmor WIN\":") != std::string::npos; }
+  // Whether the program's box is on the screen.
+  bool BoxShown() { return !BoxId().empty(); }
 };
 
 // The processes of the program binary working in `directory` or below it.
@@ -390,22 +394,19 @@ class SdlWindowUnderWmTest : public SdlWindowTest {
   }
   // The program's box, when one stands: its absolute top and height.
   bool BoxStands(int* top = nullptr, int* height = nullptr) {
-    std::string tree = X("xwininfo -root -tree");
-    size_t at = tree.find("\"Zelmor WIN\":");
-    if (at == std::string::npos) return false;
-    size_t line = tree.rfind('\n', at) + 1;
-    std::string id = tree.substr(line, at - line);
-    id.erase(0, id.find_first_not_of(' '));
-    id = id.substr(0, id.find(' '));
+    std::string id = BoxId();
+    if (id.empty()) return false;
     if (top) *top = Top(id);
     if (height) *height = Geometry(id)["HEIGHT"];
     return true;
   }
   // A window's top on the screen (xdotool's place of a framed window is off by the frame).
-  int Top(const std::string& window) {
+  int Top(const std::string& window) { return Info(window, "Absolute upper-left Y:"); }
+  // A number xwininfo tells of a window after `field`; -1 when it tells none.
+  int Info(const std::string& window, const std::string& field) {
     std::string info = X("xwininfo -id " + window);
-    size_t at = info.find("Absolute upper-left Y:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 22);
+    size_t at = info.find(field);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + field.size());
   }
 };
 
@@ -618,6 +619,190 @@ TEST_F(SdlWindowUnderWmTest, ARefusedRestoreShowsOneBoxOverTheWindowPutBack) {
   EXPECT_FALSE(again) << "the refusal shows its box once";
   EXPECT_EQ(waitpid(program, nullptr, WNOHANG), 0) << "the program goes on";
 }
+
+// A box raised in the register's list of thirty invoices while a key waits
+// (a held key's repeats queue up so): the refusal of the operator's restore
+// of the maximised window, and of a maximise or a resize of the window
+// restored. The key is taken once the box has closed, and the list draws the
+// rows it changes; the window's exposure where the box stood comes among
+// them. Afterwards the window shows what a full redraw of it shows: nothing
+// of the box (its title, text and button stayed drawn over the list until a
+// key redrew those rows).
+enum class WindowAct { Restore, Maximise, Resize };
+struct BoxOverAList {
+  const char* name;
+  WindowAct act;
+};
+void PrintTo(const BoxOverAList& c, std::ostream* out) { *out << c.name; }
+
+class SdlBoxOverAListTest : public SdlWindowUnderWmTest, public ::testing::WithParamInterface<BoxOverAList> {
+ protected:
+  void SetUp() override {
+    screenW = 1280;
+    screenH = 1024;
+    SdlWindowUnderWmTest::SetUp();
+  }
+  // A program the test stopped takes the signal that ends it only once it goes on.
+  void TearDown() override {
+    if (program > 0) kill(program, SIGCONT);
+    SdlWindowUnderWmTest::TearDown();
+  }
+  // Invoices FV/1 to FV/30 of March 2025 in the register of the firm's
+  // working year, which the headless runs made 2025.
+  void SeedInvoices() {
+    RunToEnd(std::string(LOGO) + "kdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}");
+    RunToEnd(std::string(LOGO) + "s{ENTER}s{ESC}{ESC}");
+    TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
+    ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
+    env->settlementYear = 2025;
+    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_MAIN), 0);
+    for (int rec = 1; rec <= 30; rec++)
+      ASSERT_EQ(SeedSalesDocument(Z5SPRZ, Z5SPRE, rec, 1, "FV", "20250305", {}, {}), nullptr);
+    d4close_all(&env->engine);
+  }
+  // The grid of 8 x 16 cells stands in the middle of the window; the pixel at
+  // the top left of the cell, in a picture `width` x `height`.
+  static uint32_t Cell(const std::vector<uint32_t>& pixels, int width, int height, int row, int col) {
+    const size_t at = static_cast<size_t>(height % 16 / 2 + row * 16) * width + width % 8 / 2 + col * 8;
+    return at < pixels.size() ? pixels[at] : 1;
+  }
+  // Whether the list's highlight stands on `invoice` (its row and the rows
+  // beside it looked at): the invoices stand from the grid's sixth row on,
+  // grey (A8A8A8), the highlighted one dark grey (545454), looked at in the
+  // blank of the number column (the grid's 27th).
+  static bool Highlighted(const std::vector<uint32_t>& pixels, int width, int height, int invoice) {
+    for (int row = invoice - 1; row <= invoice + 1; row++)
+      if (Cell(pixels, width, height, 4 + row, 26) != (row == invoice ? 0x545454u : 0xA8A8A8u)) return false;
+    return true;
+  }
+  // Whether the register's menu bar has " Dodaj " chosen (white, FCFCFC, on
+  // the grid's 9th to 15th cells of its first row, " Dopisz " before it black),
+  // or " Dopisz " (the other way round).
+  static bool AddChosen(const std::vector<uint32_t>& pixels, int width, int height, bool add) {
+    return Cell(pixels, width, height, 0, 0) == (add ? 0u : 0xFCFCFCu) &&
+           Cell(pixels, width, height, 0, 8) == (add ? 0xFCFCFCu : 0u);
+  }
+  // Waits until the window's picture `shows` it; the picture then.
+  std::vector<uint32_t> Await(const std::string& window, const std::string& what,
+                              const std::function<bool(const std::vector<uint32_t>&, int, int)>& shows) {
+    std::vector<uint32_t> pixels;
+    EXPECT_TRUE(WaitUntil(60, [&] {
+      std::map<std::string, int> g = Geometry(window);
+      pixels = VirtualScreenTest::Picture(window, g["WIDTH"], g["HEIGHT"]);
+      return shows(pixels, g["WIDTH"], g["HEIGHT"]);
+    })) << "the window does not show " << what;
+    return pixels;
+  }
+  std::vector<uint32_t> AwaitHighlight(const std::string& window, int invoice) {
+    return Await(window, "invoice " + std::to_string(invoice) + " highlighted",
+                 [&](const std::vector<uint32_t>& p, int w, int h) { return Highlighted(p, w, h, invoice); });
+  }
+  // Types the key that moves the menu bar's choice, and waits until it shows.
+  std::vector<uint32_t> Choose(const std::string& window, bool add) {
+    X(std::string("xdotool key ") + (add ? "Right" : "Left"));
+    return Await(window, add ? "\" Dodaj \" chosen" : "\" Dopisz \" chosen",
+                 [&](const std::vector<uint32_t>& p, int w, int h) { return AddChosen(p, w, h, add); });
+  }
+  // Whether the process is stopped by a signal.
+  static bool Stopped(pid_t pid) {
+    std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t at = stat.rfind(')');
+    return at != std::string::npos && stat.compare(at + 1, 3, " T ") == 0;
+  }
+  bool ManagerMaximised(const std::string& window) {
+    std::string state = X("xprop -id " + window + " _NET_WM_STATE");
+    return state.find("_NET_WM_STATE_MAXIMIZED_VERT") != std::string::npos &&
+           state.find("_NET_WM_STATE_MAXIMIZED_HORZ") != std::string::npos;
+  }
+  // The window the window manager framed `window` in.
+  std::string Frame(const std::string& window) {
+    std::string tree = X("xwininfo -tree -id " + window);
+    size_t at = tree.find("Parent window id: ");
+    return at == std::string::npos ? "" : tree.substr(at + 18, tree.find(' ', at + 18) - at - 18);
+  }
+};
+
+TEST_P(SdlBoxOverAListTest, TheBoxClosedWhileAKeyWaitsLeavesTheFullRedraw) {
+  const WindowAct act = GetParam().act;
+  SeedInvoices();
+  if (HasFatalFailure()) return;
+  std::string window = StartMaximised();
+  ASSERT_FALSE(window.empty()) << NoWindow();
+  const unsigned long id = std::stoul(window, nullptr, 0);
+  Keys({"x"});
+  if (act != WindowAct::Restore) {
+    // Restored at the main menu, which follows it.
+    ASSERT_TRUE(screen.AskMaximised(id, false));
+    std::string seen;
+    ASSERT_TRUE(WaitUntil(60, [&] {
+      return Geometry(window)["WIDTH"] == 80 * 8 && ShowsMainMenu(window, 16, true, &seen);
+    })) << seen;
+  }
+  Keys({"s", "Return", "s"});
+  AwaitHighlight(window, 1);
+  if (HasFailure()) return;
+  // The box's cause and a key after it come while the program is stopped, so
+  // the key waits as the box is raised.
+  kill(program, SIGSTOP);
+  ASSERT_TRUE(WaitUntil(30, [&] { return Stopped(program); }));
+  if (act == WindowAct::Resize) {
+    X("xdotool windowsize " + window + " 700 500");
+    ASSERT_TRUE(WaitUntil(30, [&] { return Geometry(window)["WIDTH"] == 700; })) << "the window is not resized";
+  } else {
+    const bool maximise = act == WindowAct::Maximise;
+    ASSERT_TRUE(screen.AskMaximised(id, maximise));
+    ASSERT_TRUE(WaitUntil(30, [&] { return ManagerMaximised(window) == maximise; }))
+        << "the window manager does not act";
+  }
+  X("xdotool key Down");
+  kill(program, SIGCONT);
+  // The box, once the window manager has framed and shown it.
+  std::string box;
+  ASSERT_TRUE(WaitUntil(60, [&] {
+    box = BoxId();
+    return !box.empty() && X("xwininfo -id " + box).find("IsViewable") != std::string::npos;
+  })) << "no box is raised";
+  // The box with its title bar, in the window's pixels.
+  const std::string frame = Frame(box);
+  const int boxX = Info(frame, "Absolute upper-left X:") - Info(window, "Absolute upper-left X:");
+  const int boxY = Info(frame, "Absolute upper-left Y:") - Top(window);
+  const int boxW = Info(frame, "Width:"), boxH = Info(frame, "Height:");
+  X("xdotool windowfocus --sync " + box + " key Return");
+  // Closed once the window manager has taken its frame down too.
+  ASSERT_TRUE(WaitUntil(60, [&] {
+    return !BoxShown() && X("xwininfo -id " + frame).find("IsViewable") == std::string::npos;
+  })) << "the box stays";
+  X("xdotool windowfocus --sync " + window);
+  // A key after the box's exposure, whose rows are drawn apart from the
+  // box's: once the menu bar shows it, the program has taken the key that
+  // waited and the exposure as well.
+  const std::vector<uint32_t> after = Choose(window, true);
+  // The whole window exposed, and the bar's choice moved away and back.
+  ASSERT_TRUE(screen.Expose(id));
+  Choose(window, false);
+  const std::vector<uint32_t> redrawn = Choose(window, true);
+  const std::map<std::string, int> g = Geometry(window);
+  const int width = g.at("WIDTH"), height = g.at("HEIGHT");
+  ASSERT_EQ(after.size(), static_cast<size_t>(width) * height) << "the window keeps its size";
+  ASSERT_EQ(redrawn.size(), after.size());
+  int inBox = 0, outside = 0;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++)
+      if (after[static_cast<size_t>(y) * width + x] != redrawn[static_cast<size_t>(y) * width + x])
+        (x >= boxX && x < boxX + boxW && y >= boxY && y < boxY + boxH ? inBox : outside)++;
+  EXPECT_EQ(inBox, 0) << "pixels of the box's rectangle (" << boxW << " x " << boxH << " at " << boxX << ", " << boxY
+                      << ") unlike the full redraw";
+  EXPECT_EQ(outside, 0) << "pixels around the box unlike the full redraw";
+  EXPECT_TRUE(Highlighted(after, width, height, 2)) << "the key that waited is taken";
+  EXPECT_EQ(waitpid(program, nullptr, WNOHANG), 0) << "the program goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, SdlBoxOverAListTest,
+                         ::testing::Values(BoxOverAList{"Restore", WindowAct::Restore},
+                                           BoxOverAList{"Maximise", WindowAct::Maximise},
+                                           BoxOverAList{"Resize", WindowAct::Resize}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Under a window manager that answers a window's map request late or never
 // (openbox leaves one that comes while it is still starting until its next

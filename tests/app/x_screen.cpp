@@ -36,6 +36,8 @@ using ChangeProperty = int (*)(void*, unsigned long, unsigned long, unsigned lon
 using MapWindow = int (*)(void*, unsigned long);
 using ConfigureWindow = int (*)(void*, unsigned long, unsigned, void*);
 using SendEvent = int (*)(void*, unsigned long, int, long, void*);
+using ClearArea = int (*)(void*, unsigned long, int, int, unsigned, unsigned, int);
+using Sync = int (*)(void*, int);
 using GetGeometry = int (*)(void*, unsigned long, unsigned long*, int*, int*, unsigned*, unsigned*, unsigned*,
                             unsigned*);
 
@@ -451,6 +453,17 @@ bool HeldXConnection::AskMaximised(unsigned long window, bool maximised) {
   bool sent = send(connection, root(connection), 0, SUBSTRUCTURE_REDIRECT_MASK | SUBSTRUCTURE_NOTIFY_MASK, &event) != 0;
   flush(connection);
   return sent;
+}
+
+bool HeldXConnection::Expose(unsigned long window) {
+  if (!connection) return false;
+  auto clear = Find<ClearArea>(library, "XClearArea");
+  auto sync = Find<Sync>(library, "XSync");
+  if (!clear || !sync) return false;
+  // The pixels of a window without a background (as SDL makes its) stay as they are.
+  clear(connection, window, 0, 0, 0, 0, 1);
+  sync(connection, 0);
+  return !lost;
 }
 
 bool XScreen::Start(int width, int height) {

@@ -52,6 +52,11 @@ class HeldXConnection {
   // operator does from its title bar or a pager (a client message to the
   // root window); false when it cannot be sent.
   bool AskMaximised(unsigned long window, bool maximised);
+  // Has the server report the whole of `window` exposed to its client, as
+  // when a window over it goes, and waits until the server has done it
+  // (whatever the client is sent later comes after); false when it cannot
+  // be asked.
+  bool Expose(unsigned long window);
 
  private:
   void* library = nullptr;
@@ -97,6 +102,7 @@ class XScreen {
   const std::string& Display() const { return display; }
   // The operator's maximise or restore of `window` (HeldXConnection::AskMaximised).
   bool AskMaximised(unsigned long window, bool maximised) { return held.AskMaximised(window, maximised); }
+  bool Expose(unsigned long window) { return held.Expose(window); }
   pid_t WindowManager() const { return windowManager; }
   pid_t Server() const { return server; }
 
