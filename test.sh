@@ -33,9 +33,10 @@ tools/check-layers
 jobs=$(nproc)
 clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 
+# Both trees are linked by LLD (installed above), several times quicker.
 build_tree() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DZELSAL_LLD=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 

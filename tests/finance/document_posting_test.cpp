@@ -2,18 +2,26 @@
 // the checks, the amounts in PLN, the cash method's pick of a cash entry and
 // the write-back into the header or the cash entry.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <stdexcept>
 #include <string>
 
 #include "app/option_sets.h"
+#include "env/error_log.h"
 #include "finance/posting.h"
+#include "platform/end_signals.h"
+#include "platform/program_dir.h"
 #include "tables/book_tables.h"
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tests/app/screen_shots.h"
 #include "tests/finance/posting_fixture.h"
+#include "tests/sales/write_kill.h"
+#include "tests/support/child_waits.h"
 #include "ui/menu.h"
 #include "ui/window4.h"
 
@@ -50,6 +58,24 @@ class DocumentPostingTest : public SalesScreenTest {
       ADD_FAILURE() << e.what() << "\n" << seen;
     }
     EXPECT_EQ(HeadlessKeysLeft(), 0) << seen;
+    return result;
+  }
+  // The batch from its menu item " Księguj ", its boxes taking `keys`.
+  static int RunBatch(const char* keys) {
+    int menu = DefineMenuWindow();
+    EXPECT_GE(menu, 0);
+    if (menu < 0) return -99;
+    w4select(menu);
+    static const std::string caption = Utf8ToMazText(" Księguj ");
+    w4record(menu)->startItem = n4item(0, 0, caption.c_str());
+    EXPECT_EQ(HeadlessSetScript(keys), 0);
+    int result = -99;
+    try {
+      result = KsiegujSeryjnie();
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
+    }
+    w4close(menu);
     return result;
   }
   std::string Header(const char* name, long rec = 1) {
@@ -200,27 +226,53 @@ TEST_F(DocumentPostingTest, BatchPostsTheRestEachInItsMonth) {
   Invoice({{"STV", "N"}}, 3);
   Invoice({{"DAS", "20260915"}, {"DAW", "20260915"}}, 4);
   d4go(Z5SPRZ.table, 1);
-  int menu = DefineMenuWindow();
-  ASSERT_GE(menu, 0);
-  w4select(menu);
-  static const std::string caption = Utf8ToMazText(" Księguj ");
-  int item = n4item(0, 0, caption.c_str());
-  w4record(menu)->startItem = item;
-  EXPECT_EQ(HeadlessSetScript("t"), 0);
-  int result = -99;
-  try {
-    result = KsiegujSeryjnie();
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << e.what();
-  }
-  w4close(menu);
-  EXPECT_EQ(result, 0);
+  EXPECT_EQ(RunBatch("t"), 0);
   EXPECT_EQ(Book(), "1 20260305 813.01 0.00 ;2 20260915 813.01 0.00 ;");
   EXPECT_EQ(Header("LPO", 1), "1");
   EXPECT_EQ(Header("LPO", 2), "7");
   EXPECT_EQ(Header("DZA", 3), "");
   EXPECT_EQ(Header("LPO", 4), "2");
   EXPECT_EQ(Header("DZA", 4), "20260915");
+}
+
+// An end request (a signal, here raised by the batch's first write) stops
+// the batch between its documents: the first posted whole, the others
+// left, the error log saying how many were posted. The batch runs in a
+// child with its own opens of the tables and the program's signal handlers.
+TEST_F(DocumentPostingTest, AnEndRequestStopsTheBatchBetweenWholeDocuments) {
+  Invoice({});
+  Invoice({}, 2);
+  Invoice({}, 3);
+  d4go(Z5SPRZ.table, 1);
+  const std::string log = PlatProgramDir() + "ER.Log";
+  pid_t child = fork();
+  if (child == 0) {
+    d4close_all(&env->engine);
+    if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0 || OpenZ5SPRE(0, 0, SALES_MAIN) != 0 || d4go(Z5SPRZ.table, 1) != 0) _exit(3);
+    PlatWatchEndSignals();
+    char name[] = "Zelsal";
+    char* argv[] = {name, nullptr};
+    if (OpenErrLog(1, argv) != 0 || ErrLogFileName() != std::string("ER.Log")) _exit(4);
+    KillAfterWrites(1, SIGTERM);
+    int result = RunBatch("t");
+    CloseErrLog();
+    _exit(result == 0 && d4close_all(&env->engine) == 0 ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_TRUE(AwaitChildEnd(child, &status, "the batch to end"));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  d4close_all(&env->engine);
+  ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  EXPECT_EQ(Book(), "1 20260305 813.01 0.00 ;");
+  EXPECT_EQ(Header("LPO", 1), "1");
+  EXPECT_EQ(Header("DZA", 1), "20260305");
+  EXPECT_EQ(Header("DZA", 2), "");
+  EXPECT_EQ(Header("DZA", 3), "");
+  // Code page 1250.
+  EXPECT_NE(ReadFile(log).find("Przerwano na \xbf\xb9" "danie zako\xf1" "czenia: zaksi\xea" "gowano dokument\xf3w: 1"),
+            std::string::npos)
+      << ReadFile(log);
 }
 
 TEST_F(DocumentPostingTest, BatchRunsOnlyFromItsMenuItem) {
@@ -277,14 +329,7 @@ TEST_F(CashMethodPostingTest, BatchPostsTheFirstUnpostedPayment) {
   Paid("20260512", "600");
   d4close(Z5KASA.table);
   d4go(Z5SPRZ.table, 1);
-  int menu = DefineMenuWindow();
-  ASSERT_GE(menu, 0);
-  w4select(menu);
-  static const std::string caption = Utf8ToMazText(" Księguj ");
-  w4record(menu)->startItem = n4item(0, 0, caption.c_str());
-  EXPECT_EQ(HeadlessSetScript("t"), 0);
-  EXPECT_EQ(KsiegujSeryjnie(), 0);
-  w4close(menu);
+  EXPECT_EQ(RunBatch("t"), 0);
   EXPECT_EQ(Book(), "1 20260512 487.81 0.00 T;");
   EXPECT_EQ(Header("TRK"), "1");
   EXPECT_EQ(Header("DZA"), "");

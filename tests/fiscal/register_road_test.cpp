@@ -1,10 +1,15 @@
 // The cash register and the data collector on the real program, headless:
 // " Magazyn " > " Towary " > " Kasa " with a simulated TANGO register on the
 // pseudo-terminal that stands for COM1: " Cennik " sends the filtered goods,
-// " Raport " reads the sales and takes them off the stock; " Kolektor " >
-// " Aktualizacja " adds a counted file and archives it.
+// and an end request stops it between them; " Raport " reads the sales and
+// takes them off the stock; " Kolektor " > " Aktualizacja " adds a counted
+// file and archives it.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +24,26 @@
 namespace {
 
 constexpr const char* INTO_GOODS = "s{ENTER}mt";
+
+// The simulated register on the line; once told the program's pid, it asks
+// the program to end (SIGTERM) as its first PLU is stored, before the
+// answer to that PLU's frame: the program reads the answer asked to end.
+class EndingAtFirstPlu : public LineDevice {
+ public:
+  explicit EndingAtFirstPlu(TangoSimulator* sim) : sim_(sim) {}
+  std::string Feed(unsigned char byte) override {
+    std::string reply = sim_->Feed(byte);
+    if (sim_->plu.size() == 1) {
+      pid_t target = program.exchange(0);
+      if (target > 0) kill(target, SIGTERM);
+    }
+    return reply;
+  }
+  std::atomic<pid_t> program{0};
+
+ private:
+  TangoSimulator* sim_;
+};
 
 class RegisterRoadTest : public ProgramRoadTest {
  protected:
@@ -58,7 +83,8 @@ class RegisterRoadTest : public ProgramRoadTest {
   }
 
   TangoSimulator sim;
-  PtyLine line{&sim};
+  EndingAtFirstPlu device{&sim};
+  PtyLine line{&device};
   std::string firmDir;
 };
 
@@ -69,6 +95,30 @@ TEST_F(RegisterRoadTest, ThePriceListGoesToTheRegister) {
   EXPECT_EQ(sim.plu[TangoSimulator::Field("123")].substr(22, 18), "CUKIER            ");
   EXPECT_EQ(sim.plu[TangoSimulator::Field("124")].substr(40, 10), "0000000120");
   EXPECT_EQ(sim.plu.count(TangoSimulator::Field("125")), 0u);   // inactive
+}
+
+// The request comes as the register takes CUKIER: SOL is not sent, and the
+// program ends from the goods as the operator would, exit 0, the error log
+// naming the one goods sent and the end.
+TEST_F(RegisterRoadTest, AnEndRequestStopsThePriceListBetweenGoods) {
+  const std::string told = dir + "pid-told";
+  pid_t child = StartOnKeys("{AWAIT " + told + "}" + LOGO + INTO_GOODS + "kct");
+  device.program = child;
+  WriteFile(told, "");
+  int status = 0;
+  ASSERT_TRUE(AwaitChildEnd(child, &status, "the program to end on the request"));
+  ASSERT_TRUE(WIFEXITED(status)) << ReadFile(dir + "out.txt");
+  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(dir + "out.txt");
+  ASSERT_EQ(sim.plu.size(), 1u);
+  EXPECT_EQ(sim.plu.count(TangoSimulator::Field("123")), 1u);
+  // This run's log: the one goods sent, the sending closed, the end.
+  const std::string log = ReadFile(home + "ER.Log");
+  const std::string run = log.substr(std::min(log.rfind("Start:"), log.size()));
+  int sent = 0;
+  for (size_t at = run.find("KFSendTow\r"); at != std::string::npos; at = run.find("KFSendTow\r", at + 1)) sent++;
+  EXPECT_EQ(sent, 1) << run;
+  EXPECT_LT(run.find("KFCloseSendTowar"), run.find("Koniec:")) << run;
+  EXPECT_NE(run.find("Koniec:"), std::string::npos) << run;
 }
 
 TEST_F(RegisterRoadTest, TheReportTakesTheSalesOffTheStock) {

@@ -1,6 +1,7 @@
 // Alt+F5 of the sales register: cash entries for the listed documents, by
-// payment form and sign, none for a document that has its own already, and
-// the VAT date moved to the payment under the cash method.
+// payment form and sign, none for a document that has its own already or
+// that its write leaves out (the run going on past it), and the VAT date
+// moved to the payment under the cash method.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -54,6 +55,12 @@ class CashDocumentsTest : public SalesScreenTest {
     // In euro, paid by transfer without a bank.
     Header({{"TYV", "1"}, {"REC", "5"}, {"PLA", "PRZELEW"}, {"TYB", "0"}, {"ZAP", "T"}, {"BRU", "100"},
             {"KKS", "4.3"}, {"WAL", "EUR"}, {"DAW", "20261212"}});
+    // Deleted after the list was read: its write leaves it out, untold.
+    Header({{"TYV", "1"}, {"REC", "6"}, {"PLA", "GOTÓWKA"}, {"ZAP", "T"}, {"BRU", "20"}, {"DAW", "20261213"}});
+    d4delete(Z5SPRZ.table);
+    ASSERT_EQ(d4write(Z5SPRZ.table, 6), 0);
+    // Paid in cash after it: the run goes on past the document left out.
+    Header({{"TYV", "1"}, {"REC", "7"}, {"PLA", "GOTÓWKA"}, {"ZAP", "T"}, {"BRU", "30"}, {"DAW", "20261214"}});
     Line({{"TYV", "1"}, {"REK", "1"}, {"DAV", "20261210"}});
     x4init(&list, Z5SPRZ.table, nullptr, 0);
   }
@@ -73,23 +80,26 @@ class CashDocumentsTest : public SalesScreenTest {
 
 TEST_F(CashDocumentsTest, PaidDocumentsGetTheirEntryOnceOnly) {
   // Add: yes; check "czy zapłacono?": yes; the count box.
-  EXPECT_EQ(Run("TT{ENTER}"), 3);
+  EXPECT_EQ(Run("TT{ENTER}"), 4);
   EXPECT_EQ(CashEntries(),
             "1 G 0 20261215 1 123.00 1;"
             "2 G 0 20261211 1 -50.00 3;"
-            "3 K 1 20261212 1 430.00 5;");
+            "3 K 1 20261212 1 430.00 5;"
+            "1 G 0 20261214 2 30.00 7;");
   EXPECT_EQ(HeaderText(1, "KZA"), "123.00");
   EXPECT_EQ(HeaderText(1, "OZA"), "zapłata*KP 1 15-12-2026");
   EXPECT_EQ(HeaderText(3, "KZA"), "-50.00");
   EXPECT_EQ(HeaderText(5, "KZA"), "100.00");
   EXPECT_EQ(HeaderText(5, "ZAP"), "T");
   EXPECT_EQ(HeaderText(2, "ZAP"), "N");
+  EXPECT_EQ(HeaderText(6, "KZA"), "");
+  EXPECT_EQ(HeaderText(7, "KZA"), "30.00");
   // Without the VAT cash method the VAT date stays.
   EXPECT_EQ(HeaderText(1, "DAV"), "20261210");
 
   // A second run finds every paid document's own entry.
   EXPECT_EQ(Run("TT{ENTER}"), 0);
-  EXPECT_EQ(d4reccount(Z5KASA.table), 3);
+  EXPECT_EQ(d4reccount(Z5KASA.table), 4);
 
   // Esc to the paid check takes the unpaid transfer as well, from bank 2.
   EXPECT_EQ(Run("T{ESC}{ENTER}"), 1);
@@ -97,6 +107,7 @@ TEST_F(CashDocumentsTest, PaidDocumentsGetTheirEntryOnceOnly) {
             "1 G 0 20261215 1 123.00 1;"
             "2 G 0 20261211 1 -50.00 3;"
             "3 K 1 20261212 1 430.00 5;"
+            "1 G 0 20261214 2 30.00 7;"
             "3 K 2 20261210 1 50.00 2;");
   EXPECT_EQ(HeaderText(2, "ZAP"), "T");
 }
@@ -111,7 +122,7 @@ TEST_F(CashDocumentsTest, CashMethodMovesTheVatDateOfHeaderAndLines) {
   // The third question, on the VAT date, left with Esc ends the run.
   EXPECT_EQ(Run("TT{ESC}"), -1);
   EXPECT_EQ(d4reccount(Z5KASA.table), 0);
-  EXPECT_EQ(Run("TTT{ENTER}"), 3);
+  EXPECT_EQ(Run("TTT{ENTER}"), 4);
   EXPECT_EQ(HeaderText(1, "DAV"), "20261215");
   d4go(Z5SPRE.table, 1);
   EXPECT_EQ(FieldText(Z5SPRE.table, "DAV"), "20261215");
@@ -129,9 +140,11 @@ TEST_F(CashDocumentsTest, ARunRefusedAtEachWriteLeavesNoEntryWithoutItsHeader) {
   x4init(&list, Z5SPRZ.table, nullptr, 0);
   // Per paid document its live entries, paid amount and VAT date; last the
   // VAT date of the first one's line.
+  const std::vector<long> paid = {1, 3, 5, 7};
+  const int all = static_cast<int>(paid.size());
   auto state = [&] {
     std::vector<std::string> parts;
-    for (long document : {1L, 3L, 5L}) {
+    for (long document : paid) {
       int entries = 0;
       for (long n = 1; n <= d4reccount(Z5KASA.table); n++)
         if (d4go(Z5KASA.table, n) == 0 && !d4deleted(Z5KASA.table) && f4long(d4field(Z5KASA.table, "REK")) == document)
@@ -144,10 +157,11 @@ TEST_F(CashDocumentsTest, ARunRefusedAtEachWriteLeavesNoEntryWithoutItsHeader) {
   };
   const std::vector<std::string> none = state();
   const long before = PositionedWrites();
-  ASSERT_EQ(Run("TTT{ENTER}"), 3);
+  ASSERT_EQ(Run("TTT{ENTER}"), all);
   const long writes = PositionedWrites() - before;
   const std::vector<std::string> whole = state();
-  EXPECT_EQ(whole, std::vector<std::string>({"1 123.00 20261215", "1 -50.00 20261211", "1 100.00 20261212", "20261215"}));
+  EXPECT_EQ(whole, std::vector<std::string>({"1 123.00 20261215", "1 -50.00 20261211", "1 100.00 20261212",
+                                             "1 30.00 20261214", "20261215"}));
   int refused = 0;
   for (long passing = 0; passing < writes; passing++) {
     SCOPED_TRACE(passing);
@@ -166,15 +180,15 @@ TEST_F(CashDocumentsTest, ARunRefusedAtEachWriteLeavesNoEntryWithoutItsHeader) {
       d4unlock(t);
     }
     x4init(&list, Z5SPRZ.table, nullptr, 0);
-    if (count < 3) {
+    if (count < all) {
       refused++;
       // The documents before the refused one whole (the first one's line
       // with it), the others as they were.
       std::vector<std::string> expected = none;
       for (int i = 0; i < count; i++) expected[i] = whole[i];
-      if (count > 0) expected[3] = whole[3];
+      if (count > 0) expected[all] = whole[all];
       EXPECT_EQ(state(), expected);
-      EXPECT_EQ(Run("TTT{ENTER}"), 3 - count);
+      EXPECT_EQ(Run("TTT{ENTER}"), all - count);
     }
     EXPECT_EQ(state(), whole);
   }

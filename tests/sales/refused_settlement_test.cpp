@@ -5,7 +5,9 @@
 // only lags, nothing further is written and the next opening of the
 // register brings the entry up. The header, its lines and the entry agree
 // either way, the operator is told, and the road made again with room
-// stores its change whole.
+// stores its change whole. Where the mark that leaves the entry to the next
+// opening is refused as well, the operator is told to save the document
+// again, when the cause (the disk or the other workstation) is gone.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +46,10 @@ struct RefusedSettlementCase {
   const char* after;    // the documents and their entries after the next opening
   const char* againKeys;   // the same road with room on the disk
   const char* again;       // and what it stores
+  // The files whose every write the disk refuses, in place of `refusals`
+  // (beside a wait given up): the mark that would leave the entry to the
+  // next opening refused too.
+  const char* full = nullptr;
 };
 
 // `refusals` for a road whose settlements another workstation holds locked.
@@ -191,9 +197,10 @@ TEST_P(RefusedSettlementTest, TheDocumentAndItsSettlementEntryAgreeAndTheOperato
     ASSERT_TRUE(other->Held());
     // A refused try shows the wait at once; Esc gives it up.
     env->engine.lock_tries = 1;
-  } else {
+  } else if (!c.full) {
     PlatSetWriteFailure(ENOSPC, "/Z5ROZL.", 0, c.refusals);
   }
+  if (c.full) PlatSetWriteFailure(ENOSPC, c.full, 0, -1);
   ASSERT_EQ(HeadlessSetScript(c.keys), 0);
   seen.clear();
   Run(c.road);
@@ -221,6 +228,9 @@ TEST_P(RefusedSettlementTest, TheDocumentAndItsSettlementEntryAgreeAndTheOperato
 }
 
 const char* const FV1 = "headers 1 1 1 100.00 40.00 ; lines 1 1 100.00; settlements 1 FV/1 100.00 40.00; cash  auxiliary ";
+// The line editing's FV/1 as seeded: its header and entry say 123.00, its line 100.00.
+const char* const FV1_AS_SEEDED =
+    "headers 1 1 1 123.00 40.00 ; lines 1 1 100.00; settlements 1 FV/1 123.00 40.00; cash  auxiliary ";
 
 INSTANTIATE_TEST_SUITE_P(
     Roads, RefusedSettlementTest,
@@ -272,6 +282,27 @@ INSTANTIATE_TEST_SUITE_P(
                               {"Oczekiwanie na dostęp do danych.", "Rozliczenie dokumentu FV/1 nie zostało zapisane.",
                                "Zostanie ono zapisane przy następnym otwarciu rejestru."},
                               nullptr, FV1, "{ESC}", FV1},
+        // The disk full for every file: the header's sums, the entry and
+        // the mark that would leave it to the next opening all refused.
+        // The document stands as before; the operator is told to save it
+        // again, for the disk's sake.
+        RefusedSettlementCase{"LineEditingDiskFull", SettledRoad::LINES, -1, "{ESC}{F9}{ENTER}",
+                              {"Rozliczenie dokumentu FV/1 nie zostało zapisane.",
+                               "Zapisz dokument ponownie, gdy przyczyna błędu zostanie usunięta."},
+                              "Zostanie ono zapisane przy następnym otwarciu rejestru.", FV1_AS_SEEDED, "{ESC}", FV1,
+                              "/firma/"},
+        // The wait given up and the mark refused by the disk: the lines and
+        // the header stay, the entry lags with no mark to bring it up, and
+        // the operator is told to save again once the other workstation
+        // lets the data go.
+        RefusedSettlementCase{"LineEditingWaitGivenUpMarkRefused", SettledRoad::LINES, HELD_ELSEWHERE,
+                              "{ESC}{F9}{ESC}{F9}{ENTER}",
+                              {"Oczekiwanie na dostęp do danych.", "Rozliczenie dokumentu FV/1 nie zostało zapisane.",
+                               "Zapisz dokument ponownie, gdy inne stanowisko zwolni dane."},
+                              "Zostanie ono zapisane przy następnym otwarciu rejestru.",
+                              "headers 1 1 1 100.00 40.00 ; lines 1 1 100.00; settlements 1 FV/1 123.00 40.00; "
+                              "cash  auxiliary ",
+                              "{ESC}", FV1, ".MRK"},
         // A copy of FV/1 as FV/5, taken back without its entry.
         RefusedSettlementCase{"Copy", SettledRoad::COPY, -1, "{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}",
                               {"Kopia dokumentu nie została zapisana i została wycofana."}, nullptr, FV1, "",

@@ -6,18 +6,22 @@ namespace {
 
 long writesLeft = 0;
 long writesMade = 0;
+int armedSignal = SIGKILL;
 
 }  // namespace
 
 // Every positioned write of the process passes here; once armed, the k-th
-// is the last thing the process does.
+// is the last thing the process does, or raises the signal armed.
 extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
   ssize_t done = syscall(SYS_pwrite64, fd, buffer, count, offset);
   writesMade++;
-  if (writesLeft > 0 && done >= 0 && --writesLeft == 0) raise(SIGKILL);
+  if (writesLeft > 0 && done >= 0 && --writesLeft == 0) raise(armedSignal);
   return done;
 }
 
-void KillAfterWrites(long k) { writesLeft = k; }
+void KillAfterWrites(long k, int signal) {
+  writesLeft = k;
+  armedSignal = signal;
+}
 
 long PositionedWrites() { return writesMade; }

@@ -15,8 +15,10 @@
 #include "env/session/environment.h"
 #include "tests/support/child_waits.h"
 
-// From now on the k-th positioned write of this process is its last; 0 disarms.
-void KillAfterWrites(long k);
+// From now on the k-th positioned write of this process is its last; 0
+// disarms. With another `signal` the write raises that one in place of the
+// kill, and the process goes on (an end signal: asked to end there).
+void KillAfterWrites(long k, int signal = SIGKILL);
 // The positioned writes this process has made so far.
 long PositionedWrites();
 
