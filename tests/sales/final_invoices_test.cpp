@@ -730,4 +730,107 @@ TEST_P(FinalInvoiceRunKillTest, ARunKilledAtEachWriteIsTakenBackByTheNextOpening
 INSTANTIATE_TEST_SUITE_P(Run, FinalInvoiceRunKillTest, ::testing::ValuesIn(WriteRuns(kRunWrites + 1, 20)),
                          [](const auto& info) { return WriteRunName(info.param); });
 
+// The made invoice (record 1) deleted as the register's " Usuń " deletes
+// it, its questions answered by `keys`: its lines and entries, then its
+// header written deleted; the header's refused write takes the rest back.
+// 0 when it went.
+int DeleteInvoice(const char* keys) {
+  DbTable* h = Z5SPRZ.table;
+  EXPECT_EQ(HeadlessSetScript(keys), 0);
+  if (go_and_lock(h, 1) != 0) return -1;
+  int answer = przed_usunieciem_dokumentu();
+  if (answer != 0) {
+    d4unlock(h);
+    return answer;
+  }
+  d4go(h, 1);
+  d4delete(h);
+  const bool written = d4write(h, 1) == 0 && d4flush(h) == 0;
+  d4unlock(h);
+  if (!written) {
+    cofnij_usuniecie_dokumentu();
+    return -1;
+  }
+  return po_usunieciu_dokumentu();
+}
+
+// The invoice's deletion waits for the cash book another workstation holds
+// and the operator gives the wait up: the invoice stays whole with FZ/1
+// gathered into it, so that a new final invoice offers FZ/1 to nobody.
+// Once the cash book is free the deletion frees FZ/1 with the invoice.
+TEST_F(FinalInvoiceRunTest, ADeletionGivenUpAtItsWaitKeepsItsAdvancesGathered) {
+  RunDodaj();
+  const std::string whole = "63.90 N | - | 4 63.90 own; | own";
+  ASSERT_EQ(State(), whole);
+  {
+    HeldElsewhere other(env, [] { return OpenZ5KASA(0) == 0 && set_lock(Z5KASA.table, -1) == 0; });
+    ASSERT_TRUE(other.Held());
+    env->engine.lock_tries = 1;
+    seen.clear();
+    // "Czy na pewno usunąć?", "Czy usunąć zapisy z kasy?", Esc at the wait, its box.
+    EXPECT_NE(DeleteInvoice("TT{ESC}{F9}{ENTER}"), 0);
+    for (const char* text : {"Pozycja nie została usunięta.", "Usuń ją ponownie, gdy inne stanowisko zwolni dane."})
+      EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+    EXPECT_EQ(State(), whole);
+    RunDodaj();
+    EXPECT_EQ(State(), whole);
+  }
+  EXPECT_EQ(DeleteInvoice("TT{ENTER}{ENTER}"), 0);
+  EXPECT_EQ(State(), " | - |  | free");
+}
+
+#ifdef ZELSAL_TEST_FAULTS
+// The deletion's writes, from its mark to its header's deletion and end.
+constexpr size_t kDeletionWrites = 86;
+
+// Refused writes of the deletion: a run of its writes, each refused alone
+// (a write the disk refused once) or with every write after it.
+struct DeletionRefusal {
+  WriteRun run;
+  bool fromThereOn;
+};
+void PrintTo(const DeletionRefusal& r, std::ostream* out) {
+  PrintTo(r.run, out);
+  *out << (r.fromThereOn ? " on" : " alone");
+}
+
+class FinalInvoiceDeletionRefusalTest : public FinalInvoiceRunTest,
+                                        public ::testing::WithParamInterface<DeletionRefusal> {};
+
+// The deletion refused from each of its writes: the invoice stays whole
+// with FZ/1 gathered, or, its take-back refused, the next opening finishes
+// the deletion with FZ/1 free; never the invoice without FZ/1 nor FZ/1
+// gathered into nothing.
+TEST_P(FinalInvoiceDeletionRefusalTest, TheAdvancesStayWithTheInvoiceOrGoWithIt) {
+  RunDodaj();
+  const std::string whole = "63.90 N | - | 4 63.90 own; | own", gone = " | - |  | free";
+  ASSERT_EQ(State(), whole);
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
+  const long before = PositionedWrites();
+  ASSERT_EQ(DeleteInvoice("TT{ENTER}{ENTER}"), 0);
+  ASSERT_EQ(PositionedWrites() - before, static_cast<long>(kDeletionWrites));
+  ASSERT_EQ(State(), gone);
+  for (size_t k = GetParam().run.first; k <= GetParam().run.last; k++) {
+    SCOPED_TRACE("refused from write " + std::to_string(k));
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    PlatSetWriteFailure(ENOSPC, "/firma/", static_cast<long>(k) - 1, GetParam().fromThereOn ? -1 : 1);
+    DeleteInvoice("TT{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}");
+    PlatSetWriteFailure(0, nullptr);
+    NextOpening();
+    const std::string left = State();
+    EXPECT_TRUE(left == whole || left == gone) << left;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, FinalInvoiceDeletionRefusalTest, ::testing::ValuesIn([] {
+                           std::vector<DeletionRefusal> all;
+                           for (bool on : {false, true})
+                             for (const WriteRun& run : WriteRuns(kDeletionWrites, 15)) all.push_back({run, on});
+                           return all;
+                         }()),
+                         [](const auto& info) {
+                           return WriteRunName(info.param.run) + (info.param.fromThereOn ? "On" : "Alone");
+                         });
+#endif  // ZELSAL_TEST_FAULTS
+
 }  // namespace
