@@ -10,6 +10,7 @@
 #include "app/document_seeks.h"
 #include "app/option_sets.h"
 #include "db/change_mark.h"
+#include "db/db_errors.h"
 #include "db/db_lock.h"
 #include "db/dbf_definition.h"
 #include "db/dbf_records.h"
@@ -272,10 +273,11 @@ int WriteHolder(const StockHolder& holder, const std::string& image) {
 
 // The goods' new stock in the buffer of their locked record, written with
 // the line that holds it: the change in the journal from before the goods'
-// write to after the line's. 1 written; 0 nothing written (the goods put
-// back after a refused line); STOCK_LEFT the goods written, neither the
-// line nor their put-back: the journal keeps the change for its settling;
-// -1 refused before anything was written.
+// write to after the line's. A refused write puts the goods back as they
+// were (whether or not its write reached the disk), past the refusal told.
+// 1 written; 0 or -1 nothing of it stands (the goods put back after a
+// refused line, or their own write refused); STOCK_LEFT when the goods'
+// put-back was refused too: the journal keeps the change for its settling.
 int WriteWithHolder(StockJournal& journal, const std::string& code, const std::string& before,
                     const std::string& goodsBefore, const StockHolder& holder) {
   DbTable* goods = Z5TOWA.table;
@@ -288,20 +290,18 @@ int WriteWithHolder(StockJournal& journal, const std::string& code, const std::s
   change.flagAt = static_cast<int>(d4field(holder.lines, holder.flag)->offset);
   change.ownerAfter = HolderAfter(holder);
   if (db_stored_image(holder.lines, change.record, &change.ownerBefore) != 0 || journal.Begin(change) != 0) return -1;
-  if (WriteFound() != 0) {
-    // Not written: the journal's entry, should it stay, settles as not done.
-    journal.End();
-    return -1;
-  }
-  if (WriteHolder(holder, change.ownerAfter) == 0) {
+  bool goodsWritten = WriteFound() == 0;
+  if (goodsWritten && WriteHolder(holder, change.ownerAfter) == 0) {
     // Left should the entry stay: the settling finds it done and the line as it is to be.
     journal.End();
     return 1;
   }
+  DbTakeBack scope(goods->engine);
+  d4changed(goods, 0);
   std::memcpy(d4record(goods), goodsBefore.data(), goodsBefore.size());
-  if (WriteFound() != 0) return STOCK_LEFT;
+  if (WriteFound() != 0 || scope.Refused()) return STOCK_LEFT;
   journal.End();
-  return 0;
+  return goodsWritten ? 0 : -1;
 }
 
 }  // namespace

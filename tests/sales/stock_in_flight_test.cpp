@@ -46,12 +46,13 @@ class StockInFlightTest : public SalesScreenTest {
 
   // Workstation A's change: 3 of T1 taken out with the line saying it holds
   // them (`holds` 'T'), or given back with the line saying it holds none.
+  // What the stock update wrote: 1, STOCK_LEFT, or 0 (nothing of it stands).
   static int Change(char holds) {
     if (d4go(Z5SPRE.table, LINE) != 0) return -9;
     const StockHolder holder{Z5SPRE.table, "STA", holds};
     int written = 0;
-    int result = aktualizuj_ilosc("T1", "Towar", holds == 'T' ? 3 : -3, 0, &written, &holder);
-    return result != 0 ? result : written;
+    aktualizuj_ilosc("T1", "Towar", holds == 'T' ? 3 : -3, 0, &written, &holder);
+    return written;
   }
 
   // The goods' stock and the line's STA as stored, read by nobody's rules.
@@ -195,28 +196,37 @@ TEST_F(StockInFlightTest, GoodsThatHoldNeitherFigureAreToldAndTheLineLeftAsItIs)
 
 
 #ifdef ZELSAL_TEST_FAULTS
-// The disk full from each write of the change on: the change is refused
-// (told), its goods put back or, when that is refused too, left to the
-// journal. Once the disk has room, B's sale and the line's reader find
-// the goods holding the start, B's sale and what the line says.
+// The disk refusing each write of the change, that write alone or every
+// write from it on: the change is refused (told) and its goods put back,
+// or, when that is refused too, left to the journal. Once the disk has
+// room, B's sale and the line's reader find the goods holding the start,
+// B's sale and what the line says; a change refused at one write alone
+// leaves nothing of it standing.
 TEST_F(StockInFlightTest, AChangeRefusedFromEachWriteOnIsSettledExactly) {
   StoreLineHolding('N');
   const long writes = WritesOfTheChange('T');
-  for (long k = 1; k <= writes + 1; k++) {
-    SCOPED_TRACE("refused from write " + std::to_string(k));
-    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
-    // The failure's box and its "go on?" answered no.
-    ASSERT_EQ(HeadlessSetScript("{ENTER}{ESC}{ENTER}{ESC}"), 0);
-    PlatSetWriteFailure(ENOSPC, "/firma/", k - 1);
-    const int changed = Change('T');
-    PlatSetWriteFailure(0, "");
-    EXPECT_TRUE(changed == 1 || changed == -1) << changed;
-    env->engine.error_code = 0;
-    const std::string settled = MovedByBThenRead(2);
-    EXPECT_TRUE(settled == "5.0000 T" || settled == "8.0000 N") << settled;
-    if (changed == 1) EXPECT_EQ(settled, "5.0000 T");
-    ExpectJournalEmpty();
+  int putBack = 0;
+  for (long failing : {1L, -1L}) {
+    for (long k = 1; k <= writes + 1; k++) {
+      SCOPED_TRACE("refused from write " + std::to_string(k) + (failing < 0 ? " on" : " alone"));
+      ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+      // The failure's box and its "go on?" answered no.
+      ASSERT_EQ(HeadlessSetScript("{ENTER}{ESC}{ENTER}{ESC}"), 0);
+      PlatSetWriteFailure(ENOSPC, "/firma/", k - 1, failing);
+      const int changed = Change('T');
+      PlatSetWriteFailure(0, "");
+      env->engine.error_code = 0;
+      const std::string settled = MovedByBThenRead(2);
+      // Left to the journal, it is settled by whether the goods' write reached the disk.
+      if (changed == STOCK_LEFT)
+        EXPECT_TRUE(settled == "5.0000 T" || settled == "8.0000 N") << settled;
+      else
+        EXPECT_EQ(settled, changed == 1 ? "5.0000 T" : "8.0000 N");
+      putBack += changed == 0 && failing == 1;
+      ExpectJournalEmpty();
+    }
   }
+  EXPECT_GT(putBack, 0);
 }
 #endif  // ZELSAL_TEST_FAULTS
 
