@@ -23,7 +23,7 @@
 #include "env/session/field_text.h"
 #include "env/text_buffers.h"
 #include "masterdata/goods_catalogue.h"
-#include "masterdata/stock_journal.h"
+#include "app/stock_journal.h"
 #include "tables/masterdata_tables.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
@@ -217,38 +217,6 @@ int WriteFound() {
   return d4write(table, d4recno(table)) == 0 && d4flush(table) == 0 ? 0 : -1;
 }
 
-// The stock of the current goods record as its field stores it.
-std::string StockText() {
-  DbField* stock = Goods("ILO");
-  std::string text(f4ptr(stock), f4len(stock));
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-// The current goods record, locked, of the code `code`: every change of its
-// stock left in flight by a workstation cut off is settled by the stock as
-// it stands, before anything moves it (nobody else can have moved it since:
-// each change settles first). 0, or -1 when one could not be.
-int SettleGoods(StockJournal& journal, const std::string& code) {
-  bool unreadable = false;
-  std::string stock = StockText();
-  int result = 0;
-  for (const StockInFlight& left : journal.Entries(&unreadable)) {
-    if (left.state != STOCK_PENDING || left.code != code) continue;
-    StockInFlight change;
-    // Not claimed: its workstation's own, under way here.
-    if (!journal.Claim(left.slot, &change)) continue;
-    if (change.state == STOCK_PENDING) {
-      char verdict = stock == change.after    ? STOCK_DONE
-                     : stock == change.before ? STOCK_NOT_DONE
-                                              : STOCK_UNKNOWN;
-      if (journal.Settle(change.slot, verdict) != 0) result = -1;
-    }
-    journal.Let(change.slot);
-  }
-  return unreadable ? -1 : result;
-}
-
 // The line's record as the change leaves it: `holder`'s image, or its
 // buffer, its flag saying it holds the change.
 std::string HolderAfter(const StockHolder& holder) {
@@ -284,7 +252,7 @@ int WriteWithHolder(StockJournal& journal, const std::string& code, const std::s
   StockInFlight change;
   change.code = code;
   change.before = before;
-  change.after = StockText();
+  change.after = StockFieldText(Z5TOWA.table);
   change.owner = StockOwnerName(holder.lines);
   change.record = d4recno(holder.lines);
   change.flagAt = static_cast<int>(d4field(holder.lines, holder.flag)->offset);
@@ -325,11 +293,11 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
       DbField* stock = Goods("ILO");
       line.Write(" " + Utf8ToMazText("Ilość: ") + " " + Number(f4double(stock), QUANTITY_WIDTH));
       StockJournal journal(Z5TOWA.table->file.name);
-      if (LockFound() != 0 || !journal.Opened() || SettleGoods(journal, key) != 0) {
+      if (LockFound() != 0 || !journal.Opened() || SettleGoodsRecord(journal, Z5TOWA.table) != 0) {
         reason = MSG_DATABASE_ERROR;
       } else {
         std::string goodsBefore = db_record_image(Z5TOWA.table);
-        std::string before = StockText();
+        std::string before = StockFieldText(Z5TOWA.table);
         double now = FldAddDouble(stock, -quantity);
         StoreStockValues(now);
         line.Write(std::string(" ") + ARROW + " " + Number(now, QUANTITY_WIDTH));
@@ -411,7 +379,7 @@ int SettleGoodsOf(StockJournal& journal, const std::string& code) {
     return unreadable ? -1 : 0;
   }
   if (LockFound() != 0) return -1;
-  int result = SettleGoods(journal, code);
+  int result = SettleGoodsRecord(journal, Z5TOWA.table);
   if (!goodsHeld) d4unlock(Z5TOWA.table);
   return result;
 }
@@ -481,13 +449,6 @@ int SettleStockOf(DbTable* lines, long record) {
   return result;
 }
 
-int SettleGoodsInFlight() {
-  DbTable* goods = Z5TOWA.table;
-  StockJournal journal(goods->file.name);
-  DbField* code = Goods("KOD");
-  std::string key = CodeOf(std::string(f4ptr(code), f4len(code)).c_str());
-  return journal.Opened() && SettleGoods(journal, key) == 0 ? 0 : -1;
-}
 
 namespace {
 

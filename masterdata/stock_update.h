@@ -11,8 +11,8 @@ struct DbTable;
 // The line that says whether it holds a change of stock: the current record
 // of `lines`, whose field `flag` is given `holds` in the same step as the
 // goods' stock. aktualizuj_ilosc writes the line right after the goods,
-// both locked, the change kept in the goods' journal (masterdata/
-// stock_journal.h) from before the one to after the other, so that a
+// both locked, the change kept in the goods' journal
+// (app/stock_journal.h) from before the one to after the other, so that a
 // workstation cut off between them leaves the change to be settled
 // exactly. `image`, when given, is the line's record as the change leaves
 // it, in place of the buffer.
@@ -51,9 +51,6 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
 // trusted then.
 int SettleStockOf(DbTable* lines, long record = 0);
 
-// Before the current goods record, locked, is written other than by
-// aktualizuj_ilosc: the changes left on it settled first. 0 or -1.
-int SettleGoodsInFlight();
 
 // The goods records of `codes`, locked before a change that is to write
 // them does its first write (waited for with the operator's notice): while

@@ -10,7 +10,7 @@
 
 #include "db/change_mark.h"
 #include "db/dbf_records.h"
-#include "masterdata/stock_journal.h"
+#include "app/stock_journal.h"
 #include "masterdata/stock_update.h"
 #include "platform/files.h"
 #include "tables/masterdata_tables.h"
