@@ -103,22 +103,24 @@ class StockInFlightTest : public SalesScreenTest {
   }
 };
 
+// The change, and B's sale after its cut.
 struct Direction {
   const char* name;
   char sta;               // the line's STA before the change
   const char* before;     // the stock before it
   char holds;
   const char* after;      // the stock after it
+  double b;               // what B sells
 };
-const Direction TAKING = {"taken", 'N', "10.0000", 'T', "7.0000"};
-const Direction GIVING = {"given back", 'T', "7.0000", 'N', "10.0000"};
+const Direction TAKING = {"TakenThenSoldAsMuch", 'N', "10.0000", 'T', "7.0000", 3};
+const Direction GIVING = {"GivenBackThenSoldAsMuch", 'T', "7.0000", 'N', "10.0000", 3};
 
 void PrintTo(const Direction& d, std::ostream* out) { *out << d.name; }
 
 class StockInFlightKillTest : public StockInFlightTest, public ::testing::WithParamInterface<Direction> {};
 
-// Killed at each write of the change, taking and giving back, B moving T1
-// by 3 or by 2 before the line is read: the goods hold the start, B's sale
+// Killed at each write of the change, taking and giving back, B selling
+// the same quantity of T1 or another before the line is read: the goods hold the start, B's sale
 // and what the line's STA says, and the journal is left empty.
 TEST_P(StockInFlightKillTest, AChangeCutOffAtEachWriteIsSettledExactlyWhateverTheOtherWorkstationMoved) {
   const Direction& d = GetParam();
@@ -135,31 +137,29 @@ TEST_P(StockInFlightKillTest, AChangeCutOffAtEachWriteIsSettledExactlyWhateverTh
   ASSERT_GE(writes, 4);
   int happened = 0, notHappened = 0;
   for (long k = 1; k <= writes; k++) {
-    for (double b : {3.0, 2.0}) {
-      SCOPED_TRACE("killed at write " + std::to_string(k) + ", B sells " + std::to_string(b));
-      ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
-      ASSERT_TRUE(KilledAtWrite(env, k, OpenLines, [&d] { Change(d.holds); }));
-      // What the cut left, read off the files: the goods written or not.
-      const std::string left = Stored();
-      const bool done = left.rfind(d.after, 0) == 0;
-      ASSERT_TRUE(done || left.rfind(d.before, 0) == 0) << left;
-      (done ? happened : notHappened)++;
-      const double start = d.holds == 'T' ? 10 : 7;
-      const double stock = start - b - (d.holds == 'T' ? 3 : -3) * done;
-      char expected[32];
-      std::snprintf(expected, sizeof expected, "%.4f %c", stock, done ? d.holds : d.sta);
-      EXPECT_EQ(MovedByBThenRead(b), expected);
-      ExpectJournalEmpty();
-    }
+    SCOPED_TRACE("killed at write " + std::to_string(k));
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    ASSERT_TRUE(KilledAtWrite(env, k, OpenLines, [&d] { Change(d.holds); }));
+    // What the cut left, read off the files: the goods written or not.
+    const std::string left = Stored();
+    const bool done = left.rfind(d.after, 0) == 0;
+    ASSERT_TRUE(done || left.rfind(d.before, 0) == 0) << left;
+    (done ? happened : notHappened)++;
+    const double start = d.holds == 'T' ? 10 : 7;
+    const double stock = start - d.b - (d.holds == 'T' ? 3 : -3) * done;
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.4f %c", stock, done ? d.holds : d.sta);
+    EXPECT_EQ(MovedByBThenRead(d.b), expected);
+    ExpectJournalEmpty();
   }
   EXPECT_GT(happened, 0);
   EXPECT_GT(notHappened, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, StockInFlightKillTest, ::testing::Values(TAKING, GIVING),
-                         [](const ::testing::TestParamInfo<Direction>& info) {
-                           return std::string(info.param.holds == 'T' ? "Taken" : "GivenBack");
-                         });
+INSTANTIATE_TEST_SUITE_P(Directions, StockInFlightKillTest,
+                         ::testing::Values(TAKING, GIVING, Direction{"TakenThenSoldOther", 'N', "10.0000", 'T', "7.0000", 2},
+                                           Direction{"GivenBackThenSoldOther", 'T', "7.0000", 'N', "10.0000", 2}),
+                         [](const ::testing::TestParamInfo<Direction>& info) { return std::string(info.param.name); });
 
 // The goods written by a hand outside the stock update after the cut (so
 // they hold neither figure): the reader tells the operator and the error
