@@ -321,6 +321,16 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
   return result;
 }
 
+bool GaveBack(const char* code, int result, int written) {
+  if (result != 0) return false;
+  if (written != 0) return written == 1;
+  std::string key = CodeOf(code);
+  if (key.empty() || OpenGoods() != 0) return key.empty();
+  bool missing = FindGoods(key) > 0;
+  DoneWithGoods();
+  return missing;
+}
+
 int HoldGoods(const std::vector<std::string>& codes) {
   ReleaseGoods();
   std::vector<long> records;

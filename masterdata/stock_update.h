@@ -41,6 +41,14 @@ constexpr int STOCK_LEFT = 2;
 int aktualizuj_ilosc(const char* code, const char* name, double quantity, int windowFlag, int* written = nullptr,
                      const StockHolder* holder = nullptr);
 
+// After aktualizuj_ilosc gave back what a line holds (its result and
+// `written`): whether the line may go on as holding nothing (be deleted,
+// or changed). True when the goods and the line were written, or when the
+// goods are no longer in the catalogue (nothing of theirs to give back);
+// false after a refused write, whatever the operator answered, which would
+// leave the quantity out of stock for good.
+bool GaveBack(const char* code, int result, int written);
+
 // Before the flags of `lines` are read to move stock by them: every change
 // of stock that a workstation cut off left unsettled with a line of
 // `lines` (only with `record`, when given: the current line, which the

@@ -122,7 +122,7 @@ int RestockModified() {
   if (e.oldStp == 'T') {
     int reached = 0;
     int r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 0, &reached);
-    if (r != 0 || reached == STOCK_LEFT) {
+    if (!GaveBack(e.oldCode, r, reached)) {
       zamknij_okno_raportu(1);
       return -1;
     }
@@ -278,11 +278,11 @@ int BeforeDelete() {
   if (f4char(Line("STP")) != 'T') return 0;
   const std::string stored = db_record_image(Lines());
   int reached = 0;
-  int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0,
-                                   &reached);
+  const std::string code = CodeOfLine();
+  int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
   zamknij_okno_raportu(1);
   if (reached == 1) storedBeforeDelete = stored;
-  return r == 0 && reached != STOCK_LEFT ? 0 : 1;
+  return GaveBack(code.c_str(), r, reached) ? 0 : 1;
 }
 
 // Its deletion refused: the line as it was stored, with its stock applied again.
@@ -496,9 +496,9 @@ int usun_pozycje_dokumentu(long record) {
     if (r == 3 || d4eof(lines) || f4long(Line("REK")) != record) break;
     if (f4char(Line("STP")) == 'T') {
       int reached = 0;
-      if (stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0,
-                                   &reached) != 0 ||
-          reached == STOCK_LEFT) {
+      const std::string code = CodeOfLine();
+      int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
+      if (!GaveBack(code.c_str(), r, reached)) {
         result = 1;
         break;
       }

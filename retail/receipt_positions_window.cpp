@@ -151,11 +151,11 @@ bool TakeStock(const char* code, const char* name, double quantity) {
   int written = 0;
   return MoveStock(code, name, quantity, 'T', &written) == 0 && written == 1;
 }
-// Gives it back; false when the operator stopped at a failure, or the
-// change was left to be settled.
+// Gives it back; false when it was not given back (GaveBack).
 bool GiveStockBack(const char* code, const char* name, double quantity) {
   int written = 0;
-  return MoveStock(code, name, -quantity, 'N', &written) == 0 && written != STOCK_LEFT;
+  int result = MoveStock(code, name, -quantity, 'N', &written);
+  return GaveBack(code, result, written);
 }
 
 // ---- hooks

@@ -131,8 +131,7 @@ int DeleteLines(DocumentDeletion& del) {
     if (line.stock) {
       int written = 0;
       const StockHolder holder{lines, "STA", 'N'};
-      if (aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), -line.quantity, 1, &written, &holder) != 0)
-        return DELETION_KEPT;
+      int result = aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), -line.quantity, 1, &written, &holder);
       line.given = written == 1;
       // Neither its flag nor its stock could be put back: the next opening
       // settles it and finishes the deletion.
@@ -140,6 +139,7 @@ int DeleteLines(DocumentDeletion& del) {
         del.stockLeft = true;
         return -1;
       }
+      if (!GaveBack(line.code.c_str(), result, written)) return DELETION_KEPT;
     }
     d4delete(lines);
     // Counted before its write: a refused write may leave the deletion

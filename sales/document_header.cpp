@@ -436,7 +436,7 @@ int GiveLineStockBack(int kind) {
   int written = 0;
   const StockHolder holder{Z5SPRE.table, "STA", 'N'};
   int result = aktualizuj_ilosc(code.c_str(), name.c_str(), -ilosc_magazynowa_pozycji(kind), 1, &written, &holder);
-  return result == 0 && written != STOCK_LEFT ? 0 : -1;
+  return GaveBack(code.c_str(), result, written) ? 0 : -1;
 }
 
 int usun_pozycje_dokumentu(int rejestr) {

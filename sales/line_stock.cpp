@@ -356,8 +356,8 @@ int StockOfChangedLine() {
   if (c->zapamietany_status == 'T' && c->zapamietany_rodzaj_kartoteki == 1) {
     // The line is stored as changed, holding nothing, with the old quantity back.
     int written = 0;
-    if (MoveStock(c->zapamietany_kod, c->zapamietana_nazwa, -c->zapamietana_ilosc, 'N', &written) != 0 ||
-        written == STOCK_LEFT) {
+    int result = MoveStock(c->zapamietany_kod, c->zapamietana_nazwa, -c->zapamietana_ilosc, 'N', &written);
+    if (!GaveBack(c->zapamietany_kod, result, written)) {
       // the old quantity is still out: the change is not stored
       zamknij_okno_raportu(0);
       return -1;
@@ -418,7 +418,7 @@ int oddaj_ilosc_pozycji(int kind) {
   zamknij_okno_raportu(0);
   if (written == 1) storedBeforeDelete = stored;
   // refused: the line stays, quietly (the stock update said why)
-  return result != 0 || written == STOCK_LEFT ? 1 : 0;
+  return GaveBack(code, result, written) ? 0 : 1;
 }
 
 int przed_usunieciem_pozycji() { return oddaj_ilosc_pozycji(Kind()); }
