@@ -226,17 +226,19 @@ std::string HolderAfter(const StockHolder& holder) {
   return image;
 }
 
-// The line given the record `image`, flushed. 0 or -1; a refusal leaves the
-// buffer as it was, unchanged.
+// The line given the record `image`, flushed. 0 or -1. The buffer is the
+// image afterwards when it was the image; else, and after a refusal, it is
+// as it was (what an operator typed stays in the form).
 int WriteHolder(const StockHolder& holder, const std::string& image) {
   DbTable* t = holder.lines;
   long record = d4recno(t);
   std::string buffer = db_record_image(t);
   d4changed(t, 0);
-  if (db_put_back(t, record, image) == 0 && d4flush(t) == 0) return 0;
+  bool written = db_put_back(t, record, image) == 0 && d4flush(t) == 0;
+  if (written && !holder.image) return 0;
   d4changed(t, 0);
   std::memcpy(d4record(t), buffer.data(), buffer.size());
-  return -1;
+  return written ? 0 : -1;
 }
 
 // The goods' new stock in the buffer of their locked record, written with

@@ -15,7 +15,8 @@ struct DbTable;
 // (app/stock_journal.h) from before the one to after the other, so that a
 // workstation cut off between them leaves the change to be settled
 // exactly. `image`, when given, is the line's record as the change leaves
-// it, in place of the buffer.
+// it (its flag set by the change), in place of the buffer, which then stays
+// as it is.
 struct StockHolder {
   DbTable* lines;
   const char* flag;

@@ -108,20 +108,22 @@ bool StockAsStored() {
 }
 
 // The line as stored when its modify began, or before its delete gave its
-// stock back: what a refused modify or delete gives back its record, with
-// the stock it held (none left to give back when empty).
+// stock back: what a modify's give-back leaves holding nothing, what a
+// refused modify or delete gives back its record with the stock it held
+// (none left to give back when empty).
 std::string storedBeforeModify;
 std::string storedBeforeDelete;
 
-// Gives the remembered line back, then applies the present one: the line
-// is stored as changed with each step.
+// Gives the remembered line back (the line stored as it was, holding
+// nothing), then applies the present one (the line stored as changed).
 int RestockModified() {
   Editor& e = *editor;
   if (StockAsStored()) return 0;
   std::string code = CodeOfLine();
   if (e.oldStp == 'T') {
+    // The line as stored holds nothing once the old quantity is back.
     int reached = 0;
-    int r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 0, &reached);
+    int r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 0, &reached, &storedBeforeModify);
     if (!GaveBack(e.oldCode, r, reached)) {
       zamknij_okno_raportu(1);
       return -1;
