@@ -10,6 +10,7 @@
 // it, so the next change of those goods, under their record's lock, first
 // settles which of the two happened, and whoever reads the line next gives
 // it the record that goes with that (masterdata/stock_update.h).
+// The journal goes wherever its goods table's file goes (db/table_journal.h).
 #pragma once
 #include <string>
 #include <vector>
