@@ -12,6 +12,7 @@
 #include "db/db_names.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
+#include "db/table_journal.h"
 #include "platform/files.h"
 
 namespace {
@@ -81,7 +82,8 @@ std::string StockOwnerName(DbTable* lines) {
 }
 
 StockJournal::StockJournal(const char* goodsFile) : file(PLAT_NO_FILE) {
-  if (file4open_side(u4name_with_ext(goodsFile, "STK", 1).c_str(), &file) != PLAT_OK) file = PLAT_NO_FILE;
+  if (file4open_side(u4name_with_ext(goodsFile, DB_JOURNAL_EXTENSION, 1).c_str(), &file) != PLAT_OK)
+    file = PLAT_NO_FILE;
 }
 
 StockJournal::~StockJournal() {

@@ -11,6 +11,7 @@
 // settles which of the two happened (SettleGoodsRecord, which every writer
 // of a goods record's stock runs first), and whoever reads the line next
 // gives it the record that goes with that (masterdata/stock_update.h).
+// The journal goes wherever its goods table's file goes (db/table_journal.h).
 #pragma once
 #include <string>
 #include <vector>
