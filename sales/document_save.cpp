@@ -19,6 +19,7 @@
 #include "sales/vat_summary_entry.h"
 #include "ui/browse.h"
 #include "ui/keyboard.h"
+#include "ui/held_boxes.h"
 #include "ui/message_box.h"
 
 using namespace header_steps;
@@ -27,8 +28,7 @@ namespace {
 
 // A new document's take-back stopped at a wait the operator gave up: it
 // stays in the register, its mark left for the next opening.
-void TellDocumentLeftWaiting() {
-  std::string number = NumerNaglowkaQStr();
+void TellDocumentLeftWaiting(const std::string& number) {
   std::string what = "Dokument " + (number.empty() ? "" : number + " ") + Sys("pozostaje w rejestrze,");
   MessageWindow(MB_WARNING, what.c_str(), Sys("bo inne stanowisko używa jego danych."),
                 Sys("Zostanie usunięty przy następnym otwarciu rejestru."));
@@ -47,13 +47,17 @@ int anuluj_nowy_dokument() {
   KeepHeaderEntryUnfinished();
   DbTable* headers = Z5SPRZ.table;
   DbEngine* engine = headers->engine;
-  // The operator's own give-up is told even after a refusal told before.
-  if (deleted == DELETION_GIVEN_UP)
-    TellDocumentLeftWaiting();
-  else if (!engine->errors_quiet)
-    MessageWindow(MB_WARNING,
-                  Sys(deleted == DELETION_ENTRIES_LEFT ? "Nie usunięto rozliczenia lub zapisów kasy dokumentu." : "Nie wycofano dokumentu."),
-                  Sys("Dokument zostanie usunięty przy następnym otwarciu rejestru."));
+  // The operator's own give-up is told even after a refusal told before;
+  // at the register's opening, once it lets the headers go.
+  if (deleted == DELETION_GIVEN_UP) {
+    ShowAfterLocks([number = NumerNaglowkaQStr()] { TellDocumentLeftWaiting(number); });
+  } else if (!engine->errors_quiet) {
+    const char* what =
+        deleted == DELETION_ENTRIES_LEFT ? "Nie usunięto rozliczenia lub zapisów kasy dokumentu." : "Nie wycofano dokumentu.";
+    ShowAfterLocks([what] {
+      MessageWindow(MB_WARNING, Sys(what), Sys("Dokument zostanie usunięty przy następnym otwarciu rejestru."));
+    });
+  }
   // Its refused deletions left in the buffers would be written, and
   // refused, again by the register's next move; the refusal was told.
   e4set_code(engine, 0);

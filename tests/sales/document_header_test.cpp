@@ -102,10 +102,13 @@ class DocumentHeaderTest : public SalesScreenTest {
   // still written); their boxes passed.
   void TablesFullPast(long passing) {
     ASSERT_TRUE(PutFirmBack(env, dir, RegisterOpened));
-    ASSERT_EQ(go_and_lock(Z5SPRZ.table, 1), 0);
-    PlatSetWriteFailure(ENOSPC, ".DBF", passing);
     HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
     seen.clear();
+    // The register's questions, then its lock.
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    ASSERT_EQ(pytania_usuniecia_dokumentu(), 0);
+    ASSERT_EQ(go_and_lock(Z5SPRZ.table, 1), 0);
+    PlatSetWriteFailure(ENOSPC, ".DBF", passing);
   }
   void RoomAgain() {
     PlatSetWriteFailure(0, nullptr);
@@ -202,6 +205,7 @@ TEST_F(DocumentHeaderTest, DeletingAHeaderTakesItsLines) {
   ASSERT_EQ(OpenZ5KASA(0), 0);
   Document("100.00", "23.00", "123.00");
   long header = d4recno(Z5SPRZ.table);
+  ASSERT_EQ(pytania_usuniecia_dokumentu(), 0);
   ASSERT_EQ(go_and_lock(Z5SPRZ.table, header), 0);
   EXPECT_EQ(przed_usunieciem_dokumentu(), 0);
   EXPECT_EQ(po_usunieciu_dokumentu(), 0);
@@ -219,6 +223,7 @@ TEST_F(DocumentHeaderTest, AStoppedGiveBackKeepsTheDocumentWhole) {
   AppendRecord(Z5SPRE.table, {{"REK", "1"}, {"KOT", "BRAK"}, {"STA", "T"}, {"ILO", "3"}});
   AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"REC", "1"}});
   long header = d4recno(Z5SPRZ.table);
+  ASSERT_EQ(pytania_usuniecia_dokumentu(), 0);
   ASSERT_EQ(go_and_lock(Z5SPRZ.table, header), 0);
   // The goods are unknown to the catalogue and the operator does not go on:
   // the line that moved no stock is back with the other.
