@@ -35,6 +35,7 @@
 #include "ui/menu.h"
 #include "ui/message_box.h"
 #include "ui/opened_window.h"
+#include "ui/record_form.h"
 #include "ui/record_stamp.h"
 #include "ui/std_windows.h"
 #include "ui/wiget.h"
@@ -201,22 +202,11 @@ int32_t Modify(int32_t) {
   long record = d4recno(t);
   while (d4go(t, record) == 0) {
     const std::string shown = db_record_image(t);
-    int key = ModifyForm();
-    const std::string typed = db_record_image(t);
-    d4changed(t, 0);
-    if (key != KEY_F2 || go_and_lock(t, record) != 0) break;
-    bool standing = db_record_image(t) == shown;
-    if (standing) {
-      std::memcpy(d4record(t), typed.data(), typed.size());
-      set_pass_inf(1, Field("INF"));
-      d4write(t, record);
-      d4flush(t);
-    }
-    d4changed(t, 0);
-    d4unlock(t);
-    if (standing) break;
+    if (ModifyForm() != KEY_F2) break;
+    if (WriteAsShown(t, record, shown, db_record_image(t), Field("INF"), 1) != FORM_CHANGED) break;
     Uwaga(Utf8ToMazText("Rozliczenie zostało zmienione na innym stanowisku.").c_str());
   }
+  d4changed(t, 0);
   d4go(t, record);
   browse_call(0, record);
   return 0;

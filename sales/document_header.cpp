@@ -321,17 +321,25 @@ struct RemovalFigures {
   bool operator==(const RemovalFigures&) const = default;
 };
 
-RemovalFigures WeighRemoval() {
-  RemovalFigures f;
-  f.deleted = d4deleted(Z5SPRZ.table) != 0;
+// The figures of the current header. Its partner is sought first: a move
+// of the headers lets go the header's lock, which `locked` takes again
+// before the header itself is read. 0, or go_and_lock's refusal.
+int WeighRemoval(RemovalFigures& f, bool locked) {
+  DbTable* headers = Z5SPRZ.table;
+  long record = d4recno(headers);
+  f.partner = ProFormaPartner();
+  if (locked && !d4lock_test(headers, record)) {
+    int relocked = go_and_lock(headers, record);
+    if (relocked != 0) return relocked;
+  }
+  f.deleted = d4deleted(headers) != 0;
   f.kind = f4int(H("TYV"));
   f.akt = f4int(H("AKT"));
   f.kon = f4int(H("KON"));
   f.tym = f4int(H("TYM"));
   f.posted = !FieldIsEmpty(H("DZA"));
-  f.partner = ProFormaPartner();
   f.cash = CashEntriesGo(SourceType(), WorkingYear(), f4long(H("REC")), 0);
-  return f;
+  return 0;
 }
 
 // The operator's questions: the header asked of, what they were asked
@@ -396,9 +404,15 @@ void TellDeletedElsewhere(const std::string& number) {
 
 // Under the header's lock: the operator's deletion goes on only when the
 // header stands as its questions were asked of. 0; 1 it stays: deleted
-// meanwhile (told once the lock is let go), or changed (asked anew).
+// meanwhile (told once the lock is let go), changed (asked anew), or its
+// lock not taken again (told).
 int WeighAskedRemoval() {
-  RemovalFigures now = WeighRemoval();
+  RemovalFigures now;
+  int relocked = WeighRemoval(now, true);
+  if (relocked != 0) {
+    ShowAfterLocks([givenUp = relocked == r4locked] { TellNotDeleted(givenUp); });
+    return 1;
+  }
   if (now.deleted) {
     ShowAfterLocks([number = NumerNaglowkaQStr()] { TellDeletedElsewhere(number); });
     return 1;
@@ -428,8 +442,9 @@ int BeginHeaderRemoval(HeaderRemoval how, DocumentDeletion& deletion) {
   request.stockBack = !moving && LinesGiveStockBack(Register(), akt);
   request.freeGathered = !moving && main && IsGatheringInvoice(akt);
   if (!moving) {
-    // A partner not found was told when the deletion was asked, or begun.
-    long partner = ProFormaPartner();
+    // A partner not found was told when the deletion was asked. Weighed
+    // already, it is not sought again: the seek would let the header go.
+    long partner = how == HeaderRemoval::ASKED ? removalAsked.figures.partner : ProFormaPartner();
     if (partner == -1) return -1;
     request.freePartner = partner > 0;
   }
@@ -453,7 +468,7 @@ int pytania_usuniecia_dokumentu() {
   // Read as it stands: another workstation may have changed it since it was listed.
   if (record <= 0 || d4go(headers, record) != 0) return 1;
   removalAsked.record = record;
-  removalAsked.figures = WeighRemoval();
+  WeighRemoval(removalAsked.figures, false);
   if (removalAsked.figures.deleted) {
     TellDeletedElsewhere(NumerNaglowkaQStr());
     return 1;

@@ -105,8 +105,6 @@ const HeldDeletionBox HELD_BOXES[] = {
     // From 2024 a final invoice of the main register asks once more.
     {"FinalInvoiceQuestion", {{"AKT", "1"}}, false, {"To jest faktura końcowa.", "Czy na pewno usunąć?"},
      C_BY_HAND_FV2, "t", {REPORT_PAUSE}, "{ENTER}", FV2_PAID_FV2_CASH, FV1_GONE_FV2_PAID},
-    {"PartnerMissingBox", {{"TYM", "6"}, {"NUK", "PF/9"}}, false, {"Brak dokum.PRO FORMA"}, C_BY_HAND_FV2,
-     "{ENTER}", {REPORT_PAUSE}, "{ENTER}", FV2_PAID_FV2_CASH, FV1_GONE_FV2_PAID},
     // The pause of the stock report, FV/1 deleted already: C deletes FV/2.
     {"ReportPause", {}, false, {REPORT_PAUSE}, C_DELETE_FV2, "{ENTER}", {}, "", BOTH_GONE, BOTH_GONE},
     // C pays FV/1 while A's box stands: A's Enter finds a cash entry it was
