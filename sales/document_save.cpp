@@ -18,8 +18,8 @@
 #include "sales/payments.h"
 #include "sales/vat_summary_entry.h"
 #include "ui/browse.h"
-#include "ui/keyboard.h"
 #include "ui/held_boxes.h"
+#include "ui/keyboard.h"
 #include "ui/message_box.h"
 
 using namespace header_steps;

@@ -7,7 +7,8 @@
 // deletes FV/1 itself, and ends without ever waiting for the data. A's
 // answer then does what it says, weighed again under the header's lock:
 // FV/1 paid meanwhile is asked about anew, FV/1 deleted meanwhile is told
-// and its stock is not given back twice.
+// and its stock is not given back twice. The same for the pause of the
+// opening that finishes a deletion cut off.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -185,5 +186,43 @@ TEST_P(HeldDeletionBoxRoadTest, AnotherWorkstationWritesWhileTheBoxStandsAndTheA
 
 INSTANTIATE_TEST_SUITE_P(Rows, HeldDeletionBoxRoadTest, ::testing::ValuesIn(HELD_BOXES),
                          [](const ::testing::TestParamInfo<HeldDeletionBox>& info) { return std::string(info.param.name); });
+
+// The deletion of FV/1 (its cash entry deleted) killed with its line's
+// stock change kept in the goods' journal: A's next opening of the register
+// finishes it under the headers' lock, and only then pauses its stock
+// report and tells it. While the pause stands C pays FV/2 by Ctrl+P without
+// waiting; A's key then closes the report, and the notice follows.
+TEST_F(HeldDeletionBoxRoadTest, TheOpeningThatFinishesADeletionPausesWithTheHeadersLetGo) {
+  MakeFirm(HELD_BOXES[0]);
+  if (HasFatalFailure()) return;
+  KeepFirm();
+  const std::string deletion = std::string(LOGO) + INTO_SALES + "mut" + WATCH_SIGN + "t{ENTER}" + LEAVE;
+  const std::vector<Write> writes = WatchedWrites(deletion);
+  size_t journal = 0;
+  while (journal < writes.size() && writes[journal].file != "Z5TOWA25.STK") journal++;
+  ASSERT_LT(journal, writes.size());
+  PutFirmBack();
+  ASSERT_TRUE(RunKilledAt(deletion, static_cast<long>(journal + 1)));
+  std::remove((home + "ER.Log").c_str());
+
+  Outcome c{};
+  std::string cAtSave, byC;
+  const Stopped a =
+      RunStopping(std::string(LOGO) + INTO_SALES + "{VIEW}{ENTER}{VIEW}{ENTER}" + LEAVE + TO_MENU_BAR + "z",
+                  [&](int stop) {
+                    if (stop != 0) return;
+                    c = RunC(C_BY_HAND_FV2, &cAtSave);
+                    byC = Figures();
+                  });
+  ASSERT_EQ(a.views.size(), 2u);
+  EXPECT_EQ(a.exit, 0) << (a.exit == -1 ? "A never ended (killed)\n" : "") << ReadFile(dir + "out.txt");
+  EXPECT_TRUE(Shows(a.views[0], REPORT_PAUSE)) << Text(a.views[0]);
+  EXPECT_EQ(c.exit, 0) << ReadFile(dir + "c-out.txt") << Text(c.screen);
+  for (const std::string& screen : {cAtSave, c.screen})
+    for (const char* waiting : WAITING_SIGNS) EXPECT_FALSE(Shows(screen, waiting)) << waiting << "\n" << Text(screen);
+  EXPECT_EQ(byC, FV1_GONE_FV2_PAID) << "C's work beside A's pause";
+  EXPECT_TRUE(Shows(a.views[1], "Dokument FV/1 nie został do końca usunięty:")) << Text(a.views[1]);
+  EXPECT_EQ(Figures(), FV1_GONE_FV2_PAID);
+}
 
 }  // namespace
