@@ -206,10 +206,10 @@ int przepisz_naglowek_do_pozycji() {
 
 int sprawdz_pozycje_dokumentu(int kind) {
   if (przepisz_naglowek_do_pozycji() != 0) return -1;
-  if (sprawdz_sumy_dokumentu(kind, 0) == 0) return 0;
-  MessageWindow(MB_WARNING, MSG_TOTALS_DIFFER, MSG_CHECK_LINES);
-  return -1;
+  return sprawdz_sumy_dokumentu(kind, 0) == 0 ? 0 : POSITIONS_DIFFER;
 }
+
+void TellPositionsDiffer() { MessageWindow(MB_WARNING, MSG_TOTALS_DIFFER, MSG_CHECK_LINES); }
 
 // ---- modifying
 

@@ -60,9 +60,12 @@ const char* za_duza_suma_naglowka(int kind, const double* sums);
 // Copies the header's kind, number, dates, currency and delivery into its
 // lines and sums them into the document totals; 0, or -1 on a table error.
 int przepisz_naglowek_do_pozycji();
-// The copy above, then the header totals against the lines'; 0, or -1 with
-// a box when they differ or a table failed.
+// The copy above, then the header totals against the lines'; 0,
+// POSITIONS_DIFFER when they differ (told by TellPositionsDiffer once the
+// caller's locks are let go), or -1 when a table failed.
+constexpr int POSITIONS_DIFFER = 1;
 int sprawdz_pozycje_dokumentu(int kind);
+void TellPositionsDiffer();
 // Whether deleted lines of a document of the register (its AKT `akt`) give
 // back the stock they took.
 bool LinesGiveStockBack(int rejestr, int akt);

@@ -188,13 +188,18 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
       step = write();
     }
   }
+  bool differ = false;
   if (step == 0) {
     bool summary = salesOptions.stored24 == 'T';
-    step = Outcome((summary ? zapisz_pozycje_z_podsumowania(kind) : sprawdz_pozycje_dokumentu(kind)) == 0 ? 0 : -1);
+    int checked = summary ? zapisz_pozycje_z_podsumowania(kind) : sprawdz_pozycje_dokumentu(kind);
+    differ = !summary && checked == POSITIONS_DIFFER;
+    step = Outcome(checked == 0 ? 0 : -1);
     if (step == 0) step = write();
   }
   if (linesLocked) d4unlock(lines);
   d4unlock(headers);
+  // Told with the tables let go.
+  if (differ) TellPositionsDiffer();
   // The cash entry and the settlement belong to the document: written
   // before its stamp, so that a save cut off among them is taken back whole.
   bool paying = step == 0 && PaidAfterSave(kind);

@@ -149,16 +149,27 @@ TEST_F(DocumentHeaderTest, SaveStampsTheLinesWhenTheTotalsAgree) {
   EXPECT_EQ(FieldText(Z5SPRE.table, "TYV"), "") << "a line of another header is not touched";
 }
 
+// Whether the headers or the lines stood locked whole at each screen taken.
+std::string lockedAtShot;
+int ShotWithLocks(int32_t a, int32_t b) {
+  lockedAtShot += d4lock_test_file(Z5SPRZ.table) || d4lock_test_file(Z5SPRE.table) ? "T" : "N";
+  return TakeShot(a, b);
+}
+
 TEST_F(DocumentHeaderTest, TotalsOffByOneGroszAreNotSaved) {
-  // The unsaved document is taken back as Esc takes it, with its cash entries.
+  // The unsaved document is taken back as Esc takes it, with its cash
+  // entries; its box stands with the headers and lines let go.
   ASSERT_EQ(OpenZ5KASA(0), 0);
+  g4set_key_to(KEY_F9, ShotWithLocks);
   for (const char* gross : {"123.01", "122.99"}) {
     Document("100.00", "23.00", gross);
     HeadlessSetScript("{F9}{ENTER}");
+    lockedAtShot.clear();
     EXPECT_EQ(zapisz_dokument(Z5SPRZ.table, nullptr, nullptr), -1) << gross;
     EXPECT_TRUE(d4deleted(Z5SPRZ.table)) << gross;
     EXPECT_FALSE(LineOfHeaderLeft()) << gross;
     EXPECT_NE(seen.find("Nie zgadza się podsumowanie dokumentu z sumą pozycji !"), std::string::npos) << seen;
+    EXPECT_EQ(lockedAtShot, "N") << gross;
     seen.clear();
   }
 }
