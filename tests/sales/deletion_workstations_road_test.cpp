@@ -178,8 +178,9 @@ TEST_P(HeldDeletionBoxRoadTest, AnotherWorkstationWritesWhileTheBoxStandsAndTheA
   for (const std::string& screen : {cAtSave, c.screen})
     for (const char* waiting : WAITING_SIGNS) EXPECT_FALSE(Shows(screen, waiting)) << waiting << "\n" << Text(screen);
   EXPECT_EQ(byC, row.byC) << "C's work beside A's box";
-  if (then)
+  if (then) {
     for (const char* text : row.then) EXPECT_TRUE(Shows(a.views[1], text)) << text << "\n" << Text(a.views[1]);
+  }
   EXPECT_EQ(Figures(), row.afterA);
   EXPECT_EQ(EngineErrors(), "");
 }
