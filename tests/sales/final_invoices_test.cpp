@@ -157,6 +157,7 @@ TEST_F(FinalInvoiceTest, AdvanceBecomesTheRemainingShareAndIsLinkedUntilTheInvoi
 
   ASSERT_EQ(d4go(h, invoice), 0);
   ASSERT_EQ(HeadlessSetScript("T"), 0);   // "Czy na pewno usunąć?"
+  ASSERT_EQ(pytania_usuniecia_dokumentu(), 0);
   EXPECT_EQ(przed_usunieciem_dokumentu(), 0);
   EXPECT_EQ(po_usunieciu_dokumentu(), 0);
   EXPECT_DOUBLE_EQ(Value(aux, 1, "REK"), 0);
