@@ -629,34 +629,41 @@ TEST_F(FinalInvoiceRunTest, AnEndWhoseCashBookWaitWasGivenUpTakesTheInvoiceBack)
   EXPECT_EQ(State(), "63.90 N | - | 4 63.90 own; | own");
 }
 
-// Another workstation takes the auxiliary register's lines whole once the
-// run has gathered FZ/1, and holds them when the run reaches its end, and
-// the wait for them is given up: the invoice cannot be ended now, so it
-// keeps the run's mark, the operator is told, and the next opening takes
-// it back, FZ/1 free. Once the lines are free the run makes it whole.
+// Another workstation takes the invoice's header once the run has gathered
+// FZ/1, as its header form does, and holds it when the run reaches its end:
+// the wait of the cash entry for it is given up, and so is the wait of the
+// invoice's take-back. The invoice cannot be ended now, so it keeps the
+// run's mark, the operator is told, and the next opening takes it back,
+// FZ/1 free. Once the header is free the run makes it whole.
 TEST_F(FinalInvoiceRunTest, AnEndWhoseLockWaitWasGivenUpLeavesTheInvoiceToTheNextOpening) {
   const std::string gathered = dir + "gathered", held = dir + "held", release = dir + "release";
   pid_t other = fork();
   ASSERT_GE(other, 0);
   if (other == 0) {
     d4close_all(&env->engine);
-    bool holding = AwaitFile(gathered) && OpenZ5SPRE(0, 0, SALES_AUX_SECOND) == 0 &&
-                   set_lock(Z5SPRE_2.table, -1) == 0;
+    bool holding = AwaitFile(gathered) && OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && d4lock(Z5SPRZ.table, 1) == 0;
     // Made either way, so that the run never waits for it in vain.
     WriteFile(held, "");
     _exit(holding && AwaitFile(release) ? 0 : 1);
   }
   env->engine.lock_tries = 1;
-  // The kind, FZ/1, "Dodano fakturę nr"; the lines held; no more picks;
-  // Esc in the network wait; the box.
-  ASSERT_EQ(HeadlessSetScript(("{ENTER}{ENTER}{ENTER}{TOUCH " + gathered + "}{AWAIT " + held + "}{ESC}{ESC}{F9}{ENTER}").c_str()), 0);
+  // The kind, FZ/1, "Dodano fakturę nr"; the header held; no more picks;
+  // Esc in the cash entry's network wait, its box; Esc in the take-back's,
+  // its box and the invoice's.
+  ASSERT_EQ(HeadlessSetScript(("{ENTER}{ENTER}{ENTER}{TOUCH " + gathered + "}{AWAIT " + held +
+                               "}{ESC}{ESC}{F9}{ENTER}{ESC}{F9}{ENTER}{F9}{ENTER}")
+                                  .c_str()),
+            0);
   seen.clear();
   dodaj_fakture_koncowa();
   WriteFile(release, "");
   EXPECT_TRUE(AwaitWorkstationEnd(other, "after it was let go"));
   env->engine.lock_tries = -1;
   EXPECT_EQ(HeadlessKeysLeft(), 0);
-  for (const char* text : {"Faktura 1 nie została zapisana.", "Faktura zostanie usunięta przy następnym otwarciu rejestru."})
+  for (const char* text :
+       {"Zapłata dokumentu 1 nie została zapisana.", "Inne stanowisko używa danych dokumentu.",
+        "pozostaje w rejestrze,", "bo inne stanowisko używa jego danych.", "Faktura 1 nie została zapisana.",
+        "Faktura zostanie usunięta przy następnym otwarciu rejestru."})
     EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
   NextOpening();
   EXPECT_EQ(State(), " | - |  | free");
