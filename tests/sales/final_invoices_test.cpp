@@ -181,6 +181,114 @@ TEST_F(FinalInvoiceTest, TwoAdvancesOfTheSameGoodsMergeIntoOneLine) {
   EXPECT_EQ(Text(Z5SPRZ_2.table, 2, "KON"), "1");
 }
 
+// Another workstation, while the line question of a step stands, changes
+// a line of the gathered document: the step's locks are not held then,
+// and under them the step weighs the lines again. The line asked of still
+// like the invoice's (its quantity changed), the step meets the same
+// questions and the answers apply to the lines as they are now. Its code
+// changed, or another line now like the invoice's too, the answers are no
+// longer to the questions the step meets: it lets go and asks again, and
+// the new answers apply. The first step's invoice, whose number holds the
+// headers, is refused and told instead, nothing of it made; gathered
+// again, it is made.
+class ChangedWhileAsked : public FinalInvoiceTest {
+ protected:
+  // Runs `gather` with the headless keys `keys`, whose {TOUCH asked}
+  // {AWAIT changed} stands at the question; meanwhile another workstation
+  // gives the auxiliary line `line` the field's new value, without waiting
+  // for any lock. True when it did.
+  template <class Gather>
+  bool ChangedAtTheQuestion(long line, const char* field, const char* value, const std::string& keys,
+                            Gather gather) {
+    const std::string asked = dir + "asked", changed = dir + "changed";
+    for (const std::string& sign : {asked, changed}) std::remove(sign.c_str());
+    pid_t other = fork();
+    if (other == 0) {
+      d4close_all(&env->engine);
+      env->engine.lock_tries = 1;
+      DbTable* t = nullptr;
+      bool done = AwaitFile(asked) && OpenZ5SPRE(0, 0, SALES_AUX_SECOND) == 0 && (t = Z5SPRE_2.table) &&
+                  d4lock(t, line) == 0 && d4go(t, line) == 0 && AssignFields(t, {{field, value}}) == nullptr &&
+                  d4write(t, line) == 0 && d4flush(t) == 0;
+      WriteFile(changed, "");
+      _exit(done ? 0 : 1);
+    }
+    const std::string script = std::string("{F9}{TOUCH ") + asked + "}{AWAIT " + changed + "}" + keys;
+    EXPECT_EQ(HeadlessSetScript(script.c_str()), 0);
+    seen.clear();
+    gather();
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    return AwaitWorkstationEnd(other, "after its change");
+  }
+  // The live lines of the invoice as "code quantity;".
+  std::string InvoiceLines() {
+    std::string lines;
+    DbTable* l = Z5SPRE.table;
+    for (long r = 1; r <= d4reccount(l); r++)
+      if (d4go(l, r) == 0 && !d4deleted(l)) {
+        const std::string quantity = FieldText(l, "ILO");
+        lines += FieldText(l, "KOT") + " " + quantity.substr(quantity.find_first_not_of(' ')) + ";";
+      }
+    return lines;
+  }
+};
+
+TEST_F(ChangedWhileAsked, AFurtherStepWeighsTheLinesAgainUnderItsLocks) {
+  Advance("1", "1", "123", "63.90", "51.95", "11.95");
+  // FZ/2 of T3 (its line the record 2), then of T1 (the record 3).
+  Advance("2", "1", "123", "63.90", "51.95", "11.95");
+  SetFields(Z5SPRE_2.table, {{"KOT", "T3"}});
+  ASSERT_EQ(d4write(Z5SPRE_2.table, 2), 0);
+  AppendRecord(Z5SPRE_2.table, {{"REC", "3"}, {"REK", "2"}, {"TYV", "11"}, {"KOT", "T1"}, {"NA1", "towar"},
+                                {"ILO", "1"}, {"CNB", "100"}, {"CBB", "123"}, {"CNR", "100"}, {"CBR", "123"},
+                                {"VAT", "1"}, {"VAS", "23"}, {"WNE", "0"}, {"WAV", "0"}, {"WAB", "123"},
+                                {"ZRP", "1"}, {"STA", "T"}});
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
+  // The keys: "Znaleziono podobną pozycję" T, "Czy zwiększyć ilość?" T,
+  // asked again where the step meets other questions, "Dodano fakturę nr".
+  const struct {
+    long line;
+    const char* field;
+    const char* value;
+    const char* keys;
+    const char* lines;
+  } cases[] = {{3, "ILO", "3", "TT{ENTER}", "T1 4.0000;T3 1.0000;"},
+               {3, "KOT", "T2", "TT{ENTER}", "T1 1.0000;T3 1.0000;T2 1.0000;"},
+               {2, "KOT", "T1", "TTTTTT{ENTER}", "T1 3.0000;"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line) + c.field);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);
+    ASSERT_EQ(GatherDocument(1, 1, 0), 1);
+    EXPECT_TRUE(
+        ChangedAtTheQuestion(c.line, c.field, c.value, c.keys, [] { EXPECT_EQ(GatherDocument(1, 2, 1), 1); }));
+    EXPECT_NE(seen.find("Znaleziono podobną pozycję. Czy aktualizować ?"), std::string::npos) << seen;
+    EXPECT_EQ(InvoiceLines(), c.lines);
+    EXPECT_DOUBLE_EQ(Value(Z5SPRZ_2.table, 2, "REK"), 1);
+    EXPECT_DOUBLE_EQ(Value(Z5SPRZ.table, 1, "KZA"), 127.80);
+  }
+}
+
+TEST_F(ChangedWhileAsked, TheFirstStepIsRefusedAndToldAndGatheredAgain) {
+  // FZ/1 of two lines of T1: the second is like the first, added before it.
+  Advance("1", "1", "123", "63.90", "51.95", "11.95");
+  AppendRecord(Z5SPRE_2.table, {{"REC", "2"}, {"REK", "1"}, {"TYV", "11"}, {"KOT", "T1"}, {"NA1", "towar"},
+                                {"ILO", "1"}, {"CNB", "100"}, {"CBB", "123"}, {"CNR", "100"}, {"CBR", "123"},
+                                {"VAT", "1"}, {"VAS", "23"}, {"WNE", "0"}, {"WAV", "0"}, {"WAB", "123"},
+                                {"ZRP", "1"}, {"STA", "T"}});
+  // "Znaleziono podobną pozycję" T, "Czy zwiększyć ilość?" T; the box.
+  EXPECT_TRUE(ChangedAtTheQuestion(2, "KOT", "T2", "TT{F9}{ENTER}", [] { EXPECT_EQ(GatherDocument(1, 1, 0), -1); }));
+  for (const char* text : {"Dokument FZ  /    1 nie został dodany do faktury.",
+                           "Jego pozycje zostały zmienione na innym stanowisku."})
+    EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+  EXPECT_EQ(d4reccount(Z5SPRZ.table), 0);
+  EXPECT_EQ(d4reccount(Z5SPRE.table), 0);
+  EXPECT_DOUBLE_EQ(Value(Z5SPRZ_2.table, 1, "REK"), 0);
+  ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);
+  ASSERT_EQ(GatherDocument(1, 1, 0), 1);
+  EXPECT_EQ(InvoiceLines(), "T1 1.0000;T2 1.0000;");
+}
+
 // The final invoice's sum of advances goes to the cash book at the end of
 // the run. Another workstation holds the invoice's header and the wait is
 // given up: nothing is written and the operator is told; written again once
