@@ -50,6 +50,14 @@ class FinalInvoiceTest : public SalesScreenTest {
                                   {"VAT", "1"}, {"VAS", "23"}, {"WNE", net}, {"WAV", vat}, {"WAB", gross},
                                   {"ZRP", "1"}, {"STA", "T"}});
   }
+  // A further line of the advance `rek`: one `code` of 123.00 gross,
+  // nothing of it paid.
+  void AdvanceLine(const char* rec, const char* rek, const char* code) {
+    AppendRecord(Z5SPRE_2.table, {{"REC", rec}, {"REK", rek}, {"TYV", "11"}, {"KOT", code}, {"NA1", "towar"},
+                                  {"ILO", "1"}, {"CNB", "100"}, {"CBB", "123"}, {"CNR", "100"}, {"CBR", "123"},
+                                  {"VAT", "1"}, {"VAS", "23"}, {"WNE", "0"}, {"WAV", "0"}, {"WAB", "123"},
+                                  {"ZRP", "1"}, {"STA", "T"}});
+  }
   // A pro forma of one line of goods `code`.
   void ProForma(const char* rec, const char* code, const char* net, const char* vat, const char* gross) {
     AppendRecord(Z5SPRZ_2.table, {{"REC", rec}, {"TYV", "6"}, {"RE4", "T"}, {"PRE", "PF"}, {"NRV", rec},
@@ -239,10 +247,7 @@ TEST_F(ChangedWhileAsked, AFurtherStepWeighsTheLinesAgainUnderItsLocks) {
   Advance("2", "1", "123", "63.90", "51.95", "11.95");
   SetFields(Z5SPRE_2.table, {{"KOT", "T3"}});
   ASSERT_EQ(d4write(Z5SPRE_2.table, 2), 0);
-  AppendRecord(Z5SPRE_2.table, {{"REC", "3"}, {"REK", "2"}, {"TYV", "11"}, {"KOT", "T1"}, {"NA1", "towar"},
-                                {"ILO", "1"}, {"CNB", "100"}, {"CBB", "123"}, {"CNR", "100"}, {"CBR", "123"},
-                                {"VAT", "1"}, {"VAS", "23"}, {"WNE", "0"}, {"WAV", "0"}, {"WAB", "123"},
-                                {"ZRP", "1"}, {"STA", "T"}});
+  AdvanceLine("3", "2", "T1");
   ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
   // The keys: "Znaleziono podobną pozycję" T, "Czy zwiększyć ilość?" T,
   // asked again where the step meets other questions, "Dodano fakturę nr".
@@ -272,10 +277,7 @@ TEST_F(ChangedWhileAsked, AFurtherStepWeighsTheLinesAgainUnderItsLocks) {
 TEST_F(ChangedWhileAsked, TheFirstStepIsRefusedAndToldAndGatheredAgain) {
   // FZ/1 of two lines of T1: the second is like the first, added before it.
   Advance("1", "1", "123", "63.90", "51.95", "11.95");
-  AppendRecord(Z5SPRE_2.table, {{"REC", "2"}, {"REK", "1"}, {"TYV", "11"}, {"KOT", "T1"}, {"NA1", "towar"},
-                                {"ILO", "1"}, {"CNB", "100"}, {"CBB", "123"}, {"CNR", "100"}, {"CBR", "123"},
-                                {"VAT", "1"}, {"VAS", "23"}, {"WNE", "0"}, {"WAV", "0"}, {"WAB", "123"},
-                                {"ZRP", "1"}, {"STA", "T"}});
+  AdvanceLine("2", "1", "T1");
   // "Znaleziono podobną pozycję" T, "Czy zwiększyć ilość?" T; the box.
   EXPECT_TRUE(ChangedAtTheQuestion(2, "KOT", "T2", "TT{F9}{ENTER}", [] { EXPECT_EQ(GatherDocument(1, 1, 0), -1); }));
   for (const char* text : {"Dokument FZ  /    1 nie został dodany do faktury.",
@@ -287,6 +289,24 @@ TEST_F(ChangedWhileAsked, TheFirstStepIsRefusedAndToldAndGatheredAgain) {
   ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);
   ASSERT_EQ(GatherDocument(1, 1, 0), 1);
   EXPECT_EQ(InvoiceLines(), "T1 1.0000;T2 1.0000;");
+}
+
+// An advance of two lines of T1: its second merges into the line its
+// first made in the same step, its quantity grown.
+TEST_F(FinalInvoiceTest, TwoLinesOfOneAdvanceMergeIntoTheLineTheStepAdded) {
+  Advance("1", "1", "123", "63.90", "51.95", "11.95");
+  AdvanceLine("2", "1", "T1");
+  // "Znaleziono podobną pozycję" T, "Czy zwiększyć ilość?" T, "Dodano fakturę nr".
+  ASSERT_EQ(HeadlessSetScript("TT{ENTER}"), 0);
+  ASSERT_EQ(GatherDocument(1, 1, 0), 1);
+  EXPECT_EQ(HeadlessKeysLeft(), 0);
+  DbTable* l = Z5SPRE.table;
+  ASSERT_EQ(d4reccount(l), 1);
+  EXPECT_EQ(Text(l, 1, "ILO"), "       2.0000");
+  EXPECT_EQ(Text(l, 1, "WNE"), "     148.05");
+  EXPECT_EQ(Text(l, 1, "WAV"), "      34.05");
+  EXPECT_EQ(Text(l, 1, "WAB"), "     246.00");
+  EXPECT_EQ(Text(Z5SPRZ.table, 1, "BRU"), "     246.00");
 }
 
 // The final invoice's sum of advances goes to the cash book at the end of
