@@ -131,15 +131,16 @@ int DeleteLines(DocumentDeletion& del) {
     if (line.stock) {
       int written = 0;
       const StockHolder holder{lines, "STA", 'N'};
-      if (aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), -line.quantity, 1, &written, &holder) != 0)
-        return DELETION_KEPT;
-      line.given = written == 1;
+      int stopped = aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), -line.quantity, 1, &written, &holder);
       // Neither its flag nor its stock could be put back: the next opening
-      // settles it and finishes the deletion.
+      // settles it and finishes the deletion, whatever the operator
+      // answered to the failure.
       if (written == STOCK_LEFT) {
         del.stockLeft = true;
         return -1;
       }
+      if (stopped != 0) return DELETION_KEPT;
+      line.given = written == 1;
     }
     d4delete(lines);
     // Counted before its write: a refused write may leave the deletion
