@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "masterdata/stock_update.h"
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
@@ -155,12 +156,16 @@ class StockRoadTest : public WatchedSalesRoadTest {
     WatchedSalesRoadTest::TearDown();
   }
 
-  // The firm as it stands (stock_roads::Standing): lines of deleted
-  // headers stand no more.
+  // The firm as it stands (stock_roads::Standing), its lines' flags read
+  // as any reader of them reads them: a change left in flight settled
+  // first. Lines of deleted headers stand no more.
   stock_roads::Standing Stands() {
     stock_roads::Standing out;
     OpenFirmRegister();
     if (HasFatalFailure()) return out;
+    EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+    const bool warehouse = OpenZ5MAPE(OPEN_DBF_MUST_EXIST) == 0;
+    if (warehouse) EXPECT_EQ(SettleStockOf(Z5MAPE.table), 0);
     EXPECT_EQ(OpenZ5TOWA(0), 0);
     DbTable* goods = Z5TOWA.table;
     for (long r = 1; r <= d4reccount(goods); r++)
@@ -185,7 +190,7 @@ class StockRoadTest : public WatchedSalesRoadTest {
       if (d4go(headers, h) != 0) break;
     }
     // A warehouse receipt's lines holding their stock put it in.
-    if (OpenZ5MAPR(OPEN_DBF_MUST_EXIST) == 0 && OpenZ5MAPE(OPEN_DBF_MUST_EXIST) == 0) {
+    if (warehouse && OpenZ5MAPR(OPEN_DBF_MUST_EXIST) == 0) {
       DbTable* receipts = Z5MAPR.table;
       DbTable* received = Z5MAPE.table;
       for (long h = 1; h <= d4reccount(receipts); h++) {
