@@ -20,6 +20,7 @@
 #include "masterdata/stock_update.h"
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
+#include "tables/receipt_tables.h"
 #include "tables/sales_tables.h"
 #include "tables/warehouse_tables.h"
 #include "tests/sales/watched_road.h"
@@ -165,7 +166,9 @@ class StockRoadTest : public WatchedSalesRoadTest {
     if (HasFatalFailure()) return out;
     EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
     const bool warehouse = OpenZ5MAPE(OPEN_DBF_MUST_EXIST) == 0;
-    if (warehouse) EXPECT_EQ(SettleStockOf(Z5MAPE.table), 0);
+    if (warehouse) {
+      EXPECT_EQ(SettleStockOf(Z5MAPE.table), 0);
+    }
     EXPECT_EQ(OpenZ5TOWA(0), 0);
     DbTable* goods = Z5TOWA.table;
     for (long r = 1; r <= d4reccount(goods); r++)
@@ -188,6 +191,27 @@ class StockRoadTest : public WatchedSalesRoadTest {
       }
       if (!byB) out.aDocuments += "[" + shown + "]";
       if (d4go(headers, h) != 0) break;
+    }
+    // A receipt's positions holding their stock took it out.
+    const bool retail = OpenZ5PARE(OPEN_DBF_MUST_EXIST) == 0;
+    if (retail) {
+      EXPECT_EQ(SettleStockOf(Z5PARE.table), 0);
+    }
+    if (retail && OpenZ5PARA(OPEN_DBF_MUST_EXIST) == 0) {
+      DbTable* receipts = Z5PARA.table;
+      DbTable* positions = Z5PARE.table;
+      for (long h = 1; h <= d4reccount(receipts); h++) {
+        if (d4go(receipts, h) != 0 || d4deleted(receipts)) continue;
+        const long rec = f4long(d4field(receipts, "REC"));
+        std::string shown = Trim(FieldText(receipts, "PRE")) + "/" + Trim(FieldText(receipts, "NRV")) + ":";
+        for (long l = 1; l <= d4reccount(positions); l++) {
+          if (d4go(positions, l) != 0 || d4deleted(positions) || f4long(d4field(positions, "REK")) != rec) continue;
+          out.heldByA += f4char(d4field(positions, "STA")) == 'T' ? f4double(d4field(positions, "ILO")) : 0;
+          shown += " " + Trim(FieldText(positions, "ILO")) + " " + FieldText(positions, "STA");
+        }
+        out.aDocuments += "[" + shown + "]";
+        if (d4go(receipts, h) != 0) break;
+      }
     }
     // A warehouse receipt's lines holding their stock put it in.
     if (warehouse && OpenZ5MAPR(OPEN_DBF_MUST_EXIST) == 0) {

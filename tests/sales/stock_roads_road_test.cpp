@@ -5,22 +5,29 @@
 // and, where its road keeps no entry mark, deletes its document (which
 // gives back what its lines hold). The stock then equals the 10 less what
 // B's invoice holds and what A's standing documents hold, and A was told
-// where its document was taken back (tests/sales/stock_roads.h).
+// where its document was taken back (tests/sales/stock_roads.h). The
+// warehouse receipt's line and the retail receipt's position go the same
+// way, each deleted in its own register next.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/option_sets.h"
+#include "fiscal/printer_params.h"
 #include "tests/sales/stock_roads.h"
 
 namespace {
 
 using stock_roads::OUT;
 
+// START > " Detal " > " Paragon ", the warning of the fiscal printer that
+// is not there passed.
+constexpr const char* INTO_RETAIL = "s{ENTER}dp{ENTER}";
 // START > " Magazyn " > " Przyjęcie ".
 constexpr const char* INTO_RECEIPTS = "s{ENTER}mp";
 
@@ -36,7 +43,8 @@ enum class Seed {
   GOODS,       // KAWA250 alone, 10 in stock
   FV1,         // FV/1 of KAWA250 x 3 holding its stock, 7 left
   WAREHOUSE,   // KAWA250 at 10, a sub-warehouse to receive from; receipts take stock as entered
-  EXCHANGE     // KAWA250 at 10, taken by imports; FV/1 of KAWA250 x 3 exported by another installation
+  EXCHANGE,    // KAWA250 at 10, taken by imports; FV/1 of KAWA250 x 3 exported by another installation
+  RETAIL       // KAWA250 at 10, taken by receipts' positions as entered; no fiscal printer
 };
 
 // A's documents standing at the end, each as its number with its lines'
@@ -162,6 +170,19 @@ const Road ROADS[] = {
      .next = INTO_RECEIPTS,
      .then = "ut{HOME}{HOME}",
      .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5TOWA25.STK"}},
+    // " Dopisz " of a receipt, 1. ZWYKŁY, its position KAWA250 x 3 saved
+    // (the stock report's pause), the positions left and the receipt saved
+    // (the next receipt's menu left); its deletion next: " Modyfikuj " >
+    // " Usuń " > " Paragon ", answered yes.
+    {.name = "ReceiptPosition",
+     .seed = Seed::RETAIL,
+     .step = std::string(INTO_RETAIL) + "d{ENTER}3{ENTER}KAWA250" + Enters(7) + "{F2}{WATCH}T",
+     .rest = "{ENTER}{ESC}{ESC}{ESC}{F2}{ESC}",
+     .next = INTO_RETAIL,
+     .then = "mupt{HOME}{HOME}",
+     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF",
+                "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
+                "Z5PARE25.DBF", "Z5TOWA25.STK"}},
 };
 
 // The cut points of a case: the road, and its step's writes from `first`
@@ -205,6 +226,7 @@ class StockRoadCutTest : public StockRoadTest, public ::testing::WithParamInterf
       case Seed::FV1: MakeFirmWithFV1(); break;
       case Seed::WAREHOUSE: MakeFirmWithWarehouse(); break;
       case Seed::EXCHANGE: MakeFirmWithExchange(); break;
+      case Seed::RETAIL: MakeFirmWithRetail(); break;
     }
     if (HasFatalFailure()) return {};
     KeepFirm();
@@ -284,6 +306,20 @@ class StockRoadCutTest : public StockRoadTest, public ::testing::WithParamInterf
     AppendRecord(Z5KHNT.table, {{"KOD", "PODMAG"}, {"NA1", "Podmagazyn Północ"}, {"MIA", "Gdańsk"}, {"TYP", "4"},
                                 {"STA", "A"}});
     d4close_all(&env->engine);
+  }
+
+  // KAWA250 at 10, the receipts' positions taking it out of stock as they
+  // are entered, the receipts' list opened first, nothing printed on save.
+  void MakeFirmWithRetail() {
+    MakeFirmWithKawa("10");
+    if (HasFatalFailure()) return;
+    d4close_all(&env->engine);
+    ASSERT_EQ(CzytajParametryDETAL(), 0);
+    parametryDetal.updateStock = 'T';
+    parametryDetal.printAfterSave = 'N';
+    parametryDetal.entryStart = 2;
+    std::strcpy(parametryDetal.receiptIdent, "PA");
+    ASSERT_EQ(ZapiszParametryDETAL(), 0);
   }
 
   // After A's cut and B's sale of `quantity`: A's next opening of the
