@@ -185,30 +185,26 @@ const Road ROADS[] = {
                 "Z5PARE25.DBF", "Z5TOWA25.STK"}},
 };
 
-// The cut points of a case: the road, and its step's writes from `first`
-// to `last` (from 1).
-struct Cuts {
-  size_t road, first, last;
+// A case: the road, and the write of its step (from 1) it is cut at; a
+// case of a few seconds each, the kill or the refusals followed by B's two
+// sales and A's next openings.
+struct Cut {
+  size_t road, write;
 };
-constexpr size_t GROUP = 2;
-std::vector<Cuts> EveryStockWrite() {
-  std::vector<Cuts> all;
-  for (size_t r = 0; r < std::size(ROADS); r++) {
-    const size_t count = std::max<size_t>(ROADS[r].writes.size(), 1);
-    for (size_t first = 1; first <= count; first += GROUP)
-      all.push_back({r, first, std::min(first + GROUP - 1, count)});
-  }
+std::vector<Cut> EveryStockWrite() {
+  std::vector<Cut> all;
+  for (size_t r = 0; r < std::size(ROADS); r++)
+    for (size_t k = 1; k <= ROADS[r].writes.size(); k++) all.push_back({r, k});
   return all;
 }
-std::string CutsName(const ::testing::TestParamInfo<Cuts>& info) {
-  return std::string(ROADS[info.param.road].name) + "Writes" + std::to_string(info.param.first) + "To" +
-         std::to_string(info.param.last);
+std::string CutName(const ::testing::TestParamInfo<Cut>& info) {
+  return std::string(ROADS[info.param.road].name) + "Write" + std::to_string(info.param.write);
 }
 
 // B's two sales: the quantity A's step moves, and another.
 const char* const B_QUANTITIES[] = {"3", "2"};
 
-class StockRoadCutTest : public StockRoadTest, public ::testing::WithParamInterface<Cuts> {
+class StockRoadCutTest : public StockRoadTest, public ::testing::WithParamInterface<Cut> {
  protected:
   const Road& road() const { return ROADS[GetParam().road]; }
   // A's road from START to its end.
@@ -361,23 +357,24 @@ TEST_P(StockRoadCutTest, AStepKilledAtEachStockWriteLeavesTheStockAsTheStandingL
   std::vector<long> places;
   const std::vector<Write> step = Start(&places);
   if (HasFatalFailure() || step.empty()) return;
-  for (size_t k = GetParam().first; k <= std::min(GetParam().last, step.size()); k++)
-    for (const char* quantity : B_QUANTITIES) {
-      SCOPED_TRACE("killed at the step's write " + std::to_string(k) + " of " + step[k - 1].file + ", B sells " +
-                   quantity);
-      PutFirmBack();
-      std::remove((home + "ER.Log").c_str());
-      StartB(quantity);
-      if (HasFatalFailure()) return;
-      ASSERT_TRUE(RunKilledAt(Keys(), places[k - 1]));
-      MendWhatALeft();
-      FinishB();
-      ExpectSettled(quantity, k);
-      EXPECT_EQ(EngineErrors(), "");
-    }
+  const size_t k = GetParam().write;
+  ASSERT_LE(k, step.size());
+  for (const char* quantity : B_QUANTITIES) {
+    SCOPED_TRACE("killed at the step's write " + std::to_string(k) + " of " + step[k - 1].file + ", B sells " +
+                 quantity);
+    PutFirmBack();
+    std::remove((home + "ER.Log").c_str());
+    StartB(quantity);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RunKilledAt(Keys(), places[k - 1]));
+    MendWhatALeft();
+    FinishB();
+    ExpectSettled(quantity, k);
+    EXPECT_EQ(EngineErrors(), "");
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadCutTest, ::testing::ValuesIn(EveryStockWrite()), CutsName);
+INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadCutTest, ::testing::ValuesIn(EveryStockWrite()), CutName);
 
 #ifdef ZELSAL_TEST_FAULTS
 // A refused step's boxes, however many, each passed by Esc (no to "Czy
@@ -404,27 +401,28 @@ TEST_P(StockRoadRefusalTest, AStepRefusedFromEachStockWriteOnLeavesTheStockAsThe
   if (HasFatalFailure() || step.empty()) return;
   std::string keys = std::string(LOGO) + road().step;
   keys.erase(keys.find(WATCH_SIGN), std::string(WATCH_SIGN).size());
-  for (size_t k = GetParam().first; k <= std::min(GetParam().last, step.size()); k++)
-    for (const auto& [refusals, quantity] : REFUSALS) {
-      SCOPED_TRACE("the disk full from the step's write " + std::to_string(k) + " of " + step[k - 1].file + " for " +
-                   std::to_string(refusals) + ", B sells " + quantity);
-      PutFirmBack();
-      StartB(quantity);
-      if (HasFatalFailure()) return;
-      environment = FullFrom(step[k - 1], refusals);
-      const Stopped a = RunStopping(keys + REFUSAL_BOXES + OUT + "z");
-      environment.clear();
-      EXPECT_EQ(a.exit, 0) << ReadFile(dir + "out.txt") << Text(a.screen);
-      std::string told;
-      for (const std::string& view : a.views) told += Text(view) + "\n";
-      EXPECT_FALSE(Shows(told, "Sprawdź stan towaru")) << told;
-      MendWhatALeft();
-      FinishB();
-      ExpectSettled(quantity, 0);
-    }
+  const size_t k = GetParam().write;
+  ASSERT_LE(k, step.size());
+  for (const auto& [refusals, quantity] : REFUSALS) {
+    SCOPED_TRACE("the disk full from the step's write " + std::to_string(k) + " of " + step[k - 1].file + " for " +
+                 std::to_string(refusals) + ", B sells " + quantity);
+    PutFirmBack();
+    StartB(quantity);
+    if (HasFatalFailure()) return;
+    environment = FullFrom(step[k - 1], refusals);
+    const Stopped a = RunStopping(keys + REFUSAL_BOXES + OUT + "z");
+    environment.clear();
+    EXPECT_EQ(a.exit, 0) << ReadFile(dir + "out.txt") << Text(a.screen);
+    std::string told;
+    for (const std::string& view : a.views) told += Text(view) + "\n";
+    EXPECT_FALSE(Shows(told, "Sprawdź stan towaru")) << told;
+    MendWhatALeft();
+    FinishB();
+    ExpectSettled(quantity, 0);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadRefusalTest, ::testing::ValuesIn(EveryStockWrite()), CutsName);
+INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadRefusalTest, ::testing::ValuesIn(EveryStockWrite()), CutName);
 #endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace
