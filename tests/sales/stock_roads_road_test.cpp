@@ -19,6 +19,7 @@
 
 #include "app/option_sets.h"
 #include "fiscal/printer_params.h"
+#include "masterdata/warehouse_documents.h"
 #include "tests/sales/stock_roads.h"
 
 namespace {
@@ -44,7 +45,8 @@ enum class Seed {
   FV1,         // FV/1 of KAWA250 x 3 holding its stock, 7 left
   WAREHOUSE,   // KAWA250 at 10, a sub-warehouse to receive from; receipts take stock as entered
   EXCHANGE,    // KAWA250 at 10, taken by imports; FV/1 of KAWA250 x 3 exported by another installation
-  RETAIL       // KAWA250 at 10, taken by receipts' positions as entered; no fiscal printer
+  RETAIL,      // KAWA250 at 10, taken by receipts' positions as entered; no fiscal printer
+  WAREHOUSE_EXCHANGE   // WAREHOUSE, its receipts' imports taking stock; an issue of KAWA250 x 3 exported to it
 };
 
 // A's documents standing at the end, each as its number with its lines'
@@ -183,6 +185,18 @@ const Road ROADS[] = {
      .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF",
                 "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
                 "Z5PARE25.DBF", "Z5TOWA25.STK"}},
+    // " Import " in the receipts' register from C:\WYMIANA\, started: the
+    // central warehouse's issue becomes a receipt taking its stock; its
+    // deletion next.
+    {.name = "WarehouseImport",
+     .seed = Seed::WAREHOUSE_EXCHANGE,
+     .step = std::string(INTO_RECEIPTS) + "pC:\\WYMIANA\\{ENTER}{WATCH}t",
+     .rest = "{ENTER}",
+     .next = INTO_RECEIPTS,
+     .then = "ut{HOME}{HOME}",
+     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5MAPE25.MDX",
+                "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX",
+                "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5TOWA25.STK"}},
 };
 
 // A case: the road, and the write of its step (from 1) it is cut at; a
@@ -223,6 +237,7 @@ class StockRoadCutTest : public StockRoadTest, public ::testing::WithParamInterf
       case Seed::WAREHOUSE: MakeFirmWithWarehouse(); break;
       case Seed::EXCHANGE: MakeFirmWithExchange(); break;
       case Seed::RETAIL: MakeFirmWithRetail(); break;
+      case Seed::WAREHOUSE_EXCHANGE: MakeFirmWithWarehouseExchange(); break;
     }
     if (HasFatalFailure()) return {};
     KeepFirm();
@@ -302,6 +317,42 @@ class StockRoadCutTest : public StockRoadTest, public ::testing::WithParamInterf
     AppendRecord(Z5KHNT.table, {{"KOD", "PODMAG"}, {"NA1", "Podmagazyn Północ"}, {"MIA", "Gdańsk"}, {"TYP", "4"},
                                 {"STA", "A"}});
     d4close_all(&env->engine);
+  }
+
+  // The central warehouse's issue of KAWA250 x 3 to the sub-warehouse
+  // FILIA, exported by its firm (another folder) where FILIA's import
+  // reads it (C:\WYMIANA\); FILIA's firm as MakeFirmWithWarehouse makes
+  // it, its imports taking stock.
+  void MakeFirmWithWarehouseExchange() {
+    const std::string drive = dir + "c/";
+    std::filesystem::create_directories(drive + "WYMIANA");
+    setenv("ZELSAL_DRIVE_C", drive.c_str(), 1);
+    MakeDir("centrala");
+    TransDir(EnvFromDiskPath(dir + "centrala/").c_str(), &env->dataPath);
+    ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
+    env->settlementYear = 2025;
+    stronaMagazynu = &STRONA_WYDAN;
+    std::strcpy(warehouseOptions.warehouseCode, "CENTRALA");
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    AppendNamed(Z5TOWA, {{"KOD", stock_roads::GOODS}, {"NA1", "Kawa 250 g"}, {"ILO", "50"}, {"STA", "A"},
+                         {"CSN", "20"}, {"CZN", "15"}});
+    // The export opens the goods itself.
+    d4close(Z5TOWA.table);
+    ASSERT_EQ(OpenZ5MAWY(0), 0);
+    ASSERT_EQ(OpenZ5MAWE(0), 0);
+    AppendNamed(Z5MAWY, {{"NUM", "1"}, {"DAT", "20250305"}, {"REC", "1"}, {"KOO", "FILIA"}, {"NA1", "FILIA"}});
+    AppendNamed(Z5MAWE, {{"KOT", stock_roads::GOODS}, {"NA1", "Kawa 250 g"}, {"ILO", "3"}, {"CEN", "15"},
+                         {"CEB", "18.45"}, {"REK", "1"}, {"NUM", "1"}, {"DAT", "20250305"}, {"STP", "T"}});
+    ASSERT_EQ(eksport_do_katalogu(EnvFromDiskPath(drive + "WYMIANA/").c_str(), "20250301", "20250331", "FILIA"), 0);
+    d4close_all(&env->engine);
+    zamknij_okno_raportu(0);
+    stronaMagazynu = nullptr;
+    MakeFirmWithWarehouse();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(LoadMagazynOptions(), 0);
+    std::strcpy(warehouseOptions.warehouseCode, "FILIA");
+    warehouseOptions.stockOnImport = 'T';
+    ASSERT_EQ(SaveMagazynOptions(), 0);
   }
 
   // KAWA250 at 10, the receipts' positions taking it out of stock as they
