@@ -5,8 +5,9 @@
 // A's step, then sells KAWA250 on an ordinary invoice, by the quantity A's
 // step moved or by another, before A opens the register again. Whatever
 // the cut, the stock then equals the 10 less what the standing sales lines
-// hold by their STA (ILO, or a correction's ILK): nothing another
-// workstation did between is read as A's.
+// and receipts' positions hold by their STA (ILO, or a correction's ILK),
+// and more what the standing warehouse receipts' lines hold by their STP:
+// nothing another workstation did between is read as A's.
 #pragma once
 #include <signal.h>
 #include <sys/wait.h>
@@ -51,9 +52,10 @@ inline std::string SaleOf(const std::string& quantity) {
          "{ESC}{ESC}{ESC}{F2}t{ESC}";
 }
 
-// What the stock stands at against what the standing sales documents hold:
-// KAWA250's stock, what B's documents hold, what A's hold, and A's
-// standing documents each as its number with its lines' quantity and STA.
+// What the stock stands at against what the standing documents hold:
+// KAWA250's stock, what B's documents hold, what A's hold (a warehouse
+// receipt's lines less), and A's standing documents each as its number
+// with its lines' quantity and flag.
 struct Standing {
   double stock = -1;
   double heldByB = 0, heldByA = 0;
