@@ -135,7 +135,8 @@ int DeleteLines(DocumentDeletion& del) {
       int result = aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), -line.quantity, 1, &written, &holder);
       line.given = written == 1;
       // Neither its flag nor its stock could be put back: the next opening
-      // settles it and finishes the deletion.
+      // settles it and finishes the deletion, whatever the operator
+      // answered to the failure.
       if (written == STOCK_LEFT) {
         del.stockLeft = true;
         return -1;
