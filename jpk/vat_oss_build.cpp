@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/document_text.h"
+#include "db/db_errors.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -27,6 +28,7 @@
 #include "tables/vat_tables.h"
 #include "tables/wait_notice.h"
 #include "ui/get4.h"
+#include "ui/held_boxes.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/std_windows.h"
@@ -85,9 +87,12 @@ struct Document {
   bool correction;
 };
 
+// Shown once the build has let the register go.
 void Warn(const char* first, const Document& d, const char* second, const char* third) {
   std::string line = PrintfQStr(Maz(first).c_str(), d.number.c_str(), FldFullDateQStr(H("DAW")));
-  MessageWindow(MB_WARNING, line.c_str(), Maz(second).c_str(), Maz(third).c_str());
+  ShowAfterLocks([line, second = Maz(second), third = Maz(third)] {
+    MessageWindow(MB_WARNING, line.c_str(), second.c_str(), third.c_str());
+  });
 }
 
 // One record of the current line; amounts, rate code and rate given.
@@ -202,7 +207,12 @@ int wybierz_miesiac_vat_oss() {
   return result;
 }
 
-int buduj_miesiac_vat_oss(int miesiac) {
+namespace {
+
+// The month built under the locks of the register and of the sales headers
+// and lines: the count of documents, -2 when a write was refused (the
+// month's records gone again), -1 when a lock was not had.
+int BuildLocked(int miesiac) {
   DbTable* headers = Z5SPRZ.table;
   DbTable* lines = Z5SPRE.table;
   if (set_lock(headers, -1) != 0) return -1;
@@ -235,6 +245,9 @@ int buduj_miesiac_vat_oss(int miesiac) {
       d4flush(Z5VOSS.table);
       result = count;
     } else {
+      // The refusal is told below; the month's records written so far go
+      // again whatever the engine last reported.
+      e4set_code(Z5VOSS.table->engine, 0);
       DeleteMonth(miesiac);
       result = -2;
     }
@@ -242,7 +255,17 @@ int buduj_miesiac_vat_oss(int miesiac) {
   }
   d4unlock(lines);
   d4unlock(headers);
-  // Told with the register let go.
+  return result;
+}
+
+}  // namespace
+
+int buduj_miesiac_vat_oss(int miesiac) {
+  int result;
+  {
+    BoxesHeld warnings;
+    result = BuildLocked(miesiac);
+  }
   if (result >= 0)
     MessageWindow(MB_INFO, Maz("Aktualizacja ewidencji VAT-OSS zakończona.").c_str(),
                   PrintfQStr(Maz("Zapisano dokumentów sprzedaży - %i.").c_str(), result));

@@ -3,13 +3,16 @@
 // and its overwrite question.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "db/db_errors.h"
 #include "env/dates.h"
 #include "env/services.h"
 #include "env/session/environment.h"
 #include "jpk/vat_oss.h"
+#include "platform/files.h"
 #include "ui/keyboard.h"
 #include "tables/masterdata_tables.h"
 #include "tests/jpk/jpk_fixture.h"
@@ -187,32 +190,64 @@ TEST_F(VatOssTest, QuarterFilterKeepsItsFirstAndLastMonth) {
 
 namespace {
 
-// A write refused while a record of the month is being stored: the alarm,
-// and the month's records written so far are gone again.
-int RefuseWrites(int32_t, int32_t) {
-  EnvCurrent()->engine.error_code = -1;
-  return 0;
-}
-int AllowWrites(int32_t, int32_t) {
-  EnvCurrent()->engine.error_code = 0;
+// A box up while the month is built: whether the tables the build locks
+// stood locked then.
+std::string lockedAtBox;
+int NoteLocks(int32_t, int32_t) {
+  lockedAtBox.clear();
+  for (DbTable* t : {Z5SPRZ.table, Z5SPRE.table, Z5VOSS.table})
+    if (t->file_locked) lockedAtBox += std::string(lockedAtBox.empty() ? "" : " ") + t->alias;
   return 0;
 }
 
-TEST_F(VatOssTest, FailedAppendLeavesTheMonthEmpty) {
-  ASSERT_EQ(Build(4), 2);
-  // The correction loses its date: its warning box is where the writes start failing.
+// A correction without its date is built and warned of, with the sales
+// headers, their lines and the register let go: the warning waits for its
+// operator after the build, before its end is told.
+TEST_F(VatOssTest, TheWarningWaitsWithTheTablesLetGo) {
   d4go(Z5SPRZ.table, 2);
   SetFields(Z5SPRZ.table, {{"DAK", ""}});
   ASSERT_EQ(d4write(Z5SPRZ.table, 2), 0);
-  g4set_key_to(KEY_F1, RefuseWrites);
-  g4set_key_to(KEY_F10, AllowWrites);
-  Keys("{F1}x{F10}{F9}x");
-  EXPECT_EQ(buduj_miesiac_vat_oss(4), -2);
+  g4set_key_to(KEY_F1, NoteLocks);
+  lockedAtBox = "no box";
+  Keys("{F1}{F9}x{F9}x");
+  EXPECT_EQ(buduj_miesiac_vat_oss(4), 2);
   g4set_key_to(KEY_F1, nullptr);
-  g4set_key_to(KEY_F10, nullptr);
-  EXPECT_NE(seen.find("Błąd zapisu do rejestru VAT-OSS!"), std::string::npos) << seen;
-  EXPECT_TRUE(Month(4).empty());
+  EXPECT_EQ(lockedAtBox, "");
+  const size_t warned = seen.find("brakuje daty korygowanego dokumentu.");
+  EXPECT_NE(warned, std::string::npos) << seen;
+  EXPECT_LT(warned, seen.find("Aktualizacja ewidencji VAT-OSS zakończona.")) << seen;
+  EXPECT_EQ(Month(4).size(), 2u);
 }
+
+#ifdef ZELSAL_TEST_FAULTS
+// The register's disk refuses a write, one at each of the build's writes in
+// turn, until a build passes whole: each one refused is alarmed and leaves
+// the month empty, its records written so far gone again.
+TEST_F(VatOssTest, ARefusedWriteLeavesTheMonthEmpty) {
+  ASSERT_EQ(Build(4), 2);
+  const size_t whole = Month(4).size();
+  int refused = 0;
+  for (long passing = 0;; passing++) {
+    SCOPED_TRACE(passing);
+    ASSERT_LT(passing, 40) << "no build passed whole";
+    seen.clear();
+    PlatSetWriteFailure(ENOSPC, "Z5VOSS", passing, 1);
+    Keys("{F9}x");
+    const int built = buduj_miesiac_vat_oss(4);
+    PlatSetWriteFailure(0, nullptr);
+    e4set_code(&EnvCurrent()->engine, 0);
+    if (built == 2) {
+      EXPECT_EQ(Month(4).size(), whole);
+      break;
+    }
+    refused++;
+    EXPECT_EQ(built, -2);
+    EXPECT_NE(seen.find("Błąd zapisu do rejestru VAT-OSS!"), std::string::npos) << seen;
+    EXPECT_TRUE(Month(4).empty());
+  }
+  EXPECT_GT(refused, 0);
+}
+#endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace
 

@@ -69,7 +69,8 @@ TEST_F(ReleasePrintTest, NumberTextOfTheYear) {
 }
 
 // A second workstation holds the headers locked while it stores number 1
-// on another document: the proposal waits and takes 2.
+// on another document: the number is asked with nothing locked (1 offered),
+// weighed again once the lock is had, found taken and asked anew as 2.
 TEST_F(ReleasePrintTest, TwoWorkstationsGetDifferentNumbers) {
   AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"REC", "2"}});
   d4flush(Z5SPRZ.table);
@@ -79,7 +80,7 @@ TEST_F(ReleasePrintTest, TwoWorkstationsGetDifferentNumbers) {
     return d4write(Z5SPRZ.table, 2);
   });
   ASSERT_GT(other, 0);
-  Release("{F2}{F2}{ENTER}");
+  Release("{F2}{F2}{F2}{ENTER}");
   EXPECT_TRUE(HoldingWorkstationDone(other));
   EXPECT_EQ(Stored("NWZ"), "    2");
 }

@@ -311,31 +311,32 @@ TEST_F(DeletionKillRoadTest, AStockSoldMeanwhileIsGivenBackExactly) {
 }
 
 #ifdef ZELSAL_TEST_FAULTS
-// The disk refuses KOSZ20's stock and then DONICA30's taken again by the
-// take-back: DONICA30's line stays deleted (its stock given), KOSZ20's
-// stands again (its stock never given), the header keeping its mark, told.
-// The next opening finishes the deletion: every stock figure given back
-// exactly once, FV/1's settlement and cash entry gone.
-TEST_F(DeletionKillRoadTest, ATakeBackWhoseStockIsRefusedLeavesTheRestToTheNextOpening) {
+// The disk refuses KOSZ20's stock and then its put-back: its change is left
+// in flight in the goods' journal, so the deletion stops where it stands
+// (DONICA30's line deleted, its stock given) and is not taken back, which
+// would restore a line as holding stock it gave, whatever the operator
+// answers; the header keeps its mark, told. The next opening settles
+// KOSZ20 and finishes the deletion: every stock figure given back exactly
+// once, FV/1's settlement and cash entry gone.
+TEST_F(DeletionKillRoadTest, AGiveBackLeftInFlightLeavesTheDeletionToTheNextOpening) {
   environment = "ZELSAL_FAIL_WRITES='ENOSPC:/firma1/Z5TOWA25.DBF:4:2'";
-  // The disk's box, KOSZ20's, "go on?" answered no, the stock report; then
-  // DONICA30's, no again, the report; the deletion not taken back.
-  const std::vector<std::string> views =
-      RunViewing(std::string(LOGO) + INTO_SALES + "mutt{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{VIEW}{ENTER}{VIEW}{ENTER}" +
-                 "{VIEW}{ESC}{VIEW}{ENTER}{VIEW}{ENTER}{ESC}{ESC}{ESC}");
+  // The disk's box, KOSZ20's report, "go on?" answered no, the report's
+  // pause, the deletion left to the next opening.
+  const std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_SALES +
+                                                    "mutt{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{VIEW}{ENTER}{VIEW}"
+                                                    "{ENTER}{ESC}{ESC}");
   environment.clear();
   for (const char* text : {"Brak miejsca na dysku.", "Z5TOWA25.DBF"})
     EXPECT_TRUE(Shows(views[0], text)) << text << "\n" << views[0];
   EXPECT_TRUE(Shows(views[1], "Kod           - KOSZ20")) << views[1];
-  EXPECT_TRUE(Shows(views[4], "Kod           - DONICA30")) << views[4];
   for (const char* text :
        {"Nie przywrócono dokumentu.", "Jego usuwanie zostanie dokończone przy następnym otwarciu rejestru."})
-    EXPECT_TRUE(Shows(views[7], text)) << text << "\n" << views[7];
+    EXPECT_TRUE(Shows(views[4], text)) << text << "\n" << views[4];
   const std::string left = Figures();
   EXPECT_TRUE(Shows(left, "pozycje: [1 KOSZ20 3.0000 T] [2 DONICA30 1.0000 T]\n"
                           "towary: [DONICA30 9.0000] [KOSZ20 4.0000]\n"
-                          "rozliczenia: [2 55.35]\n"
-                          "kasa: [2 50.00]\n"))
+                          "rozliczenia: [1 202.95] [2 55.35]\n"
+                          "kasa: [1 50.00] [2 50.00]\n"))
       << left;
   const std::string shown = Shown(RunViewing(OPENING));
   for (const char* text : {"Dokument FV/1 nie został do końca usunięty:",

@@ -246,10 +246,10 @@ TEST_F(CutEntryRoadTest, TheRemovalOfAFinalOrCollectiveInvoicesEntryAsksNothing)
   }
 }
 
-// The removal holds the headers table's lock to its end: while it gives the
-// first line's goods back to stock (and its report waits for a key), another
-// workstation cannot lock the header. The stock is given back once.
-TEST_F(CutEntryRoadTest, TheRemovalHoldsTheHeadersLockToItsEnd) {
+// The removal is whole before its stock report waits for a key, and that
+// wait holds no lock: another workstation locks the header meanwhile
+// without waiting. The stock is given back once.
+TEST_F(CutEntryRoadTest, TheRemovalsReportWaitsWithTheHeadersLetGo) {
   MakeFirmWithStockedSales();
   if (HasFatalFailure()) return;
   AppendRecord(Z5TOWA.table, {{"KOD", "A1"}, {"NA1", "Towar A"}, {"ILO", "7"}});
@@ -257,16 +257,17 @@ TEST_F(CutEntryRoadTest, TheRemovalHoldsTheHeadersLockToItsEnd) {
   KilledInTheLines({}, {{"KOT", "A1"}, {"STA", "T"}});
   if (HasFatalFailure()) return;
 
-  const std::string removing = dir + "removing", checked = dir + "checked";
-  pid_t child = Start(std::string(LOGO) + INTO_SALES + "{TOUCH " + removing + "}{AWAIT " + checked + "}{ENTER}{ENTER}",
+  const std::string reporting = dir + "reporting", checked = dir + "checked";
+  pid_t child = Start(std::string(LOGO) + INTO_SALES + "{TOUCH " + reporting + "}{AWAIT " + checked + "}{ENTER}{ENTER}",
                       dir + "screen.txt");
-  for (int i = 0; i < 1200 && !fs::exists(removing); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_TRUE(fs::exists(removing));
+  for (int i = 0; i < 1200 && !fs::exists(reporting); i++) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(fs::exists(reporting));
+  ExpectRemoved();
   OpenFirmHeaders();
   if (!HasFatalFailure()) {
     const int tries = env->engine.lock_tries;
     env->engine.lock_tries = 1;
-    EXPECT_EQ(d4lock(Z5SPRZ.table, 1), r4locked);
+    EXPECT_EQ(d4lock(Z5SPRZ.table, 1), 0);
     env->engine.lock_tries = tries;
     d4close_all(&env->engine);
   }

@@ -20,6 +20,7 @@
 #include "tests/sales/write_kill.h"
 #include "tests/support/write_runs.h"
 #include "ui/display.h"
+#include "ui/held_boxes.h"
 
 namespace {
 
@@ -867,12 +868,16 @@ INSTANTIATE_TEST_SUITE_P(Run, FinalInvoiceRunKillTest, ::testing::ValuesIn(Write
                          [](const auto& info) { return WriteRunName(info.param); });
 
 // The made invoice (record 1) deleted as the register's " Usuń " deletes
-// it, its questions answered by `keys`: its lines and entries, then its
-// header written deleted; the header's refused write takes the rest back.
-// 0 when it went.
+// it, its questions answered by `keys`: asked with nothing locked, then
+// under the header's lock its lines and entries, then its header written
+// deleted; the header's refused write takes the rest back. What the
+// deletion tells waits for the lock to go. 0 when it went.
 int DeleteInvoice(const char* keys) {
   DbTable* h = Z5SPRZ.table;
   EXPECT_EQ(HeadlessSetScript(keys), 0);
+  if (d4go(h, 1) != 0) return -1;
+  if (pytania_usuniecia_dokumentu() != 0) return 1;
+  BoxesHeld boxes;
   if (go_and_lock(h, 1) != 0) return -1;
   int answer = przed_usunieciem_dokumentu();
   if (answer != 0) {
