@@ -56,20 +56,23 @@ bool MonthHasRecords(int month) {
 }
 
 // Deletes the month's records and packs the table (under its whole-table lock).
-void DeleteMonth(int month) {
+// The month's records deleted and the table packed; false when a write
+// was refused. Read record by record, not through the month's tag: after a
+// refused write the index may lack a record the table holds.
+bool DeleteMonth(int month) {
   DbTable* t = Z5VOSS.table;
-  std::vector<long> records;
-  d4tag_select(t, Z5VOSS.tag[OSS_BY_MONTH]);
-  char key[12];
-  std::snprintf(key, sizeof key, "%2d", month);
-  for (int rc = d4seek_n(t, key, 2); rc == 0 && !d4eof(t) && f4int(O("MIE")) == month; rc = d4skip(t, 1))
-    records.push_back(d4recno(t));
-  for (long record : records)
-    if (d4go(t, record) == 0) {
-      d4delete(t);
-      d4write(t, record);
+  bool deleted = true;
+  const long count = d4reccount(t);
+  for (long record = 1; record <= count; record++) {
+    if (d4go(t, record) != 0) {
+      deleted = false;
+      continue;
     }
-  d4pack(t);
+    if (d4deleted(t) || f4int(O("MIE")) != month) continue;
+    d4delete(t);
+    if (d4write(t, record) != 0) deleted = false;
+  }
+  return d4pack(t) == 0 && deleted;
 }
 
 std::string Joined(std::initializer_list<std::string> parts) {
@@ -224,21 +227,23 @@ int BuildLocked(int miesiac) {
   if (set_lock(Z5VOSS.table, -1) == 0) {
     int previous = ShowWaitLines(Maz("Przygotowanie bazy danych VAT OSS.").c_str(), Maz("Proszę czekać.").c_str(),
                                  TextRef());
-    DeleteMonth(miesiac);
+    bool ok = DeleteMonth(miesiac);
     ShowWaitLines(Maz("SPRZEDAŻ").c_str(), TextRef(), TextRef());
     bool shown = EnvCurrent()->messageWindow >= 0;
     if (shown) w4(1, 0, Maz("Ilość dokumentów =").c_str());
     int year = WorkingYear();
     int count = 0;
-    bool ok = true;
     DbTag* remembered = d4tag_selected(headers);
     d4tag_select(headers, Z5SPRZ.tag[HEADERS_BY_ISSUE_DATE]);
-    for (int rc = d4top(headers); ok && rc == 0 && !d4eof(headers); rc = d4skip(headers, 1)) {
+    int rc = ok ? d4top(headers) : 0;
+    for (; ok && rc == 0 && !d4eof(headers); rc = d4skip(headers, 1)) {
       if (!Taken(miesiac, year)) continue;
       ++count;
       if (shown) w4long(1, COUNTER_COL, count, 5);
       ok = DocumentRecords(miesiac);
     }
+    // A scan cut short by an error is no month built.
+    if (rc < 0) ok = false;
     d4tag_select(headers, remembered);
     HideWaitNotice(previous);
     if (ok) {

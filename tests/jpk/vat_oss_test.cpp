@@ -209,14 +209,14 @@ TEST_F(VatOssTest, TheWarningWaitsWithTheTablesLetGo) {
   ASSERT_EQ(d4write(Z5SPRZ.table, 2), 0);
   g4set_key_to(KEY_F1, NoteLocks);
   lockedAtBox = "no box";
-  Keys("{F1}{F9}x{F9}x");
+  Keys("{F1}{F9}x{F9}x{F9}x");
   EXPECT_EQ(buduj_miesiac_vat_oss(4), 2);
   g4set_key_to(KEY_F1, nullptr);
-  EXPECT_EQ(lockedAtBox, "");
+  EXPECT_EQ(lockedAtBox, "") << seen;
   const size_t warned = seen.find("brakuje daty korygowanego dokumentu.");
   EXPECT_NE(warned, std::string::npos) << seen;
   EXPECT_LT(warned, seen.find("Aktualizacja ewidencji VAT-OSS zakończona.")) << seen;
-  EXPECT_EQ(Month(4).size(), 2u);
+  EXPECT_EQ(Month(4).size(), 3u);
 }
 
 #ifdef ZELSAL_TEST_FAULTS
@@ -232,7 +232,8 @@ TEST_F(VatOssTest, ARefusedWriteLeavesTheMonthEmpty) {
     ASSERT_LT(passing, 40) << "no build passed whole";
     seen.clear();
     PlatSetWriteFailure(ENOSPC, "Z5VOSS", passing, 1);
-    Keys("{F9}x");
+    // The engine's report of the refusal, the alarm, or the end.
+    Keys("{F9}x{F9}x{F9}x{F9}x{F9}x{F9}x");
     const int built = buduj_miesiac_vat_oss(4);
     PlatSetWriteFailure(0, nullptr);
     e4set_code(&EnvCurrent()->engine, 0);

@@ -324,7 +324,7 @@ TEST_F(DeletionKillRoadTest, AGiveBackLeftInFlightLeavesTheDeletionToTheNextOpen
   // pause, the deletion left to the next opening.
   const std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_SALES +
                                                     "mutt{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{VIEW}{ENTER}{VIEW}"
-                                                    "{ENTER}{ESC}{ESC}");
+                                                    "{ENTER}{ESC}{ESC}{ESC}");
   environment.clear();
   for (const char* text : {"Brak miejsca na dysku.", "Z5TOWA25.DBF"})
     EXPECT_TRUE(Shows(views[0], text)) << text << "\n" << views[0];

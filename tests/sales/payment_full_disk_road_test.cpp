@@ -104,7 +104,7 @@ TEST_P(PaymentFullDiskRoadTest, APaymentRefusedFromEachWriteOnIsEndedAndPaidOnce
     EXPECT_EQ(Shows(opening, road().TakenBack()), told && !stood) << opening;
     const char* due = stood ? road().dueAfter : road().dueBefore;
     EXPECT_TRUE(Shows(offer, due)) << offer;
-    EXPECT_EQ(Shows(views.back(), NOTHING_TO_PAY), due == DUE_NONE) << views.back();
+    EXPECT_EQ(Shows(views.back(), NOTHING_TO_PAY), std::string(due) == DUE_NONE) << views.back();
     const std::string paid = stood ? road().PaidThenKp() : road().paidInCash;
     // The retry paid, or refused by what is left of the full disk.
     const std::string retried = Figures();

@@ -44,7 +44,7 @@ TEST_P(PaymentKillRoadTest, AWorkstationKilledAtEachWriteLeavesThePaymentWholeOr
     // for VAT by it), or the box refusing nothing to pay.
     std::string opened;
     const char* due = paid ? road().dueAfter : road().dueBefore;
-    const bool nothingDue = due == DUE_NONE;
+    const bool nothingDue = std::string(due) == DUE_NONE;
     const char* paying = road().cashVat ? "{ENTER}{ESC}" : "{ESC}";
     const std::vector<std::string> views =
         RunViewing(std::string(LOGO) + INTO_SALES + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}" + RECEIPT + "{VIEW}" +
