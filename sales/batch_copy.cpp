@@ -167,8 +167,10 @@ bool Drop(DbTable* t, long first) {
   return d4flush(t) == 0 && dropped;
 }
 
-// One gathered header with its lines and recipient into the target.
-int AppendOne(TableHandles& headers, TableHandles& lines, TableHandles& recipients, const Number& number) {
+// One gathered header with its lines and recipient into the target; the
+// header's record into `appended` once it is appended.
+int AppendOne(TableHandles& headers, TableHandles& lines, TableHandles& recipients, const Number& number,
+              long* appended) {
   DbTable* source = SprzCopy.table;
   DbTable* h = headers.table;
   DbTable* l = lines.table;
@@ -188,6 +190,7 @@ int AppendOne(TableHandles& headers, TableHandles& lines, TableHandles& recipien
   ClearCopiedHeader(h);
   KeepHeaderEntryMark(F(h, "INF"));
   if (d4append(h) != 0) return -1;
+  *appended = d4recno(h);
   int rc = SeekEsexByRek(sourceRec);
   for (; rc == 0 && !d4eof(SpreCopy.table) && f4long(F(SpreCopy.table, "REK")) == sourceRec;
        rc = d4skip(SpreCopy.table, 1)) {
@@ -274,9 +277,8 @@ CopyStop CopyOne(int target, TableHandles& headers, TableHandles& lines, TableHa
   long firstHeader = d4reccount(h) + 1;
   long firstLine = d4reccount(l) + 1;
   long firstRecipient = recipients.table ? d4reccount(recipients.table) + 1 : 0;
-  bool done = AppendOne(headers, lines, recipients, NumberOf(static_cast<int>(n))) == 0;
-  // The header the append left, whatever stopped it.
-  long record = d4reccount(h) >= firstHeader ? firstHeader : 0;
+  long record = 0;
+  bool done = AppendOne(headers, lines, recipients, NumberOf(static_cast<int>(n)), &record) == 0;
   if (target != 0) {
     if (done) {
       done = d4go(h, record) == 0;

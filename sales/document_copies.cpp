@@ -464,7 +464,10 @@ int MakeCopyOrCorrection(int korekta, double advance) {
   salesContext->kind = newKind;
   source.korekta = korekta;
   source.advance = !korekta && AdvanceKind(source.kind);
-  source.advanceAmount = advance;
+  // The copy's lines are the source's: an amount above their gross is told
+  // before the tables are locked, and spread under them as told.
+  source.advanceAmount = source.advance ? AdvanceWithinLines(advance) : advance;
+  if (source.advanceAmount < 0) return -1;
   // An advance invoice's amount is spread over its lines.
   auto spread = [h, newKind](long) {
     if (rozloz_zaliczke(source.advanceAmount) == 0 && sumuj_pozycje_dokumentu(0, Register()) == 0)
