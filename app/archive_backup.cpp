@@ -12,6 +12,7 @@
 
 #include "app/option_sets.h"
 #include "db/table_in_use.h"
+#include "db/table_journal.h"
 #include "env/code_pages.h"
 #include "env/error_log.h"
 #include "env/paths.h"
@@ -236,6 +237,30 @@ void TellNothingRestored(int open, const std::vector<std::string>& diskPaths) {
   MessageWindow(MB_ERROR, line.c_str(), nothing.c_str(), open > 0 ? TextRef(closeThem.c_str()) : TextRef());
 }
 
+// Moves what stands under a table's name into the backup directory: the
+// file (`present`) and its journal (also one left without its table; it
+// names records of that file, not of the one the archive gives). The
+// caller holds the table (when one stands there), so nobody has the journal
+// open. Nothing moved unless all is.
+PlatResult MoveAside(const std::string& target, const std::string& aside, bool present) {
+  const PlatResult journal = db_journal_move(target, aside);
+  if (journal != PLAT_OK || !present) return journal;
+  const PlatResult moved = PlatFileRename(target.c_str(), aside.c_str());
+  if (moved != PLAT_OK) db_journal_move(aside, target);
+  return moved;
+}
+
+// What MoveAside moved put back over whatever stands there now; the caller
+// holds the table.
+void PutAsideBack(const std::string& target, const std::string& aside, bool present) {
+  db_journal_remove(target);   // the restored table's, made since it stood there
+  db_journal_move(aside, target);
+  if (present)
+    PlatFileRename(aside.c_str(), target.c_str());
+  else
+    PlatFileDelete(target.c_str());
+}
+
 // What a restore has changed, so that a run that stops part-way can put
 // everything back as it was: all but a restored table another workstation
 // has opened meanwhile, which stays as the archive gave it (the operator told).
@@ -243,16 +268,16 @@ struct RestoreRun {
   std::map<std::string, std::string> backupDirs;   // directory on disk -> its backup directory on disk
   std::set<std::string> placed;                    // files put in place in this run
   std::vector<std::pair<std::string, std::string>> movedAside;   // (file, its copy in a backup directory)
-  std::vector<std::string> created;                // files put in place where none was
+  std::vector<std::pair<std::string, std::string>> created;      // (file put where none was, its place there)
 
   void PutBack() {
-    for (const std::string& file : created) {
+    for (const auto& [file, aside] : created) {
       DbTableHold hold;
-      if (!StaysRestored(file, "", hold)) PlatFileDelete(file.c_str());
+      if (!StaysRestored(file, "", hold)) PutAsideBack(file, aside, false);
     }
     for (auto it = movedAside.rbegin(); it != movedAside.rend(); ++it) {
       DbTableHold hold;
-      if (!StaysRestored(it->first, it->second, hold)) PlatFileRename(it->second.c_str(), it->first.c_str());
+      if (!StaysRestored(it->first, it->second, hold)) PutAsideBack(it->first, it->second, true);
     }
   }
   // A table not staying is held (`hold`) until it is put back: nobody opens
@@ -305,9 +330,9 @@ int PutInPlace(RestoreRun* run, const std::string& dir, const std::string& name)
     return 1;
   }
   const PlatResult access = PlatFileAccess(target.c_str());
-  std::string aside;
+  const bool present = access == PLAT_OK;
   // Held until the restored file stands in its place: no workstation opens
-  // the table meanwhile.
+  // the table (nor so its journal) meanwhile.
   DbTableHold hold;
   if (access == PLAT_ACCESS) {
     ErrLogMessage(EL_TEXT | EL_BLANK_BEFORE, LOG_NO_ACCESS, name.c_str());
@@ -315,7 +340,7 @@ int PutInPlace(RestoreRun* run, const std::string& dir, const std::string& name)
     PlatFileDelete(work.c_str());
     return 1;
   }
-  if (access == PLAT_OK) {
+  if (present) {
     // Looked at before the run began; a workstation may have opened it since.
     const int open = IsTable(target) ? hold.Take(EnvFromDiskPath(target).c_str()) : 0;
     if (open != 0) {
@@ -323,33 +348,33 @@ int PutInPlace(RestoreRun* run, const std::string& dir, const std::string& name)
       PlatFileDelete(work.c_str());
       return -1;
     }
-    const std::string& backup = run->backupDirs[dir];
-    const size_t slash = target.find_last_of('/');
-    aside = backup + "/" + target.substr(slash + 1);
-    const PlatResult moved = PlatFileRename(target.c_str(), aside.c_str());
-    if (moved != PLAT_OK) {
-      if (moved == PLAT_ACCESS) {
-        char refused[300];
-        std::snprintf(refused, sizeof refused, Utf8ToMazText("Nie można przenieść pliku do %s.").c_str(),
-                      EnvShownPath(backup).c_str());
-        MessageWindow(MB_ERROR, NoAccessTitle().c_str(), name.c_str(), refused);
-      } else {
-        ErrLogMessage(EL_TEXT | EL_BLANK_BEFORE, LOG_MOVE_ASIDE, name.c_str());
-      }
-      PlatFileDelete(work.c_str());
-      return 1;
+  }
+  const std::string& backup = run->backupDirs[dir];
+  const std::string aside = backup + "/" + target.substr(target.find_last_of('/') + 1);
+  const PlatResult moved = MoveAside(target, aside, present);
+  if (moved != PLAT_OK) {
+    if (moved == PLAT_ACCESS) {
+      char refused[300];
+      std::snprintf(refused, sizeof refused, Utf8ToMazText("Nie można przenieść pliku do %s.").c_str(),
+                    EnvShownPath(backup).c_str());
+      MessageWindow(MB_ERROR, NoAccessTitle().c_str(), name.c_str(), refused);
+    } else {
+      ErrLogMessage(EL_TEXT | EL_BLANK_BEFORE, LOG_MOVE_ASIDE, name.c_str());
     }
+    PlatFileDelete(work.c_str());
+    return 1;
   }
   if (PlatFileRename(work.c_str(), target.c_str()) != PLAT_OK) {
     ErrLogMessage(EL_TEXT | EL_BLANK_BEFORE, LOG_PUT_IN_PLACE, name.c_str());
-    if (!aside.empty()) PlatFileRename(aside.c_str(), target.c_str());
+    if (present) PlatFileRename(aside.c_str(), target.c_str());
+    db_journal_move(aside, target);
     PlatFileDelete(work.c_str());
     return -1;
   }
-  if (aside.empty())
-    run->created.push_back(target);
-  else
+  if (present)
     run->movedAside.emplace_back(target, aside);
+  else
+    run->created.emplace_back(target, aside);
   run->placed.insert(target);
   return 1;
 }

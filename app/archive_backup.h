@@ -1,6 +1,7 @@
 // Archive backup and restore: the table of archived data files, writing them
 // into a CP1 archive, comparing the archive with them, and restoring them
-// from it with each replaced file moved into a backup directory "Bak%03i".
+// from it with each replaced file moved into a backup directory "Bak%03i"
+// (a table with its journal, db/table_journal.h).
 // Paths are texts as the system writes them.
 #pragma once
 #include <cstdint>

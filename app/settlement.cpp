@@ -46,13 +46,13 @@ double KwotaZakupuNaglowka(int* kind) {
   return Number(Z5ZAKU, "KRN") + Number(Z5ZAKU, "KRV") + Number(Z5ZAKU, "KVO");
 }
 
-double KwotaZakupuDoRozliczenia(int* kind) {
+void TellNoPurchaseLines() { Uwaga(MSG_NO_PURCHASE_LINES); }
+
+double KwotaZakupuDoRozliczenia(int* kind, bool* noLines) {
   int k = Kind(Z5ZAKU, kind);
   long header = f4long(d4field(Z5ZAKU.table, "REC"));
-  if (SeekZakupLinesByRek(header) != 0) {
-    Uwaga(MSG_NO_PURCHASE_LINES);
-    return 0;
-  }
+  *noLines = SeekZakupLinesByRek(header) != 0;
+  if (*noLines) return 0;
   bool grossDocument = GrossAmounts(Z5ZAKU);
   DbField* re3 = d4field(Z5ZAKE.table, "RE3");
   double sum = 0;

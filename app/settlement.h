@@ -16,5 +16,8 @@ double KwotaDoRozliczenia(int* kind);
 // amounts the whole change.
 double KwotaZakupuNaglowka(int* kind);
 // The amount to settle of the current purchase header, summed over its lines;
-// 0 with a warning when it has none, -1 when the lines cannot be read.
-double KwotaZakupuDoRozliczenia(int* kind);
+// 0 when it has none (`*noLines` set, for its caller to warn with
+// TellNoPurchaseLines once its locks are let go), -1 when the lines cannot
+// be read.
+double KwotaZakupuDoRozliczenia(int* kind, bool* noLines);
+void TellNoPurchaseLines();

@@ -11,6 +11,7 @@
 #include "db/db_names.h"
 #include "db/dbf_records.h"
 #include "db/table_in_use.h"
+#include "db/table_journal.h"
 #include "env/code_pages.h"
 #include "env/paths.h"
 #include "platform/files.h"
@@ -229,6 +230,14 @@ int d4create_whole(DbEngine* engine, const char* table_name, const DbfFieldDef* 
       free_name(temp_index);
       return held_open < 0 ? -1 : held_open;
     }
+  }
+  // A journal beside the name names records of the file that stood there
+  // (db/table_journal.h): it goes before the new table takes the name,
+  // while nobody can have it open (the table held, or none there).
+  if ((replace || !EnvFileExists(table_name)) && db_journal_remove(EnvToDiskPath(table_name)) != PLAT_OK) {
+    free_name(temp_table);
+    free_name(temp_index);
+    return e4show_file_error(engine, e4remove, u4name_with_ext(table_name, DB_JOURNAL_EXTENSION, 1).c_str());
   }
   // The index goes first, so that whoever finds the table finds its index.
   // Creators take turns: an index there without its table is a leftover,

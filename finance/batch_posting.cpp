@@ -83,23 +83,14 @@ std::string DocumentLine(const ZapisKsiegowy* z) {
   return std::string("Data - ") + FldDateQStr(H("DAS")) + " " + kindName + " " + z->nrDokumentu;
 }
 
-enum class Outcome { NEXT, STOP, FAILED };
+// ZERO_VALUE: the document's entry is worth 0, not written yet.
+enum class Outcome { NEXT, STOP, FAILED, ZERO_VALUE };
 
-// One document of the batch; `written` gets its record when written back.
-Outcome PostOne(bool cashMethod, long* written) {
-  int kind = f4int(H("TYV"));
-  int akt = f4int(H("AKT"));
-  if (date4year(f4ptr(H("DAS"))) != WorkingYear()) {
-    MessageWindow(MB_ERROR | MB_NO_PROMPT, MSG_OTHER_YEAR, MSG_NO_AUTOMATIC);
-    return Outcome::NEXT;
-  }
-  if ((cashMethod && OdmowaMetodyKasowej(kind, akt)) || f4char(H("STV")) != 'T' || PomijanyWSerii(kind, akt))
-    return Outcome::NEXT;
-  if (KeyPressed() && g4char() == KEY_ESC && Pytanie(MSG_CONTINUE) == KEY_ESC) return Outcome::STOP;
-  double rate = 1;
-  if (KursKsiegowy(&rate) < 1) return Outcome::NEXT;
+// The document `record` (of the kind `kind`) posted under its header's
+// lock, `seryjnie` as KsiegujZapis takes it; `written` gets its record when
+// written back.
+Outcome PostLocked(bool cashMethod, int kind, double rate, long record, int seryjnie, long* written) {
   DbTable* headers = Z5SPRZ.table;
-  long record = d4recno(headers);
   if (go_and_lock(headers, record) != 0) return Outcome::STOP;
   struct Unlock {
     DbTable* t;
@@ -122,7 +113,8 @@ Outcome PostOne(bool cashMethod, long* written) {
   PoczatekZapisu(z);
   WypelnijDaneDokumentu(z, rate);
   if (WypelnijKwoty(z, rate, paid, byPayment, paidOn) != 0) return Outcome::FAILED;
-  int result = KsiegujZapis(1);
+  int result = KsiegujZapis(seryjnie);
+  if (result == POSTING_ZERO_VALUE) return Outcome::ZERO_VALUE;
   std::string line = DocumentLine(z);
   if (result < 0) {
     Progress(line + " " + Sys("Błąd !"));
@@ -139,6 +131,31 @@ Outcome PostOne(bool cashMethod, long* written) {
   *written = record;
   Progress(line + " Lp.-" + PrintfQStr("%5u", z->lp));
   return Outcome::NEXT;
+}
+
+// One document of the batch; `written` gets its record when written back.
+// One worth 0 is asked about with its header let go; a yes posts it as it
+// stands once locked again, weighed anew.
+Outcome PostOne(bool cashMethod, long* written) {
+  int kind = f4int(H("TYV"));
+  int akt = f4int(H("AKT"));
+  if (date4year(f4ptr(H("DAS"))) != WorkingYear()) {
+    MessageWindow(MB_ERROR | MB_NO_PROMPT, MSG_OTHER_YEAR, MSG_NO_AUTOMATIC);
+    return Outcome::NEXT;
+  }
+  if ((cashMethod && OdmowaMetodyKasowej(kind, akt)) || f4char(H("STV")) != 'T' || PomijanyWSerii(kind, akt))
+    return Outcome::NEXT;
+  if (KeyPressed() && g4char() == KEY_ESC && Pytanie(MSG_CONTINUE) == KEY_ESC) return Outcome::STOP;
+  double rate = 1;
+  if (KursKsiegowy(&rate) < 1) return Outcome::NEXT;
+  long record = d4recno(Z5SPRZ.table);
+  Outcome outcome = PostLocked(cashMethod, kind, rate, record, POSTING_BATCH, written);
+  if (outcome != Outcome::ZERO_VALUE) return outcome;
+  if (!ZeroValueConfirmed()) {
+    Progress(DocumentLine(zapisKsiegowy) + Sys(" Niezaksięgowano !"));
+    return Outcome::NEXT;
+  }
+  return PostLocked(cashMethod, kind, rate, record, POSTING_BATCH_ZERO_CONFIRMED, written);
 }
 
 }  // namespace

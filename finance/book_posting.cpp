@@ -258,5 +258,6 @@ int KsiegujKPiR(int seryjnie) {
   ZamknijKontaWpisu();
   d4close(Z5DANE.table);
   Z5DANE.table = nullptr;
+  if (result == POSTING_ZERO_VALUE) return result;
   return result > 0 || result == -2 ? 0 : result;
 }

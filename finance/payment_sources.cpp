@@ -22,6 +22,7 @@
 #include "tables/cash_tables.h"
 #include "tables/sales_tables.h"
 #include "tables/vat_tables.h"
+#include "ui/held_boxes.h"
 
 using namespace payment_writer;
 
@@ -158,7 +159,9 @@ void NoteSales(const PaymentChange& c, const PaymentMark& mark, const char* text
 bool PayPurchase(HeldPayment& p, const PaymentChange& c, double sum, const char* text) {
   DbTable* table = Z5ZAKU.table;
   // The amount due is summed over the lines before the header changes.
-  double due = Z5ZAKE.table ? KwotaZakupuDoRozliczenia(nullptr) : 0;
+  bool noLines = false;
+  double due = Z5ZAKE.table ? KwotaZakupuDoRozliczenia(nullptr, &noLines) : 0;
+  if (noLines) ShowAfterLocks(TellNoPurchaseLines);
   if (d4go(table, p.s.record) != 0) return false;
   ToFieldCopyDouble(Purchase("KZA"), ROUND(Turned(sum) / FldKurs(Purchase("KKS")), 2));
   if (Z5ZAKE.table) f4assign_char(Purchase("ZAP"), KwotyRozliczone(due, f4double(Purchase("KZA"))) ? 'T' : 'N');

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/held_boxes.h"
+
 // A payment of a sales document for the cash book or the settlements. Texts
 // are NUL-terminated within their space; amounts are in PLN.
 struct PlatnoscKasowa {
@@ -269,18 +271,10 @@ int PutBackHeldEntries(const HeldEntries& held);
 // Unlocks and closes what is held.
 void ReleaseDocumentEntries(HeldEntries& held);
 
-// While one stands, the boxes a payment's write has for its operator wait
-// for the last to go: its road holds locks another workstation's road
-// needs, and lets them go before it. Each road's write stands one over its
-// own locks.
-class PaymentTellsHeld {
- public:
-  PaymentTellsHeld();
-  ~PaymentTellsHeld();   // the boxes kept, in order, once the last goes
-  PaymentTellsHeld(const PaymentTellsHeld&) = delete;
-  PaymentTellsHeld& operator=(const PaymentTellsHeld&) = delete;
-};
-// A warning of a payment's write: kept while a PaymentTellsHeld stands,
+// A payment's road stands one over its own locks: its write's boxes wait
+// for it to go (ui/held_boxes.h).
+using PaymentTellsHeld = BoxesHeld;
+// A warning of a payment's write: kept while a BoxesHeld stands,
 // else shown at once.
 void TellAfterLocks(const std::string& text);
 

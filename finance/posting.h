@@ -51,7 +51,8 @@ int KsiegujDokument(int poZapisie);
 int KsiegujSeryjnie();
 
 // The revenue and expense book: writes `zapisKsiegowy` (with `seryjnie` 0
-// through the entry form); 0 done or declined, -1 on an error.
+// through the entry form); 0 done or declined, -1 on an error, or a
+// batch's entry worth 0 not written (finance/posting_internal.h).
 int KsiegujKPiR(int seryjnie);
 // Marks month 1..12 of the book's monthly totals of the record's year for
 // recounting; 0, or -1 when they cannot be opened, locked or written.
@@ -65,7 +66,8 @@ struct Get4;
 int SprawdzMiesiacKsiegi(Get4* get);
 
 // The flat-rate register of the working year's layout; 0 done, declined or
-// left, 1 re-posting declined, -1 on an error.
+// left, 1 re-posting declined, -1 on an error, or a batch's entry worth 0
+// not written (finance/posting_internal.h).
 int KsiegujRyczalt(int seryjnie);
 int ZaznaczMiesiacRyczaltu(int month);
 int OstatniMiesiacRyczaltu(int year);

@@ -48,9 +48,19 @@ struct KsiegaWpisow {
 };
 // The cash method's fields of a book entry (KAS, DWF, DNF, KNF, REW) from `z`.
 void PolaMetodyKasowej(DbTable* table, const ZapisKsiegowy* z);
+// `seryjnie` of a posting: 0 one document through the entry form; a
+// batch's; a batch's whose entry worth 0 its operator confirmed.
+constexpr int POSTING_BATCH = 1, POSTING_BATCH_ZERO_CONFIRMED = 2;
+// What a batch's posting gives for an entry worth 0 not confirmed yet:
+// nothing written, the question is its caller's, asked with the document
+// let go (ZeroValueConfirmed).
+constexpr int POSTING_ZERO_VALUE = 3;
+// " Wartość księgowa dokumentu jest równa 0 " / " Czy zaksięgować ? ":
+// true for yes.
+bool ZeroValueConfirmed();
 // The posting record into the book: the old entry found by recKsiegi is
 // rewritten, else a new one appended. 0 written or declined, 1 re-posting
-// declined, -2 form left, -1 failed.
+// declined, -2 form left, -1 failed, POSTING_ZERO_VALUE (a batch's).
 int ZapiszWpisKsiegi(const KsiegaWpisow& book, int seryjnie);
 // The accounts of a posting that carries one (`konta`): opened for the
 // entry form (0, or -1) and closed after it.

@@ -77,6 +77,8 @@ void PolaMetodyKasowej(DbTable* table, const ZapisKsiegowy* z) {
   f4assign_long(d4field(table, "REW"), z->recDokumentu);
 }
 
+bool ZeroValueConfirmed() { return MessageWindow(MB_QUESTION | MB_YES_ESC, MSG_ZERO_VALUE, MSG_POST) != KEY_ESC; }
+
 int ZapiszWpisKsiegi(const KsiegaWpisow& book, int seryjnie) {
   ZapisKsiegowy* z = zapisKsiegowy;
   DbTable* t = book.table;
@@ -102,9 +104,11 @@ int ZapiszWpisKsiegi(const KsiegaWpisow& book, int seryjnie) {
     return -2;
   }
   if (book.afterForm) book.afterForm(!again);
-  if (book.amountsZero() && MessageWindow(MB_QUESTION | MB_YES_ESC, MSG_ZERO_VALUE, MSG_POST) == KEY_ESC) {
+  // A batch holds its document locked: its question is asked by its caller.
+  if (book.amountsZero() && seryjnie != POSTING_BATCH_ZERO_CONFIRMED &&
+      (seryjnie == POSTING_BATCH || !ZeroValueConfirmed())) {
     d4changed(t, 0);
-    return 0;
+    return seryjnie == POSTING_BATCH ? POSTING_ZERO_VALUE : 0;
   }
   int written;
   if (again) {

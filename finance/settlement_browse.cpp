@@ -14,6 +14,7 @@
 #include "db/db_scan.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
+#include "env/code_pages.h"
 #include "env/memory.h"
 #include "env/session/field_text.h"
 #include "env/text_buffers.h"
@@ -32,7 +33,9 @@
 #include "ui/get4.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
+#include "ui/message_box.h"
 #include "ui/opened_window.h"
+#include "ui/record_form.h"
 #include "ui/record_stamp.h"
 #include "ui/std_windows.h"
 #include "ui/wiget.h"
@@ -174,37 +177,37 @@ void Define(KontekstRozliczen& k) {
 
 bool Empty() { return EmptyBrowseWarning(CurrentBrowse) != 0; }
 
+// The form of the due date and title over the record as it stands; the
+// key that left it.
+int ModifyForm() {
+  OpenedWindow window([] { return DefineWprowadzWindow(10, 0, 6, 80, "ROZLICZENIA", nullptr, nullptr); });
+  if (window.handle < 0) return KEY_ESC;
+  pokaz_tlo(RES_FORM, 0, 0);
+  add_help_line();
+  set_fun_help("F2", "Zapisz", 1);
+  g4field(1, 18, Slot("DAP"));
+  g4picture("DD-MM/YY");
+  g4field(3, 7, Slot("TYT"));
+  int key = g4read();
+  remove_help_line();
+  return key;
+}
+
+// The form stands with nothing locked; F2 writes what was typed under the
+// record's lock, when the entry still stands as the form showed it. One a
+// payment or another workstation changed meanwhile is told and shown again.
 int32_t Modify(int32_t) {
   if (Empty()) return 0;
   DbTable* t = Z5ROZL.table;
   long record = d4recno(t);
-  if (set_lock(t, -1) != 0) return 0;
+  while (d4go(t, record) == 0) {
+    const std::string shown = db_record_image(t);
+    if (ModifyForm() != KEY_F2) break;
+    if (WriteAsShown(t, record, shown, db_record_image(t), Field("INF"), 1) != FORM_CHANGED) break;
+    Uwaga(Utf8ToMazText("Rozliczenie zostało zmienione na innym stanowisku.").c_str());
+  }
+  d4changed(t, 0);
   d4go(t, record);
-  int key;
-  {
-    OpenedWindow window([] { return DefineWprowadzWindow(10, 0, 6, 80, "ROZLICZENIA", nullptr, nullptr); });
-    if (window.handle < 0) {
-      d4unlock(t);
-      return 0;
-    }
-    pokaz_tlo(RES_FORM, 0, 0);
-    add_help_line();
-    set_fun_help("F2", "Zapisz", 1);
-    g4field(1, 18, Slot("DAP"));
-    g4picture("DD-MM/YY");
-    g4field(3, 7, Slot("TYT"));
-    key = g4read();
-    remove_help_line();
-  }
-  if (key == KEY_F2) {
-    set_pass_inf(1, Field("INF"));
-    d4write(t, record);
-    d4flush(t);
-  } else {
-    d4changed(t, 0);
-    d4go(t, record);
-  }
-  d4unlock(t);
   browse_call(0, record);
   return 0;
 }

@@ -277,8 +277,9 @@ int32_t Summary(int32_t) {
         w4(n + 1, 2, labels[n]);
         w4double_f(n + 1, 22, sums[n], 11, 2);
       }
-      g4char();
+      // The sums wait for the operator with the orders let go.
       d4unlock(t);
+      g4char();
     }
   }
   AskResetFilter(set);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/option_sets.h"
+#include "app/stock_journal.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/db_names.h"
@@ -61,6 +62,11 @@ std::vector<long> FilteredRecords(BrowseContext* c) {
 // locking: a line that cannot be written leaves the stock as it was.
 int ZeroOne(FILE* file, long record) {
   if (go_and_lock(Goods(), record) != 0) return -1;
+  // A sale cut off on this record is settled before its stock is written out.
+  if (SettleGoodsRecord(Goods()) != 0) {
+    d4unlock(Goods());
+    return -1;
+  }
   std::string code(f4ptr(G(TOWA_KOD)), f4len(G(TOWA_KOD)));
   std::string quantity(f4ptr(G(TOWA_ILO)), f4len(G(TOWA_ILO)));
   if (std::fprintf(file, "%s,%s\n", code.c_str(), quantity.c_str()) < 0 || std::fflush(file) != 0) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/stock_journal.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/db_scan.h"
@@ -51,6 +52,11 @@ int EachCount(BrowseContext* browse, bool missingFails, int (*step)(int sign), i
 int Apply(int sign) {
   DbTable* goods = Z5TOWA.table;
   if (go_and_lock(goods, d4recno(goods)) != 0) return -1;
+  // A sale cut off on this record is settled before the count moves it.
+  if (SettleGoodsRecord(goods) != 0) {
+    d4unlock(goods);
+    return -1;
+  }
   double stock = FldAddDouble(G(TOWA_ILO), sign * f4double(T(TOWA_ILO)));
   double v = stock > 0 ? stock : 0;
   for (const StockValue& s : STOCK_VALUES) ToFieldCopyDouble(G(s.value), v * f4double(G(s.price)));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/table_in_use.h"
+#include "db/table_journal.h"
 #include "env/code_pages.h"
 #include "env/messages.h"
 #include "env/paths.h"
@@ -38,6 +39,13 @@ void DeletePacked(const std::vector<std::string>& packed) {
       db_tell_no_access(shown.c_str());
       continue;
     }
+    // A table's journal goes first, under the table's hold (nobody has the
+    // journal open while nobody has the table): a table made anew under the
+    // name would take its entries for its own. Kept, it keeps the table.
+    if (db_journal_remove(name) != PLAT_OK) {
+      db_tell_no_access(EnvFromDiskPath(db_journal_of(name)).c_str());
+      continue;
+    }
     size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && strcasecmp(name.c_str() + dot + 1, "DBF") == 0) {
       PlatFileDelete((name.substr(0, dot) + ".MDX").c_str());
@@ -67,6 +75,10 @@ int UnpackEntry(ArcContext* ctx) {
   if (ArcCloseWriting_D(ctx) != 1) written = false;
   int result = -1;
   if (written) result = ArcHeaFileCRCError(ctx) ? 0 : 1;
+  // The journal of the table replaced goes first, under the same hold: a
+  // table left without it loses only what was left to settle, while the new
+  // one would take its entries for its own.
+  if (result == 1 && db_journal_remove(target) != PLAT_OK) result = -1;
   if (result == 1 && PlatFileRename(temp.c_str(), target.c_str()) != PLAT_OK) result = -1;
   if (result != 1) PlatFileDelete(temp.c_str());
   return result;

@@ -13,11 +13,13 @@ struct PackedFileMask {
 
 // Packs every file of the current directory that matches a mask, mask by
 // mask, into a new archive. With `deleteFiles` the packed files (and the
-// ".MDX" of a ".DBF") are deleted once the archive is complete.
+// index, change marks and journal of a ".DBF") are deleted once the archive
+// is complete.
 // 1 when every file was packed and the archive closed; 0 otherwise.
 int Compress2(const PackedFileMask* masks, const char* archivePath, int deleteFiles);
 
 // Unpacks every entry of the archive into the current directory. An entry
-// reaches its name only whole and with the right CRC-16; a damaged entry
-// asks whether to go on with the next one. 1 when the end mark was reached.
+// reaches its name only whole and with the right CRC-16 (a table's without
+// the journal of the one it replaces); a damaged entry asks whether to go on
+// with the next one. 1 when the end mark was reached.
 int Decompress2(const char* archivePath);

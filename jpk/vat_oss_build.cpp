@@ -233,11 +233,8 @@ int buduj_miesiac_vat_oss(int miesiac) {
     HideWaitNotice(previous);
     if (ok) {
       d4flush(Z5VOSS.table);
-      MessageWindow(MB_INFO, Maz("Aktualizacja ewidencji VAT-OSS zakończona.").c_str(),
-                    PrintfQStr(Maz("Zapisano dokumentów sprzedaży - %i.").c_str(), count));
       result = count;
     } else {
-      Alarm(MSG_WRITE_ERROR);
       DeleteMonth(miesiac);
       result = -2;
     }
@@ -245,5 +242,11 @@ int buduj_miesiac_vat_oss(int miesiac) {
   }
   d4unlock(lines);
   d4unlock(headers);
+  // Told with the register let go.
+  if (result >= 0)
+    MessageWindow(MB_INFO, Maz("Aktualizacja ewidencji VAT-OSS zakończona.").c_str(),
+                  PrintfQStr(Maz("Zapisano dokumentów sprzedaży - %i.").c_str(), result));
+  else if (result == -2)
+    Alarm(MSG_WRITE_ERROR);
   return result;
 }

@@ -188,6 +188,9 @@ int drukuj_towary_grupami(int32_t) {
   int previous = ShowWaitNotice();
   int filled = FillGroups(c);
   HideWaitNotice(previous);
+  // The groups are printed from their copy: the print dialog waits for the
+  // operator with the goods let go.
+  d4unlock(table);
   int result = 0;
   if (filled != 0) {
     result = -1;
@@ -201,7 +204,6 @@ int drukuj_towary_grupami(int32_t) {
   }
   d4close(TowaTmp.table);
   RemoveTowaTmp();
-  d4unlock(table);
   DbScan(&c->scan, DBSCAN_SAVED_TAG);
   if (browse_call(0, 0) != 0) result = -1;
   return result;

@@ -7,6 +7,7 @@
 
 #include "app/module_entries.h"
 #include "app/option_sets.h"
+#include "app/stock_journal.h"
 #include "app/vat_services.h"
 #include "db/db_lock.h"
 #include "db/db_scan.h"
@@ -21,7 +22,6 @@
 #include "masterdata/catalogue_lists.h"
 #include "masterdata/goods_form.h"
 #include "masterdata/price_arithmetic.h"
-#include "masterdata/stock_update.h"
 #include "print/tabulogram.h"
 #include "tables/catalogue.h"
 #include "tables/masterdata_tables.h"
@@ -315,7 +315,7 @@ int AfterAppend() {
 // The form shows the stock as it stands: a change of it left by a
 // workstation cut off is settled before the operator may type over it.
 int BeforeModify() {
-  if (SettleGoodsInFlight() != 0) return -1;
+  if (SettleGoodsRecord(Goods()) != 0) return -1;
   KontekstTowarow->csb_przed = f4double(V(TOWA_CSB));
   return 0;
 }

@@ -360,6 +360,8 @@ int32_t PrintGroups(int32_t) {
   int waiting = ShowWaitNotice();
   bool copied = CopyGroups();
   HideWaitNotice(waiting);
+  // Printed from the copy: the print dialog waits with the services let go.
+  d4unlock(table);
   DbScan(&browse->scan, DBSCAN_SAVED_TAG | DBSCAN_SAVED_RECORD);
   if (copied) {
     if (!BrowsePrintTabulogram) {
@@ -374,7 +376,6 @@ int32_t PrintGroups(int32_t) {
   }
   d4close(UslugaTmp.table);
   RemoveUslugaTmp();
-  d4unlock(table);
   if (!copied) return -1;
   return browse_call(0, 0) < 0 ? -1 : 0;
 }

@@ -10,6 +10,7 @@
 #include "app/document_seeks.h"
 #include "app/option_sets.h"
 #include "db/change_mark.h"
+#include "db/db_errors.h"
 #include "db/db_lock.h"
 #include "db/dbf_definition.h"
 #include "db/dbf_records.h"
@@ -22,7 +23,7 @@
 #include "env/session/field_text.h"
 #include "env/text_buffers.h"
 #include "masterdata/goods_catalogue.h"
-#include "masterdata/stock_journal.h"
+#include "app/stock_journal.h"
 #include "tables/masterdata_tables.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
@@ -216,38 +217,6 @@ int WriteFound() {
   return d4write(table, d4recno(table)) == 0 && d4flush(table) == 0 ? 0 : -1;
 }
 
-// The stock of the current goods record as its field stores it.
-std::string StockText() {
-  DbField* stock = Goods("ILO");
-  std::string text(f4ptr(stock), f4len(stock));
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-// The current goods record, locked, of the code `code`: every change of its
-// stock left in flight by a workstation cut off is settled by the stock as
-// it stands, before anything moves it (nobody else can have moved it since:
-// each change settles first). 0, or -1 when one could not be.
-int SettleGoods(StockJournal& journal, const std::string& code) {
-  bool unreadable = false;
-  std::string stock = StockText();
-  int result = 0;
-  for (const StockInFlight& left : journal.Entries(&unreadable)) {
-    if (left.state != STOCK_PENDING || left.code != code) continue;
-    StockInFlight change;
-    // Not claimed: its workstation's own, under way here.
-    if (!journal.Claim(left.slot, &change)) continue;
-    if (change.state == STOCK_PENDING) {
-      char verdict = stock == change.after    ? STOCK_DONE
-                     : stock == change.before ? STOCK_NOT_DONE
-                                              : STOCK_UNKNOWN;
-      if (journal.Settle(change.slot, verdict) != 0) result = -1;
-    }
-    journal.Let(change.slot);
-  }
-  return unreadable ? -1 : result;
-}
-
 // The line's record as the change leaves it: `holder`'s image, or its
 // buffer, its flag saying it holds the change.
 std::string HolderAfter(const StockHolder& holder) {
@@ -257,51 +226,52 @@ std::string HolderAfter(const StockHolder& holder) {
   return image;
 }
 
-// The line given the record `image`, flushed. 0 or -1; a refusal leaves the
-// buffer as it was, unchanged.
+// The line given the record `image`, flushed. 0 or -1. The buffer is the
+// image afterwards when it was the image; else, and after a refusal, it is
+// as it was (what an operator typed stays in the form).
 int WriteHolder(const StockHolder& holder, const std::string& image) {
   DbTable* t = holder.lines;
   long record = d4recno(t);
   std::string buffer = db_record_image(t);
   d4changed(t, 0);
-  if (db_put_back(t, record, image) == 0 && d4flush(t) == 0) return 0;
+  bool written = db_put_back(t, record, image) == 0 && d4flush(t) == 0;
+  if (written && !holder.image) return 0;
   d4changed(t, 0);
   std::memcpy(d4record(t), buffer.data(), buffer.size());
-  return -1;
+  return written ? 0 : -1;
 }
 
 // The goods' new stock in the buffer of their locked record, written with
 // the line that holds it: the change in the journal from before the goods'
-// write to after the line's. 1 written; 0 nothing written (the goods put
-// back after a refused line); STOCK_LEFT the goods written, neither the
-// line nor their put-back: the journal keeps the change for its settling;
-// -1 refused before anything was written.
+// write to after the line's. A refused write puts the goods back as they
+// were (whether or not its write reached the disk), past the refusal told.
+// 1 written; 0 or -1 nothing of it stands (the goods put back after a
+// refused line, or their own write refused); STOCK_LEFT when the goods'
+// put-back was refused too: the journal keeps the change for its settling.
 int WriteWithHolder(StockJournal& journal, const std::string& code, const std::string& before,
                     const std::string& goodsBefore, const StockHolder& holder) {
   DbTable* goods = Z5TOWA.table;
   StockInFlight change;
   change.code = code;
   change.before = before;
-  change.after = StockText();
+  change.after = StockFieldText(Z5TOWA.table);
   change.owner = StockOwnerName(holder.lines);
   change.record = d4recno(holder.lines);
   change.flagAt = static_cast<int>(d4field(holder.lines, holder.flag)->offset);
   change.ownerAfter = HolderAfter(holder);
   if (db_stored_image(holder.lines, change.record, &change.ownerBefore) != 0 || journal.Begin(change) != 0) return -1;
-  if (WriteFound() != 0) {
-    // Not written: the journal's entry, should it stay, settles as not done.
-    journal.End();
-    return -1;
-  }
-  if (WriteHolder(holder, change.ownerAfter) == 0) {
+  bool goodsWritten = WriteFound() == 0;
+  if (goodsWritten && WriteHolder(holder, change.ownerAfter) == 0) {
     // Left should the entry stay: the settling finds it done and the line as it is to be.
     journal.End();
     return 1;
   }
+  DbTakeBack scope(goods->engine);
+  d4changed(goods, 0);
   std::memcpy(d4record(goods), goodsBefore.data(), goodsBefore.size());
-  if (WriteFound() != 0) return STOCK_LEFT;
+  if (WriteFound() != 0 || scope.Refused()) return STOCK_LEFT;
   journal.End();
-  return 0;
+  return goodsWritten ? 0 : -1;
 }
 
 }  // namespace
@@ -325,11 +295,11 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
       DbField* stock = Goods("ILO");
       line.Write(" " + Utf8ToMazText("Ilość: ") + " " + Number(f4double(stock), QUANTITY_WIDTH));
       StockJournal journal(Z5TOWA.table->file.name);
-      if (LockFound() != 0 || !journal.Opened() || SettleGoods(journal, key) != 0) {
+      if (LockFound() != 0 || !journal.Opened() || SettleGoodsRecord(journal, Z5TOWA.table) != 0) {
         reason = MSG_DATABASE_ERROR;
       } else {
         std::string goodsBefore = db_record_image(Z5TOWA.table);
-        std::string before = StockText();
+        std::string before = StockFieldText(Z5TOWA.table);
         double now = FldAddDouble(stock, -quantity);
         StoreStockValues(now);
         line.Write(std::string(" ") + ARROW + " " + Number(now, QUANTITY_WIDTH));
@@ -351,6 +321,16 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
                            !(reason == MSG_NOT_IN_CATALOGUE && windowFlag == 0));
   if (result == -1) zamknij_okno_raportu(windowFlag);
   return result;
+}
+
+bool GaveBack(const char* code, int result, int written) {
+  if (result != 0) return false;
+  if (written != 0) return written == 1;
+  std::string key = CodeOf(code);
+  if (key.empty() || OpenGoods() != 0) return key.empty();
+  bool missing = FindGoods(key) > 0;
+  DoneWithGoods();
+  return missing;
 }
 
 int HoldGoods(const std::vector<std::string>& codes) {
@@ -411,7 +391,7 @@ int SettleGoodsOf(StockJournal& journal, const std::string& code) {
     return unreadable ? -1 : 0;
   }
   if (LockFound() != 0) return -1;
-  int result = SettleGoods(journal, code);
+  int result = SettleGoodsRecord(journal, Z5TOWA.table);
   if (!goodsHeld) d4unlock(Z5TOWA.table);
   return result;
 }
@@ -481,13 +461,6 @@ int SettleStockOf(DbTable* lines, long record) {
   return result;
 }
 
-int SettleGoodsInFlight() {
-  DbTable* goods = Z5TOWA.table;
-  StockJournal journal(goods->file.name);
-  DbField* code = Goods("KOD");
-  std::string key = CodeOf(std::string(f4ptr(code), f4len(code)).c_str());
-  return journal.Opened() && SettleGoods(journal, key) == 0 ? 0 : -1;
-}
 
 namespace {
 

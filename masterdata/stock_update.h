@@ -11,11 +11,12 @@ struct DbTable;
 // The line that says whether it holds a change of stock: the current record
 // of `lines`, whose field `flag` is given `holds` in the same step as the
 // goods' stock. aktualizuj_ilosc writes the line right after the goods,
-// both locked, the change kept in the goods' journal (masterdata/
-// stock_journal.h) from before the one to after the other, so that a
+// both locked, the change kept in the goods' journal
+// (app/stock_journal.h) from before the one to after the other, so that a
 // workstation cut off between them leaves the change to be settled
 // exactly. `image`, when given, is the line's record as the change leaves
-// it, in place of the buffer.
+// it (its flag set by the change), in place of the buffer, which then stays
+// as it is.
 struct StockHolder {
   DbTable* lines;
   const char* flag;
@@ -41,6 +42,14 @@ constexpr int STOCK_LEFT = 2;
 int aktualizuj_ilosc(const char* code, const char* name, double quantity, int windowFlag, int* written = nullptr,
                      const StockHolder* holder = nullptr);
 
+// After aktualizuj_ilosc gave back what a line holds (its result and
+// `written`): whether the line may go on as holding nothing (be deleted,
+// or changed). True when the goods and the line were written, or when the
+// goods are no longer in the catalogue (nothing of theirs to give back);
+// false after a refused write, whatever the operator answered, which would
+// leave the quantity out of stock for good.
+bool GaveBack(const char* code, int result, int written);
+
 // Before the flags of `lines` are read to move stock by them: every change
 // of stock that a workstation cut off left unsettled with a line of
 // `lines` (only with `record`, when given: the current line, which the
@@ -51,9 +60,6 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
 // trusted then.
 int SettleStockOf(DbTable* lines, long record = 0);
 
-// Before the current goods record, locked, is written other than by
-// aktualizuj_ilosc: the changes left on it settled first. 0 or -1.
-int SettleGoodsInFlight();
 
 // The goods records of `codes`, locked before a change that is to write
 // them does its first write (waited for with the operator's notice): while

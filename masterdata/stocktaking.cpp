@@ -267,15 +267,21 @@ int PrintSheet(kontekst_kartoteki_towarow* context, BrowseContext* browse) {
   if (OpenZ5PAWL() != 0) return 0;
   static const std::string title = "Spis z natury";
   int result = 0;
-  if (init_prn(Z5TOWA.table, "SPN", title.c_str(), SHEET_COLS, PRINT_FLAGS) == 0) {
-    Sheet sheet(context, browse);
-    Environment* env = EnvCurrent();
-    for (;;) {
-      if (sheet.Print() != 0) {
-        result = -1;
-        break;
+  // The choices and the print dialog come first: the goods are locked
+  // whole only while the sheet reads them, so that it reads them as one.
+  DbTable* table = Z5TOWA.table;
+  if (init_prn(table, "SPN", title.c_str(), SHEET_COLS, PRINT_FLAGS) == 0) {
+    if (set_lock(table, -1) == 0) {
+      Sheet sheet(context, browse);
+      Environment* env = EnvCurrent();
+      for (;;) {
+        if (sheet.Print() != 0) {
+          result = -1;
+          break;
+        }
+        if (env->copiesLeft-- <= 0) break;
       }
-      if (env->copiesLeft-- <= 0) break;
+      d4unlock(table);
     }
     deinit_prn();
   }
@@ -291,11 +297,8 @@ int spis_z_natury(int32_t) {
   if (!c || !context) return -1;
   if (AskAnswers(context) != KEY_ENTER) return 0;
   DbTable* table = Z5TOWA.table;
-  long current = d4recno(table);
-  if (set_lock(table, -1) != 0) return browse_call(0, current);
   InitDbScan(&c->scan, nullptr, nullptr, 0, 0);
   int printed = PrintSheet(context, c);
-  d4unlock(table);
   DbScan(&c->scan, DBSCAN_SAVED_TAG | DBSCAN_SAVED_RECORD);
   int shown = browse_call(0, d4recno(table));
   return printed != 0 ? -1 : shown;

@@ -690,18 +690,16 @@ int32_t SumsAction(int32_t) {
   x4init(&scan, t, FilterFunction, reinterpret_cast<intptr_t>(set));
   long count = 0;
   double net = 0, vat = 0, gross = 0;
-  bool wrong = false, stopped = false;
-  for (int r = x4top(&scan); r == 0 && !d4eof(t) && !stopped; r = x4skip(&scan, 1)) {
+  // The documents whose lines do not sum to them, told once the tables are let go.
+  std::vector<std::string> wrong;
+  for (int r = x4top(&scan); r == 0 && !d4eof(t); r = x4skip(&scan, 1)) {
     long record = d4recno(t);
     int check = CheckLines(0);
     d4go(t, record);
     if (check != 0) {
-      wrong = true;
       std::string number = FldQStr(H("NUM"), 0);
       number.erase(0, number.find_first_not_of(' '));
-      if (MessageWindow(MB_ERROR, MSG_SUMS_DIFFER, PrintfQStr("%s z dnia %s", number.c_str(), FldFullDateQStr(H("DAT"))),
-                        Sys("Czy kontynuować ?")) == KEY_ESC)
-        stopped = true;
+      wrong.push_back(PrintfQStr("%s z dnia %s", number.c_str(), FldFullDateQStr(H("DAT"))));
       continue;
     }
     count++;
@@ -711,7 +709,9 @@ int32_t SumsAction(int32_t) {
   }
   d4unlock(LinesTable());
   d4unlock(t);
-  if (wrong) {
+  for (const std::string& document : wrong)
+    if (MessageWindow(MB_ERROR, MSG_SUMS_DIFFER, document.c_str(), Sys("Czy kontynuować ?")) == KEY_ESC) break;
+  if (!wrong.empty()) {
     Uwaga(MSG_DOCUMENTS_WRONG);
   } else {
     const char* title = Receipts() ? Sys("Sumy dokumentów przyjęć") : Sys("Sumy dokumentów wydań");

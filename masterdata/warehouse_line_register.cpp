@@ -315,9 +315,9 @@ int32_t DeleteLine(int32_t) {
   bool refused = SettleStockOf(lines, record) != 0;
   if (!refused && f4char(L("STP")) == 'T') {
     int reached = 0;
-    refused = stan_pozycji_magazynowej(FldQStr(L("KOT"), 0), FldQStr(L("NA1"), 0), f4double(L("ILO")), 0,
-                                       &reached) != 0 ||
-              reached == STOCK_LEFT;
+    const std::string code = FldQStr(L("KOT"), 0);
+    int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(L("NA1"), 0), f4double(L("ILO")), 0, &reached);
+    refused = !GaveBack(code.c_str(), r, reached);
     zamknij_okno_raportu(1);
   }
   if (!refused) {

@@ -108,21 +108,23 @@ bool StockAsStored() {
 }
 
 // The line as stored when its modify began, or before its delete gave its
-// stock back: what a refused modify or delete gives back its record, with
-// the stock it held (none left to give back when empty).
+// stock back: what a modify's give-back leaves holding nothing, what a
+// refused modify or delete gives back its record with the stock it held
+// (none left to give back when empty).
 std::string storedBeforeModify;
 std::string storedBeforeDelete;
 
-// Gives the remembered line back, then applies the present one: the line
-// is stored as changed with each step.
+// Gives the remembered line back (the line stored as it was, holding
+// nothing), then applies the present one (the line stored as changed).
 int RestockModified() {
   Editor& e = *editor;
   if (StockAsStored()) return 0;
   std::string code = CodeOfLine();
   if (e.oldStp == 'T') {
+    // The line as stored holds nothing once the old quantity is back.
     int reached = 0;
-    int r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 0, &reached);
-    if (r != 0 || reached == STOCK_LEFT) {
+    int r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 0, &reached, &storedBeforeModify);
+    if (!GaveBack(e.oldCode, r, reached)) {
       zamknij_okno_raportu(1);
       return -1;
     }
@@ -278,11 +280,11 @@ int BeforeDelete() {
   if (f4char(Line("STP")) != 'T') return 0;
   const std::string stored = db_record_image(Lines());
   int reached = 0;
-  int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0,
-                                   &reached);
+  const std::string code = CodeOfLine();
+  int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
   zamknij_okno_raportu(1);
   if (reached == 1) storedBeforeDelete = stored;
-  return r == 0 && reached != STOCK_LEFT ? 0 : 1;
+  return GaveBack(code.c_str(), r, reached) ? 0 : 1;
 }
 
 // Its deletion refused: the line as it was stored, with its stock applied again.
@@ -496,9 +498,9 @@ int usun_pozycje_dokumentu(long record) {
     if (r == 3 || d4eof(lines) || f4long(Line("REK")) != record) break;
     if (f4char(Line("STP")) == 'T') {
       int reached = 0;
-      if (stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0,
-                                   &reached) != 0 ||
-          reached == STOCK_LEFT) {
+      const std::string code = CodeOfLine();
+      int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
+      if (!GaveBack(code.c_str(), r, reached)) {
         result = 1;
         break;
       }

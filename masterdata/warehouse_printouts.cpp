@@ -319,6 +319,15 @@ int Choose(std::initializer_list<const char*> items) {
   return chosen < 1 ? -1 : chosen;
 }
 
+// The lines of the current header sought; true when it has any.
+bool SeekDocumentLines(DbTable* headers) {
+  DbTable* lines = stronaMagazynu->lines->table;
+  d4tag_select(lines, stronaMagazynu->lines->tag[WH_LINES_BY_HEADER]);
+  char key[8];
+  std::snprintf(key, sizeof key, "%7ld", f4long(d4field(headers, "REC")));
+  return d4seek_n(lines, key, 7) == 0 && f4long(d4field(lines, "REK")) == f4long(d4field(headers, "REC"));
+}
+
 }  // namespace
 
 int drukuj_dokument_magazynowy(int kind, DbTable* headers) {
@@ -328,45 +337,42 @@ int drukuj_dokument_magazynowy(int kind, DbTable* headers) {
   int result = 0;
   if (OpenZ5TOWA(0) == 0) {
     long record = d4recno(headers);
-    if (go_and_lock(headers, record) == 0) {
-      int priceKind = 1;
-      bool issue = kind == 1;
-      if (issue) {
-        priceKind = warehouseOptions.issuePrices;
-        if (priceKind > 4)
-          priceKind = Choose({"1. WG CEN ZAKUPU", "2. WG CEN SPRZEDAZY A", "3. WG CEN SPRZEDAZY B",
-                              "4. WG CEN SPRZEDAZY C"});
-        if (priceKind < 1) priceKind = -1;
-      }
-      int base = warehouseOptions.printPrices;
-      if (priceKind > 0 && (base < 1 || base > 2)) base = Choose({"1. OD CEN NETTO", "2. OD CEN BRUTTO"});
-      if (priceKind > 0 && base > 0) {
-        bool gross = base == 2;
-        Document document(kind, headers, priceKind, gross);
-        DbTable* lines = stronaMagazynu->lines->table;
-        d4tag_select(lines, stronaMagazynu->lines->tag[WH_LINES_BY_HEADER]);
-        char key[8];
-        std::snprintf(key, sizeof key, "%7ld", f4long(d4field(headers, "REC")));
-        int found = d4seek_n(lines, key, 7);
-        if (found != 0 || f4long(d4field(lines, "REK")) != f4long(d4field(headers, "REC"))) {
-          Uwaga(MSG_NO_LINES);
-        } else {
-          int title = issue ? (gross ? MSG_ISSUE_GROSS : MSG_ISSUE_NET) : (gross ? MSG_RECEIPT_GROSS : MSG_RECEIPT_NET);
-          if (init_prn(lines, issue ? "DOW" : "DOP", EnvFindString(title), COLS, PRINT_FLAGS) == 0) {
-            Environment* env = EnvCurrent();
-            for (;;) {
-              if (document.Print() != 0) {
-                result = -1;
-                break;
-              }
-              if (env->copiesLeft-- <= 0) break;
+    // The choices and the print dialog wait for the operator with nothing
+    // locked; the document is read under its header's lock while it prints.
+    int priceKind = 1;
+    bool issue = kind == 1;
+    if (issue) {
+      priceKind = warehouseOptions.issuePrices;
+      if (priceKind > 4)
+        priceKind = Choose({"1. WG CEN ZAKUPU", "2. WG CEN SPRZEDAZY A", "3. WG CEN SPRZEDAZY B",
+                            "4. WG CEN SPRZEDAZY C"});
+      if (priceKind < 1) priceKind = -1;
+    }
+    int base = warehouseOptions.printPrices;
+    if (priceKind > 0 && (base < 1 || base > 2)) base = Choose({"1. OD CEN NETTO", "2. OD CEN BRUTTO"});
+    if (priceKind > 0 && base > 0) {
+      bool gross = base == 2;
+      DbTable* lines = stronaMagazynu->lines->table;
+      int title = issue ? (gross ? MSG_ISSUE_GROSS : MSG_ISSUE_NET) : (gross ? MSG_RECEIPT_GROSS : MSG_RECEIPT_NET);
+      if (!SeekDocumentLines(headers)) {
+        Uwaga(MSG_NO_LINES);
+      } else if (init_prn(lines, issue ? "DOW" : "DOP", EnvFindString(title), COLS, PRINT_FLAGS) == 0) {
+        if (go_and_lock(headers, record) == 0) {
+          Document document(kind, headers, priceKind, gross);
+          Environment* env = EnvCurrent();
+          // Its lines gone meanwhile: nothing is printed of it.
+          for (bool any = SeekDocumentLines(headers); any;) {
+            if (document.Print() != 0) {
+              result = -1;
+              break;
             }
-            deinit_prn();
+            if (env->copiesLeft-- <= 0) break;
           }
+          d4go(headers, record);
+          d4unlock(headers);
         }
+        deinit_prn();
       }
-      d4go(headers, record);
-      d4unlock(headers);
     }
     d4changed(Z5TOWA.table, 0);
     d4close(Z5TOWA.table);

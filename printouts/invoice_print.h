@@ -76,8 +76,8 @@ int naglowek_kolejnej_strony_marza();
 int wydruk_wz();
 // The note of the header REC: 1 when the job ran, else 0.
 int drukuj_wz(long rec);
-// 1 (after the message) when another document but a PRO FORMA holds the
-// release number; otherOnly passes over the current record.
+// 1 (after the message, when given) when another document but a PRO FORMA
+// holds the release number; otherOnly passes over the current record.
 int sprawdz_numer_wz(long number, int otherOnly, int message);
 int naglowek_wz(int firstPass);
 int pozycje_wz(long rec, int firstPass);

@@ -150,6 +150,15 @@ long HighestNumber() {
   return highest;
 }
 
+// The number the header `record` is offered, read as it stands: its own,
+// or the next after the highest; -1 when the table cannot be read.
+long Proposal(long record) {
+  DbTable* t = Z5SPRZ.table;
+  if (d4go(t, record) != 0) return -1;
+  long number = Trimmed(H("NWZ")).empty() ? HighestNumber() + 1 : NumberOf(H("NWZ"));
+  return d4go(t, record) == 0 ? number : -1;
+}
+
 int NumberLeft(Get4*) { return sprawdz_numer_wz(proposed, 1, MSG_NUMBER_TAKEN); }
 
 // The number and date window; true when left with F2.
@@ -204,7 +213,7 @@ int sprawdz_numer_wz(long number, int otherOnly, int message) {
     if (NumberOf(H("NWZ")) == number && f4int(H("TYV")) != PRO_FORMA) taken = 1;
   }
   d4go(t, current);
-  if (taken) Uwaga(message);
+  if (taken && message) Uwaga(message);
   return taken;
 }
 
@@ -327,34 +336,38 @@ int wydruk_wz() {
     Uwaga(MSG_NO_GOODS);
     return 0;
   }
-  // The whole table stays locked from the proposal to the store, so two
-  // workstations never give two documents one number.
+  // The number is proposed and asked with nothing locked; the whole table
+  // is locked for its store, where the proposal is weighed again, so two
+  // workstations never give two documents one number: one given meanwhile
+  // asks anew with the new proposal.
   long record = d4recno(t);
-  if (set_lock(t, -1) != 0) return 0;
-  long number = Trimmed(H("NWZ")).empty() ? HighestNumber() + 1 : NumberOf(H("NWZ"));
-  d4go(t, record);
-  if (number <= 0) {
+  for (;;) {
+    long number = Proposal(record);
+    if (number <= 0) return 0;
+    proposed = static_cast<int32_t>(number);
+    char date[9] = {};
+    std::string stored = Full(H("DWZ"));
+    if (Trimmed(H("DWZ")).empty() && salesContext)
+      std::memcpy(date, salesContext->workingDate, 8);
+    else
+      std::memcpy(date, stored.data(), 8);
+    if (!AskNumberAndDate(date) || set_lock(t, -1) != 0) return 0;
+    bool standing = Proposal(record) == number && sprawdz_numer_wz(proposed, 1, 0) == 0;
+    bool saved = false;
+    if (standing) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%5d", proposed);
+      f4assign(H("NWZ"), text);
+      f4assign(H("DWZ"), date);
+      set_pass_inf(STAMP_KIND_MODIFIED, H("INF"));
+      saved = d4write(t, record) == 0;
+      d4flush(t);
+    }
+    d4changed(t, 0);
     d4unlock(t);
-    return 0;
+    if (standing) {
+      if (saved) drukuj_wz(rec);
+      return 0;
+    }
   }
-  proposed = static_cast<int32_t>(number);
-  char date[9] = {};
-  std::string stored = Full(H("DWZ"));
-  if (Trimmed(H("DWZ")).empty() && salesContext)
-    std::memcpy(date, salesContext->workingDate, 8);
-  else
-    std::memcpy(date, stored.data(), 8);
-  bool save = AskNumberAndDate(date);
-  if (save) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%5d", proposed);
-    f4assign(H("NWZ"), text);
-    f4assign(H("DWZ"), date);
-    set_pass_inf(STAMP_KIND_MODIFIED, H("INF"));
-    save = d4write(t, record) == 0;
-    d4flush(t);
-  }
-  d4unlock(t);
-  if (save) drukuj_wz(rec);
-  return 0;
 }

@@ -240,11 +240,13 @@ std::string DocumentText() {
   return number + " z " + FldFullDateQStr(H("DAW"));
 }
 
-enum class Scan { DONE, STOP, FAULTY };
+enum class Scan { DONE, FAULTY, UNREADABLE };
 
-// Sums every accepted header; a mismatching document is left out and
-// makes the run faulty, Esc at its question stops the run.
-Scan SumDocuments(int rejestr, bool before2024, int mode, int* outsideYear) {
+// Sums every accepted header, under the caller's locks of the headers and
+// lines; a mismatching document is left out, named in `mismatched` (asked
+// about once the locks are let go) and makes the run faulty; a document
+// whose lines cannot be summed stops the scan.
+Scan SumDocuments(int rejestr, bool before2024, int mode, int* outsideYear, std::vector<std::string>* mismatched) {
   DbScanCtx* scan = &CurrentBrowse->scan;
   bool incomeBook = IncomeBook();
   bool printable = true;
@@ -256,14 +258,9 @@ Scan SumDocuments(int rejestr, bool before2024, int mode, int* outsideYear) {
     // The summation marks the lines' GTU codes in the header's buffer; a
     // report leaves the stored header as it is.
     d4changed(Z5SPRZ.table, 0);
-    if (summed != 0) {
-      Uwaga(Sys("Błąd dokumentów !"));
-      return Scan::STOP;
-    }
+    if (summed != 0) return Scan::UNREADABLE;
     if (sprawdz_sumy_dokumentu(h.kind, settlement ? 1 : 0) != 0) {
-      int key = MessageWindow(MB_ERROR | MB_YES_ESC, Sys("Nie zgadza się podsumowanie dokumentu z sumą pozycji !"),
-                              DocumentText().c_str(), Sys("Czy kontynuować ?"));
-      if (key == KEY_ESC) return Scan::STOP;
+      mismatched->push_back(DocumentText());
       printable = false;
       continue;
     }
@@ -492,8 +489,25 @@ int Summary(int rejestr, bool before2024) {
   Strona st = before2024 ? LayoutBefore2024(rejestr, mode, year) : Layout2024(rejestr, mode);
   sumyPodsumowania = sumy_podsumowania{};
   int outsideYear = 0;
-  Scan result = SumDocuments(rejestr, before2024, mode, &outsideYear);
-  if (result == Scan::STOP) return -1;
+  // The documents are summed under both tables' locks, so that they are
+  // read as one; what the sums tell, the page and its printout wait for
+  // the operator with them let go.
+  DbTable* headers = Z5SPRZ.table;
+  DbTable* lines = Z5SPRE.table;
+  std::vector<std::string> mismatched;
+  bool locked = set_lock(headers, -1) == 0 && set_lock(lines, -1) == 0;
+  Scan result = locked ? SumDocuments(rejestr, before2024, mode, &outsideYear, &mismatched) : Scan::DONE;
+  d4unlock(lines);
+  d4unlock(headers);
+  if (!locked) return 0;
+  if (result == Scan::UNREADABLE) {
+    Uwaga(Sys("Błąd dokumentów !"));
+    return -1;
+  }
+  for (const std::string& document : mismatched)
+    if (MessageWindow(MB_ERROR | MB_YES_ESC, Sys("Nie zgadza się podsumowanie dokumentu z sumą pozycji !"),
+                      document.c_str(), Sys("Czy kontynuować ?")) == KEY_ESC)
+      return -1;
   if (result == Scan::FAULTY) {
     Uwaga(Sys("Błąd dokumentów !"));
     return 0;
@@ -530,17 +544,11 @@ int suma_rejestru_sprzedazy() {
   if (!salesContext) return 0;
   OpenFiltersWindow(&salesContext->filtry);
   if (salesContext->filtry.changed) {
-    DbTable* headers = Z5SPRZ.table;
-    DbTable* lines = Z5SPRE.table;
-    if (set_lock(headers, -1) == 0 && set_lock(lines, -1) == 0) {
-      int rejestr = salesContext->rejestr;
-      if (WorkingYear() < FIRST_YEAR_2024)
-        podsumowanie_sprzedazy(rejestr);
-      else
-        podsumowanie_sprzedazy_2024(rejestr);
-    }
-    d4unlock(lines);
-    d4unlock(headers);
+    int rejestr = salesContext->rejestr;
+    if (WorkingYear() < FIRST_YEAR_2024)
+      podsumowanie_sprzedazy(rejestr);
+    else
+      podsumowanie_sprzedazy_2024(rejestr);
     AskResetFilter(&salesContext->filtry);
   }
   return browse_call(0, 0) < 0 ? -1 : 0;

@@ -31,10 +31,11 @@ extern sumy_podsumowania sumyPodsumowania;
 // top browse's scan accepts, from 2024 and before 2024. 0 when finished
 // (also after Esc in the currency menu or "Błąd dokumentów !"), -1 when
 // the lines of a document could not be summed or a totals mismatch was
-// answered with Esc. The caller locks the headers and lines.
+// answered with Esc. The headers and lines are locked whole while the
+// documents are summed, and let go before anything is asked or shown.
 int podsumowanie_sprzedazy_2024(int rejestr);
 int podsumowanie_sprzedazy(int rejestr);
 
-// " Suma " of the sales register: the filter window, both tables locked,
-// the summary of the working year's variant, then the filters' question.
+// " Suma " of the sales register: the filter window, the summary of the
+// working year's variant, then the filters' question.
 int suma_rejestru_sprzedazy();

@@ -313,12 +313,11 @@ int obrot_kontrahentow(DbTable* headers, int, int rejestr, FilterSet* filters, F
   if (!CurrentBrowse || (opened && OpenZ5KHNT(0) != 0)) return 0;
   int result = -1;
   int mode = 0;
-  bool left = false;
-  bool locked = set_lock(headers, -1) == 0 && set_lock(Z5KHNT.table, -1) == 0;
-  if (locked && zeruj_obroty_kontrahentow() == 0) {
-    left = wybierz_przeliczenie_walut(&mode, czy_raport_w_walucie(currency)) != 0;
-    result = left ? 0 : sumuj_obroty_kontrahentow(&CurrentBrowse->scan, mode);
-  }
+  // The conversion is chosen before the registers are locked.
+  bool left = wybierz_przeliczenie_walut(&mode, czy_raport_w_walucie(currency)) != 0;
+  bool locked = !left && set_lock(headers, -1) == 0 && set_lock(Z5KHNT.table, -1) == 0;
+  if (locked && zeruj_obroty_kontrahentow() == 0) result = sumuj_obroty_kontrahentow(&CurrentBrowse->scan, mode);
+  if (left) result = 0;
   d4unlock(Z5KHNT.table);
   d4unlock(headers);
   if (locked && result != 0) Uwaga(Sys("Błąd dokumentów !"));

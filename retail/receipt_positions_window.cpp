@@ -13,6 +13,7 @@
 #include "app/option_values.h"
 #include "app/prompts.h"
 #include "app/vat_services.h"
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
@@ -137,11 +138,16 @@ void Display(int negate) {
   if (drukowanieFiskalne && !paragonOnline.drukowany && dfSesja) DFWyswietl(negate);
 }
 
+// The position as stored when its change began: what the change's
+// give-back leaves holding nothing.
+std::string storedBeforeChange;
+
 // The current position's goods moved, its STA given `holds` in the same
-// step (its buffer written with them); aktualizuj_ilosc's result and
-// *written.
-int MoveStock(const char* code, const char* name, double quantity, char holds, int* written) {
-  const StockHolder holder{Z5PARE.table, "STA", holds};
+// step (its buffer written with them, or `image` when given);
+// aktualizuj_ilosc's result and *written.
+int MoveStock(const char* code, const char* name, double quantity, char holds, int* written,
+              const std::string* image = nullptr) {
+  const StockHolder holder{Z5PARE.table, "STA", holds, image};
   return aktualizuj_ilosc(code, name, quantity, 1, written, &holder);
 }
 // Takes the quantity out of stock; true only when the goods record and the
@@ -151,11 +157,12 @@ bool TakeStock(const char* code, const char* name, double quantity) {
   int written = 0;
   return MoveStock(code, name, quantity, 'T', &written) == 0 && written == 1;
 }
-// Gives it back; false when the operator stopped at a failure, or the
-// change was left to be settled.
-bool GiveStockBack(const char* code, const char* name, double quantity) {
+// Gives it back, the position written from `image` when given; false when
+// it was not given back (GaveBack).
+bool GiveStockBack(const char* code, const char* name, double quantity, const std::string* image = nullptr) {
   int written = 0;
-  return MoveStock(code, name, -quantity, 'N', &written) == 0 && written != STOCK_LEFT;
+  int result = MoveStock(code, name, -quantity, 'N', &written, image);
+  return GaveBack(code, result, written);
 }
 
 // ---- hooks
@@ -256,6 +263,7 @@ int przed_zmiana_pozycji() {
   }
   // back on the locked record, as read under the lock
   if (d4go(Z5PARE.table, record) != 0) return -1;
+  storedBeforeChange = db_record_image(Z5PARE.table);
   Number(c->lp, place);
   teksty_pozycji_paragonu();
   Copy(c->stary_kod, P("KOT"));
@@ -296,7 +304,8 @@ int po_zmianie_pozycji() {
                         c->stary_status == parametryDetal.updateStock;
   if (!stockUnchanged) {
     if (c->stary_status == 'T' && goods) {
-      bool back = GiveStockBack(c->stary_kod, c->stara_nazwa, c->stara_ilosc);
+      // The position as stored holds nothing once the old quantity is back.
+      bool back = GiveStockBack(c->stary_kod, c->stara_nazwa, c->stara_ilosc, &storedBeforeChange);
       if (!back) {
         zamknij_okno_raportu(1);
         return -1;   // the old quantity is still out: the change is not stored

@@ -196,8 +196,8 @@ int usun_pozycje_paragonu() {
       std::string name = FldQStr(P("NA1"), 1);
       int written = 0;
       const StockHolder holder{positions, "STA", 'N'};
-      if (aktualizuj_ilosc(code.c_str(), name.c_str(), -f4double(P("ILO")), 1, &written, &holder) != 0 ||
-          written == STOCK_LEFT) {
+      int result = aktualizuj_ilosc(code.c_str(), name.c_str(), -f4double(P("ILO")), 1, &written, &holder);
+      if (!GaveBack(code.c_str(), result, written)) {
         MessageWindow(MB_WARNING, Utf8ToMazText("Nie oddano ilości towaru do magazynu.").c_str(),
                       Utf8ToMazText("Paragon pozostaje z pozycjami, których nie usunięto.").c_str());
         result = 1;

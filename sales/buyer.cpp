@@ -36,6 +36,7 @@
 #include "ui/get4.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
+#include "ui/record_form.h"
 #include "ui/std_windows.h"
 #include "ui/window4.h"
 
@@ -342,7 +343,10 @@ int dopisz_kontrahenta_z_dokumentu() {
   BrowseContext* c = CurrentBrowse;
   DbTable* t = Z5SPRZ.table;
   long record = d4recno(t);
-  if (!c || EmptyBrowseWarning(c) != 0 || record <= 0 || go_and_lock(t, record) != 0) return 0;
+  // The catalogue stands with the header as stored and not locked; what it
+  // gives the header is written only over the header as it showed it.
+  if (!c || EmptyBrowseWarning(c) != 0 || record <= 0 || d4go(t, record) != 0) return 0;
+  const std::string shown = db_record_image(t);
   bool added = false;
   {
     Contractors table;
@@ -359,13 +363,11 @@ int dopisz_kontrahenta_z_dokumentu() {
       }
     }
   }
-  int result = 0;
-  if (added) {
-    if (d4write(t, record) != 0 || d4flush(t) != 0) result = -1;
-  }
-  d4unlock(t);
+  int written = added ? WriteAsShown(t, record, shown, db_record_image(t), nullptr, 0) : FORM_WRITTEN;
+  d4changed(t, 0);
+  if (written == FORM_CHANGED) Uwaga(Sys("Dokument został zmieniony na innym stanowisku."));
   if (added) browse_call(0, record);
-  return result;
+  return written < 0 ? -1 : 0;
 }
 
 namespace {

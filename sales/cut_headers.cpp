@@ -65,7 +65,6 @@ bool DeleteToTheEnd(std::string* named, int* documents, std::string* kept) {
       break;
     }
   }
-  zamknij_okno_raportu(1);
   return written && d4flush(lines) == 0;
 }
 
@@ -93,6 +92,8 @@ void RemoveLinesOfCutHeaders() {
       named.clear();
     d4unlock(lines);
     d4unlock(headers);
+    // The stock's report waits for the operator with the tables let go.
+    zamknij_okno_raportu(1);
   }
   d4tag_select(lines, tag);
   if (current > 0 && current <= d4reccount(lines)) d4go(lines, current);

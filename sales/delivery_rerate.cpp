@@ -139,33 +139,38 @@ int AskType(int current) {
   return chosen > 0 ? chosen : 0;
 }
 
-// The country of a foreign type: asked only when the document has none of
-// its own; false when the operator leaves the list.
-bool TakeCountry(int type) {
-  if (type == 1) {
-    f4assign(Header("KRA"), "POLSKA");
-    return true;
-  }
+// The country the type needs: POLSKA for a domestic one, the header's own
+// when it names one abroad, else the operator's choice ("" when left).
+std::string CountryFor(int type) {
+  if (type == 1) return "POLSKA";
   std::string country = Country();
-  if (!country.empty() && country != "POLSKA") return true;
+  if (!country.empty() && country != "POLSKA") return country;
   int filter = type == 3 ? COUNTRIES_EXPORT : type == 6 || type == 8 ? COUNTRIES_ANY : COUNTRIES_EU;
   char* chosen = nullptr;
-  if (wybierz_kraj(filter, &chosen) != 0 || !chosen) return false;
-  f4assign(Header("KRA"), chosen);
-  return true;
+  if (wybierz_kraj(filter, &chosen) != 0 || !chosen) return "";
+  return chosen;
 }
 
 }  // namespace
 
 int zmien_typ_dostawy(int, int) {
   if (EmptyBrowseWarning(CurrentBrowse) != 0) return 0;
-  long record = d4recno(Z5SPRZ.table);
+  DbTable* t = Z5SPRZ.table;
+  long record = d4recno(t);
+  // The type and its country are asked of the header as stored, with
+  // nothing locked; the header changes only as it stood when asked.
+  if (d4go(t, record) != 0) return 0;
+  const std::string shown = db_record_image(t);
   int type = AskType(f4char(Header("STM")) - '0');
-  if (go_and_lock(Z5SPRZ.table, record) != 0) return 0;
-  if (type == 0 || !TakeCountry(type)) {
-    d4unlock(Z5SPRZ.table);
+  std::string country = type == 0 ? "" : CountryFor(type);
+  if (country.empty() || go_and_lock(t, record) != 0) return 0;
+  if (db_record_image(t) != shown) {
+    d4unlock(t);
+    Uwaga(Sys("Dokument został zmieniony na innym stanowisku."));
+    browse_call(0, record);
     return 0;
   }
+  f4assign(Header("KRA"), country.c_str());
   f4assign_char(Header("STM"), static_cast<char>('0' + type));
   f4assign_char(Header("TTR"), type == 7 || type == 9 ? 'T' : 'N');
   f4assign_char(Header("ANU"), type == 2 || type == 5 || type == 7 || type == 9 ? 'T' : 'N');

@@ -27,6 +27,7 @@
 #include "sales/sales_context.h"
 #include "tables/sales_tables.h"
 #include "ui/browse.h"
+#include "ui/held_boxes.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -131,15 +132,16 @@ int DeleteLines(DocumentDeletion& del) {
     if (line.stock) {
       int written = 0;
       const StockHolder holder{lines, "STA", 'N'};
-      if (aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), -line.quantity, 1, &written, &holder) != 0)
-        return DELETION_KEPT;
+      int result = aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), -line.quantity, 1, &written, &holder);
       line.given = written == 1;
       // Neither its flag nor its stock could be put back: the next opening
-      // settles it and finishes the deletion.
+      // settles it and finishes the deletion, whatever the operator
+      // answered to the failure.
       if (written == STOCK_LEFT) {
         del.stockLeft = true;
         return -1;
       }
+      if (!GaveBack(line.code.c_str(), result, written)) return DELETION_KEPT;
     }
     d4delete(lines);
     // Counted before its write: a refused write may leave the deletion
@@ -205,7 +207,8 @@ bool MarkStored(const DocumentDeletion& del) {
 }
 
 // The operator's deletion stopped: everything taken back and the stop told
-// (`why`: 0 a refusal, r4locked a wait given up, DELETION_KEPT the stock).
+// once the locks are let go (`why`: 0 a refusal, r4locked a wait given up,
+// DELETION_KEPT the stock).
 int TakeBack(DocumentDeletion& del, int why) {
   DbTakeBack scope(Z5SPRZ.table->engine);
   bool done = PutBackAll(del);
@@ -213,16 +216,22 @@ int TakeBack(DocumentDeletion& del, int why) {
   if (del.marked) done ? EndHeaderEntry() : KeepHeaderEntryUnfinished();
   Release(del);
   if (finishing)
-    MessageWindow(MB_WARNING, Sys("Nie przywrócono dokumentu.").c_str(),
-                  Sys("Jego usuwanie zostanie dokończone przy następnym otwarciu rejestru.").c_str());
+    ShowAfterLocks([] {
+      MessageWindow(MB_WARNING, Sys("Nie przywrócono dokumentu.").c_str(),
+                    Sys("Jego usuwanie zostanie dokończone przy następnym otwarciu rejestru.").c_str());
+    });
   else if (!done)
-    MessageWindow(MB_WARNING, Sys("Nie przywrócono dokumentu w całości.").c_str(),
-                  Sys("Sprawdź go, gdy przyczyna błędu zostanie usunięta.").c_str());
+    ShowAfterLocks([] {
+      MessageWindow(MB_WARNING, Sys("Nie przywrócono dokumentu w całości.").c_str(),
+                    Sys("Sprawdź go, gdy przyczyna błędu zostanie usunięta.").c_str());
+    });
   else if (why == DELETION_KEPT)
-    MessageWindow(MB_WARNING, Sys("Nie oddano ilości towaru do magazynu.").c_str(),
-                  Sys("Dokument pozostaje bez zmian.").c_str());
+    ShowAfterLocks([] {
+      MessageWindow(MB_WARNING, Sys("Nie oddano ilości towaru do magazynu.").c_str(),
+                    Sys("Dokument pozostaje bez zmian.").c_str());
+    });
   else
-    TellNotDeleted(why == r4locked);
+    ShowAfterLocks([givenUp = why == r4locked] { TellNotDeleted(givenUp); });
   return done ? 0 : -1;
 }
 
@@ -250,14 +259,14 @@ int BeginDocumentDeletion(DocumentDeletion& del, const DeletionRequest& request)
     bool atEntries = del.entries;
     Leave(del, 0);
     if (request.takingBack) return atEntries ? DELETION_ENTRIES_LEFT : held == r4locked ? DELETION_GIVEN_UP : DELETION_LEFT;
-    TellNotDeleted(held == r4locked);
+    ShowAfterLocks([givenUp = held == r4locked] { TellNotDeleted(givenUp); });
     return DELETION_KEPT;
   }
   if (!request.takingBack) {
     HeaderWork work = request.cashKept ? HeaderWork::DELETION_KEEPING_CASH : HeaderWork::DELETION;
     if (BeginHeaderEntry(H("INF"), work) != 0) {
       Leave(del, 0);
-      TellNotDeleted(false);
+      ShowAfterLocks([] { TellNotDeleted(false); });
       return DELETION_KEPT;
     }
     del.marked = true;
@@ -270,7 +279,8 @@ int BeginDocumentDeletion(DocumentDeletion& del, const DeletionRequest& request)
                 : del.entries && DeleteHeldEntries(del.heldEntries) != 0 ? DELETION_ENTRIES_LEFT
                                                                          : DeleteLines(del);
 
-  zamknij_okno_raportu(1);
+  // The stock's report waits for the operator once the locks are let go.
+  ShowAfterLocks([] { zamknij_okno_raportu(1); });
   if (deleted == 0) return 0;
   if (request.takingBack) return Leave(del, deleted == DELETION_ENTRIES_LEFT ? DELETION_ENTRIES_LEFT : DELETION_LEFT);
   TakeBack(del, deleted == DELETION_KEPT ? DELETION_KEPT : 0);

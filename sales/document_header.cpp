@@ -11,6 +11,7 @@
 #include "app/link_numbers.h"
 #include "app/option_sets.h"
 #include "env/numbers.h"
+#include "env/temp_strings.h"
 #include "masterdata/stock_update.h"
 #include "sales/document_conversions.h"
 #include "sales/document_deletion.h"
@@ -19,8 +20,10 @@
 #include "sales/header_form.h"
 #include "sales/header_steps.h"
 #include "sales/interrupted_entry.h"
+#include "sales/numbering.h"
 #include "sales/payments.h"
 #include "ui/browse.h"
+#include "ui/held_boxes.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 
@@ -70,6 +73,8 @@ void TakeTypedNuk(int kind) {
 // DELETION_ENTRIES_LEFT (its settlement or cash entries could not go) or
 // DELETION_GIVEN_UP (a wait given up); else non-zero.
 int DeleteCurrentHeader(HeaderRemoval how) {
+  // What the deletion tells waits for its locks to go.
+  BoxesHeld boxes;
   DbTable* t = Z5SPRZ.table;
   long record = d4recno(t);
   if (record <= 0) return -1;
@@ -201,10 +206,10 @@ int przepisz_naglowek_do_pozycji() {
 
 int sprawdz_pozycje_dokumentu(int kind) {
   if (przepisz_naglowek_do_pozycji() != 0) return -1;
-  if (sprawdz_sumy_dokumentu(kind, 0) == 0) return 0;
-  MessageWindow(MB_WARNING, MSG_TOTALS_DIFFER, MSG_CHECK_LINES);
-  return -1;
+  return sprawdz_sumy_dokumentu(kind, 0) == 0 ? 0 : POSITIONS_DIFFER;
 }
+
+void TellPositionsDiffer() { MessageWindow(MB_WARNING, MSG_TOTALS_DIFFER, MSG_CHECK_LINES); }
 
 // ---- modifying
 
@@ -305,65 +310,142 @@ int po_modyfikacji_ksiegowanie() {
 
 namespace {
 
-// The questions of a header's deletion (none but the operator's), then its
-// lines, stock and entries deleted whole: BeginDocumentDeletion with what
-// `how` says. 0 the header goes, 1 it stays (told), DELETION_ENTRIES_LEFT,
-// or -1.
-int BeginHeaderRemoval(HeaderRemoval how, DocumentDeletion& deletion) {
-  const bool moving = how == HeaderRemoval::MOVING;
-  const bool takingBack = how == HeaderRemoval::TAKING_BACK || how == HeaderRemoval::TAKING_BACK_KEEPING_CASH;
-  if (!FieldIsEmpty(H("DZA")) && !moving)
-    MessageWindow(MB_WARNING, Sys("Dokument został zaksięgowany"), Sys("Skoryguj zapis w księdze"));
-  int kind = f4int(H("TYV"));
-  int akt = f4int(H("AKT"));
-  int tym = f4int(H("TYM"));
+// What the operator's deletion asks about, read from the current header:
+// asked with nothing locked, then weighed again under the header's lock.
+struct RemovalFigures {
+  bool deleted = false;
+  int kind = 0, akt = 0, kon = 0, tym = 0;
+  bool posted = false;
+  long partner = 0;    // ProFormaPartner's answer
+  bool cash = false;   // it has cash entries
+  bool operator==(const RemovalFigures&) const = default;
+};
+
+// The figures of the current header. Its partner is sought first: a move
+// of the headers lets go the header's lock, which `locked` takes again
+// before the header itself is read. 0, or go_and_lock's refusal.
+int WeighRemoval(RemovalFigures& f, bool locked) {
+  DbTable* headers = Z5SPRZ.table;
+  long record = d4recno(headers);
+  f.partner = ProFormaPartner();
+  if (locked && !d4lock_test(headers, record)) {
+    int relocked = go_and_lock(headers, record);
+    if (relocked != 0) return relocked;
+  }
+  f.deleted = d4deleted(headers) != 0;
+  f.kind = f4int(H("TYV"));
+  f.akt = f4int(H("AKT"));
+  f.kon = f4int(H("KON"));
+  f.tym = f4int(H("TYM"));
+  f.posted = !FieldIsEmpty(H("DZA"));
+  f.cash = CashEntriesGo(SourceType(), WorkingYear(), f4long(H("REC")), 0);
+  return 0;
+}
+
+// The operator's questions: the header asked of, what they were asked
+// about and the answer about its cash entries; `again` when the figures
+// changed before the header was locked, to be asked anew.
+struct RemovalAsked {
+  long record = 0;
+  RemovalFigures figures;
+  bool cashGo = false;
+  bool again = false;
+};
+RemovalAsked removalAsked;
+
+// The questions and refusals of the figures `f`: false when the operator
+// stopped or the document may not go (told).
+bool AskRemoval(const RemovalFigures& f, bool* cashGo) {
+  if (f.posted) MessageWindow(MB_WARNING, Sys("Dokument został zaksięgowany"), Sys("Skoryguj zapis w księdze"));
   bool main = Register() == 1;
   std::string sure = Sys("Czy na pewno usunąć?");
   std::string collective = Sys("To jest faktura zbiorcza.");
   std::string refused = Sys("Nie można usuwać!");
-  if (!moving && !takingBack && From2024()) {
-    if (main && (akt == 1 || akt == 2 || akt == 3)) {
-      if (MessageWindow(MB_YES_ESC, akt == 2 ? TextRef(collective.c_str()) : TextRef(MSG_FINAL_INVOICE),
+  if (From2024()) {
+    if (main && IsGatheringInvoice(f.akt)) {
+      if (MessageWindow(MB_YES_ESC, f.akt == 2 ? TextRef(collective.c_str()) : TextRef(MSG_FINAL_INVOICE),
                         sure.c_str()) == KEY_ESC)
-        return 1;
+        return false;
     } else if (!main) {
-      int kon = f4int(H("KON"));
-      if (kon == 1 && kind == 11) {
+      if (f.kon == 1 && f.kind == 11) {
         MessageWindow(MB_WARNING, MSG_HAS_FINAL_INVOICE, refused.c_str());
-        return 1;
+        return false;
       }
-      if (kon == 2 && kind == 6) {
+      if (f.kon == 2 && f.kind == 6) {
         MessageWindow(MB_WARNING, Sys("Faktura pro forma ma fakturę zbiorczą."), refused.c_str());
-        return 1;
+        return false;
       }
     }
-  } else if (!moving && !takingBack) {
-    if ((kind == 1 || kind == 7) && (tym == 9 || tym == 11 || tym == 6)) {
-      if (MessageWindow(MB_YES_ESC, tym == 6 ? TextRef(collective.c_str()) : TextRef(MSG_FINAL_INVOICE),
+  } else {
+    if ((f.kind == 1 || f.kind == 7) && (f.tym == 9 || f.tym == 11 || f.tym == 6)) {
+      if (MessageWindow(MB_YES_ESC, f.tym == 6 ? TextRef(collective.c_str()) : TextRef(MSG_FINAL_INVOICE),
                         sure.c_str()) == KEY_ESC)
-        return 1;
+        return false;
     }
-    if (!main && tym > 0 && kind == 9) {
+    if (!main && f.tym > 0 && f.kind == 9) {
       MessageWindow(MB_WARNING, MSG_HAS_FINAL_INVOICE, refused.c_str());
-      return 1;
+      return false;
     }
-    if (!main && akt == 2 && kind == 6) {
+    if (!main && f.akt == 2 && f.kind == 6) {
       MessageWindow(MB_WARNING, Sys("Faktura pro forma ma fakturę zbiorczą."), refused.c_str());
-      return 1;
+      return false;
     }
   }
-  // Asked before anything is written: the answer goes with the deletion.
+  if (f.partner == -1) return false;
+  if (f.partner == PARTNER_MISSING) TellProFormaPartnerMissing();
+  *cashGo = f.cash && CashEntriesGo(SourceType(), WorkingYear(), f4long(H("REC")), 1);
+  return true;
+}
+
+// The header another workstation deleted meanwhile: nothing of it goes here.
+void TellDeletedElsewhere(const std::string& number) {
+  Uwaga(PrintfQStr(Sys("Dokument %s został usunięty na innym stanowisku."), number.c_str()));
+}
+
+// Under the header's lock: the operator's deletion goes on only when the
+// header stands as its questions were asked of. 0; 1 it stays: deleted
+// meanwhile (told once the lock is let go), changed (asked anew), or its
+// lock not taken again (told).
+int WeighAskedRemoval() {
+  RemovalFigures now;
+  int relocked = WeighRemoval(now, true);
+  if (relocked != 0) {
+    ShowAfterLocks([givenUp = relocked == r4locked] { TellNotDeleted(givenUp); });
+    return 1;
+  }
+  if (now.deleted) {
+    ShowAfterLocks([number = NumerNaglowkaQStr()] { TellDeletedElsewhere(number); });
+    return 1;
+  }
+  if (d4recno(Z5SPRZ.table) == removalAsked.record && now == removalAsked.figures) return 0;
+  removalAsked.again = true;
+  return 1;
+}
+
+// A header's lines, stock and entries deleted whole: BeginDocumentDeletion
+// with what `how` says, the operator's deletion as its questions were
+// answered. 0 the header goes, 1 it stays (told), DELETION_ENTRIES_LEFT,
+// or -1.
+int BeginHeaderRemoval(HeaderRemoval how, DocumentDeletion& deletion) {
+  const bool moving = how == HeaderRemoval::MOVING;
+  const bool takingBack = how == HeaderRemoval::TAKING_BACK || how == HeaderRemoval::TAKING_BACK_KEEPING_CASH;
+  if (how == HeaderRemoval::ASKED) {
+    int weighed = WeighAskedRemoval();
+    if (weighed != 0) return weighed;
+  }
+  int akt = f4int(H("AKT"));
+  bool main = Register() == 1;
   DeletionRequest request;
   request.takingBack = takingBack;
   request.moving = moving;
-  request.cashKept = moving || (takingBack ? how == HeaderRemoval::TAKING_BACK_KEEPING_CASH
-                                           : !CashEntriesGo(SourceType(), WorkingYear(), f4long(H("REC")), 1));
+  request.cashKept = moving || (takingBack ? how == HeaderRemoval::TAKING_BACK_KEEPING_CASH : !removalAsked.cashGo);
   request.stockBack = !moving && LinesGiveStockBack(Register(), akt);
   request.freeGathered = !moving && main && IsGatheringInvoice(akt);
   if (!moving) {
-    long partner = ProFormaPartner();
+    // A partner not found was told when the deletion was asked. Weighed
+    // already, it is not sought again: the seek would let the header go.
+    long partner = how == HeaderRemoval::ASKED ? removalAsked.figures.partner : ProFormaPartner();
     if (partner == -1) return -1;
-    if (partner == PARTNER_MISSING) TellProFormaPartnerMissing();
     request.freePartner = partner > 0;
   }
   int result = BeginDocumentDeletion(deletion, request);
@@ -378,6 +460,21 @@ int BeginHeaderRemoval(HeaderRemoval how, DocumentDeletion& deletion) {
 }
 
 }  // namespace
+
+int pytania_usuniecia_dokumentu() {
+  DbTable* headers = Z5SPRZ.table;
+  long record = d4recno(headers);
+  removalAsked = RemovalAsked{};
+  // Read as it stands: another workstation may have changed it since it was listed.
+  if (record <= 0 || d4go(headers, record) != 0) return 1;
+  removalAsked.record = record;
+  WeighRemoval(removalAsked.figures, false);
+  if (removalAsked.figures.deleted) {
+    TellDeletedElsewhere(NumerNaglowkaQStr());
+    return 1;
+  }
+  return AskRemoval(removalAsked.figures, &removalAsked.cashGo) ? 0 : 1;
+}
 
 int przed_usunieciem_dokumentu() { return BeginHeaderRemoval(HeaderRemoval::ASKED, browseDeletion); }
 
@@ -394,7 +491,15 @@ int FinishDocumentDeletion(bool keepCash) {
 
 int usun_dokument() {
   if (Register() == 2 && SprawdzFaktureKoncowa(f4int(H("TYV")), f4int(H("AKT"))) == 0) return 0;
-  browse_skasuj(1);
+  // A header changed between the questions and its lock is asked of anew.
+  int ask = 1;
+  do {
+    removalAsked.again = false;
+    // What the deletion tells waits for its locks to go.
+    BoxesHeld boxes;
+    browse_skasuj(ask);
+    ask = 0;
+  } while (removalAsked.again);
   return 0;
 }
 
@@ -436,7 +541,7 @@ int GiveLineStockBack(int kind) {
   int written = 0;
   const StockHolder holder{Z5SPRE.table, "STA", 'N'};
   int result = aktualizuj_ilosc(code.c_str(), name.c_str(), -ilosc_magazynowa_pozycji(kind), 1, &written, &holder);
-  return result == 0 && written != STOCK_LEFT ? 0 : -1;
+  return GaveBack(code.c_str(), result, written) ? 0 : -1;
 }
 
 int usun_pozycje_dokumentu(int rejestr) {

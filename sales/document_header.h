@@ -22,9 +22,15 @@ int po_modyfikacji_dokumentu();
 // After a save: the reminder of a posted document. 1: the save wrote the
 // header already, the browse writes nothing more.
 int po_modyfikacji_ksiegowanie();
-// Before the header's deletion: the questions, then its lines with their
-// stock, its settlement and cash entries deleted whole or taken back
-// (sales/document_deletion.h). 0 delete it, 1 it stays (told), -1 failed.
+// The questions of the header's deletion, asked before it is locked (what
+// it is, its posting, its cash entries). 0 go on, 1 it stays.
+int pytania_usuniecia_dokumentu();
+// Under the header's lock: the header weighed again against what the
+// questions asked about (changed: the deletion asks anew; deleted
+// meanwhile: told), then its lines with their stock, its settlement and
+// cash entries deleted whole or taken back (sales/document_deletion.h),
+// what they tell kept until the lock is let go. 0 delete it, 1 it stays,
+// -1 failed.
 int przed_usunieciem_dokumentu();
 // After the header was deleted: the deletion ends. 0.
 int po_usunieciu_dokumentu();
@@ -36,7 +42,8 @@ int cofnij_usuniecie_dokumentu();
 // entries kept with `keepCash`). 0 when it is gone.
 int FinishDocumentDeletion(bool keepCash);
 
-// " Usuń " of " Modyfikuj ". 0.
+// " Usuń " of " Modyfikuj ": asked, then deleted, each box of the deletion
+// shown once its locks are let go. 0.
 int usun_dokument();
 // F4 of the register: the document moves to the other register. 0.
 int przenies_dokument();
@@ -53,9 +60,12 @@ const char* za_duza_suma_naglowka(int kind, const double* sums);
 // Copies the header's kind, number, dates, currency and delivery into its
 // lines and sums them into the document totals; 0, or -1 on a table error.
 int przepisz_naglowek_do_pozycji();
-// The copy above, then the header totals against the lines'; 0, or -1 with
-// a box when they differ or a table failed.
+// The copy above, then the header totals against the lines'; 0,
+// POSITIONS_DIFFER when they differ (told by TellPositionsDiffer once the
+// caller's locks are let go), or -1 when a table failed.
+constexpr int POSITIONS_DIFFER = 1;
 int sprawdz_pozycje_dokumentu(int kind);
+void TellPositionsDiffer();
 // Whether deleted lines of a document of the register (its AKT `akt`) give
 // back the stock they took.
 bool LinesGiveStockBack(int rejestr, int akt);

@@ -18,6 +18,7 @@
 #include "sales/payments.h"
 #include "sales/vat_summary_entry.h"
 #include "ui/browse.h"
+#include "ui/held_boxes.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 
@@ -27,8 +28,7 @@ namespace {
 
 // A new document's take-back stopped at a wait the operator gave up: it
 // stays in the register, its mark left for the next opening.
-void TellDocumentLeftWaiting() {
-  std::string number = NumerNaglowkaQStr();
+void TellDocumentLeftWaiting(const std::string& number) {
   std::string what = "Dokument " + (number.empty() ? "" : number + " ") + Sys("pozostaje w rejestrze,");
   MessageWindow(MB_WARNING, what.c_str(), Sys("bo inne stanowisko używa jego danych."),
                 Sys("Zostanie usunięty przy następnym otwarciu rejestru."));
@@ -47,13 +47,17 @@ int anuluj_nowy_dokument() {
   KeepHeaderEntryUnfinished();
   DbTable* headers = Z5SPRZ.table;
   DbEngine* engine = headers->engine;
-  // The operator's own give-up is told even after a refusal told before.
-  if (deleted == DELETION_GIVEN_UP)
-    TellDocumentLeftWaiting();
-  else if (!engine->errors_quiet)
-    MessageWindow(MB_WARNING,
-                  Sys(deleted == DELETION_ENTRIES_LEFT ? "Nie usunięto rozliczenia lub zapisów kasy dokumentu." : "Nie wycofano dokumentu."),
-                  Sys("Dokument zostanie usunięty przy następnym otwarciu rejestru."));
+  // The operator's own give-up is told even after a refusal told before;
+  // at the register's opening, once it lets the headers go.
+  if (deleted == DELETION_GIVEN_UP) {
+    ShowAfterLocks([number = NumerNaglowkaQStr()] { TellDocumentLeftWaiting(number); });
+  } else if (!engine->errors_quiet) {
+    const char* what =
+        deleted == DELETION_ENTRIES_LEFT ? "Nie usunięto rozliczenia lub zapisów kasy dokumentu." : "Nie wycofano dokumentu.";
+    ShowAfterLocks([what] {
+      MessageWindow(MB_WARNING, Sys(what), Sys("Dokument zostanie usunięty przy następnym otwarciu rejestru."));
+    });
+  }
   // Its refused deletions left in the buffers would be written, and
   // refused, again by the register's next move; the refusal was told.
   e4set_code(engine, 0);
@@ -184,13 +188,18 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
       step = write();
     }
   }
+  bool differ = false;
   if (step == 0) {
     bool summary = salesOptions.stored24 == 'T';
-    step = Outcome((summary ? zapisz_pozycje_z_podsumowania(kind) : sprawdz_pozycje_dokumentu(kind)) == 0 ? 0 : -1);
+    int checked = summary ? zapisz_pozycje_z_podsumowania(kind) : sprawdz_pozycje_dokumentu(kind);
+    differ = !summary && checked == POSITIONS_DIFFER;
+    step = Outcome(checked == 0 ? 0 : -1);
     if (step == 0) step = write();
   }
   if (linesLocked) d4unlock(lines);
   d4unlock(headers);
+  // Told with the tables let go.
+  if (differ) TellPositionsDiffer();
   // The cash entry and the settlement belong to the document: written
   // before its stamp, so that a save cut off among them is taken back whole.
   bool paying = step == 0 && PaidAfterSave(kind);

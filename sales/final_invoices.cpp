@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,12 +73,25 @@ struct InvoiceMark {
 };
 
 // One gathering step: the mark it works under, the paid amount of the
-// document it gathers, and the first value it computed that its field could
-// not hold, which refuses it.
+// document it gathers, the first value it computed that its field could
+// not hold, which refuses it, and its boxes: shown once its locks are let
+// go, in turn, so that none waits for the operator while the step holds
+// what another workstation's road needs.
 struct GatheringStep {
   InvoiceMark& mark;
   double gatheredPaid = 0;
   const char* notHeld = nullptr;
+  std::vector<std::function<void()>> tells{};
+
+  void Tell(std::function<void()> box) { tells.push_back(std::move(box)); }
+  void Warn(const std::string& text) {
+    Tell([text] { Uwaga(text.c_str()); });
+  }
+  void ShowTells() {
+    std::vector<std::function<void()>> shown = std::move(tells);
+    tells.clear();
+    for (const auto& box : shown) box();
+  }
 
   // A value goes into its field only when the field holds it; else the step
   // notes it.
@@ -90,7 +104,7 @@ struct GatheringStep {
   void Set(DbTable* t, const char* name, double value) { Put(t, name, ROUND(value, 2)); }
 };
 
-void TooLargeBox(const char* name) { Uwaga(PrintfQStr(TextRef(RcQStr(MSG_TOO_LARGE)), Sys(name).c_str())); }
+std::string TooLarge(const char* name) { return PrintfQStr(TextRef(RcQStr(MSG_TOO_LARGE)), Sys(name).c_str()); }
 
 bool Advances(int choice) { return choice == 1 || choice == 3; }
 
@@ -127,10 +141,9 @@ void ClearCorrectionFields(DbTable* l) {
 
 double K(DbTable* t, const char* plain) { return V(t, (std::string("K") + plain).c_str()); }
 
-// A new invoice line from the current source line, before its append.
-void NewLine(GatheringStep& step, DbTable* l, DbTable* source, DbTable* invoice, int choice) {
+// What a new invoice line takes from the invoice `invoice`, before its append.
+void NewLineOfInvoice(DbTable* l, DbTable* invoice) {
   int kind = f4int(F(invoice, "TYV"));
-  f4assign_char(F(l, "ODC"), Advances(choice) ? 'Z' : 'P');
   f4assign_long(F(l, "REK"), f4long(F(invoice, "REC")));
   f4assign_long(F(l, "REC"), d4reccount(l) + 1);
   f4assign_int(F(l, "TYV"), kind);
@@ -138,6 +151,13 @@ void NewLine(GatheringStep& step, DbTable* l, DbTable* source, DbTable* invoice,
   for (const char* part : {"PRE", "NRV", "POS"}) f4assign_n(F(l, part), f4ptr(F(invoice, part)), f4len(F(l, part)));
   if (f4char(F(invoice, "RE4")) == 'N') f4assign_n(F(l, "RE1"), f4ptr(F(invoice, "OSM")), f4len(F(l, "RE1")));
   f4assign_int(F(l, "RFK"), f4int(F(invoice, "AKT")));
+}
+
+// What a new invoice line, a byte copy of the current source line, takes
+// from it: whatever the invoice, so that the line questions are played on it
+// before the invoice is made.
+void NewLineOfSource(GatheringStep& step, DbTable* l, DbTable* source, int choice) {
+  f4assign_char(F(l, "ODC"), Advances(choice) ? 'Z' : 'P');
   // The stock of the invoice's lines is taken once the gathering ends.
   f4assign_char(F(l, "STA"), 'N');
   if (!Advances(choice)) return;
@@ -158,17 +178,21 @@ void NewLine(GatheringStep& step, DbTable* l, DbTable* source, DbTable* invoice,
   step.Set(l, "WNE", std::max(0.0, ROUND(g / (1 + r), 2) - V(source, "WNE")));
 }
 
-// The current source line merged into the current invoice line; false when
-// an end request answered its question (Esc there merges the values alone),
-// which refuses the step.
-bool MergeLine(GatheringStep& step, DbTable* l, DbTable* source, int choice) {
+// Whether merging the current source line asks "Czy zwiększyć ilość?":
+// an advance's own line, not a correction's.
+bool AsksMore(DbTable* source, int choice) { return Advances(choice) && f4int(F(source, "TYV")) != CORRECTION; }
+
+// The current source line merged into the current invoice line; `more`
+// the answer to "Czy zwiększyć ilość?" where it is asked (no: the values
+// alone are merged).
+void MergeLine(GatheringStep& step, DbTable* l, DbTable* source, int choice, bool more) {
   double q = V(l, "ILO"), s = V(source, "ILO"), c = V(l, "CBR");
   if (!Advances(choice)) {
     step.Put(l, "ILO", q + s);
     for (const char* name : {"WAV", "WNE", "WAB"}) step.Set(l, name, V(l, name) + V(source, name));
-    return true;
+    return;
   }
-  if (f4int(F(source, "TYV")) == CORRECTION) {
+  if (!AsksMore(source, choice)) {
     ClearCorrectionFields(l);
     for (const char* name : {"ILO", "CNB", "CBB", "RAS", "CNR", "CBR", "WNE"})
       step.Put(l, name, std::max(0.0, V(l, name) + K(source, name) - V(source, name)));
@@ -176,21 +200,18 @@ bool MergeLine(GatheringStep& step, DbTable* l, DbTable* source, int choice) {
     step.Put(l, "VAS", K(source, "VAS"));
     step.Set(l, "WAV", std::max(0.0, V(l, "WAV") + K(source, "WAV") - V(source, "WAV")));
     step.Set(l, "WAB", std::max(0.0, V(l, "WAB") + K(source, "WAB") - V(source, "WAB")));
-    return true;
+    return;
   }
-  int more = Pytanie(Sys("Czy zwiększyć ilość?").c_str());
-  if (EndRequested()) return false;
-  if (more == KEY_ESC) {
+  if (!more) {
     step.Set(l, "WAV", std::max(0.0, V(l, "WAV") - V(source, "WAV")));
     step.Set(l, "WNE", std::max(0.0, V(l, "WNE") - V(source, "WNE")));
-    return true;
+    return;
   }
   double r = V(source, "VAS") / 100;
   step.Put(l, "ILO", q + s);
   step.Set(l, "WAV", std::max(0.0, V(l, "WAV") + s * c * r / (1 + r) - V(source, "WAV")));
   step.Set(l, "WNE", std::max(0.0, V(l, "WNE") + s * c / (1 + r) - V(source, "WNE")));
   step.Set(l, "WAB", ROUND((q + s) * c, 2));
-  return true;
 }
 
 bool SameLine(DbTable* a, DbTable* b) {
@@ -323,9 +344,9 @@ struct StepBefore {
   HeldEntries settlement;
 };
 
-// The operator learns that a refused step stayed in part, and which of the
-// invoice's lines stayed.
-void TellNotTakenBack(long recZrodla, const std::vector<std::string>& stayed) {
+// The operator is to learn that a refused step stayed in part, and which
+// of the invoice's lines stayed.
+void TellNotTakenBack(GatheringStep& step, long recZrodla, const std::vector<std::string>& stayed) {
   DbTable* aux = Z5SPRZ_2.table;
   std::string number = d4go(aux, recZrodla) == 0 ? NumberOf(aux, F(aux, "NUK")) : "";
   std::string first = PrintfQStr(Sys("Nie cofnięto w całości dodania dokumentu %s.").c_str(), number.c_str());
@@ -333,16 +354,19 @@ void TellNotTakenBack(long recZrodla, const std::vector<std::string>& stayed) {
   for (const std::string& name : stayed) names += (names.empty() ? "" : ", ") + name;
   std::string lines = names.empty() ? "" : PrintfQStr(Sys("Nie przywrócono pozycji: %s.").c_str(), names.c_str());
   std::string removed = Sys("Faktura zostanie usunięta przy następnym otwarciu rejestru.");
-  const TextRef texts[] = {first.c_str(), removed.c_str(), lines.c_str(), TextRef()};
-  MessageWindowList(MB_WARNING, texts);
+  step.Tell([first, removed, lines] {
+    const TextRef texts[] = {first.c_str(), removed.c_str(), lines.c_str(), TextRef()};
+    MessageWindowList(MB_WARNING, texts);
+  });
 }
 
 // Takes a refused step back: the gathered document's link and the invoice
 // as the step found it (the first step's invoice withdrawn whole), its
 // entry's mark with it; true when all went back. Otherwise the invoice
 // keeps the mark for the next opening of the register to take it back,
-// and the operator is told.
-bool TakeStepBack(InvoiceMark& mark, bool first, long invoice, long recZrodla, const StepBefore& before) {
+// and the operator is to be told.
+bool TakeStepBack(GatheringStep& step, bool first, long invoice, long recZrodla, const StepBefore& before) {
+  InvoiceMark& mark = step.mark;
   DbTable* h = Z5SPRZ.table;
   DbTakeBack scope(h->engine);
   std::vector<std::string> stayed;
@@ -361,7 +385,7 @@ bool TakeStepBack(InvoiceMark& mark, bool first, long invoice, long recZrodla, c
   for (DbTable* t : {h, Z5SPRE.table, Z5SPRZ_2.table}) d4changed(t, 0);
   KeepHeaderEntryUnfinished();
   mark.marked = false;
-  TellNotTakenBack(recZrodla, stayed);
+  TellNotTakenBack(step, recZrodla, stayed);
   return false;
 }
 
@@ -506,52 +530,175 @@ int ChooseFinalKind() {
   return get_menu_function(" WYBIERZ ", items, 1, row, col);
 }
 
-}  // namespace
+// ---- the line questions: asked before a step locks, answered under its locks
 
-int szukaj_podobnej_pozycji(long recFaktury) {
+// A line question of a step: whether to merge the source's line `source`
+// into the similar line `into` of the invoice ("Znaleziono podobną
+// pozycję."), or then whether to grow its quantity (`more`); both lines by
+// their places in the step's walk.
+struct LineQuestion {
+  bool more;
+  size_t source;
+  size_t into;
+  bool operator==(const LineQuestion&) const = default;
+};
+
+// The questions of a step as the operator was asked them, each with the
+// key that answered it.
+using LineAnswers = std::vector<std::pair<LineQuestion, int>>;
+
+// What a step does with one line of the source: merges it into the
+// invoice's line `into` (its quantity grown or not), or appends it as the
+// line `into`, past those the invoice has.
+struct LineDecision {
+  size_t into;
+  bool merge;
+  bool more;
+};
+
+// A step's walk over the source's lines: their records, the records of
+// the invoice's lines before it, and what it does with each source line.
+struct Walk {
+  std::vector<long> sourceLines;
+  std::vector<long> invoiceLines;
+  std::vector<LineDecision> decisions;
+};
+
+// What answers a question of the walk: its key, or STOP_WALK.
+using Answer = std::function<int(const LineQuestion&)>;
+constexpr int STOP_WALK = -1;
+// The walk's ends beside 0 and -1: the source has no lines; `answer`
+// stopped it; a value its field cannot hold (noted in the step).
+constexpr int WALK_NO_LINES = 1, WALK_STOPPED = 2, WALK_NOT_HELD = 3;
+
+// The record `image` lent to the buffer of `t`, nothing of it to be written.
+DbTable* Lent(DbTable* t, const std::string& image) {
+  d4changed(t, 0);
+  std::memcpy(d4record(t), image.data(), image.size());
+  return t;
+}
+
+// One source line, current, played on `lines`: merged into the first
+// invoice line like it when the operator says so, else a line of its own.
+int WalkLine(GatheringStep& step, int choice, size_t s, const Answer& answer, std::vector<std::string>* lines,
+             Walk* walk) {
   DbTable* l = Z5SPRE.table;
-  std::vector<long> lines;
-  if (InvoiceLines(recFaktury, &lines) != 0) return 0;
-  for (long record : lines) {
-    if (d4go(l, record) != 0 || !SameLine(l, Z5SPRE_2.table)) continue;
-    int update = Pytanie(Sys("Znaleziono podobną pozycję. Czy aktualizować ?").c_str());
-    // Esc adds a line of its own: not the end request's to choose.
-    if (EndRequested()) return -1;
-    return update == KEY_ESC ? 0 : 1;
+  DbTable* source = Z5SPRE_2.table;
+  LineDecision d{lines->size(), false, false};
+  for (size_t i = 0; i < lines->size() && d.into == lines->size(); i++)
+    if (SameLine(Lent(l, (*lines)[i]), source)) d.into = i;
+  if (d.into < lines->size()) {
+    int key = answer({false, s, d.into});
+    if (key == STOP_WALK) return WALK_STOPPED;
+    // Esc adds a line of its own.
+    d.merge = key != KEY_ESC;
   }
+  if (d.merge && AsksMore(source, choice)) {
+    int key = answer({true, s, d.into});
+    if (key == STOP_WALK) return WALK_STOPPED;
+    d.more = key != KEY_ESC;
+  }
+  if (d.merge) {
+    MergeLine(step, Lent(l, (*lines)[d.into]), source, choice, d.more);
+  } else {
+    d.into = lines->size();
+    lines->emplace_back();
+    NewLineOfSource(step, Lent(l, db_record_image(source)), source, choice);
+  }
+  if (step.notHeld) return WALK_NOT_HELD;
+  (*lines)[d.into] = db_record_image(l);
+  walk->decisions.push_back(d);
   return 0;
 }
 
-namespace {
-
-// Adds the lines of the auxiliary header `recZrodla` to the invoice
-// `recFaktury` (record numbers). 0, 1 when the source has none, -1.
-int dopisz_pozycje_do_faktury_koncowej(GatheringStep& step, long recZrodla, long recFaktury, int z_zaliczek,
-                                       int z_zaliczek_do_paragonow) {
-  int choice = ChoiceOf(z_zaliczek, z_zaliczek_do_paragonow);
-  DbTable* h = Z5SPRZ.table;
+// The step gathering `recZrodla` into `recFaktury` (0: the invoice it
+// makes) played without a write, on the images of the invoice's lines,
+// the lines table's buffer lending them its fields: each source line
+// merged into the first invoice line like it, or appended, as `answer`
+// answers its questions. 0 with `walk` filled, WALK_NO_LINES,
+// WALK_STOPPED, WALK_NOT_HELD, or -1 when a line could not be read.
+int PlayWalk(GatheringStep& step, int choice, long recZrodla, long recFaktury, const Answer& answer, Walk* walk) {
   DbTable* l = Z5SPRE.table;
   DbTable* aux = Z5SPRZ_2.table;
   DbTable* auxLines = Z5SPRE_2.table;
+  *walk = Walk{};
   if (d4go(aux, recZrodla) != 0) return -1;
-  std::vector<long> sourceLines;
-  if (LinesOf(auxLines, f4long(F(aux, "REC")), SeekSalesLinesByRek2, &sourceLines) != 0) return -1;
-  if (sourceLines.empty()) return 1;
-  for (long record : sourceLines) {
-    if (d4go(auxLines, record) != 0) return -1;
-    int similar = szukaj_podobnej_pozycji(recFaktury);
-    if (similar < 0) return -1;
-    if (similar == 1) {
-      if (!MergeLine(step, l, auxLines, choice) || step.notHeld) return -1;
+  if (LinesOf(auxLines, f4long(F(aux, "REC")), SeekSalesLinesByRek2, &walk->sourceLines) != 0) return -1;
+  if (walk->sourceLines.empty()) return WALK_NO_LINES;
+  if (recFaktury > 0 && InvoiceLines(recFaktury, &walk->invoiceLines) != 0) return -1;
+  std::vector<std::string> lines;
+  for (long record : walk->invoiceLines) {
+    if (d4go(l, record) != 0) return -1;
+    lines.push_back(db_record_image(l));
+  }
+  // The lines table's buffer is given back as it was found.
+  const std::string kept = db_record_image(l);
+  const int changed = d4changed(l, -1);
+  int result = 0;
+  for (size_t s = 0; result == 0 && s < walk->sourceLines.size(); s++)
+    result = d4go(auxLines, walk->sourceLines[s]) == 0 ? WalkLine(step, choice, s, answer, &lines, walk) : -1;
+  d4changed(Lent(l, kept), changed);
+  return result;
+}
+
+// The line questions of the step gathering `recZrodla` into `recFaktury`
+// (0: the invoice it makes), asked with nothing locked; `asked` receives
+// them with their answers. 0, or -1 when an end request answered one: the
+// step is not taken.
+int AskLineQuestions(int choice, long recZrodla, long recFaktury, LineAnswers* asked) {
+  asked->clear();
+  InvoiceMark none(false);
+  GatheringStep played{none};
+  Walk walk;
+  Answer ask = [asked](const LineQuestion& question) {
+    int key = Pytanie(
+        Sys(question.more ? "Czy zwiększyć ilość?" : "Znaleziono podobną pozycję. Czy aktualizować ?").c_str());
+    // Esc there is the operator's own choice: not the end request's.
+    if (EndRequested()) return STOP_WALK;
+    asked->emplace_back(question, key);
+    return key;
+  };
+  return PlayWalk(played, choice, recZrodla, recFaktury, ask, &walk) == WALK_STOPPED ? -1 : 0;
+}
+
+// Under the step's locks: the walk played again as the tables stand now,
+// each question answered as the operator answered it. 0 when it meets the
+// very questions `asked` (the answers apply, the walk in `walk`); else as
+// PlayWalk, WALK_STOPPED when the questions are no longer those asked.
+int WalkAsAsked(GatheringStep& step, int choice, long recZrodla, long recFaktury, const LineAnswers& asked,
+                Walk* walk) {
+  size_t next = 0;
+  Answer answered = [&](const LineQuestion& question) {
+    if (next == asked.size() || !(asked[next].first == question)) return STOP_WALK;
+    return asked[next++].second;
+  };
+  int result = PlayWalk(step, choice, recZrodla, recFaktury, answered, walk);
+  return result == 0 && next != asked.size() ? WALK_STOPPED : result;
+}
+
+// Writes the lines of the invoice `recFaktury` (record number) as the walk
+// decided: each source line merged into its invoice line, or appended. 0 or -1.
+int dopisz_pozycje_do_faktury_koncowej(GatheringStep& step, int choice, long recFaktury, const Walk& walk) {
+  DbTable* h = Z5SPRZ.table;
+  DbTable* l = Z5SPRE.table;
+  DbTable* auxLines = Z5SPRE_2.table;
+  std::vector<long> records = walk.invoiceLines;
+  for (size_t s = 0; s < walk.decisions.size(); s++) {
+    const LineDecision& d = walk.decisions[s];
+    if (d4go(auxLines, walk.sourceLines[s]) != 0) return -1;
+    if (d.merge) {
+      if (d4go(l, records[d.into]) != 0) return -1;
+      MergeLine(step, l, auxLines, choice, d.more);
       set_pass_inf(0, F(l, "INF"));
-      if (d4write(l, d4recno(l)) != 0) return -1;
+      if (d4write(l, records[d.into]) != 0) return -1;
       continue;
     }
     if (d4go(h, recFaktury) != 0 || !AppendByteCopy(l, auxLines)) return -1;
-    NewLine(step, l, auxLines, h, choice);
-    if (step.notHeld) return -1;
+    NewLineOfSource(step, l, auxLines, choice);
+    NewLineOfInvoice(l, h);
     set_pass_inf(0, F(l, "INF"));
     if (d4append(l) != 0) return -1;
+    records.push_back(d4recno(l));
   }
   return d4flush(l) == 0 ? 0 : -1;
 }
@@ -573,7 +720,7 @@ int sumy_faktury_koncowej(GatheringStep& step, long recFaktury) {
   if (d4go(h, recFaktury) != 0) return -1;
   for (double& sum : sums) sum = ROUND(sum, 2);
   if (const char* notHeld = za_duza_suma_naglowka(f4int(F(h, "TYV")), sums)) {
-    TooLargeBox(notHeld);
+    step.Warn(TooLarge(notHeld));
     return -1;
   }
   double gross = sums[SUM_GROSS];
@@ -584,7 +731,7 @@ int sumy_faktury_koncowej(GatheringStep& step, long recFaktury) {
   step.Set(h, "KZA", paid);
   if (step.notHeld) return -1;
   f4assign_char(F(h, "ZAP"), gross > paid ? 'N' : 'T');
-  if (ROUND(gross, 2) < ROUND(paid, 2)) Uwaga(Sys("Kwota zapłacona jest większa od wartości brutto!").c_str());
+  if (ROUND(gross, 2) < ROUND(paid, 2)) step.Warn(Sys("Kwota zapłacona jest większa od wartości brutto!"));
   return d4write(h, recFaktury) == 0 && d4flush(h) == 0 ? 0 : -1;
 }
 
@@ -593,24 +740,15 @@ int sumy_faktury_koncowej(GatheringStep& step, long recFaktury) {
 int aktualizuj_stan_faktury_koncowej(long recFaktury) {
   if (salesOptions.stockOnEntry != 'T' || salesOptions.stockRulesForAuxiliary == 'T') return 0;
   DbTable* l = Z5SPRE.table;
-  std::vector<long> lines, taking;
-  std::vector<std::string> codes;
+  std::vector<long> lines;
   int result = InvoiceLines(recFaktury, &lines);
   for (long record : lines) {
-    if (result == 0 && d4go(l, record) != 0) result = -1;
-    if (result != 0 || c4atoi(f4ptr(F(l, "ZRP")), static_cast<int>(f4len(F(l, "ZRP")))) != 1) continue;
-    taking.push_back(record);
-    codes.push_back(FldQStr(F(l, "KOT"), 1));
-  }
-  // The goods stay locked from before the first stock taken to the last:
-  // the invoice's take-back finds them as the run left them.
-  if (result == 0 && HoldGoods(codes) != 0) result = -1;
-  for (long record : taking) {
     if (result != 0) break;
     if (d4go(l, record) != 0) {
       result = -1;
       break;
     }
+    if (c4atoi(f4ptr(F(l, "ZRP")), static_cast<int>(f4len(F(l, "ZRP")))) != 1) continue;
     std::string code = FldQStr(F(l, "KOT"), 1);
     std::string name = FldQStr(F(l, "NA1"), 1);
     // The line says it holds its stock in the same step as its goods do:
@@ -622,7 +760,6 @@ int aktualizuj_stan_faktury_koncowej(long recFaktury) {
     result = aktualizuj_ilosc(code.c_str(), name.c_str(), V(l, "ILO"), 1, &written, &holder);
     if (written == STOCK_LEFT) result = -1;
   }
-  ReleaseGoods();
   zamknij_okno_raportu(1);
   d4go(Z5SPRZ.table, recFaktury);
   return result;
@@ -631,9 +768,11 @@ int aktualizuj_stan_faktury_koncowej(long recFaktury) {
 namespace {
 
 // Creates the final invoice of the run from the auxiliary header `recZrodla`
-// (record number) with its lines and recipient; the invoice is the current
-// main header afterwards. Its record number, or -1 (nothing of it is left).
-long utworz_fakture_koncowa(GatheringStep& step, long recZrodla, int z_zaliczek, int z_zaliczek_do_paragonow) {
+// (record number) with its lines, as `walk` decided them, and its
+// recipient; the invoice is the current main header afterwards. Its record
+// number, or -1 (nothing of it is left).
+long utworz_fakture_koncowa(GatheringStep& step, long recZrodla, int z_zaliczek, int z_zaliczek_do_paragonow,
+                            const Walk& walk) {
   int choice = ChoiceOf(z_zaliczek, z_zaliczek_do_paragonow);
   const kontekst_sprzedazy& c = *salesContext;
   DbTable* h = Z5SPRZ.table;
@@ -678,11 +817,11 @@ long utworz_fakture_koncowa(GatheringStep& step, long recZrodla, int z_zaliczek,
   }
   long invoice = d4recno(h);
   long invoiceRec = f4long(F(h, "REC"));
-  int lines = dopisz_pozycje_do_faktury_koncowej(step, recZrodla, invoice, z_zaliczek, z_zaliczek_do_paragonow);
+  int lines = dopisz_pozycje_do_faktury_koncowej(step, choice, invoice, walk);
   if (lines == 0 && CopyRecipient(f4long(F(aux, "REC")), invoiceRec) != 0) lines = -1;
   if (lines != 0) {
-    Uwaga(Sys("Błąd przepisania pozycji.").c_str());
-    TakeStepBack(mark, true, invoice, recZrodla, StepBefore{});
+    step.Warn(Sys("Błąd przepisania pozycji."));
+    TakeStepBack(step, true, invoice, recZrodla, StepBefore{});
     return -1;
   }
   return d4go(h, invoice) == 0 ? invoice : -1;
@@ -699,15 +838,68 @@ int SettleStep(long invoice, HeldEntries* held) {
   return WriteHeldSettlement(*held, request) == 0 ? 0 : -1;
 }
 
-// GatherDocument under the invoice's mark `mark`.
-long Gather(InvoiceMark& mark, int choice, long recZrodla, long recFaktury) {
-  if (LockStep() != 0) return -1;
+// The operator is to learn that the current gathered document was not
+// gathered, and `why`.
+void TellNotGathered(GatheringStep& step, const char* why) {
+  DbTable* aux = Z5SPRZ_2.table;
+  std::string first =
+      PrintfQStr(Sys("Dokument %s nie został dodany do faktury.").c_str(), NumberOf(aux, F(aux, "NUK")).c_str());
+  std::string second = Sys(why);
+  step.Tell([first, second] { MessageWindow(MB_WARNING, first.c_str(), second.c_str()); });
+}
+
+// Under the step's locks, before its first write: the gathered document as
+// it stands now, still there and free, and the step's walk over its lines
+// meeting the very questions the operator answered before the locks. 0
+// with `walk` filled; WALK_STOPPED when the questions are no longer those
+// (a further step asks them again; the first, whose number holds the
+// headers, is refused); else -1, the operator to be told.
+int WeighStep(GatheringStep& step, int choice, long recZrodla, long recFaktury, const LineAnswers& asked,
+              Walk* walk) {
+  DbTable* aux = Z5SPRZ_2.table;
+  const bool first = recFaktury == 0;
+  if (d4go(aux, recZrodla) != 0) return -1;
+  if (d4deleted(aux)) {
+    TellNotGathered(step, "Dokument został usunięty na innym stanowisku.");
+    return -1;
+  }
+  if (!Offered(aux, choice)) {
+    TellNotGathered(step, "Dokument został dodany do innej faktury na innym stanowisku.");
+    return -1;
+  }
+  int walked = WalkAsAsked(step, choice, recZrodla, recFaktury, asked, walk);
+  if (walked == 0 || (walked == WALK_STOPPED && !first)) return walked;
+  if (walked == WALK_STOPPED) {
+    d4go(aux, recZrodla);
+    TellNotGathered(step, "Jego pozycje zostały zmienione na innym stanowisku.");
+  } else if (first) {
+    step.Warn(Sys("Błąd przepisania pozycji."));
+  } else if (walked == WALK_NO_LINES) {
+    step.Warn(Sys(" Brak pozycji !"));
+  }
+  return -1;
+}
+
+// GatherDocument under the invoice's mark `mark`, the step's line
+// questions answered as `asked` says. Its boxes come once its locks are let go.
+long Gather(InvoiceMark& mark, int choice, long recZrodla, long recFaktury, LineAnswers asked) {
   DbTable* h = Z5SPRZ.table;
   DbTable* aux = Z5SPRZ_2.table;
   GatheringStep step{mark};
+  Walk walk;
+  int result = 0;
+  for (;;) {
+    if (LockStep() != 0) return -1;
+    result = WeighStep(step, choice, recZrodla, recFaktury, asked, &walk);
+    if (result != WALK_STOPPED) break;
+    // The lines are no longer as the operator was asked of them: all let
+    // go, asked again, weighed again under the locks.
+    UnlockStep(4);
+    if (AskLineQuestions(choice, recZrodla, recFaktury, &asked) != 0) return -1;
+  }
   long invoice = recFaktury;
   StepBefore before;
-  int result = d4go(aux, recZrodla) == 0 ? 0 : -1;
+  if (result == 0) result = d4go(aux, recZrodla) == 0 ? 0 : -1;
   if (result == 0) {
     before.source = db_record_image(aux);
     step.gatheredPaid = V(aux, "KZA");
@@ -718,13 +910,11 @@ long Gather(InvoiceMark& mark, int choice, long recZrodla, long recFaktury) {
       result = nastepny_numer_dokumentu(0);
     // an empty register stands past its end: nothing to go back to
     if (record > 0 && record <= d4reccount(h)) d4go(h, record);
-    invoice = result == 0 ? utworz_fakture_koncowa(step, recZrodla, Advances(choice), choice == 3) : -1;
+    invoice = result == 0 ? utworz_fakture_koncowa(step, recZrodla, Advances(choice), choice == 3, walk) : -1;
     result = invoice > 0 ? 0 : -1;
   } else if (result == 0) {
     result = BeginStep(mark, invoice, &before);
-    if (result == 0)
-      result = dopisz_pozycje_do_faktury_koncowej(step, recZrodla, invoice, Advances(choice), choice == 3);
-    if (result == 1) Uwaga(Sys(" Brak pozycji !").c_str());
+    if (result == 0) result = dopisz_pozycje_do_faktury_koncowej(step, choice, invoice, walk);
   }
   // The link goes with the lines: a step refused at any write takes both
   // back, and the invoice's own stamp, its last write, ends the step.
@@ -734,27 +924,39 @@ long Gather(InvoiceMark& mark, int choice, long recZrodla, long recFaktury) {
   // takes the step back.
   if (result == 0) result = SettleStep(invoice, &before.settlement);
   if (result == 0) result = EndStep(mark, invoice);
-  if (result != 0 && invoice > 0) {
-    if (!TakeStepBack(mark, recFaktury == 0, invoice, recZrodla, before)) result = GATHER_NOT_TAKEN_BACK;
+  // Taken back once it wrote: the first step's invoice made, a further
+  // step's invoice as BeginStep found it.
+  const bool wrote = invoice > 0 && (recFaktury == 0 || !before.invoice.empty());
+  if (result != 0 && wrote) {
+    if (!TakeStepBack(step, recFaktury == 0, invoice, recZrodla, before)) result = GATHER_NOT_TAKEN_BACK;
     if (recFaktury == 0) invoice = -1;
   }
   ReleaseDocumentEntries(before.settlement);
-  if (step.notHeld) TooLargeBox(step.notHeld);
+  if (step.notHeld) step.Warn(TooLarge(step.notHeld));
   if (result == 0) {
     d4go(aux, recZrodla);
-    Informacja(PrintfQStr(Sys("Dodano fakturę nr: %s").c_str(), NumberOf(aux, F(aux, "NUK")).c_str()));
+    std::string added = PrintfQStr(Sys("Dodano fakturę nr: %s").c_str(), NumberOf(aux, F(aux, "NUK")).c_str());
+    step.Tell([added] { Informacja(added.c_str()); });
   }
   UnlockStep(4);
+  step.ShowTells();
   if (invoice > 0) d4go(h, invoice);
   if (result == GATHER_NOT_TAKEN_BACK) return GATHER_NOT_TAKEN_BACK;
   return result == 0 ? invoice : -1;
+}
+
+// A step whose line questions are asked first, with nothing locked.
+long AskAndGather(InvoiceMark& mark, int choice, long recZrodla, long recFaktury) {
+  LineAnswers asked;
+  if (AskLineQuestions(choice, recZrodla, recFaktury, &asked) != 0) return -1;
+  return Gather(mark, choice, recZrodla, recFaktury, std::move(asked));
 }
 
 }  // namespace
 
 long GatherDocument(int choice, long recZrodla, long recFaktury) {
   InvoiceMark mark(false);   // the invoice is marked for the step alone
-  return Gather(mark, choice, recZrodla, recFaktury);
+  return AskAndGather(mark, choice, recZrodla, recFaktury);
 }
 
 namespace {
@@ -775,12 +977,12 @@ void TellInvoiceNotWritten(const std::string& number, bool takenBack) {
                     .c_str());
 }
 
-// The invoice withdrawn whole after its end was refused, as the next
-// opening of the register removes an interrupted entry: its gathered
-// documents free, its stock back, its settlement and cash entries gone.
-// A take-back that cannot finish keeps its mark for that opening. The
-// refusal that ended the run was told, and what it left in the buffers
-// (the invoice's stamp) is not written; the take-back goes on past it.
+// The invoice withdrawn whole, as the next opening of the register removes
+// an interrupted entry: its gathered documents free, its stock back, its
+// settlement and cash entries gone, the deletion taking its own locks. A
+// take-back that cannot finish keeps its mark for that opening. A refusal
+// that ended the run was told, and what it left in the buffers (the
+// invoice's stamp) is not written; the take-back goes on past it.
 void TakeInvoiceBack(InvoiceMark& mark, long invoice) {
   DbTable* h = Z5SPRZ.table;
   // The number as the buffer holds it, should the invoice not be read again.
@@ -802,60 +1004,46 @@ void TakeInvoiceBack(InvoiceMark& mark, long invoice) {
   TellInvoiceNotWritten(number, back);
 }
 
-// The end of the run: the invoice's goods out of stock and the sum of its
-// advances into the cash book, the invoice marked meanwhile so that a
-// workstation cut off there leaves it for the next opening of the register
-// to take back. A refused write or a given-up wait takes the invoice back
-// whole, its gathered documents free again. 0, or -1 (the operator told).
+// The run's last write, under its header's lock: the invoice's own stamp
+// in place of the run's mark. 0; r4locked when the operator gave up the
+// lock's wait; else -1.
+int StoreEnd(InvoiceMark& mark, long invoice) {
+  DbTable* h = Z5SPRZ.table;
+  int locked = go_and_lock(h, invoice);
+  if (locked != 0) return locked == r4locked ? r4locked : -1;
+  int result = EndMark(mark, invoice);
+  d4unlock(h);
+  return result;
+}
+
+// The end of the run, as a conversion ends (sales/document_copies.cpp):
+// the invoice's goods out of stock with nothing of the register locked,
+// so that the stock's boxes wait for the operator without holding up
+// another workstation; then the sum of its advances into the cash book
+// and its own stamp, each write under its own locks ("Dopisano do kasy."
+// once the cash book's are let go). The invoice bears the run's mark
+// throughout, so that a workstation cut off there leaves it for the next
+// opening of the register to take back whole. A stop at the stock's
+// failure, a refused write or a given-up wait takes the invoice back whole,
+// its gathered documents free again, told. 0 or -1.
 int FinishFinalInvoice(InvoiceMark& mark, long recFaktury) {
   DbTable* h = Z5SPRZ.table;
-  if (LockStep() != 0) {
-    if (d4go(h, recFaktury) != 0) return -1;
-    std::string number = InvoiceNumber(h);
-    if (mark.marked) {
-      // It cannot be finished now: the next opening takes it back.
-      KeepHeaderEntryUnfinished();
-      mark.marked = false;
-      TellInvoiceNotWritten(number, false);
-    } else {
-      std::string first = PrintfQStr(Sys("Faktura %s nie została zakończona.").c_str(), number.c_str());
-      MessageWindow(MB_WARNING, first.c_str(),
-                    Sys("Nie zaktualizowano ilości towarów ani sumy zaliczek w kasie.").c_str());
-    }
-    return -1;
-  }
-  int result = MarkInvoice(mark, recFaktury);
-  if (result == 0) result = aktualizuj_stan_faktury_koncowej(recFaktury);
+  int result = aktualizuj_stan_faktury_koncowej(recFaktury);
   if (result == 0 && d4go(h, recFaktury) != 0) result = -1;
   if (result == 0 && V(h, "KZA") > 0 && salesOptions.paidToCash == 'T')
     result = platnosc_kasowa_dokumentu(1, V(h, "KZA"), 1);
-  if (result == 0) result = EndMark(mark, recFaktury);
+  if (result == 0) result = StoreEnd(mark, recFaktury);
   if (result != 0) TakeInvoiceBack(mark, recFaktury);
-  UnlockStep(4);
   d4go(h, recFaktury);
   return result == 0 ? 0 : -1;
 }
 
-// The run given up by an end request at the pick list, whose Esc would end
-// the invoice: the invoice is taken back whole, its gathered documents free
-// again; when the tables cannot be had, the next opening of the register
-// takes it back.
-void WithdrawRun(InvoiceMark& mark, long invoice) {
-  if (LockStep() != 0) {
-    KeepHeaderEntryUnfinished();
-    mark.marked = false;
-    return;
-  }
-  TakeInvoiceBack(mark, invoice);
-  UnlockStep(4);
-}
-
-// The run of " Dodaj " after its first pick: the invoice made of the
-// source and of those picked after it, then ended. The invoice stays
-// marked from its creation to its end.
-void GatherRun(int choice, long source) {
+// The run of " Dodaj " after its first pick, whose line questions `asked`
+// answered: the invoice made of the source and of those picked after it,
+// then ended. The invoice stays marked from its creation to its end.
+void GatherRun(int choice, long source, LineAnswers asked) {
   InvoiceMark mark(true);
-  long invoice = Gather(mark, choice, source, 0);
+  long invoice = Gather(mark, choice, source, 0, std::move(asked));
   d4unlock(Z5SPRZ.table);
   if (invoice < 0) {
     browse_call(0, d4recno(Z5SPRZ.table));
@@ -866,13 +1054,16 @@ void GatherRun(int choice, long source) {
     source = PickSource(choice, nip);
     if (source < 0) break;
     // A step left in part ends the run: the invoice is the next opening's to take back.
-    if (Gather(mark, choice, source, invoice) == GATHER_NOT_TAKEN_BACK) {
+    if (AskAndGather(mark, choice, source, invoice) == GATHER_NOT_TAKEN_BACK) {
       browse_call(0, invoice);
       return;
     }
   }
+  // An end request at the pick list, whose Esc would end the invoice, gives
+  // the run up: the invoice is taken back whole, its gathered documents
+  // free again.
   if (EndRequested())
-    WithdrawRun(mark, invoice);
+    TakeInvoiceBack(mark, invoice);
   else
     FinishFinalInvoice(mark, invoice);
   browse_call(0, invoice);
@@ -886,11 +1077,15 @@ int dodaj_fakture_koncowa() {
   if (choice < 1) return 0;
   long source = PickSource(choice, "");
   if (source < 0) return 0;
+  // The first document's line questions come before its number, whose
+  // window leaves the headers locked until the invoice is appended.
+  LineAnswers asked;
+  if (AskLineQuestions(choice, source, 0, &asked) != 0) return 0;
   kontekst_sprzedazy& c = *salesContext;
   c.kind = salesOptions.cashVat == 'T' ? 7 : 1;
   std::memcpy(c.newIssueDate, c.workingDate, 8);
   c.newIssueDate[8] = '\0';
   if (podaj_numer_dokumentu(salesOptions.standardNumbering == 'T', 0, 0) != 0) return 0;
-  GatherRun(choice, source);
+  GatherRun(choice, source, std::move(asked));
   return 0;
 }

@@ -127,7 +127,6 @@ int WriteHeaderWithLines(int kind, int flags) {
   held.marked = own;
   bool written = WriteHeader(held.header) && przepisz_naglowek_do_pozycji() == 0 && d4go(headers, held.header) == 0;
   bool differ = written && (flags & CHANGE_CHECK_TOTALS) && sprawdz_sumy_dokumentu(kind, 0) != 0;
-  if (differ) MessageWindow(MB_WARNING, MSG_TOTALS_DIFFER, MSG_CHECK_LINES);
   // A document found wrong keeps its settlement entry as it was.
   if (written && (flags & CHANGE_SETTLEMENT) && !differ) written = WriteSettlement(held) && d4go(headers, held.header) == 0;
   if (written && own) {
@@ -137,12 +136,15 @@ int WriteHeaderWithLines(int kind, int flags) {
   if (written) {
     if (own) EndHeaderEntry();
     Release(held);
+    // Told with the lines and the settlement let go.
+    if (differ) MessageWindow(MB_WARNING, MSG_TOTALS_DIFFER, MSG_CHECK_LINES);
     return differ ? CHANGE_TOTALS_DIFFER : 0;
   }
   DbTakeBack scope(headers->engine);
   bool back = PutBackAll(held);
   if (own) back ? EndHeaderEntry() : KeepHeaderEntryUnfinished();
   Release(held);
+  if (differ) MessageWindow(MB_WARNING, MSG_TOTALS_DIFFER, MSG_CHECK_LINES);
   if (!back)
     MessageWindow(MB_WARNING, Utf8ToMazText("Nie wycofano zmiany dokumentu.").c_str(),
                   Utf8ToMazText("Zostanie ona dokończona przy następnym otwarciu rejestru.").c_str());

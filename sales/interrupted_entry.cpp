@@ -23,6 +23,7 @@
 #include "sales/sales_context.h"
 #include "tables/catalogue.h"
 #include "tables/sales_tables.h"
+#include "ui/held_boxes.h"
 #include "ui/message_box.h"
 #include "ui/record_stamp.h"
 
@@ -169,7 +170,8 @@ void Tell(int kind, int left, const std::string& numbers, const std::string& end
   std::string what = Utf8ToMazText(kTold[kind].what);
   what.replace(what.find("%s"), 2, numbers);
   std::string text = what + "\n" + Utf8ToMazText(kTold[kind].causes[left]) + "\n" + end;
-  db_report_mended(text.c_str());
+  // Within a batch that holds the headers the notice waits for them.
+  ShowAfterLocks([text] { db_report_mended(text.c_str()); });
 }
 
 // The end of a payment's notice: whether it was finished or taken back,
@@ -186,6 +188,8 @@ std::string PaymentEnd(bool takenBack) {
 // payment's end into `paymentEnd`.
 std::string EndWhenDead(long record, const int* dead, int count, HeaderWork* work, std::string* paymentEnd) {
   DbTable* t = Z5SPRZ.table;
+  // What the work's end has for the operator waits for the table's lock to go.
+  BoxesHeld boxes;
   DbWholeLock lock(Z5SPRZ.table);
   if (!lock.Held()) return "";
   bool still = d4go(t, record) == 0 && !d4deleted(t) && Among(MarkedSlot(work), dead, count);
@@ -340,10 +344,13 @@ bool EndPaymentLeft() {
     Tell(KIND_PAYMENT, 1, number, end);
     return true;
   }
-  // Still left (its ending refused): what it paid is not known yet.
-  MessageWindow(MB_WARNING,
-                PrintfQStr(Utf8ToMazText("Poprzednia zapłata dokumentu %s nie została dokończona.").c_str(),
-                           HeaderNumber().c_str()),
-                Utf8ToMazText("Zapłać go ponownie, gdy przyczyna błędu zostanie usunięta.").c_str());
+  // Still left (its ending refused): what it paid is not known yet; told
+  // once a batch that holds the headers lets them go.
+  std::string left = PrintfQStr(Utf8ToMazText("Poprzednia zapłata dokumentu %s nie została dokończona.").c_str(),
+                                HeaderNumber().c_str());
+  ShowAfterLocks([left] {
+    MessageWindow(MB_WARNING, left.c_str(),
+                  Utf8ToMazText("Zapłać go ponownie, gdy przyczyna błędu zostanie usunięta.").c_str());
+  });
   return false;
 }

@@ -64,8 +64,9 @@ int DomesticCode() {
 }
 
 // The line as stored when its modify began, or before its delete gave its
-// stock back: what a refused modify or delete gives back its record, with
-// the stock it held (none left to give back when empty).
+// stock back: what a modify's give-back leaves holding nothing, what a
+// refused modify or delete gives back its record with the stock it held
+// (none left to give back when empty).
 std::string storedBeforeModify;
 std::string storedBeforeDelete;
 
@@ -354,10 +355,11 @@ int StockOfChangedLine() {
   CopyField(code, sizeof code, Line("KOT"));
   int catalogue = Digit(Line("ZRP"));
   if (c->zapamietany_status == 'T' && c->zapamietany_rodzaj_kartoteki == 1) {
-    // The line is stored as changed, holding nothing, with the old quantity back.
+    // The line as stored holds nothing once the old quantity is back.
     int written = 0;
-    if (MoveStock(c->zapamietany_kod, c->zapamietana_nazwa, -c->zapamietana_ilosc, 'N', &written) != 0 ||
-        written == STOCK_LEFT) {
+    int result =
+        MoveStock(c->zapamietany_kod, c->zapamietana_nazwa, -c->zapamietana_ilosc, 'N', &written, &storedBeforeModify);
+    if (!GaveBack(c->zapamietany_kod, result, written)) {
       // the old quantity is still out: the change is not stored
       zamknij_okno_raportu(0);
       return -1;
@@ -418,7 +420,7 @@ int oddaj_ilosc_pozycji(int kind) {
   zamknij_okno_raportu(0);
   if (written == 1) storedBeforeDelete = stored;
   // refused: the line stays, quietly (the stock update said why)
-  return result != 0 || written == STOCK_LEFT ? 1 : 0;
+  return GaveBack(code, result, written) ? 0 : 1;
 }
 
 int przed_usunieciem_pozycji() { return oddaj_ilosc_pozycji(Kind()); }

@@ -14,6 +14,8 @@
 #include "tables/sales_tables.h"
 #include "ui/browse.h"
 #include "ui/keyboard.h"
+#include "ui/message_box.h"
+#include "ui/record_form.h"
 #include "ui/record_stamp.h"
 #include "ui/screen_text.h"
 #include "ui/std_windows.h"
@@ -130,13 +132,17 @@ void skroty_klawiszowe(int rejestr) {
 void oznaczenia_dokumentu(int gtu) {
   DbTable* headers = Z5SPRZ.table;
   long record = d4recno(headers);
-  if (record <= 0 || go_and_lock(headers, record) != 0) return;
-  int key = gtu ? oznaczenia_gtu(0) : procedury(0);
-  if (key == KEY_F2) {
-    set_pass_inf(STAMP_KIND_MODIFIED, d4field(headers, "INF"));
-    d4write(headers, record);
-    d4flush(headers);
+  // The dialog stands with the header as it is stored and not locked; its
+  // F2 writes the marks only over the header as the dialog showed it, one
+  // changed meanwhile shown again.
+  while (record > 0 && d4go(headers, record) == 0) {
+    const std::string shown = db_record_image(headers);
+    if ((gtu ? oznaczenia_gtu(0) : procedury(0)) != KEY_F2) break;
+    if (WriteAsShown(headers, record, shown, db_record_image(headers), d4field(headers, "INF"),
+                     STAMP_KIND_MODIFIED) != FORM_CHANGED)
+      break;
+    Uwaga(Utf8ToMazText("Dokument został zmieniony na innym stanowisku.").c_str());
   }
-  d4unlock(headers);
+  d4changed(headers, 0);
   browse_call(0, record);
 }

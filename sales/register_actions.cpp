@@ -182,9 +182,10 @@ int zamien_rodzaj_zaliczkowej(int) {
   bool toReceipt = kind == KIND_ADVANCE;
   f4assign_int(Header("TYV"), toReceipt ? KIND_ADVANCE_TO_RECEIPT : KIND_ADVANCE);
   zapisz_naglowek_z_pozycjami();
+  d4unlock(Z5SPRZ.table);
+  // Told with the header let go.
   MessageWindow(MB_INFO | MB_ANY_KEY, "Faktura", toReceipt ? "ZALICZKOWA" : "ZALICZKOWA do paragonu",
                 Sys("została zmieniona w"), toReceipt ? Sys("ZALICZKOWĄ do paragonu.") : Sys("ZALICZKOWĄ."), " ");
-  d4unlock(Z5SPRZ.table);
   Redisplay();
   return 0;
 }

@@ -103,6 +103,7 @@ void Settings(BrowseContext* c, definicja_rejestru_sprzedazy& d, int rejestr) {
   c->modify_hooks[MODIFY_BEFORE] = przygotuj_modyfikacje;
   c->modify_hooks[MODIFY_SAVE] = po_modyfikacji_dokumentu;
   c->modify_hooks[MODIFY_AFTER] = po_modyfikacji_ksiegowanie;
+  c->delete_questions = pytania_usuniecia_dokumentu;
   c->before_delete = przed_usunieciem_dokumentu;
   c->after_delete = po_usunieciu_dokumentu;
   c->delete_refused = cofnij_usuniecie_dokumentu;

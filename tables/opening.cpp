@@ -8,6 +8,7 @@
 #include "db/db_names.h"
 #include "db/dbf_records.h"
 #include "db/table_in_use.h"
+#include "db/table_journal.h"
 #include "env/error_log.h"
 #include "env/messages.h"
 #include "env/numbers.h"
@@ -105,7 +106,10 @@ CarryOver CarryOverPreviousYear(char* pattern, TextRef message) {
     db_tell_no_access(current.c_str());
     return CARRY_FAILED;
   }
-  if (PlatFileCopy(EnvToDiskPath(previous.c_str()).c_str(), EnvToDiskPath(current.c_str()).c_str()) != PLAT_OK) {
+  // Last year's journal stays with last year's file; one left beside the
+  // missing table names records of a file that is gone (db/table_journal.h).
+  if (db_journal_remove(EnvToDiskPath(current.c_str())) != PLAT_OK ||
+      PlatFileCopy(EnvToDiskPath(previous.c_str()).c_str(), EnvToDiskPath(current.c_str()).c_str()) != PLAT_OK) {
     Uwaga(20009);
     return CARRY_FAILED;
   }

@@ -121,7 +121,7 @@ int allocate_browse(BrowseContext** ctx, DbTable* table, DbTag* tag, ScrollColum
   c->before_write = c->after_write = EmptyStep;
   for (int i = 0; i < MODIFY_HOOKS; i++)
     if (i != MODIFY_PREPARE) c->modify_hooks[i] = browse_empty_function;
-  c->before_delete = c->after_delete = browse_empty_function;
+  c->delete_questions = c->before_delete = c->after_delete = browse_empty_function;
   c->key_hook = c->pre_key_hook = NoKey;
   c->top_fn = x4top;
   c->bottom_fn = x4bottom;

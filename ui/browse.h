@@ -63,6 +63,11 @@ struct BrowseContext {
   BrowseHook on_validate;
   BrowseHook after_append;
   BrowseHook modify_hooks[MODIFY_HOOKS];
+  // Delete: the questions asked after " Czy usunąć? ", the record as
+  // listed and not locked yet (no box waits for its operator while the
+  // record is held); non-zero: it stays. before_delete then weighs again
+  // under the lock what they asked about.
+  BrowseHook delete_questions;
   BrowseHook before_delete;
   BrowseHook after_delete;
   BrowseKeyHook key_hook;

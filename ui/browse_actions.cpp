@@ -228,6 +228,7 @@ int browse_skasuj(int ask) {
   if (!c) return -1;
   if (EmptyBrowseWarning(c) != 0) return 0;
   if (ask && Pytanie(MSG_ASK_DELETE) == KEY_ESC) return 0;
+  if (RunHook(c->delete_questions) != 0) return 0;
   DbTable* table = c->table;
   long record = d4recno(table);
   int r = go_and_lock(table, record);

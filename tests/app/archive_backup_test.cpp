@@ -22,7 +22,9 @@
 #include "platform/screen_hook.h"
 #include "tests/app/box_recorder.h"
 #include "tests/interchange/archive_fixture.h"
+#include "tests/app/stock_journal_entries.h"
 #include "tests/support/env_test.h"
+#include "tests/support/lock_wait_signal.h"
 
 namespace {
 
@@ -429,6 +431,119 @@ TEST_F(RestoreBesideOpenTablesTest, ATableOpenedWhileItRunsIsNeitherMovedNorPutB
     EXPECT_EQ(ReadFile(firm + "Z5SPRZ26.DBF"), "now Z5SPRZ26.DBF") << c.what;
     EXPECT_FALSE(Exists(firm + "tempxxxx.$$$")) << c.what;
   }
+}
+
+// The firm's goods and notes archived in this order: Z5TOWA26.DBF,
+// Z5NOTY26.DBF; then changed on disk.
+class GoodsRestoreTest : public ArchiveBackupTest {
+ protected:
+  void SetUp() override {
+    ArchiveBackupTest::SetUp();
+    if (HasFatalFailure()) return;
+    goods = firm + "Z5TOWA26.DBF";
+    WriteFile(goods, "towary");
+    WriteFile(firm + "Z5NOTY26.DBF", "noty");
+    ASSERT_EQ(WriteArchive(table, firmArchive, ARCH_FIRM), 1);
+    sound = ReadFile(Path("floppy/KOPIA/ARC526.A01"));
+    const size_t second = sound.find("CP1", 1);
+    ASSERT_NE(second, std::string::npos);
+    damaged = sound;
+    damaged[second + ARC_HEADER_SIZE + 2] ^= 0x40;   // Z5NOTY26.DBF: the question after the goods are in place
+  }
+  // The goods as they lie before a restore (none when `fresh`), with a
+  // change of T1 left in their journal unless `bare`, the notes changed too.
+  void LieChanged(bool fresh, bool bare = false) {
+    fs::remove_all(firm + "Bak001");
+    fs::remove(firm + "Z5TOWA26.STK");
+    if (fresh)
+      fs::remove(goods);
+    else
+      WriteFile(goods, "now towary");
+    WriteFile(firm + "Z5NOTY26.DBF", "now noty");
+    if (!bare) {
+      ASSERT_TRUE(LeaveStockChange(goods, "T1"));
+    }
+  }
+  std::string goods, sound, damaged;
+  BoxRecorder boxes;
+};
+
+// A restore takes the goods' journal aside with them: the goods restored
+// start without one (its entries name records of the file moved aside), and
+// a run that stops part-way puts the old journal back with the old goods,
+// over one a workstation made for the restored goods meanwhile. Restored
+// goods opened elsewhere meanwhile stay, with the journal made for them.
+TEST_F(GoodsRestoreTest, TheGoodsJournalGoesAsideAndComesBackWithThem) {
+  struct Case {
+    const char* what;
+    bool fresh;              // no goods on disk before the restore, only their journal
+    bool bare;               // no journal before the restore
+    bool stops;              // the notes' entry damaged, Esc at the question
+    bool heldAtQuestion;     // the restored goods opened elsewhere at the question
+    const char* goodsLeft;   // Z5TOWA26.DBF left, NULL for none
+    const char* journal;     // the changes beside it
+    const char* aside;       // Bak001/Z5TOWA26.DBF, NULL for none
+    const char* journalAside;
+  } cases[] = {
+      {"restored", false, false, false, false, "towary", "no journal", "now towary", "T1"},
+      {"restored where only a journal lay", true, false, false, false, "towary", "no journal", nullptr, "T1"},
+      {"stopped", false, false, true, false, "now towary", "T1", nullptr, "no journal"},
+      {"stopped, no journal before", false, true, true, false, "now towary", "no journal", nullptr, "no journal"},
+      {"stopped where only a journal lay", true, false, true, false, nullptr, "T1", nullptr, "no journal"},
+      {"stopped, the restored goods open elsewhere", false, false, true, true, "towary", "T2", "now towary", "T1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LieChanged(c.fresh, c.bare);
+    WriteFile(Path("floppy/KOPIA/ARC526.A01"), c.stops ? damaged : sound);
+    screen.answers = {SCREEN_KEY_ESC};
+    std::unique_ptr<TableHeld> held;
+    // A workstation that had the restored goods open left a change of T2.
+    OpenedAtTheQuestion opening([&] {
+      if (c.heldAtQuestion) held = std::make_unique<TableHeld>(goods);
+      EXPECT_TRUE(LeaveStockChange(goods, "T2"));
+    });
+    char backup[8];
+    EXPECT_EQ(RestoreArchive(table, firmArchive, backup), c.stops ? 0 : 1);
+    held.reset();
+    if (c.goodsLeft)
+      EXPECT_EQ(ReadFile(goods), c.goodsLeft);
+    else
+      EXPECT_FALSE(Exists(goods));
+    EXPECT_EQ(StockChangesBeside(goods), c.journal);
+    if (c.aside)
+      EXPECT_EQ(ReadFile(firm + "Bak001/Z5TOWA26.DBF"), c.aside);
+    else
+      EXPECT_FALSE(Exists(firm + "Bak001/Z5TOWA26.DBF"));
+    EXPECT_EQ(StockChangesBeside(firm + "Bak001/Z5TOWA26.DBF"), c.journalAside);
+    EXPECT_EQ(ReadFile(firm + "Z5NOTY26.DBF"), c.stops ? "now noty" : "noty");
+    EXPECT_FALSE(Exists(firm + "tempxxxx.$$$"));
+  }
+}
+
+// Goods another workstation has open stop the restore before anything
+// moves: their journal stays as it is, its change still in it.
+TEST_F(GoodsRestoreTest, GoodsOpenElsewhereKeepTheirJournal) {
+  LieChanged(false);
+  const auto before = Tree();
+  PlatFile held = PLAT_NO_FILE;
+  pid_t other = StartHoldingWorkstation(
+      [&] {
+        return PlatFileOpen(goods.c_str(), PLAT_READ_WRITE, PLAT_OPEN_EXISTING, &held) == PLAT_OK &&
+               PlatFileLock(held, DB_LOCK_IN_USE, 1, false) == PLAT_OK;
+      },
+      [] { return true; });
+  ASSERT_GT(other, 0);
+  boxes.Take();
+  char backup[8];
+  EXPECT_EQ(RestoreArchive(table, firmArchive, backup), 0);
+  EXPECT_TRUE(HoldingWorkstationDone(other));
+  EXPECT_EQ(Boxes(boxes),
+            "Tabela Z5TOWA26.DBF jest otwarta na innym stanowisku.|Niczego nie odczytano z archiwum.|"
+            "Zamknij ją tam i powtórz odczyt.");
+  EXPECT_EQ(Tree(), before);
+  EXPECT_EQ(StockChangesBeside(goods), "T1");
+  EXPECT_FALSE(Exists(firm + "Bak001"));
 }
 
 TEST_F(ArchiveBackupTest, NewBackupDirTakesTheFirstFreeNumber) {

@@ -19,6 +19,7 @@
 #include "db/index_verify.h"
 #include "tables/masterdata_tables.h"
 #include "tests/app/program_road.h"
+#include "tests/app/stock_journal_entries.h"
 
 namespace {
 
@@ -207,7 +208,7 @@ TEST_F(ArchiveRoadTest, GoodsOpenOnAnotherWorkstationStopTheRestore) {
 
   // Nothing open: the firm's tables are those of the archive (their indexes
   // rebuilt by the maintenance pass that follows), the replaced ones lie in
-  // the backup directory as they were.
+  // the backup directory as they were, the goods with their journal.
   const auto replaced = FirmFiles();
   Outcome restored = Run(std::string(LOGO) + "s{ENTER}aao{F2}t{ENTER}");
   EXPECT_TRUE(Has(restored, "Serwis zakończony poprawnie.")) << restored.screen;
@@ -220,7 +221,8 @@ TEST_F(ArchiveRoadTest, GoodsOpenOnAnotherWorkstationStopTheRestore) {
   }
   std::sort(aside.begin(), aside.end());
   EXPECT_EQ(aside, (std::vector<std::string>{"Z5KONT.DBF", "Z5PAEV.DBF", "Z5PAKF.DBF", "Z5PAMV.DBF", "Z5PAPV.DBF",
-                                             "Z5PAWL.DBF", "Z5PAZU.DBF", "Z5TOWA25.DBF"}));
+                                             "Z5PAWL.DBF", "Z5PAZU.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK"}));
+  EXPECT_EQ(StockChangesBeside(home + "firma1/Z5TOWA25.DBF"), "no journal");
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(CatalogueLookupsTest, PurchaseAmountsToSettle) {
   struct Case {
     int kind, stm, header;
     double expected;
-    bool warned;
+    bool noLines;
   } cases[] = {
       {1, 1, 5, 123 + 50, false},   // gross, but the line marked 'T' counts its net
       {1, 0, 5, 150, false},
@@ -143,7 +143,10 @@ TEST_F(CatalogueLookupsTest, PurchaseAmountsToSettle) {
                          {"REC", std::to_string(c.header)}});
     int kind = -1;
     double amount = -2;
-    EXPECT_EQ(Warned([&] { amount = KwotaZakupuDoRozliczenia(&kind); }), c.warned) << c.kind << "/" << c.header;
+    bool noLines = !c.noLines;
+    // No box: its caller warns once its locks are let go.
+    EXPECT_FALSE(Warned([&] { amount = KwotaZakupuDoRozliczenia(&kind, &noLines); })) << c.kind << "/" << c.header;
+    EXPECT_EQ(noLines, c.noLines) << c.kind << "/" << c.header;
     EXPECT_NEAR(amount, c.expected, 1e-9) << c.kind << "/" << c.stm << "/" << c.header;
     EXPECT_EQ(kind, c.kind);
   }

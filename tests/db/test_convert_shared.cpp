@@ -184,8 +184,8 @@ TEST_F(ConvertSharedTest, ATableConvertedElsewhereWhileThisWaitedForItsTurnIsNot
 
 // The operator gives up the wait for the other workstation (Esc): the open
 // that would convert the table, or make it anew, is refused with the table
-// named, the table stays as it was, and the other workstation's changes made
-// afterwards are all kept.
+// named, the table stays as it was with its journal, and the other
+// workstation's changes made afterwards are all kept.
 TEST_F(ConvertSharedTest, GivingUpTheWaitRefusesTheOpenAndLeavesTheTable) {
   struct Case {
     const char* what;
@@ -200,6 +200,8 @@ TEST_F(ConvertSharedTest, GivingUpTheWaitRefusesTheOpenAndLeavesTheTable) {
     SCOPED_TRACE(c.what);
     for (const char* ext : {".DBF", ".MDX", ".MRK", ".BAK"}) fs::remove(Path(std::string("TOWARY") + ext));
     MakeGoods("TOWARY");
+    const std::string journal = "PT1" + std::string(29, ' ') + "10.0000";
+    WriteFile(Path("TOWARY.STK"), journal);
     KeptOpen other = KeepOpenElsewhere(
         [&] {
           Define();
@@ -225,6 +227,7 @@ TEST_F(ConvertSharedTest, GivingUpTheWaitRefusesTheOpenAndLeavesTheTable) {
     EXPECT_TRUE(told);
     EXPECT_EQ(ReadFile(Path("TOWARY.DBF")), before);
     EXPECT_EQ(ReadFile(Path("TOWARY.MDX")), index_before);
+    EXPECT_EQ(ReadFile(Path("TOWARY.STK")), journal);
     EXPECT_FALSE(fs::exists(Path("TOWARY.BAK")));
     EXPECT_FALSE(fs::exists(Path("TOWARY.TDB")));
     EXPECT_FALSE(fs::exists(Path("TOWARY.TMX")));

@@ -265,6 +265,44 @@ TEST_F(DefinitionTest, FlagsRebuildTheIndexOrRecreateTheTable) {
   EXPECT_EQ(engine->error_code, e4field_name);
 }
 
+// The journal a program keeps beside a table names records of that very
+// file: a table made where none stood, or made anew over the old one, does
+// not take it; a conversion carries every record over and keeps it.
+TEST_F(DefinitionTest, ATableMadeTakesNoJournalAConvertedOneKeepsIt) {
+  const std::string journal = "PT1" + std::string(29, ' ') + "10.0000";
+  struct Case {
+    const char* what;
+    bool exists;                        // the table stands before the open
+    std::vector<FieldSpec> fields;      // the layout opened
+    int flags;
+    bool kept;
+  } cases[] = {
+      {"made where only a journal lay", false, kOld, 0, false},
+      {"made anew", true, kOld, OPEN_DBF_RECREATE, false},
+      {"converted", true, {{"NAME", 0x0602}, {"QTY", 0x0501}, {"NOTE", 0x1402}}, 0, true},
+      {"opened as it is", true, kOld, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* ext : {".DBF", ".MDX", ".BAK", ".STK"}) fs::remove(Path(std::string("STOCK") + ext));
+    if (c.exists) {
+      Define(kOld, {"NAME"});
+      ASSERT_EQ(Open("STOCK"), 0);
+      Fill(table, 4);
+      d4close(table);
+    }
+    WriteFile(Path("STOCK.STK"), journal);
+    Define(c.fields, {"NAME"});
+    ASSERT_EQ(Open("STOCK", c.flags), 0);
+    EXPECT_EQ(d4reccount(table), c.exists && !(c.flags & OPEN_DBF_RECREATE) ? 4 : 0);
+    d4close(table);
+    if (c.kept)
+      EXPECT_EQ(ReadFile(Path("STOCK.STK")), journal);
+    else
+      EXPECT_FALSE(fs::exists(Path("STOCK.STK")));
+  }
+}
+
 struct Change {
   const char* what;
   std::vector<FieldSpec> fields;

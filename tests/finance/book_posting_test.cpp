@@ -152,12 +152,19 @@ TEST_F(BookPostingTest, LeapDayAndTheDayControl) {
   EXPECT_EQ(Boxes(), "Nielegalna data !|Nielegalna data !|Nielegalna data !");
 }
 
+// A batch's entry worth 0 is neither written nor asked about: its caller
+// asks, with its document let go; once confirmed it is written.
 TEST_F(BookPostingTest, ZeroEntryNeedsAYes) {
   Posting("20260305", 0);
-  ASSERT_EQ(KsiegujKPiR(1), 0);
+  ASSERT_EQ(KsiegujKPiR(POSTING_BATCH), POSTING_ZERO_VALUE);
   EXPECT_EQ(record.zapisano, 0);
-  EXPECT_EQ(Boxes(), "Wartość księgowa dokumentu jest równa 0\nCzy zaksięgować ?");
+  EXPECT_EQ(Boxes(), "");
   EXPECT_EQ(Book(2026), "");
+  Posting("20260305", 0);
+  ASSERT_EQ(KsiegujKPiR(POSTING_BATCH_ZERO_CONFIRMED), 0);
+  EXPECT_EQ(record.zapisano, 1);
+  EXPECT_EQ(Boxes(), "");
+  EXPECT_EQ(Book(2026), "1 20260305 FV/1/2026 0.00 1;");
 }
 
 // Both workstations start on a book that does not exist yet: whichever comes

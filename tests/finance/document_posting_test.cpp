@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include "app/option_sets.h"
+#include "db/db_lock.h"
 #include "env/error_log.h"
 #include "finance/posting.h"
 #include "platform/end_signals.h"
@@ -273,6 +275,44 @@ TEST_F(DocumentPostingTest, AnEndRequestStopsTheBatchBetweenWholeDocuments) {
   EXPECT_NE(ReadFile(log).find("Przerwano na \xbf\xb9" "danie zako\xf1" "czenia: zaksi\xea" "gowano dokument\xf3w: 1"),
             std::string::npos)
       << ReadFile(log);
+}
+
+// The batch's answers at the question of a document worth 0, and whether
+// the batch held that document's header while the question stood.
+const char* const ZERO_ANSWERS[] = {"{ESC}", "t"};
+size_t zeroAsked = 0;
+std::string heldAtQuestion;
+void AnswerZeroQuestion() {
+  DbTable* headers = Z5SPRZ.table;
+  heldAtQuestion += d4lock_test(headers, d4recno(headers)) ? "T" : "N";
+  if (zeroAsked >= std::size(ZERO_ANSWERS)) throw ScriptEnded();
+  HeadlessSetScript(ZERO_ANSWERS[zeroAsked++]);
+}
+
+// A document worth 0 is asked about with its header let go, so another
+// workstation may write it meanwhile; Esc leaves it unposted, the batch
+// going on, and yes posts it as it stands once locked again.
+TEST_F(DocumentPostingTest, BatchAsksAboutADocumentWorthZeroWithItsHeaderLetGo) {
+  Invoice({});
+  Invoice({{"DAS", "20260410"}, {"DAW", "20260410"}}, 2);
+  Invoice({{"DAS", "20260915"}, {"DAW", "20260915"}}, 3);
+  for (long line : {1, 2}) {
+    ASSERT_EQ(d4go(Z5SPRE.table, line), 0);
+    SetFields(Z5SPRE.table, {{"WNE", "0"}, {"WAV", "0"}, {"WAB", "0"}});
+    ASSERT_EQ(d4write(Z5SPRE.table, line), 0);
+  }
+  d4go(Z5SPRZ.table, 1);
+  zeroAsked = 0;
+  heldAtQuestion.clear();
+  HeadlessOnExhausted(AnswerZeroQuestion);
+  EXPECT_EQ(RunBatch("t"), 0);
+  HeadlessOnExhausted([] { throw ScriptEnded(); });
+  EXPECT_EQ(zeroAsked, 2u);
+  EXPECT_EQ(heldAtQuestion, "NN");
+  EXPECT_EQ(Book(), "1 20260410 0.00 0.00 ;2 20260915 813.01 0.00 ;");
+  EXPECT_EQ(Header("DZA", 1), "");
+  EXPECT_EQ(Header("LPO", 2), "1");
+  EXPECT_EQ(Header("LPO", 3), "2");
 }
 
 TEST_F(DocumentPostingTest, BatchRunsOnlyFromItsMenuItem) {

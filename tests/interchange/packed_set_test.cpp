@@ -21,6 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kArchive = "KORB_2026.EXP";
+// A journal beside a table with a change left in flight (its bytes are no
+// business of the packed sets).
+const std::string kJournal = "PT1" + std::string(29, ' ') + "10.0000";
 
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -121,13 +124,48 @@ TEST_F(PackedSetTest, FailedPackingDeletesNothing) {
   EXPECT_TRUE(fs::exists("A.DBF"));
 }
 
+// A table's journal names records of that very file: it goes with the
+// table packed and deleted, and with the table an entry replaces (or one
+// left beside a table no longer there). Only the journal beside a table:
+// another file's ".STK" stays.
+TEST_F(PackedSetTest, ATablesJournalGoesWithIt) {
+  fs::current_path("export");
+  WriteFile("Z5TOWA26.DBF", "goods");
+  WriteFile("Z5TOWA26.MDX", "index");
+  WriteFile("Z5TOWA26.MRK", std::string(4, '\0'));
+  WriteFile("Z5TOWA26.STK", kJournal);
+  WriteFile("NOTES.TXT", "notes");
+  WriteFile("NOTES.STK", "not a table's");
+  const PackedFileMask masks[] = {{"Z5TOWA26.DBF", 0}, {"NOTES.TXT", 0}, {nullptr, 0}};
+  ASSERT_EQ(Compress2(masks, kArchive, 1), 1);
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{kArchive, "NOTES.STK"}));
+  EXPECT_TRUE(screen.shown.empty());
+
+  fs::rename(kArchive, "../import/" + std::string(kArchive));
+  fs::current_path("../import");
+  WriteFile("Z5TOWA26.DBF", "older goods");
+  WriteFile("Z5TOWA26.STK", kJournal);
+  WriteFile("NOTES.STK", "not a table's");
+  ASSERT_EQ(Decompress2(kArchive), 1);
+  EXPECT_EQ(Slurp("Z5TOWA26.DBF"), "goods");
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{kArchive, "NOTES.STK", "NOTES.TXT", "Z5TOWA26.DBF"}));
+
+  fs::remove("Z5TOWA26.DBF");
+  WriteFile("Z5TOWA26.STK", kJournal);
+  ASSERT_EQ(Decompress2(kArchive), 1);
+  EXPECT_FALSE(fs::exists("Z5TOWA26.STK"));
+  EXPECT_EQ(Slurp("Z5TOWA26.DBF"), "goods");
+  EXPECT_TRUE(screen.shown.empty());
+}
+
 // A table another workstation has open is neither deleted once packed nor
-// replaced by an entry of a set: it stays, with its index, and the box
-// names it; the other files go and come as they would.
+// replaced by an entry of a set: it stays, with its index and journal, and
+// the box names it; the other files go and come as they would.
 TEST_F(PackedSetTest, AnOpenTableIsNeitherDeletedNorReplaced) {
   fs::current_path("export");
   WriteFile("Z5SPEX26.DBF", "sales");
   WriteFile("Z5SPEX26.MDX", "index");
+  WriteFile("Z5SPEX26.STK", kJournal);
   WriteFile("Z5KASAEX.DBF", "cash");
   PlatFile held = PLAT_NO_FILE;
   pid_t other = StartHoldingWorkstation(
@@ -139,7 +177,8 @@ TEST_F(PackedSetTest, AnOpenTableIsNeitherDeletedNorReplaced) {
   ASSERT_GT(other, 0);
   const PackedFileMask masks[] = {{"Z5SPEX26.DBF", 0}, {"Z5KASAEX.DBF", 0}, {nullptr, 0}};
   ASSERT_EQ(Compress2(masks, kArchive, 1), 1);
-  EXPECT_EQ(FilesHere(), (std::vector<std::string>{kArchive, "Z5SPEX26.DBF", "Z5SPEX26.MDX"}));
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{kArchive, "Z5SPEX26.DBF", "Z5SPEX26.MDX", "Z5SPEX26.STK"}));
+  EXPECT_EQ(Slurp("Z5SPEX26.STK"), kJournal);
   ASSERT_EQ(screen.shown.size(), 1u);
   EXPECT_EQ(screen.shown[0].text, Utf8ToMazText("Brak dostępu do pliku\nZ5SPEX26.DBF"));
 
@@ -149,10 +188,12 @@ TEST_F(PackedSetTest, AnOpenTableIsNeitherDeletedNorReplaced) {
   EXPECT_EQ(Slurp("Z5SPEX26.DBF"), "newer sales");
   ASSERT_EQ(screen.shown.size(), 1u);
   EXPECT_EQ(screen.shown[0].text, Utf8ToMazText("Brak dostępu do pliku\nZ5SPEX26.DBF"));
-  EXPECT_EQ(FilesHere(), (std::vector<std::string>{kArchive, "Z5SPEX26.DBF", "Z5SPEX26.MDX"}));
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{kArchive, "Z5SPEX26.DBF", "Z5SPEX26.MDX", "Z5SPEX26.STK"}));
+  EXPECT_EQ(Slurp("Z5SPEX26.STK"), kJournal);
   EXPECT_TRUE(HoldingWorkstationDone(other));
   EXPECT_EQ(Decompress2(kArchive), 1);
   EXPECT_EQ(Slurp("Z5SPEX26.DBF"), "sales");
+  EXPECT_FALSE(fs::exists("Z5SPEX26.STK"));
   EXPECT_EQ(Slurp("Z5KASAEX.DBF"), "cash");
 }
 

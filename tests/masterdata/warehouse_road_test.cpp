@@ -154,36 +154,45 @@ TEST_F(WarehouseRoadTest, AReceiptWhoseSaveIsRefusedIsKeptInItsFormAndSavedByF2)
   d4close_all(&env->engine);
 }
 
-// A new line's stock is applied and its second write, the mark STP that
-// says so, is refused once: the stock goes back, the line is taken back
-// and kept in its form, told, and F2 there stores it with its stock, once.
-TEST_F(WarehouseRoadTest, ANewLineWhoseStockMarkIsRefusedIsTakenBackWholeAndKeptInItsForm) {
+// A new line's stock goes in with its mark STP, whose write is refused
+// once: the stock goes back and the stock update says it was not made; the
+// operator stops there, and the line stays stored without its stock (STP
+// 'N'). Changing the line then puts its stock in, once.
+TEST_F(WarehouseRoadTest, ANewLineWhoseStockMarkIsRefusedStaysStoredWithoutItsStockAndTold) {
   SeedFirm();
   if (HasFatalFailure()) return;
-  // The line's record and its count pass; its mark is refused. The stock
-  // reports' pauses: the line's, the give-back's, the line's again.
+  // The line's record and its count pass; its mark is refused.
   environment = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5MAPE25.DBF:2:1'";
+  // The disk's box, the stock's failure and "go on?" (no), the report's
+  // pause, the list; the receipt saved.
   std::vector<std::string> views = RunViewing(
       std::string(LOGO) + INTO_RECEIPTS +
-      "{INS}150325{ENTER}PODMAG{ENTER}{F4}T1{ENTER}3{ENTER}{ENTER}{ENTER}10.005{ENTER}{F2}t{ENTER}{VIEW}{ENTER}{ENTER}"
-      "{VIEW}{ENTER}{VIEW}{F2}t{ENTER}{ESC}{ESC}{ESC}{F2}t{ESC}{ESC}{ESC}{ESC}{ESC}");
+      "{INS}150325{ENTER}PODMAG{ENTER}{F4}T1{ENTER}3{ENTER}{ENTER}{ENTER}10.005{ENTER}{F2}t{VIEW}{ENTER}{VIEW}{ENTER}"
+      "{VIEW}{ESC}{ENTER}{VIEW}{ESC}{F2}t{ESC}{ESC}{ESC}{ESC}{ESC}");
   environment.clear();
-  ASSERT_EQ(views.size(), 3u);
+  ASSERT_EQ(views.size(), 4u);
   for (const char* text : {"Zapis do zbioru", "Z5MAPE25.DBF", "Brak miejsca na dysku."})
     EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
-  for (const char* text :
-       {"Pozycja nie została jeszcze zapisana.", "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."})
+  for (const char* text : {"Nie zaktualizowano stanu ilościowego !", "Powód         - Błąd obsługi bazy !",
+                           "Kod           - T1", "Korekta ilość -       -3.0000"})
     EXPECT_NE(views[1].find(text), std::string::npos) << text << "\n" << views[1];
-  for (const char* row : {"╠kod towaru... T1", "╠ilość........            3.0000", "[F2]-Zapisz"})
-    EXPECT_NE(views[2].find(row), std::string::npos) << row << "\n" << views[2];
-  EXPECT_DOUBLE_EQ(Stock(), 5);
-  ExpectLineQuantity("       3.0000");
+  EXPECT_NE(views[2].find("Czy kontynuować operację ?"), std::string::npos) << views[2];
+  for (const char* row : {"T1                │Towar pierwszy             │      30.03│23.0│", "╠ilość........          3.0000"})
+    EXPECT_NE(views[3].find(row), std::string::npos) << row << "\n" << views[3];
+  EXPECT_DOUBLE_EQ(Stock(), 2);
   ASSERT_EQ(OpenZ5MAPR(0), 0);
+  ASSERT_EQ(OpenZ5MAPE(0), 0);
+  EXPECT_EQ(LiveValues(Z5MAPE.table, "STP"), std::vector<std::string>({"N"}));
   const std::vector<std::pair<const char*, std::string>> header = {
       {"NET", "      30.03"}, {"VAT", "      6.91"}, {"BRU", "      36.94"}, {"AKT", "0"}};
   for (const auto& [field, value] : header)
     EXPECT_EQ(LiveValues(Z5MAPR.table, field), std::vector<std::string>({value})) << field;
   d4close_all(&env->engine);
+
+  // The line changed with nothing retyped, F2 and its report's pause.
+  RunToEnd(std::string(LOGO) + INTO_RECEIPTS + "mp{ALT+M}{F2}t{ENTER}{ESC}{ESC}{ESC}{ESC}{ESC}");
+  EXPECT_DOUBLE_EQ(Stock(), 5);
+  ExpectLineQuantity("       3.0000");
 }
 #endif  // ZELSAL_TEST_FAULTS
 
@@ -216,30 +225,34 @@ TEST_F(WarehouseRoadTest, ALineWhoseQuantityAloneIsRetypedKeepsItsPrice) {
 }
 
 #ifdef ZELSAL_TEST_FAULTS
-// " Modyfikuj " > " Pozycje ", the line's quantity changed from 3 to 5 and
-// its write refused: the stock put in goes back to the 3 stored, the form
-// keeps the 5, and F2 there stores it with its stock.
-TEST_F(WarehouseRoadTest, AChangedLineWhoseWriteIsRefusedIsKeptInItsFormWithTheStockAsStored) {
+// " Modyfikuj " > " Pozycje ", the line's quantity changed from 3 to 5, and
+// the write of the line giving its 3 back refused: the stock update says
+// it was not made, and the change is not stored: the line and the stock
+// stay as they were (3, 5 in stock). Typed again, the change is stored
+// with its stock.
+TEST_F(WarehouseRoadTest, AChangedLineWhoseGiveBackIsRefusedStaysAsItWasAndTold) {
   SeedFirm();
   if (HasFatalFailure()) return;
   RunToEnd(std::string(LOGO) + INTO_RECEIPTS + NEW_RECEIPT + "{F2}t{ESC}{ESC}{ESC}{ESC}{ESC}");
   ASSERT_DOUBLE_EQ(Stock(), 5);
   environment = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5MAPE25.DBF:0:1'";
-  // The change's stock report, the refusal, the report of the stock given
-  // back, the box, the form.
-  const std::string refused =
-      std::string(LOGO) + INTO_RECEIPTS + "mp{ALT+M}{ENTER}5{F2}t{ENTER}{VIEW}{ENTER}{ENTER}{VIEW}{ENTER}{VIEW}";
-  std::vector<std::string> views = RunViewing(refused + "{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}");
-  ASSERT_EQ(views.size(), 3u);
-  EXPECT_NE(views[0].find("Z5MAPE25.DBF"), std::string::npos) << views[0];
-  EXPECT_NE(views[1].find("Pozycja nie została jeszcze zapisana."), std::string::npos) << views[1];
-  for (const char* row : {"╠ilość........            5.0000", "[F2]-Zapisz"})
-    EXPECT_NE(views[2].find(row), std::string::npos) << row << "\n" << views[2];
+  // The disk's box, the stock's failure and "go on?" (no), the report's
+  // pause, the list.
+  std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + INTO_RECEIPTS +
+                 "mp{ALT+M}{ENTER}5{F2}t{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{ENTER}{VIEW}{ESC}{ESC}{ESC}{ESC}{ESC}");
+  environment.clear();
+  ASSERT_EQ(views.size(), 4u);
+  for (const char* text : {"Z5MAPE25.DBF", "Brak miejsca na dysku."})
+    EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
+  for (const char* text : {"Nie zaktualizowano stanu ilościowego !", "Korekta ilość -        3.0000"})
+    EXPECT_NE(views[1].find(text), std::string::npos) << text << "\n" << views[1];
+  EXPECT_NE(views[2].find("Czy kontynuować operację ?"), std::string::npos) << views[2];
+  EXPECT_NE(views[3].find("╠ilość........          3.0000"), std::string::npos) << views[3];
   EXPECT_DOUBLE_EQ(Stock(), 5);
   ExpectLineQuantity("       3.0000");
 
-  RunViewing(refused + "{F2}t{ENTER}{ESC}{ESC}{ESC}{ESC}{ESC}");
-  environment.clear();
+  RunToEnd(std::string(LOGO) + INTO_RECEIPTS + "mp{ALT+M}{ENTER}5{F2}t{ENTER}{ESC}{ESC}{ESC}{ESC}{ESC}");
   EXPECT_DOUBLE_EQ(Stock(), 7);
   ExpectLineQuantity("       5.0000");
 }

@@ -68,21 +68,23 @@ const std::string DELETE_FV1 = std::string(LOGO) + INTO_SALES + "mu" + WATCH_SIG
 // A write of the deletion by its place among the watched writes, its file,
 // and whether its refusal stops the deletion: the document's mark, the
 // settlement entry and the cash entry, each at its first and last write,
-// and for each line the header naming it in flight, its stock, its record
-// and its index; the marks of index changes cleared, or the stock's mark
-// set, can be refused with no harm.
+// and for each line its goods' stock, the line's deletion and its index;
+// the marks of index changes cleared, the stock's mark set, or the goods'
+// journal entry freed once the line holds its flag, can be refused with no
+// harm. (The journal's own writes and the line's flag written with the
+// stock are the stock update's, refused in its own tests.)
 struct DeletionWrite {
   size_t at;
   const char* file;
   bool stops;
 };
 const DeletionWrite DELETION_WRITES[] = {
-    {1, "Z5SPRZ25.MRK", true},  {2, "Z5SPRZ25.DBF", true},   {3, "Z5SPRZ25.MRK", false}, {4, "Z5ROZL.MRK", true},
-    {5, "Z5ROZL.MDX", true},    {16, "Z5ROZL.MDX", true},    {17, "Z5ROZL.DBF", true},   {18, "Z5ROZL.MRK", false},
-    {19, "Z5ROZL.MRK", false},  {20, "Z5KASA.MRK", true},    {21, "Z5KASA.DBF", true},   {37, "Z5KASA.MDX", true},
-    {38, "Z5SPRZ25.DBF", true}, {39, "Z5TOWA25.DBF", true},  {40, "Z5TOWA25.MRK", false}, {42, "Z5SPRE25.DBF", true},
-    {43, "Z5SPRE25.MDX", true}, {49, "Z5SPRE25.MDX", true},  {50, "Z5SPRZ25.DBF", true},  {51, "Z5TOWA25.DBF", true},
-    {52, "Z5SPRE25.DBF", true}, {53, "Z5SPRE25.MDX", true},  {64, "Z5SPRE25.MDX", true}};
+    {1, "Z5SPRZ25.MRK", true},  {2, "Z5SPRZ25.DBF", true},  {3, "Z5SPRZ25.MRK", false}, {4, "Z5ROZL.MRK", true},
+    {5, "Z5ROZL.MDX", true},    {16, "Z5ROZL.MDX", true},   {17, "Z5ROZL.DBF", true},   {18, "Z5ROZL.MRK", false},
+    {19, "Z5ROZL.MRK", false},  {20, "Z5KASA.MRK", true},   {21, "Z5KASA.DBF", true},   {37, "Z5KASA.MDX", true},
+    {39, "Z5TOWA25.DBF", true}, {40, "Z5TOWA25.MRK", false}, {43, "Z5TOWA25.STK", false}, {45, "Z5SPRE25.DBF", true},
+    {46, "Z5SPRE25.MDX", true}, {52, "Z5SPRE25.MDX", true},  {54, "Z5TOWA25.DBF", true},  {57, "Z5SPRE25.DBF", true},
+    {58, "Z5SPRE25.MDX", true}, {69, "Z5SPRE25.MDX", true}};
 
 // The writes pinned above in runs, a case a run.
 class DeletionRefusalWritesTest : public DeletionRefusalRoadTest, public ::testing::WithParamInterface<WriteRun> {};
@@ -133,9 +135,12 @@ TEST_F(DeletionRefusalRoadTest, ALineWhoseDeletionIsRefusedStaysWithItsDocument)
   MakeFirmWithFV1();
   if (HasFatalFailure()) return;
   const std::vector<Write> writes = WatchedWrites(DELETE_FV1 + "{ENTER}{ESC}{ESC}{ESC}");
+  // The first line's deletion: the first write of the lines' index, the
+  // lines' mark last before it.
   size_t mark = 0;
-  while (mark < writes.size() && writes[mark].file != "Z5SPRE25.MRK") mark++;
-  ASSERT_LT(mark, writes.size());
+  while (mark < writes.size() && writes[mark].file != "Z5SPRE25.MDX") mark++;
+  while (mark > 0 && writes[mark].file != "Z5SPRE25.MRK") mark--;
+  ASSERT_EQ(writes[mark].file, "Z5SPRE25.MRK");
   PutFirmBack();
   environment = Refusing(writes[mark]);
   const std::vector<std::string> views =

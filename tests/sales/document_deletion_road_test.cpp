@@ -4,14 +4,15 @@
 // opening of the register finishes the deletion, the stock given back
 // exactly once, and says so; killed again while it finishes, the opening
 // after it does the same, and says so once when the finish was killed
-// before saying so itself. A stock another workstation changed meanwhile is
-// not guessed at: the operator is told to check it, both figures named.
+// before saying so itself. A stock another workstation changed meanwhile
+// is given back exactly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "masterdata/stock_update.h"
 #include "platform/files.h"
 
 #include "tables/cash_tables.h"
@@ -101,23 +102,24 @@ struct Answer {
 // Both begin as the goods are held; then the header's work and the
 // settlement entry deleted;
 const std::vector<const char*> TO_SETTLEMENT = {
-    "Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5ROZL.MRK", "Z5ROZL.MDX",
-    "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.DBF", "Z5ROZL.MRK",
-    "Z5ROZL.MRK"};
+    "Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5ROZL.MRK",
+    "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",   "Z5ROZL.MDX",
+    "Z5ROZL.DBF",   "Z5ROZL.MRK",   "Z5ROZL.MRK"};
 // when the operator answers so, the cash entry deleted;
 const std::vector<const char*> CASH_ENTRY = {
     "Z5KASA.MRK", "Z5KASA.DBF", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX",
     "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX"};
-// then for each line the header naming it in flight, its goods' stock,
-// the line and its index; the header's index and the header itself; the
-// work ended.
+// then for each line its stock given back with its flag: the change kept in
+// the goods' journal, the goods, the line, the journal's entry freed; then
+// the line deleted and its index; the header's index and the header itself;
+// the work ended.
 const std::vector<const char*> FROM_LINES = {
-    "Z5SPRZ25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
-    "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRZ25.DBF", "Z5TOWA25.DBF",
+    "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.STK", "Z5SPRE25.MRK",
     "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
-    "Z5SPRE25.MDX", "Z5SPRZ25.MRK", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
-    "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.DBF",
-    "Z5SPRZ25.MRK", "Z5SPRZ25.MRK"};
+    "Z5SPRE25.MDX", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MDX",
+    "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRZ25.MRK",
+    "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
+    "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.MRK"};
 
 std::vector<const char*> Joined(std::initializer_list<std::vector<const char*>> parts) {
   std::vector<const char*> all;
@@ -126,8 +128,8 @@ std::vector<const char*> Joined(std::initializer_list<std::vector<const char*>> 
 }
 
 const Answer ANSWERS[] = {
-    {"CashDeleted", "t", "kasa: [2 50.00]\n", Joined({TO_SETTLEMENT, CASH_ENTRY, FROM_LINES}), 4, 62},
-    {"CashKept", "{ESC}", "kasa: [1 50.00] [2 50.00]\n", Joined({TO_SETTLEMENT, FROM_LINES}), 4, 51},
+    {"CashDeleted", "t", "kasa: [2 50.00]\n", Joined({TO_SETTLEMENT, CASH_ENTRY, FROM_LINES}), 5, 68},
+    {"CashKept", "{ESC}", "kasa: [1 50.00] [2 50.00]\n", Joined({TO_SETTLEMENT, FROM_LINES}), 5, 57},
 };
 
 // Kill points of a group: the answer, or the first kill's place, and the
@@ -204,17 +206,19 @@ INSTANTIATE_TEST_SUITE_P(EveryWrite, DeletionKillRoadTest, ::testing::ValuesIn(E
                          });
 
 // The deletion (its cash entry deleted) killed while a line's stock is in
-// flight: at the header naming DONICA30, then at its stock's write, and the
-// same for KOSZ20; how many writes the opening that finishes it makes, the
-// menu's history first; and the first of them after its notice was shown
-// (the deleted header's mark saying it is due no more).
+// flight: DONICA30's change kept in the journal before its goods' write,
+// after it (the line not written yet), and after the line's write (the
+// journal's entry not freed yet); KOSZ20's after its goods' write. How
+// many writes the opening that finishes it makes, the menu's history
+// first; and the first of them after its notice was shown (the deleted
+// header's mark saying it is due no more).
 struct FirstKill {
   size_t at;
   const char* file;
   size_t finishing, told;
 };
-const FirstKill IN_FLIGHT[] = {{28, "Z5SPRZ25.DBF", 62, 54}, {29, "Z5TOWA25.DBF", 60, 52},
-                               {40, "Z5SPRZ25.DBF", 54, 46}, {41, "Z5TOWA25.DBF", 48, 40}};
+const FirstKill IN_FLIGHT[] = {{29, "Z5TOWA25.STK", 68, 60}, {30, "Z5TOWA25.DBF", 65, 57},
+                               {32, "Z5SPRE25.DBF", 64, 56}, {45, "Z5TOWA25.DBF", 52, 44}};
 constexpr size_t HISTORY_WRITES = 7;
 // The opening that finishes, watched from the register's choice.
 const std::string FINISHING = std::string(LOGO) + "s{ENTER}{WATCH}s{HOME}{HOME}{HOME}{HOME}{HOME}{ESC}{ESC}";
@@ -276,47 +280,28 @@ INSTANTIATE_TEST_SUITE_P(EveryWrite, DeletionKilledTwiceRoadTest, ::testing::Val
                                   std::to_string(info.param.first) + "To" + std::to_string(info.param.last);
                          });
 
-// Killed with DONICA30's stock in flight (before its stock's write, or
-// after it), then another workstation sells one DONICA30: its stock is
-// neither what it held while the line held its 2 pieces nor that and 2.
-// The next opening tells the operator before it writes anything, naming
-// both figures, and leaves that stock alone; KOSZ20's goes back, and FV/1
-// is deleted. The opening after it says nothing more.
-TEST_F(DeletionKillRoadTest, AStockChangedMeanwhileIsLeftToTheOperatorNamingBothFigures) {
-  struct Case {
-    size_t at;
-    const char* now;       // DONICA30 once one more is sold
-    const char* figures;   // of the box
-  } const cases[] = {{28, "6", "stan przed oddaniem 7, teraz 6."}, {29, "8", "stan przed oddaniem 7, teraz 8."}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.at);
+// Killed with DONICA30's stock in flight (its change kept in the journal
+// before its goods' write, or after it), then another workstation sells
+// one DONICA30 through the stock update, which settles the change first:
+// the next opening finishes the deletion with every stock exact (DONICA30
+// 7 + 2 given back - 1 sold, KOSZ20 4 + 3), told once, and no stock left
+// for the operator to check. The opening after it says nothing more.
+TEST_F(DeletionKillRoadTest, AStockSoldMeanwhileIsGivenBackExactly) {
+  for (size_t at : {29, 30}) {
+    SCOPED_TRACE(at);
     PutFirmBack();
-    ASSERT_TRUE(RunKilledAt(Deletion("t"), static_cast<long>(c.at)));
+    ASSERT_TRUE(RunKilledAt(Deletion("t"), static_cast<long>(at)));
     OpenFirmHeaders();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(OpenZ5TOWA(0), 0);
-    ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
-    ASSERT_EQ(FieldText(Z5TOWA.table, "KOD").substr(0, 8), "DONICA30");
-    SetFields(Z5TOWA.table, {{"ILO", c.now}});
-    ASSERT_EQ(d4write(Z5TOWA.table, 1), 0);
+    int written = 0;
+    EXPECT_EQ(aktualizuj_ilosc("DONICA30", "Donica 30 cm", 1, 0, &written), 0);
+    EXPECT_EQ(written, 1);
     d4close_all(&env->engine);
-    CopyFolder(home + "firma1", dir + "killed-stock");
-    const char* const tables[] = {"Z5SPRZ25.DBF", "Z5SPRE25.DBF", "Z5TOWA25.DBF"};
-    std::vector<std::string> kept;
-    const std::vector<std::string> views = RunViewing(OPENING, [&](int stop) {
-      if (stop == 0)
-        for (const char* table : tables) kept.push_back(ReadFile(home + "firma1/" + table));
-    });
-    for (const char* text : {"Dokument FV/1 nie został do końca usunięty.", "Sprawdź stan towaru DONICA30:",
-                             "oddanie 2 szt. do magazynu mogło zostać przerwane:", c.figures})
-      EXPECT_TRUE(Shows(views[0], text)) << text << "\n" << views[0];
-    ASSERT_EQ(kept.size(), std::size(tables));
-    for (size_t t = 0; t < kept.size(); t++)
-      EXPECT_TRUE(kept[t] == ReadFile(dir + "killed-stock/" + tables[t])) << tables[t] << " written before the box";
-    const std::string shown = Shown(views);
+    const std::string shown = Shown(RunViewing(OPENING));
     for (const char* text : FINISHED_BOX) EXPECT_TRUE(Shows(shown, text)) << text << "\n" << shown;
+    EXPECT_FALSE(Shows(shown, STOCK_CHECK)) << shown;
     std::string deleted = DELETED_HEAD + ANSWERS[0].kasa;
-    deleted.replace(deleted.find("[DONICA30 9.0000]"), 17, std::string("[DONICA30 ") + c.now + ".0000]");
+    deleted.replace(deleted.find("[DONICA30 9.0000]"), 17, "[DONICA30 8.0000]");
     EXPECT_EQ(Figures(), deleted);
     const std::string again = Shown(RunViewing(OPENING));
     EXPECT_FALSE(Shows(again, STOCK_CHECK)) << again;
@@ -332,7 +317,7 @@ TEST_F(DeletionKillRoadTest, AStockChangedMeanwhileIsLeftToTheOperatorNamingBoth
 // The next opening finishes the deletion: every stock figure given back
 // exactly once, FV/1's settlement and cash entry gone.
 TEST_F(DeletionKillRoadTest, ATakeBackWhoseStockIsRefusedLeavesTheRestToTheNextOpening) {
-  environment = "ZELSAL_FAIL_WRITES='ENOSPC:/firma1/Z5TOWA25.DBF:3:2'";
+  environment = "ZELSAL_FAIL_WRITES='ENOSPC:/firma1/Z5TOWA25.DBF:4:2'";
   // The disk's box, KOSZ20's, "go on?" answered no, the stock report; then
   // DONICA30's, no again, the report; the deletion not taken back.
   const std::vector<std::string> views =

@@ -102,10 +102,13 @@ class DocumentHeaderTest : public SalesScreenTest {
   // still written); their boxes passed.
   void TablesFullPast(long passing) {
     ASSERT_TRUE(PutFirmBack(env, dir, RegisterOpened));
-    ASSERT_EQ(go_and_lock(Z5SPRZ.table, 1), 0);
-    PlatSetWriteFailure(ENOSPC, ".DBF", passing);
     HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
     seen.clear();
+    // The register's questions, then its lock.
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    ASSERT_EQ(pytania_usuniecia_dokumentu(), 0);
+    ASSERT_EQ(go_and_lock(Z5SPRZ.table, 1), 0);
+    PlatSetWriteFailure(ENOSPC, ".DBF", passing);
   }
   void RoomAgain() {
     PlatSetWriteFailure(0, nullptr);
@@ -146,16 +149,27 @@ TEST_F(DocumentHeaderTest, SaveStampsTheLinesWhenTheTotalsAgree) {
   EXPECT_EQ(FieldText(Z5SPRE.table, "TYV"), "") << "a line of another header is not touched";
 }
 
+// Whether the headers or the lines stood locked whole at each screen taken.
+std::string lockedAtShot;
+int ShotWithLocks(int32_t a, int32_t b) {
+  lockedAtShot += d4lock_test_file(Z5SPRZ.table) || d4lock_test_file(Z5SPRE.table) ? "T" : "N";
+  return TakeShot(a, b);
+}
+
 TEST_F(DocumentHeaderTest, TotalsOffByOneGroszAreNotSaved) {
-  // The unsaved document is taken back as Esc takes it, with its cash entries.
+  // The unsaved document is taken back as Esc takes it, with its cash
+  // entries; its box stands with the headers and lines let go.
   ASSERT_EQ(OpenZ5KASA(0), 0);
+  g4set_key_to(KEY_F9, ShotWithLocks);
   for (const char* gross : {"123.01", "122.99"}) {
     Document("100.00", "23.00", gross);
     HeadlessSetScript("{F9}{ENTER}");
+    lockedAtShot.clear();
     EXPECT_EQ(zapisz_dokument(Z5SPRZ.table, nullptr, nullptr), -1) << gross;
     EXPECT_TRUE(d4deleted(Z5SPRZ.table)) << gross;
     EXPECT_FALSE(LineOfHeaderLeft()) << gross;
     EXPECT_NE(seen.find("Nie zgadza się podsumowanie dokumentu z sumą pozycji !"), std::string::npos) << seen;
+    EXPECT_EQ(lockedAtShot, "N") << gross;
     seen.clear();
   }
 }
@@ -202,6 +216,7 @@ TEST_F(DocumentHeaderTest, DeletingAHeaderTakesItsLines) {
   ASSERT_EQ(OpenZ5KASA(0), 0);
   Document("100.00", "23.00", "123.00");
   long header = d4recno(Z5SPRZ.table);
+  ASSERT_EQ(pytania_usuniecia_dokumentu(), 0);
   ASSERT_EQ(go_and_lock(Z5SPRZ.table, header), 0);
   EXPECT_EQ(przed_usunieciem_dokumentu(), 0);
   EXPECT_EQ(po_usunieciu_dokumentu(), 0);
@@ -219,6 +234,7 @@ TEST_F(DocumentHeaderTest, AStoppedGiveBackKeepsTheDocumentWhole) {
   AppendRecord(Z5SPRE.table, {{"REK", "1"}, {"KOT", "BRAK"}, {"STA", "T"}, {"ILO", "3"}});
   AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"REC", "1"}});
   long header = d4recno(Z5SPRZ.table);
+  ASSERT_EQ(pytania_usuniecia_dokumentu(), 0);
   ASSERT_EQ(go_and_lock(Z5SPRZ.table, header), 0);
   // The goods are unknown to the catalogue and the operator does not go on:
   // the line that moved no stock is back with the other.

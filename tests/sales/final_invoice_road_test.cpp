@@ -304,8 +304,8 @@ INSTANTIATE_TEST_SUITE_P(EveryWrite, FinalInvoiceEndFullDiskRoadTest, ::testing:
 // " Dodaj " of the final invoice of FZ/1 in a firm whose sales take their
 // goods from stock as they are entered (the final invoice's own lines, not
 // the advances'): the invoice's end takes its line's T1, 10 in stock, out
-// of stock, T1 locked meanwhile and the invoice's mark naming the line
-// while it takes it.
+// of stock with nothing of the register locked, the change kept in the
+// goods' journal from before T1's write to after its line's.
 class FinalInvoiceStockRoadTest : public WatchedSalesRoadTest {
  protected:
   void Start() {
@@ -325,8 +325,8 @@ class FinalInvoiceStockRoadTest : public WatchedSalesRoadTest {
     d4close_all(&env->engine);
     KeepFirm();
     ASSERT_EQ(Figures(), NONE);
-    // The goods table's writes of the whole run: T1's stock and its mark,
-    // the goods' close and its mark.
+    // The goods table's writes of the whole run: the journal's entry, T1's
+    // stock and its mark, the entry's end, the goods' close and its mark.
     std::vector<std::string> goods;
     for (const Write& w : WatchedWrites(std::string(LOGO) + WATCH_SIGN + INTO_SALES + DODAJ_ADVANCES +
                                         END_OF_GATHERING + "{ENTER}{ESC}{ESC}{ESC}"))
@@ -356,37 +356,47 @@ class FinalInvoiceStockRoadTest : public WatchedSalesRoadTest {
   }
   static bool Shows(const std::string& screen, const char* text) { return screen.find(text) != std::string::npos; }
 
-  const std::vector<std::string> GOODS_WRITES = {"Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK"};
+  const std::vector<std::string> GOODS_WRITES = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
+                                                 "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK"};
   const std::string NONE = "naglowki:\npozycje:\ntowary: [T1 10.0000]\nFZ/1: wolna\n";
   const std::string WHOLE = "naglowki: [FV 1]\npozycje: [T1 1.0000 T]\ntowary: [T1 9.0000]\nFZ/1: FV/1\n";
-  // Left for the next opening: its line's stock out, FZ/1 let go already.
-  const std::string MARKED = "naglowki: [FV 1]\npozycje: [T1 1.0000 T]\ntowary: [T1 9.0000]\nFZ/1: wolna\n";
+  // Left for the next opening: its line's stock out or not, as its flag
+  // says, FZ/1 let go already or not.
+  const std::string LEFT_UNTAKEN = "naglowki: [FV 1]\npozycje: [T1 1.0000 N]\ntowary: [T1 10.0000]\nFZ/1: FV/1\n";
+  const std::string LEFT_TAKEN = "naglowki: [FV 1]\npozycje: [T1 1.0000 T]\ntowary: [T1 9.0000]\nFZ/1: FV/1\n";
+  const std::string LEFT_FREED = "naglowki: [FV 1]\npozycje: [T1 1.0000 T]\ntowary: [T1 9.0000]\nFZ/1: wolna\n";
 };
 
 // What a run whose goods table is refused from one of its writes on leaves.
 enum class Left {
   TAKEN_BACK,   // at once, told so: its line's stock back, FZ/1 free
-  TO_OPENING,   // whole, its line's stock out, marked, told that the next opening takes it back
+  TO_OPENING,   // marked, told that the next opening takes it back
   STANDS        // whole, untold
 };
 
 // The disk full for the goods table from each of its writes on, and for
 // none past the last: the run's end is refused, told, and the invoice
-// taken back at once (T1 at 10, FZ/1 free), or, when T1's stock cannot go
-// back now, left marked with its line named in flight and told so; the
-// next opening then takes it back, told, giving back exactly the stock
-// that went. Refused only at the goods' mark off, the invoice stands whole.
-// The boxes passed with Esc: the disk's, the stock's failure and its "go
-// on?" (no), the stock report's pause, the invoice's.
+// taken back at once (T1 at 10, FZ/1 free), or, when its take-back meets
+// the goods refused too, left marked, its line's flag saying whether it
+// holds its stock, and told so; the next opening then takes it back, told,
+// giving back exactly the stock that went. Refused only at the goods'
+// mark off, the invoice stands whole. The boxes, each passed with Esc: the
+// disk's (none for the journal's own write), the stock's failure and its
+// "go on?" (no) when the change was not written, the stock report's pause,
+// those of the take-back's own stock failure, the invoice's.
 TEST_F(FinalInvoiceStockRoadTest, AnEndWhoseGoodsAreRefusedFromEachWriteOnGivesBackExactlyWhatWent) {
   Start();
   if (HasFatalFailure()) return;
   const struct {
     long from;   // the goods table's first write refused
     int boxes;
+    bool diskBox;
     Left left;
-  } cases[] = {{1, 6, Left::TAKEN_BACK}, {2, 6, Left::TO_OPENING}, {3, 6, Left::TO_OPENING},
-               {4, 1, Left::STANDS},     {5, 1, Left::STANDS}};
+    const std::string& figures;
+  } cases[] = {{1, 4, false, Left::TAKEN_BACK, NONE},       {2, 6, true, Left::TO_OPENING, LEFT_UNTAKEN},
+               {3, 3, true, Left::TO_OPENING, LEFT_TAKEN},  {4, 3, true, Left::TO_OPENING, LEFT_TAKEN},
+               {5, 6, true, Left::TO_OPENING, LEFT_FREED},  {6, 1, false, Left::STANDS, WHOLE},
+               {7, 1, false, Left::STANDS, WHOLE}};
   ASSERT_EQ(std::size(cases), GOODS_WRITES.size() + 1);
   for (const auto& c : cases) {
     SCOPED_TRACE("the goods table full from its write " + std::to_string(c.from));
@@ -400,13 +410,13 @@ TEST_F(FinalInvoiceStockRoadTest, AnEndWhoseGoodsAreRefusedFromEachWriteOnGivesB
     std::string shown;
     for (const std::string& view : views) shown += view;
     EXPECT_FALSE(Shows(views.back(), "Naciśnij dowolny klawisz...")) << views.back();
-    EXPECT_EQ(Shows(shown, "Brak miejsca na dysku."), c.left != Left::STANDS) << shown;
+    EXPECT_EQ(Shows(shown, "Brak miejsca na dysku."), c.diskBox) << shown;
     EXPECT_EQ(Shows(shown, "Faktura FV/1 nie została zapisana."), c.left != Left::STANDS) << shown;
     EXPECT_EQ(Shows(shown, "Dodane do niej dokumenty są znowu wolne."), c.left == Left::TAKEN_BACK) << shown;
     EXPECT_EQ(Shows(shown, "Faktura zostanie usunięta przy następnym otwarciu rejestru."),
               c.left == Left::TO_OPENING)
         << shown;
-    EXPECT_EQ(Figures(), c.left == Left::TAKEN_BACK ? NONE : c.left == Left::TO_OPENING ? MARKED : WHOLE);
+    EXPECT_EQ(Figures(), c.figures);
 
     std::string opened;
     const std::vector<std::string> next =

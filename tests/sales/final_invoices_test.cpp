@@ -50,6 +50,14 @@ class FinalInvoiceTest : public SalesScreenTest {
                                   {"VAT", "1"}, {"VAS", "23"}, {"WNE", net}, {"WAV", vat}, {"WAB", gross},
                                   {"ZRP", "1"}, {"STA", "T"}});
   }
+  // A further line of the advance `rek`: one `code` of 123.00 gross,
+  // nothing of it paid.
+  void AdvanceLine(const char* rec, const char* rek, const char* code) {
+    AppendRecord(Z5SPRE_2.table, {{"REC", rec}, {"REK", rek}, {"TYV", "11"}, {"KOT", code}, {"NA1", "towar"},
+                                  {"ILO", "1"}, {"CNB", "100"}, {"CBB", "123"}, {"CNR", "100"}, {"CBR", "123"},
+                                  {"VAT", "1"}, {"VAS", "23"}, {"WNE", "0"}, {"WAV", "0"}, {"WAB", "123"},
+                                  {"ZRP", "1"}, {"STA", "T"}});
+  }
   // A pro forma of one line of goods `code`.
   void ProForma(const char* rec, const char* code, const char* net, const char* vat, const char* gross) {
     AppendRecord(Z5SPRZ_2.table, {{"REC", rec}, {"TYV", "6"}, {"RE4", "T"}, {"PRE", "PF"}, {"NRV", rec},
@@ -157,6 +165,7 @@ TEST_F(FinalInvoiceTest, AdvanceBecomesTheRemainingShareAndIsLinkedUntilTheInvoi
 
   ASSERT_EQ(d4go(h, invoice), 0);
   ASSERT_EQ(HeadlessSetScript("T"), 0);   // "Czy na pewno usunąć?"
+  ASSERT_EQ(pytania_usuniecia_dokumentu(), 0);
   EXPECT_EQ(przed_usunieciem_dokumentu(), 0);
   EXPECT_EQ(po_usunieciu_dokumentu(), 0);
   EXPECT_DOUBLE_EQ(Value(aux, 1, "REK"), 0);
@@ -179,6 +188,126 @@ TEST_F(FinalInvoiceTest, TwoAdvancesOfTheSameGoodsMergeIntoOneLine) {
   EXPECT_DOUBLE_EQ(Value(l, 1, "WAB"), 1845);
   EXPECT_DOUBLE_EQ(Value(Z5SPRZ.table, 1, "KZA"), 922.5);
   EXPECT_EQ(Text(Z5SPRZ_2.table, 2, "KON"), "1");
+}
+
+// Another workstation, while the line question of a step stands, changes
+// a line of the gathered document: the step's locks are not held then,
+// and under them the step weighs the lines again. The line asked of still
+// like the invoice's (its quantity changed), the step meets the same
+// questions and the answers apply to the lines as they are now. Its code
+// changed, or another line now like the invoice's too, the answers are no
+// longer to the questions the step meets: it lets go and asks again, and
+// the new answers apply. The first step's invoice, whose number holds the
+// headers, is refused and told instead, nothing of it made; gathered
+// again, it is made.
+class ChangedWhileAsked : public FinalInvoiceTest {
+ protected:
+  // Runs `gather` with the headless keys `keys`, whose {TOUCH asked}
+  // {AWAIT changed} stands at the question; meanwhile another workstation
+  // gives the auxiliary line `line` the field's new value, without waiting
+  // for any lock. True when it did.
+  template <class Gather>
+  bool ChangedAtTheQuestion(long line, const char* field, const char* value, const std::string& keys,
+                            Gather gather) {
+    const std::string asked = dir + "asked", changed = dir + "changed";
+    for (const std::string& sign : {asked, changed}) std::remove(sign.c_str());
+    pid_t other = fork();
+    if (other == 0) {
+      d4close_all(&env->engine);
+      env->engine.lock_tries = 1;
+      DbTable* t = nullptr;
+      bool done = AwaitFile(asked) && OpenZ5SPRE(0, 0, SALES_AUX_SECOND) == 0 && (t = Z5SPRE_2.table) &&
+                  d4lock(t, line) == 0 && d4go(t, line) == 0 && AssignFields(t, {{field, value}}) == nullptr &&
+                  d4write(t, line) == 0 && d4flush(t) == 0;
+      WriteFile(changed, "");
+      _exit(done ? 0 : 1);
+    }
+    const std::string script = std::string("{F9}{TOUCH ") + asked + "}{AWAIT " + changed + "}" + keys;
+    EXPECT_EQ(HeadlessSetScript(script.c_str()), 0);
+    seen.clear();
+    gather();
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    return AwaitWorkstationEnd(other, "after its change");
+  }
+  // The live lines of the invoice as "code quantity;".
+  std::string InvoiceLines() {
+    std::string lines;
+    DbTable* l = Z5SPRE.table;
+    for (long r = 1; r <= d4reccount(l); r++)
+      if (d4go(l, r) == 0 && !d4deleted(l)) {
+        const std::string quantity = FieldText(l, "ILO");
+        lines += FieldText(l, "KOT") + " " + quantity.substr(quantity.find_first_not_of(' ')) + ";";
+      }
+    return lines;
+  }
+};
+
+TEST_F(ChangedWhileAsked, AFurtherStepWeighsTheLinesAgainUnderItsLocks) {
+  Advance("1", "1", "123", "63.90", "51.95", "11.95");
+  // FZ/2 of T3 (its line the record 2), then of T1 (the record 3).
+  Advance("2", "1", "123", "63.90", "51.95", "11.95");
+  SetFields(Z5SPRE_2.table, {{"KOT", "T3"}});
+  ASSERT_EQ(d4write(Z5SPRE_2.table, 2), 0);
+  AdvanceLine("3", "2", "T1");
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
+  // The keys: "Znaleziono podobną pozycję" T, "Czy zwiększyć ilość?" T,
+  // asked again where the step meets other questions, "Dodano fakturę nr".
+  const struct {
+    long line;
+    const char* field;
+    const char* value;
+    const char* keys;
+    const char* lines;
+  } cases[] = {{3, "ILO", "3", "TT{ENTER}", "T1 4.0000;T3 1.0000;"},
+               {3, "KOT", "T2", "TT{ENTER}", "T1 1.0000;T3 1.0000;T2 1.0000;"},
+               {2, "KOT", "T1", "TTTTTT{ENTER}", "T1 3.0000;"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line) + c.field);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);
+    ASSERT_EQ(GatherDocument(1, 1, 0), 1);
+    EXPECT_TRUE(
+        ChangedAtTheQuestion(c.line, c.field, c.value, c.keys, [] { EXPECT_EQ(GatherDocument(1, 2, 1), 1); }));
+    EXPECT_NE(seen.find("Znaleziono podobną pozycję. Czy aktualizować ?"), std::string::npos) << seen;
+    EXPECT_EQ(InvoiceLines(), c.lines);
+    EXPECT_DOUBLE_EQ(Value(Z5SPRZ_2.table, 2, "REK"), 1);
+    EXPECT_DOUBLE_EQ(Value(Z5SPRZ.table, 1, "KZA"), 127.80);
+  }
+}
+
+TEST_F(ChangedWhileAsked, TheFirstStepIsRefusedAndToldAndGatheredAgain) {
+  // FZ/1 of two lines of T1: the second is like the first, added before it.
+  Advance("1", "1", "123", "63.90", "51.95", "11.95");
+  AdvanceLine("2", "1", "T1");
+  // "Znaleziono podobną pozycję" T, "Czy zwiększyć ilość?" T; the box.
+  EXPECT_TRUE(ChangedAtTheQuestion(2, "KOT", "T2", "TT{F9}{ENTER}", [] { EXPECT_EQ(GatherDocument(1, 1, 0), -1); }));
+  for (const char* text : {"Dokument FZ  /    1 nie został dodany do faktury.",
+                           "Jego pozycje zostały zmienione na innym stanowisku."})
+    EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+  EXPECT_EQ(d4reccount(Z5SPRZ.table), 0);
+  EXPECT_EQ(d4reccount(Z5SPRE.table), 0);
+  EXPECT_DOUBLE_EQ(Value(Z5SPRZ_2.table, 1, "REK"), 0);
+  ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);
+  ASSERT_EQ(GatherDocument(1, 1, 0), 1);
+  EXPECT_EQ(InvoiceLines(), "T1 1.0000;T2 1.0000;");
+}
+
+// An advance of two lines of T1: its second merges into the line its
+// first made in the same step, its quantity grown.
+TEST_F(FinalInvoiceTest, TwoLinesOfOneAdvanceMergeIntoTheLineTheStepAdded) {
+  Advance("1", "1", "123", "63.90", "51.95", "11.95");
+  AdvanceLine("2", "1", "T1");
+  // "Znaleziono podobną pozycję" T, "Czy zwiększyć ilość?" T, "Dodano fakturę nr".
+  ASSERT_EQ(HeadlessSetScript("TT{ENTER}"), 0);
+  ASSERT_EQ(GatherDocument(1, 1, 0), 1);
+  EXPECT_EQ(HeadlessKeysLeft(), 0);
+  DbTable* l = Z5SPRE.table;
+  ASSERT_EQ(d4reccount(l), 1);
+  EXPECT_EQ(Text(l, 1, "ILO"), "       2.0000");
+  EXPECT_EQ(Text(l, 1, "WNE"), "     148.05");
+  EXPECT_EQ(Text(l, 1, "WAV"), "      34.05");
+  EXPECT_EQ(Text(l, 1, "WAB"), "     246.00");
+  EXPECT_EQ(Text(Z5SPRZ.table, 1, "BRU"), "     246.00");
 }
 
 // The final invoice's sum of advances goes to the cash book at the end of
@@ -629,34 +758,41 @@ TEST_F(FinalInvoiceRunTest, AnEndWhoseCashBookWaitWasGivenUpTakesTheInvoiceBack)
   EXPECT_EQ(State(), "63.90 N | - | 4 63.90 own; | own");
 }
 
-// Another workstation takes the auxiliary register's lines whole once the
-// run has gathered FZ/1, and holds them when the run reaches its end, and
-// the wait for them is given up: the invoice cannot be ended now, so it
-// keeps the run's mark, the operator is told, and the next opening takes
-// it back, FZ/1 free. Once the lines are free the run makes it whole.
+// Another workstation takes the invoice's header once the run has gathered
+// FZ/1, as its header form does, and holds it when the run reaches its end:
+// the wait of the cash entry for it is given up, and so is the wait of the
+// invoice's take-back. The invoice cannot be ended now, so it keeps the
+// run's mark, the operator is told, and the next opening takes it back,
+// FZ/1 free. Once the header is free the run makes it whole.
 TEST_F(FinalInvoiceRunTest, AnEndWhoseLockWaitWasGivenUpLeavesTheInvoiceToTheNextOpening) {
   const std::string gathered = dir + "gathered", held = dir + "held", release = dir + "release";
   pid_t other = fork();
   ASSERT_GE(other, 0);
   if (other == 0) {
     d4close_all(&env->engine);
-    bool holding = AwaitFile(gathered) && OpenZ5SPRE(0, 0, SALES_AUX_SECOND) == 0 &&
-                   set_lock(Z5SPRE_2.table, -1) == 0;
+    bool holding = AwaitFile(gathered) && OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && d4lock(Z5SPRZ.table, 1) == 0;
     // Made either way, so that the run never waits for it in vain.
     WriteFile(held, "");
     _exit(holding && AwaitFile(release) ? 0 : 1);
   }
   env->engine.lock_tries = 1;
-  // The kind, FZ/1, "Dodano fakturę nr"; the lines held; no more picks;
-  // Esc in the network wait; the box.
-  ASSERT_EQ(HeadlessSetScript(("{ENTER}{ENTER}{ENTER}{TOUCH " + gathered + "}{AWAIT " + held + "}{ESC}{ESC}{F9}{ENTER}").c_str()), 0);
+  // The kind, FZ/1, "Dodano fakturę nr"; the header held; no more picks;
+  // Esc in the cash entry's network wait, its box; Esc in the take-back's,
+  // its box and the invoice's.
+  ASSERT_EQ(HeadlessSetScript(("{ENTER}{ENTER}{ENTER}{TOUCH " + gathered + "}{AWAIT " + held +
+                               "}{ESC}{ESC}{F9}{ENTER}{ESC}{F9}{ENTER}{F9}{ENTER}")
+                                  .c_str()),
+            0);
   seen.clear();
   dodaj_fakture_koncowa();
   WriteFile(release, "");
   EXPECT_TRUE(AwaitWorkstationEnd(other, "after it was let go"));
   env->engine.lock_tries = -1;
   EXPECT_EQ(HeadlessKeysLeft(), 0);
-  for (const char* text : {"Faktura 1 nie została zapisana.", "Faktura zostanie usunięta przy następnym otwarciu rejestru."})
+  for (const char* text :
+       {"Zapłata dokumentu 1 nie została zapisana.", "Inne stanowisko używa danych dokumentu.",
+        "pozostaje w rejestrze,", "bo inne stanowisko używa jego danych.", "Faktura 1 nie została zapisana.",
+        "Faktura zostanie usunięta przy następnym otwarciu rejestru."})
     EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
   NextOpening();
   EXPECT_EQ(State(), " | - |  | free");
@@ -729,5 +865,108 @@ TEST_P(FinalInvoiceRunKillTest, ARunKilledAtEachWriteIsTakenBackByTheNextOpening
 
 INSTANTIATE_TEST_SUITE_P(Run, FinalInvoiceRunKillTest, ::testing::ValuesIn(WriteRuns(kRunWrites + 1, 20)),
                          [](const auto& info) { return WriteRunName(info.param); });
+
+// The made invoice (record 1) deleted as the register's " Usuń " deletes
+// it, its questions answered by `keys`: its lines and entries, then its
+// header written deleted; the header's refused write takes the rest back.
+// 0 when it went.
+int DeleteInvoice(const char* keys) {
+  DbTable* h = Z5SPRZ.table;
+  EXPECT_EQ(HeadlessSetScript(keys), 0);
+  if (go_and_lock(h, 1) != 0) return -1;
+  int answer = przed_usunieciem_dokumentu();
+  if (answer != 0) {
+    d4unlock(h);
+    return answer;
+  }
+  d4go(h, 1);
+  d4delete(h);
+  const bool written = d4write(h, 1) == 0 && d4flush(h) == 0;
+  d4unlock(h);
+  if (!written) {
+    cofnij_usuniecie_dokumentu();
+    return -1;
+  }
+  return po_usunieciu_dokumentu();
+}
+
+// The invoice's deletion waits for the cash book another workstation holds
+// and the operator gives the wait up: the invoice stays whole with FZ/1
+// gathered into it, so that a new final invoice offers FZ/1 to nobody.
+// Once the cash book is free the deletion frees FZ/1 with the invoice.
+TEST_F(FinalInvoiceRunTest, ADeletionGivenUpAtItsWaitKeepsItsAdvancesGathered) {
+  RunDodaj();
+  const std::string whole = "63.90 N | - | 4 63.90 own; | own";
+  ASSERT_EQ(State(), whole);
+  {
+    HeldElsewhere other(env, [] { return OpenZ5KASA(0) == 0 && set_lock(Z5KASA.table, -1) == 0; });
+    ASSERT_TRUE(other.Held());
+    env->engine.lock_tries = 1;
+    seen.clear();
+    // "Czy na pewno usunąć?", "Czy usunąć zapisy z kasy?", Esc at the wait, its box.
+    EXPECT_NE(DeleteInvoice("TT{ESC}{F9}{ENTER}"), 0);
+    for (const char* text : {"Pozycja nie została usunięta.", "Usuń ją ponownie, gdy inne stanowisko zwolni dane."})
+      EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+    EXPECT_EQ(State(), whole);
+    RunDodaj();
+    EXPECT_EQ(State(), whole);
+  }
+  EXPECT_EQ(DeleteInvoice("TT{ENTER}{ENTER}"), 0);
+  EXPECT_EQ(State(), " | - |  | free");
+}
+
+#ifdef ZELSAL_TEST_FAULTS
+// The deletion's writes, from its mark to its header's deletion and end.
+constexpr size_t kDeletionWrites = 86;
+
+// Refused writes of the deletion: a run of its writes, each refused alone
+// (a write the disk refused once) or with every write after it.
+struct DeletionRefusal {
+  WriteRun run;
+  bool fromThereOn;
+};
+void PrintTo(const DeletionRefusal& r, std::ostream* out) {
+  PrintTo(r.run, out);
+  *out << (r.fromThereOn ? " on" : " alone");
+}
+
+class FinalInvoiceDeletionRefusalTest : public FinalInvoiceRunTest,
+                                        public ::testing::WithParamInterface<DeletionRefusal> {};
+
+// The deletion refused from each of its writes: the invoice stays whole
+// with FZ/1 gathered, or, its take-back refused, the next opening finishes
+// the deletion with FZ/1 free; never the invoice without FZ/1 nor FZ/1
+// gathered into nothing.
+TEST_P(FinalInvoiceDeletionRefusalTest, TheAdvancesStayWithTheInvoiceOrGoWithIt) {
+  RunDodaj();
+  const std::string whole = "63.90 N | - | 4 63.90 own; | own", gone = " | - |  | free";
+  ASSERT_EQ(State(), whole);
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
+  const long before = PositionedWrites();
+  ASSERT_EQ(DeleteInvoice("TT{ENTER}{ENTER}"), 0);
+  ASSERT_EQ(PositionedWrites() - before, static_cast<long>(kDeletionWrites));
+  ASSERT_EQ(State(), gone);
+  for (size_t k = GetParam().run.first; k <= GetParam().run.last; k++) {
+    SCOPED_TRACE("refused from write " + std::to_string(k));
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    PlatSetWriteFailure(ENOSPC, "/firma/", static_cast<long>(k) - 1, GetParam().fromThereOn ? -1 : 1);
+    DeleteInvoice("TT{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}");
+    PlatSetWriteFailure(0, nullptr);
+    NextOpening();
+    const std::string left = State();
+    EXPECT_TRUE(left == whole || left == gone) << left;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, FinalInvoiceDeletionRefusalTest, ::testing::ValuesIn([] {
+                           std::vector<DeletionRefusal> all;
+                           for (bool on : {false, true})
+                             for (const WriteRun& run : WriteRuns(kDeletionWrites, 15)) all.push_back({run, on});
+                           return all;
+                         }()),
+                         [](const auto& info) {
+                           return WriteRunName(info.param.run) + (info.param.fromThereOn ? "On" : "Alone");
+                         });
+#endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace

@@ -2,7 +2,9 @@
 // program: a new line and a changed one stay in the line form with what was
 // typed, told in a box; the stock of the goods stays as the stored lines
 // took it, and F2 in the form stores the line. A line whose deletion is
-// refused stays listed, with the stock it took.
+// refused stays listed, with the stock it took. A line's write with the
+// stock it moves refused is told by the stock update, the line and the
+// stock left as they stand together.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,8 +30,17 @@ const std::string CHANGE_TO_5 = "mp{ALT+M}{ENTER}{ENTER}5{F2}t";
 // The line form left without its change, the lines and the register left.
 const std::string LEAVE_FORM = "{ESC}{ESC}";
 const std::string LEAVE = "{ESC}{ESC}{ESC}{ESC}";
-// The lines' first write refused once (a full disk).
+// The lines' first write refused once (a full disk): a new line's append,
+// a changed line's give-back or a deleted line's, which write the line
+// with its stock.
 constexpr const char* REFUSED_LINE_WRITE = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:0:1'";
+// The write the browse makes of a changed line, after its give-back and
+// its take; of a deleted line, after its give-back.
+constexpr const char* REFUSED_CHANGE_WRITE = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:2:1'";
+constexpr const char* REFUSED_DELETION_WRITE = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:1:1'";
+// The stock update's box of a quantity not moved, and its question.
+const char* const NOT_MOVED[] = {"Nie zaktualizowano stanu ilościowego !", "Kod           - DONICA30"};
+constexpr const char* GO_ON = "Czy kontynuować operację ?";
 const char* const REFUSAL[] = {"Zapis do zbioru", "Z5SPRE25.DBF", "Brak miejsca na dysku."};
 const char* const NOT_SAVED[] = {"Pozycja nie została jeszcze zapisana.",
                                  "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."};
@@ -68,20 +79,14 @@ class KeptLineRoadTest : public SalesRoadTest {
   static void ExpectShown(const std::string& screen, const std::vector<const char*>& texts) {
     for (const char* text : texts) EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << screen;
   }
-  void RefuseOneLineWrite() { environment = REFUSED_LINE_WRITE; }
 };
 
-// A new line's write refused once: its append (the first write), or the
-// mark that says its stock was taken (its second write, after its record
-// and its count pass: the stock goes back and the line is taken back whole).
-// Either way its form comes back with DONICA30 of 2 pieces, told, and F2
-// there stores it with its stock, once.
-class KeptNewLineRoadTest : public KeptLineRoadTest, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(KeptNewLineRoadTest, ANewLineWhoseWriteIsRefusedIsKeptInItsFormAndSavedByF2) {
+// A new line whose append is refused once: its form comes back with
+// DONICA30 of 2 pieces, told, and F2 there stores it with its stock, once.
+TEST_F(KeptLineRoadTest, ANewLineWhoseWriteIsRefusedIsKeptInItsFormAndSavedByF2) {
   MakeFirmWithGoods();
   if (HasFatalFailure()) return;
-  environment = GetParam();
+  environment = REFUSED_LINE_WRITE;
   std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_SALES + TYPE_FV1_LINE +
                                               "{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{F2}t" + SAVE_FV1 + LEAVE);
   environment.clear();
@@ -99,20 +104,41 @@ TEST_P(KeptNewLineRoadTest, ANewLineWhoseWriteIsRefusedIsKeptInItsFormAndSavedBy
   d4close_all(&env->engine);
 }
 
-INSTANTIATE_TEST_SUITE_P(Writes, KeptNewLineRoadTest,
-                         ::testing::Values(REFUSED_LINE_WRITE,
-                                           "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:2:1'"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.index == 0 ? "TheLine" : "ItsStockMark");
-                         });
+// A new line stored, and its write with the stock it takes refused once:
+// the stock goes back, the stock update says it was not made, and the
+// operator stops there (the lines left, no next line begun): the line
+// stays stored without its stock (STA 'N'), the stock as it was; the
+// invoice is saved with it.
+TEST_F(KeptLineRoadTest, ANewLineWhoseStockStepIsRefusedStaysStoredWithoutItsStock) {
+  MakeFirmWithGoods();
+  if (HasFatalFailure()) return;
+  // The line's append and count pass; its write with its stock is refused.
+  environment = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:2:1'";
+  std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_SALES + TYPE_FV1_LINE +
+                                              "{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{ENTER}{ESC}{F2}t{ESC}" + LEAVE);
+  environment.clear();
+  ASSERT_EQ(views.size(), 3u);
+  ExpectShown(views[0], {REFUSAL[0], REFUSAL[1], REFUSAL[2]});
+  ExpectShown(views[1], {NOT_MOVED[0], NOT_MOVED[1], "Korekta ilość -        2.0000"});
+  ExpectShown(views[2], {GO_ON});
+  OpenFirmRegister();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(Live(Z5SPRE.table, "ILO"), std::vector<std::string>({"2.0000"}));
+  EXPECT_EQ(Live(Z5SPRE.table, "STA"), std::vector<std::string>({"N"}));
+  ASSERT_EQ(OpenZ5TOWA(0), 0);
+  ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
+  EXPECT_EQ(FieldText(Z5TOWA.table, "ILO"), "      10.0000");
+  d4close_all(&env->engine);
+}
 
-// The line changed from 2 to 5 pieces: the write is refused, the form keeps
-// the 5 pieces, and the stock is as the stored line took it, both when the
-// change is then given up and before F2 stores it.
+// The line changed from 2 to 5 pieces: its own write is refused once (its
+// stock steps passed), the form keeps the 5 pieces, and the stock and the
+// stored line are as they were, both when the change is then given up and
+// before F2 stores it.
 TEST_F(KeptLineRoadTest, AChangedLineWhoseWriteIsRefusedIsKeptInItsFormWithTheStockAsStored) {
   MakeFirmWithFV1();
   if (HasFatalFailure()) return;
-  RefuseOneLineWrite();
+  environment = REFUSED_CHANGE_WRITE;
   const std::string refused = std::string(LOGO) + INTO_SALES + CHANGE_TO_5 + "{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}";
   std::vector<std::string> views = RunViewing(refused + LEAVE_FORM + "{VIEW}" + LEAVE);
   ASSERT_EQ(views.size(), 4u);
@@ -127,13 +153,32 @@ TEST_F(KeptLineRoadTest, AChangedLineWhoseWriteIsRefusedIsKeptInItsFormWithTheSt
   ExpectStored({"5.0000"}, "5.0000");
 }
 
-// " Usuń " of the line, the disk refusing its deletion: the box says so, the
-// list of lines stays with the line, and the stock it gave back is taken
-// again.
+// The line changed from 2 to 5 pieces, and the write of its give-back (the
+// line as stored, holding nothing, with its 2 pieces back) refused once:
+// the stock update says it was not made, and the change is not stored: the
+// line and its stock stay as they were.
+TEST_F(KeptLineRoadTest, AChangedLineWhoseGiveBackIsRefusedStaysAsItWas) {
+  MakeFirmWithFV1();
+  if (HasFatalFailure()) return;
+  environment = REFUSED_LINE_WRITE;
+  std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_SALES + CHANGE_TO_5 +
+                                              "{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{ENTER}{VIEW}" + LEAVE);
+  environment.clear();
+  ASSERT_EQ(views.size(), 4u);
+  ExpectShown(views[0], {REFUSAL[0], REFUSAL[1], REFUSAL[2]});
+  ExpectShown(views[1], {NOT_MOVED[0], NOT_MOVED[1], "Korekta ilość -       -2.0000"});
+  ExpectShown(views[2], {GO_ON});
+  ExpectShown(views[3], {"│Donica 30 cm            │        90.00│23.0│       110.70"});
+  ExpectStored({"2.0000"}, "8.0000");
+}
+
+// " Usuń " of the line, the disk refusing its deletion (its give-back
+// passed): the box says so, the list of lines stays with the line, and the
+// stock it gave back is taken again.
 TEST_F(KeptLineRoadTest, ALineWhoseDeletionIsRefusedStaysListedWithItsStock) {
   MakeFirmWithFV1();
   if (HasFatalFailure()) return;
-  RefuseOneLineWrite();
+  environment = REFUSED_DELETION_WRITE;
   std::vector<std::string> views =
       RunViewing(std::string(LOGO) + INTO_SALES + "mput{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}" + LEAVE);
   environment.clear();

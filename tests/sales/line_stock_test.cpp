@@ -129,6 +129,9 @@ TEST_F(LineStockTest, AdvanceInvoiceAddedAndDeletedLeavesTheStock) {
   ASSERT_EQ(AddLine(11, "T1", "4"), 0);
   ASSERT_EQ(Status(), 'T');
   EXPECT_DOUBLE_EQ(StockOf("T1"), 6);
+  // The register's questions, then its lock.
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  ASSERT_EQ(pytania_usuniecia_dokumentu(), 0);
   ASSERT_EQ(go_and_lock(Z5SPRZ.table, 1), 0);
   // the stock report's pause
   ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);

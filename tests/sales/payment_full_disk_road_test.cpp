@@ -186,9 +186,10 @@ TEST_P(PaymentRetryInRegisterTest, APaymentLeftMarkedIsEndedByTheNextPaymentOfTh
                  retry.pay + retry.afterRefused + retry.pay + retry.offered + TO_MENU_BAR);
   environment.clear();
   const std::string interrupted = road().Interrupted(), finished = road().Finished();
+  // The take-back's own warning comes once the road has let its locks go.
   std::vector<std::vector<const char*>> boxes = {{FULL, "Z5SPRZ25.DBF"},
-                                                 {"Nie cofnięto zapisu kasy *KP 1 10-03-2025 dokumentu FV/1."},
                                                  {FULL, "Z5KASA.MDX"},
+                                                 {"Nie cofnięto zapisu kasy *KP 1 10-03-2025 dokumentu FV/1."},
                                                  {NOT_SAVED},
                                                  {FULL, "Z5KASA.MDX"},
                                                  {std::begin(ENDING_REFUSED), std::end(ENDING_REFUSED)}};

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/sales/payment_roads.h"
+#include "tests/sales/workstations_road.h"
 
 namespace {
 
@@ -113,30 +114,6 @@ const Meeting MEETINGS[] = {
 
 void PrintTo(const Meeting& m, std::ostream* out) { *out << m.name; }
 
-class WorkstationsRoadTest : public PaymentRoadTest {
- protected:
-  // B: a second program on the same firm and program directory, run to its
-  // end with a screen dump and an output of its own.
-  Outcome RunB(const std::string& keys) {
-    const std::string dump = dir + "b-screen.txt";
-    std::remove(dump.c_str());
-    std::string command = "cd '" + firm + "' && ZELSAL_HOME='" + home + "' ZELKIT_DATE='" + date +
-                          "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "' ZELKIT_DUMP='" + dump +
-                          "' '" ZELSAL_BINARY "' >'" + dir + "b-out.txt' 2>&1";
-    int status = RunWithLimit(command, "B to end on the keys " + keys);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dump)};
-  }
-  // A screen's characters without their colours.
-  static std::string Text(const std::string& screen) { return screen.substr(0, screen.find("\n\n")); }
-  // The engine errors in the program directory's error log.
-  std::string EngineErrors() {
-    std::string log = ReadFile(home + "ER.Log"), errors;
-    for (size_t at = log.find("ERRCODE"); at != std::string::npos; at = log.find("ERRCODE", at + 1))
-      errors += log.substr(at, log.find_first_of("\r\n", at) - at) + "\n";
-    return errors;
-  }
-};
-
 class PaymentWorkstationsRoadTest : public WorkstationsRoadTest, public ::testing::WithParamInterface<Meeting> {};
 
 TEST_P(PaymentWorkstationsRoadTest, ThePaymentSavedLastWeighsWhatTheOtherWorkstationDid) {
@@ -194,12 +171,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, PaymentWorkstationsRoadTest, ::testing::ValuesIn(
 // the KP's road.
 const std::string UNPAID_TWO = "naglowek: [0.00 N] [0.00 N]\nrozliczenie: [0.00 N] [0.00 N]\nkasa:\n";
 
-// C's work from START, to the first key wait after its save; and its keys
-// after that, to the menu bar.
-struct ThirdRoad {
-  std::string save;
-  const char* after;
-};
 const ThirdRoad C_RECEIPT_FV2 = {std::string(INTO_SALES) + "{END}" + RECEIPT + "{ENTER}", "{ESC}"};
 const ThirdRoad C_BY_HAND_FV2 = {std::string(INTO_SALES) + "{END}{CTRL+P}{F2}", ""};
 const ThirdRoad C_RECEIPT_30_FV1 = {std::string(INTO_SALES) + RECEIPT + "30{ENTER}", "{ESC}"};
@@ -262,29 +233,6 @@ class HeldBoxRoadTest : public WorkstationsRoadTest, public ::testing::WithParam
     RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys() + LEAVE);
     RunToEnd(std::string(LOGO) + INTO_SALES + InvoiceKeys("100325", "Drugi Nabywca") + LEAVE);
   }
-  // C started, its screen taken at its first key wait after its save, the
-  // keys after it typed, run to its end.
-  Outcome RunC(const ThirdRoad& c, std::string* atSave) {
-    const std::string dump = dir + "c-screen.txt", view = dir + "c-view", seen = dir + "c-seen";
-    for (const std::string& file : {dump, view, seen}) std::remove(file.c_str());
-    const std::string keys = std::string(LOGO) + c.save + "{TOUCH " + view + "}{AWAIT " + seen + "}" + c.after +
-                             TO_MENU_BAR + "z";
-    std::string command = "cd '" + firm + "' && exec env ZELSAL_HOME='" + home + "' ZELKIT_DATE='" + date +
-                          "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "' ZELKIT_DUMP='" + dump + "' '" +
-                          ZELSAL_BINARY + "' >'" + dir + "c-out.txt' 2>&1";
-    pid_t child = fork();
-    if (child == 0) {
-      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    // A program waiting for the data reads keys all the while: its stop
-    // comes either way, the notice then standing.
-    *atSave = AwaitSign(view) ? ReadFile(dump) : "(never stopped after its save)";
-    WriteFile(seen, "");
-    int status = 0;
-    if (!AwaitChildEnd(child, &status, "C to end")) return {-1, ReadFile(dump)};
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dump)};
-  }
 };
 
 TEST_P(HeldBoxRoadTest, AnotherWorkstationWritesWhileTheBoxStandsAndTheAnswerIsWeighedAgain) {
@@ -326,7 +274,7 @@ TEST_P(HeldBoxRoadTest, AnotherWorkstationWritesWhileTheBoxStandsAndTheAnswerIsW
   // and its work was written while A's box still stood.
   EXPECT_EQ(c.exit, 0) << ReadFile(dir + "c-out.txt") << Text(c.screen);
   for (const std::string& screen : {cAtSave, c.screen})
-    for (const char* waiting : {"Oczekiwanie na dostęp do danych.", "SIEĆ"})
+    for (const char* waiting : WAITING_SIGNS)
       EXPECT_FALSE(Shows(screen, waiting)) << waiting << "\n" << Text(screen);
   EXPECT_EQ(byC, row.byC) << "C's work beside B's";
   // A's yes weighed again: C's payment meanwhile is asked about anew.

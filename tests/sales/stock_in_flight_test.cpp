@@ -10,7 +10,7 @@
 
 #include "db/change_mark.h"
 #include "db/dbf_records.h"
-#include "masterdata/stock_journal.h"
+#include "app/stock_journal.h"
 #include "masterdata/stock_update.h"
 #include "platform/files.h"
 #include "tables/masterdata_tables.h"
@@ -46,12 +46,13 @@ class StockInFlightTest : public SalesScreenTest {
 
   // Workstation A's change: 3 of T1 taken out with the line saying it holds
   // them (`holds` 'T'), or given back with the line saying it holds none.
+  // What the stock update wrote: 1, STOCK_LEFT, or 0 (nothing of it stands).
   static int Change(char holds) {
     if (d4go(Z5SPRE.table, LINE) != 0) return -9;
     const StockHolder holder{Z5SPRE.table, "STA", holds};
     int written = 0;
-    int result = aktualizuj_ilosc("T1", "Towar", holds == 'T' ? 3 : -3, 0, &written, &holder);
-    return result != 0 ? result : written;
+    aktualizuj_ilosc("T1", "Towar", holds == 'T' ? 3 : -3, 0, &written, &holder);
+    return written;
   }
 
   // The goods' stock and the line's STA as stored, read by nobody's rules.
@@ -102,22 +103,24 @@ class StockInFlightTest : public SalesScreenTest {
   }
 };
 
+// The change, and B's sale after its cut.
 struct Direction {
   const char* name;
   char sta;               // the line's STA before the change
   const char* before;     // the stock before it
   char holds;
   const char* after;      // the stock after it
+  double b;               // what B sells
 };
-const Direction TAKING = {"taken", 'N', "10.0000", 'T', "7.0000"};
-const Direction GIVING = {"given back", 'T', "7.0000", 'N', "10.0000"};
+const Direction TAKING = {"TakenThenSoldAsMuch", 'N', "10.0000", 'T', "7.0000", 3};
+const Direction GIVING = {"GivenBackThenSoldAsMuch", 'T', "7.0000", 'N', "10.0000", 3};
 
 void PrintTo(const Direction& d, std::ostream* out) { *out << d.name; }
 
 class StockInFlightKillTest : public StockInFlightTest, public ::testing::WithParamInterface<Direction> {};
 
-// Killed at each write of the change, taking and giving back, B moving T1
-// by 3 or by 2 before the line is read: the goods hold the start, B's sale
+// Killed at each write of the change, taking and giving back, B selling
+// the same quantity of T1 or another before the line is read: the goods hold the start, B's sale
 // and what the line's STA says, and the journal is left empty.
 TEST_P(StockInFlightKillTest, AChangeCutOffAtEachWriteIsSettledExactlyWhateverTheOtherWorkstationMoved) {
   const Direction& d = GetParam();
@@ -134,31 +137,29 @@ TEST_P(StockInFlightKillTest, AChangeCutOffAtEachWriteIsSettledExactlyWhateverTh
   ASSERT_GE(writes, 4);
   int happened = 0, notHappened = 0;
   for (long k = 1; k <= writes; k++) {
-    for (double b : {3.0, 2.0}) {
-      SCOPED_TRACE("killed at write " + std::to_string(k) + ", B sells " + std::to_string(b));
-      ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
-      ASSERT_TRUE(KilledAtWrite(env, k, OpenLines, [&d] { Change(d.holds); }));
-      // What the cut left, read off the files: the goods written or not.
-      const std::string left = Stored();
-      const bool done = left.rfind(d.after, 0) == 0;
-      ASSERT_TRUE(done || left.rfind(d.before, 0) == 0) << left;
-      (done ? happened : notHappened)++;
-      const double start = d.holds == 'T' ? 10 : 7;
-      const double stock = start - b - (d.holds == 'T' ? 3 : -3) * done;
-      char expected[32];
-      std::snprintf(expected, sizeof expected, "%.4f %c", stock, done ? d.holds : d.sta);
-      EXPECT_EQ(MovedByBThenRead(b), expected);
-      ExpectJournalEmpty();
-    }
+    SCOPED_TRACE("killed at write " + std::to_string(k));
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    ASSERT_TRUE(KilledAtWrite(env, k, OpenLines, [&d] { Change(d.holds); }));
+    // What the cut left, read off the files: the goods written or not.
+    const std::string left = Stored();
+    const bool done = left.rfind(d.after, 0) == 0;
+    ASSERT_TRUE(done || left.rfind(d.before, 0) == 0) << left;
+    (done ? happened : notHappened)++;
+    const double start = d.holds == 'T' ? 10 : 7;
+    const double stock = start - d.b - (d.holds == 'T' ? 3 : -3) * done;
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "%.4f %c", stock, done ? d.holds : d.sta);
+    EXPECT_EQ(MovedByBThenRead(d.b), expected);
+    ExpectJournalEmpty();
   }
   EXPECT_GT(happened, 0);
   EXPECT_GT(notHappened, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, StockInFlightKillTest, ::testing::Values(TAKING, GIVING),
-                         [](const ::testing::TestParamInfo<Direction>& info) {
-                           return std::string(info.param.holds == 'T' ? "Taken" : "GivenBack");
-                         });
+INSTANTIATE_TEST_SUITE_P(Directions, StockInFlightKillTest,
+                         ::testing::Values(TAKING, GIVING, Direction{"TakenThenSoldOther", 'N', "10.0000", 'T', "7.0000", 2},
+                                           Direction{"GivenBackThenSoldOther", 'T', "7.0000", 'N', "10.0000", 2}),
+                         [](const ::testing::TestParamInfo<Direction>& info) { return std::string(info.param.name); });
 
 // The goods written by a hand outside the stock update after the cut (so
 // they hold neither figure): the reader tells the operator and the error
@@ -195,28 +196,37 @@ TEST_F(StockInFlightTest, GoodsThatHoldNeitherFigureAreToldAndTheLineLeftAsItIs)
 
 
 #ifdef ZELSAL_TEST_FAULTS
-// The disk full from each write of the change on: the change is refused
-// (told), its goods put back or, when that is refused too, left to the
-// journal. Once the disk has room, B's sale and the line's reader find
-// the goods holding the start, B's sale and what the line says.
+// The disk refusing each write of the change, that write alone or every
+// write from it on: the change is refused (told) and its goods put back,
+// or, when that is refused too, left to the journal. Once the disk has
+// room, B's sale and the line's reader find the goods holding the start,
+// B's sale and what the line says; a change refused at one write alone
+// leaves nothing of it standing.
 TEST_F(StockInFlightTest, AChangeRefusedFromEachWriteOnIsSettledExactly) {
   StoreLineHolding('N');
   const long writes = WritesOfTheChange('T');
-  for (long k = 1; k <= writes + 1; k++) {
-    SCOPED_TRACE("refused from write " + std::to_string(k));
-    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
-    // The failure's box and its "go on?" answered no.
-    ASSERT_EQ(HeadlessSetScript("{ENTER}{ESC}{ENTER}{ESC}"), 0);
-    PlatSetWriteFailure(ENOSPC, "/firma/", k - 1);
-    const int changed = Change('T');
-    PlatSetWriteFailure(0, "");
-    EXPECT_TRUE(changed == 1 || changed == -1) << changed;
-    env->engine.error_code = 0;
-    const std::string settled = MovedByBThenRead(2);
-    EXPECT_TRUE(settled == "5.0000 T" || settled == "8.0000 N") << settled;
-    if (changed == 1) EXPECT_EQ(settled, "5.0000 T");
-    ExpectJournalEmpty();
+  int putBack = 0;
+  for (long failing : {1L, -1L}) {
+    for (long k = 1; k <= writes + 1; k++) {
+      SCOPED_TRACE("refused from write " + std::to_string(k) + (failing < 0 ? " on" : " alone"));
+      ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+      // The failure's box and its "go on?" answered no.
+      ASSERT_EQ(HeadlessSetScript("{ENTER}{ESC}{ENTER}{ESC}"), 0);
+      PlatSetWriteFailure(ENOSPC, "/firma/", k - 1, failing);
+      const int changed = Change('T');
+      PlatSetWriteFailure(0, "");
+      env->engine.error_code = 0;
+      const std::string settled = MovedByBThenRead(2);
+      // Left to the journal, it is settled by whether the goods' write reached the disk.
+      if (changed == STOCK_LEFT)
+        EXPECT_TRUE(settled == "5.0000 T" || settled == "8.0000 N") << settled;
+      else
+        EXPECT_EQ(settled, changed == 1 ? "5.0000 T" : "8.0000 N");
+      putBack += changed == 0 && failing == 1;
+      ExpectJournalEmpty();
+    }
   }
+  EXPECT_GT(putBack, 0);
 }
 #endif  // ZELSAL_TEST_FAULTS
 

@@ -20,6 +20,7 @@
 #include "tables/sales_tables.h"
 #include "tables/tax_tables.h"
 #include "tests/db/db_test_support.h"
+#include "tests/app/stock_journal_entries.h"
 #include "tests/tables/tables_fixture.h"
 
 namespace {
@@ -201,6 +202,30 @@ TEST_F(CatalogueBehaviourTest, GoodsAreCarriedOverOnlyWhenTheOperatorAgrees) {
     PlatFileDelete((firm + "Z5TOWA25.MDX").c_str());
     PlatFileDelete((firm + "Z5TOWA26.DBF").c_str());
     PlatFileDelete((firm + "Z5TOWA26.MDX").c_str());
+  }
+}
+
+// The year's goods made, carried over from last year or empty, never take
+// the journal left beside their name (its entries name records of a file
+// that is gone); last year's journal stays with last year's goods.
+TEST_F(CatalogueBehaviourTest, TheYearsGoodsTakeNoJournalLeftBesideTheirName) {
+  for (const char* answer : {"T", "{ESC}"}) {
+    SCOPED_TRACE(answer);
+    env->settlementYear = 2025;
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    Append(Z5TOWA, {{2, "T1"}, {25, "7"}});
+    d4close(Z5TOWA.table);
+    ASSERT_TRUE(LeaveStockChange(firm + "Z5TOWA25.DBF", "T1"));
+    ASSERT_TRUE(LeaveStockChange(firm + "Z5TOWA26.DBF", "T9"));
+    env->settlementYear = 2026;
+    HeadlessSetScript(answer);
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    EXPECT_EQ(d4reccount(Z5TOWA.table), answer[0] == 'T' ? 1 : 0);
+    EXPECT_EQ(StockChangesBeside(firm + "Z5TOWA26.DBF"), "no journal");
+    EXPECT_EQ(StockChangesBeside(firm + "Z5TOWA25.DBF"), "T1");
+    d4close(Z5TOWA.table);
+    for (const char* file : {"Z5TOWA25.DBF", "Z5TOWA25.MDX", "Z5TOWA25.STK", "Z5TOWA26.DBF", "Z5TOWA26.MDX"})
+      PlatFileDelete((firm + file).c_str());
   }
 }
 

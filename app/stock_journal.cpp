@@ -1,4 +1,4 @@
-#include "masterdata/stock_journal.h"
+#include "app/stock_journal.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,7 +10,9 @@
 
 #include "db/db_file.h"
 #include "db/db_names.h"
+#include "db/dbf_records.h"
 #include "db/dbf_table.h"
+#include "db/table_journal.h"
 #include "platform/files.h"
 
 namespace {
@@ -80,7 +82,8 @@ std::string StockOwnerName(DbTable* lines) {
 }
 
 StockJournal::StockJournal(const char* goodsFile) : file(PLAT_NO_FILE) {
-  if (file4open_side(u4name_with_ext(goodsFile, "STK", 1).c_str(), &file) != PLAT_OK) file = PLAT_NO_FILE;
+  if (file4open_side(u4name_with_ext(goodsFile, DB_JOURNAL_EXTENSION, 1).c_str(), &file) != PLAT_OK)
+    file = PLAT_NO_FILE;
 }
 
 StockJournal::~StockJournal() {
@@ -190,4 +193,39 @@ void StockJournal::Let(int slot) {
   if (at == claimed.end()) return;
   claimed.erase(at);
   PlatFileUnlock(file, LockAt(slot), 1);
+}
+
+std::string StockFieldText(DbTable* goods) {
+  DbField* stock = d4field(goods, "ILO");
+  std::string text(f4ptr(stock), f4len(stock));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+int SettleGoodsRecord(StockJournal& journal, DbTable* goods) {
+  DbField* field = d4field(goods, "KOD");
+  std::string code(f4ptr(field), f4len(field));
+  code.erase(code.find_last_not_of(' ') + 1);
+  const std::string stock = StockFieldText(goods);
+  bool unreadable = false;
+  int result = 0;
+  for (const StockInFlight& left : journal.Entries(&unreadable)) {
+    if (left.state != STOCK_PENDING || left.code != code) continue;
+    StockInFlight change;
+    // Not claimed: its workstation's own, under way here.
+    if (!journal.Claim(left.slot, &change)) continue;
+    if (change.state == STOCK_PENDING) {
+      char verdict = stock == change.after    ? STOCK_DONE
+                     : stock == change.before ? STOCK_NOT_DONE
+                                              : STOCK_UNKNOWN;
+      if (journal.Settle(change.slot, verdict) != 0) result = -1;
+    }
+    journal.Let(change.slot);
+  }
+  return unreadable ? -1 : result;
+}
+
+int SettleGoodsRecord(DbTable* goods) {
+  StockJournal journal(goods->file.name);
+  return journal.Opened() ? SettleGoodsRecord(journal, goods) : -1;
 }

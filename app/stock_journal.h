@@ -8,8 +8,10 @@
 // workstation cut off between its writes (or one that could not put them
 // back): its goods then hold the stock either from before it or from after
 // it, so the next change of those goods, under their record's lock, first
-// settles which of the two happened, and whoever reads the line next gives
-// it the record that goes with that (masterdata/stock_update.h).
+// settles which of the two happened (SettleGoodsRecord, which every writer
+// of a goods record's stock runs first), and whoever reads the line next
+// gives it the record that goes with that (masterdata/stock_update.h).
+// The journal goes wherever its goods table's file goes (db/table_journal.h).
 #pragma once
 #include <string>
 #include <vector>
@@ -71,3 +73,16 @@ class StockJournal {
   int own = -1;
   std::vector<int> claimed;
 };
+
+// The stock field of the current record of `goods` as stored, without
+// trailing blanks: what a change in flight is settled by.
+std::string StockFieldText(DbTable* goods);
+
+// The current record of the goods table `goods`, locked by the caller
+// before it writes the record: every change of its stock left in flight by
+// a workstation cut off is settled by the stock as it stands (nobody else
+// can have moved it since: every writer settles first). 0, or -1 when one
+// could not be (the record is not to be written then). The second form
+// opens the journal beside `goods` itself.
+int SettleGoodsRecord(StockJournal& journal, DbTable* goods);
+int SettleGoodsRecord(DbTable* goods);

@@ -1,0 +1,36 @@
+// Changes left in the stock journal beside a goods table, as a workstation
+// cut off after writing its entry leaves them, and what a journal holds: for
+// the tests of the roads that delete, move or replace a goods table's files.
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "app/stock_journal.h"
+
+// A change of 3 of `code` left in flight in the journal of the goods table
+// `goods` (its path); true when written. Closing the journal lets its slot
+// go: the entry waits for the settling.
+inline bool LeaveStockChange(const std::string& goods, const std::string& code) {
+  StockJournal journal(goods.c_str());
+  StockInFlight change;
+  change.code = code;
+  change.before = "10.0000";
+  change.after = "7.0000";
+  change.owner = "Z5SPRE26.DBF";
+  change.record = 1;
+  change.flagAt = 1;
+  change.ownerBefore = " N";
+  change.ownerAfter = " T";
+  return journal.Begin(change) == 0;
+}
+
+// The codes of the changes in the journal beside the goods table `goods`
+// (its path), in slot order; "no journal" when there is none.
+inline std::string StockChangesBeside(const std::string& goods) {
+  if (!std::filesystem::exists(goods.substr(0, goods.size() - 3) + "STK")) return "no journal";
+  StockJournal journal(goods.c_str());
+  bool unreadable = false;
+  std::string codes;
+  for (const StockInFlight& change : journal.Entries(&unreadable)) codes += (codes.empty() ? "" : " ") + change.code;
+  return unreadable ? "unreadable" : codes;
+}

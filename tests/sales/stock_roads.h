@@ -1,0 +1,261 @@
+// Two workstations on one firm's goods, both the real program: A moves the
+// stock of KAWA250 (10 in the catalogue before any document holds some) by
+// a road of the menus and is cut off at a write of the step that moves it,
+// killed or refused by a full disk; B, in the sales register since before
+// A's step, then sells KAWA250 on an ordinary invoice, by the quantity A's
+// step moved or by another, before A opens the register again. Whatever
+// the cut, the stock then equals the 10 less what the standing sales lines
+// and receipts' positions hold by their STA (ILO, or a correction's ILK),
+// and more what the standing warehouse receipts' lines hold by their STP:
+// nothing another workstation did between is read as A's.
+#pragma once
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "masterdata/stock_update.h"
+#include "tables/cash_tables.h"
+#include "tables/masterdata_tables.h"
+#include "tables/receipt_tables.h"
+#include "tables/sales_tables.h"
+#include "tables/warehouse_tables.h"
+#include "tests/sales/watched_road.h"
+
+namespace stock_roads {
+
+// The goods both workstations move, and their stock with no line holding any.
+constexpr const char* GOODS = "KAWA250";
+constexpr double UNHELD = 10;
+// The buyer of B's invoice, which tells B's document from A's.
+constexpr const char* B_BUYER = "Kupiec Drugi";
+// Out of any form and register to the menu bar.
+constexpr const char* OUT = "{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}";
+// A box of the register's opening passed (a key the register ignores), so
+// many times as it may show boxes, each seen first.
+constexpr const char* PASS_BOXES = "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}";
+constexpr int OPENING_VIEWS = 5;
+// The firm's goods table: its files' names begin so.
+constexpr const char* GOODS_FILES = "Z5TOWA25.";
+constexpr const char* JOURNAL = "Z5TOWA25.STK";
+
+// From the register: B's ordinary invoice to its buyer, its one line
+// KAWA250 of `quantity` pieces at the catalogue's price, saved; the next
+// document's form left.
+inline std::string SaleOf(const std::string& quantity) {
+  return std::string("d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}") + B_BUYER +
+         "{F4}" + GOODS + "{ENTER}{ENTER}" + quantity + "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}t" +
+         "{ESC}{ESC}{ESC}{F2}t{ESC}";
+}
+
+// What the stock stands at against what the standing documents hold:
+// KAWA250's stock, what B's documents hold, what A's hold (a warehouse
+// receipt's lines less), and A's standing documents each as its number
+// with its lines' quantity and flag.
+struct Standing {
+  double stock = -1;
+  double heldByB = 0, heldByA = 0;
+  std::string aDocuments;
+};
+
+}  // namespace stock_roads
+
+class StockRoadTest : public WatchedSalesRoadTest {
+ protected:
+  // The firm whose sales take their goods from stock as their lines are
+  // entered, KAWA250 in its catalogue at `stock`; its register and goods
+  // left open.
+  void MakeFirmWithKawa(const char* stock) {
+    MakeFirmWithStockedSales();
+    if (HasFatalFailure()) return;
+    AppendRecord(Z5TOWA.table, {{"KOD", stock_roads::GOODS}, {"NA1", "Kawa 250 g"}, {"JED", "szt."}, {"ILO", stock},
+                                {"CSN", "20"}, {"CSB", "24.60"}, {"VST", "1"}});
+  }
+  // FV/1 of KAWA250 x 3, its stock taken: 7 left.
+  void MakeFirmWithFV1() {
+    MakeFirmWithKawa("7");
+    if (HasFatalFailure()) return;
+    AppendSalesDocument(Z5SPRZ, Z5SPRE, 1, 1, "  FV", "20250310",
+                        {{"NA1", "Odbiorca Testowy"}, {"WAL", "PLN"}, {"NET", "60"}, {"VAT", "13.80"}, {"BRU", "73.80"},
+                         {"PLA", "PRZELEW"}, {"ZAP", "N"}},
+                        {{{"KOT", stock_roads::GOODS}, {"NA1", "Kawa 250 g"}, {"JED", "szt."}, {"ILO", "3"},
+                          {"CNR", "20"}, {"CNB", "20"}, {"CBR", "24.60"}, {"CBB", "24.60"}, {"WNE", "60"},
+                          {"VAT", "1"}, {"VAS", "23"}, {"WAV", "13.80"}, {"WAB", "73.80"}, {"ZRP", "1"},
+                          {"STA", "T"}}});
+    d4close_all(&env->engine);
+  }
+
+  // The writes of A's step that a cut aims at, as the watch lists them
+  // from the keys' {WATCH}: each write of the goods table, and every write
+  // from the first of the goods' journal to its last (the line that holds
+  // the change is written there). Their places (from 1) among the watched
+  // writes into `places`.
+  static std::vector<Write> StockStep(const std::vector<Write>& watched, std::vector<long>* places) {
+    size_t from = watched.size(), to = 0;
+    for (size_t k = 0; k < watched.size(); k++)
+      if (watched[k].file == stock_roads::JOURNAL) {
+        from = std::min(from, k);
+        to = k + 1;
+      }
+    std::vector<Write> step;
+    places->clear();
+    for (size_t k = 0; k < to; k++)
+      if (k >= from || watched[k].file.rfind(stock_roads::GOODS_FILES, 0) == 0) {
+        step.push_back(watched[k]);
+        places->push_back(static_cast<long>(k + 1));
+      }
+    return step;
+  }
+
+  // The changes A left cut off in the firm's tables mended, as the next
+  // workstation to open or lock them would (each told in a box, passed
+  // here): B's keys meet no box of A's.
+  void MendWhatALeft() {
+    ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"), 0);
+    OpenFirmRegister();
+    for (int (*open)(int) : {OpenZ5TOWA, OpenZ5ROZL, OpenZ5KASA, OpenZ5MAPR, OpenZ5MAPE}) open(OPEN_DBF_MUST_EXIST);
+    d4close_all(&env->engine);
+    env->engine.error_code = 0;
+    HeadlessSetScript("");
+  }
+
+  // B started on the firm, in the sales register: it waits there, having
+  // made its sign, until let go; then it sells `quantity` and ends.
+  void StartB(const std::string& quantity) {
+    const std::string in = dir + "b-in", go = dir + "b-go";
+    for (const std::string& file : {in, go, dir + "b-screen.txt"}) std::remove(file.c_str());
+    const std::string keys = std::string(LOGO) + INTO_SALES + "{TOUCH " + in + "}{AWAIT " + go + "}" +
+                             stock_roads::SaleOf(quantity) + stock_roads::OUT + "z";
+    const std::string command = "cd '" + firm + "' && exec env ZELSAL_HOME='" + home + "' ZELKIT_DATE='" + date +
+                                "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "' ZELKIT_DUMP='" + dir +
+                                "b-screen.txt' '" + ZELSAL_BINARY + "' >'" + dir + "b-out.txt' 2>&1";
+    b = fork();
+    if (b == 0) {
+      execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_TRUE(AwaitSign(in)) << "B never opened the register\n" << ReadFile(dir + "b-out.txt");
+  }
+  // B let go to sell, and awaited to its end; its exit status.
+  int FinishB() {
+    WriteFile(dir + "b-go", "");
+    int status = 0;
+    const bool ended = AwaitChildEnd(b, &status, "B to sell and end");
+    b = -1;
+    bScreen = Text(ReadFile(dir + "b-screen.txt"));
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "B ended with " << status << "\n" << ReadFile(dir + "b-out.txt") << bScreen;
+    return status;
+  }
+  void TearDown() override {
+    if (b > 0) {
+      kill(b, SIGKILL);
+      waitpid(b, nullptr, 0);
+    }
+    WatchedSalesRoadTest::TearDown();
+  }
+
+  // The firm as it stands (stock_roads::Standing), its lines' flags read
+  // as any reader of them reads them: a change left in flight settled
+  // first. Lines of deleted headers stand no more.
+  stock_roads::Standing Stands() {
+    stock_roads::Standing out;
+    OpenFirmRegister();
+    if (HasFatalFailure()) return out;
+    EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+    const bool warehouse = OpenZ5MAPE(OPEN_DBF_MUST_EXIST) == 0;
+    if (warehouse) {
+      EXPECT_EQ(SettleStockOf(Z5MAPE.table), 0);
+    }
+    EXPECT_EQ(OpenZ5TOWA(0), 0);
+    DbTable* goods = Z5TOWA.table;
+    for (long r = 1; r <= d4reccount(goods); r++)
+      if (d4go(goods, r) == 0 && !d4deleted(goods) && FieldText(goods, "KOD").rfind(stock_roads::GOODS, 0) == 0)
+        out.stock = f4double(d4field(goods, "ILO"));
+    DbTable* headers = Z5SPRZ.table;
+    DbTable* lines = Z5SPRE.table;
+    for (long h = 1; h <= d4reccount(headers); h++) {
+      if (d4go(headers, h) != 0 || d4deleted(headers)) continue;
+      const bool byB = FieldText(headers, "NA1").rfind(stock_roads::B_BUYER, 0) == 0;
+      const long rec = f4long(d4field(headers, "REC"));
+      const int kind = f4int(d4field(headers, "TYV"));
+      std::string shown = Trim(FieldText(headers, "PRE")) + "/" + Trim(FieldText(headers, "NRV")) + ":";
+      for (long l = 1; l <= d4reccount(lines); l++) {
+        if (d4go(lines, l) != 0 || d4deleted(lines) || f4long(d4field(lines, "REK")) != rec) continue;
+        const double quantity = f4double(d4field(lines, kind == 3 || kind == 4 ? "ILK" : "ILO"));
+        const bool holds = f4char(d4field(lines, "STA")) == 'T';
+        (byB ? out.heldByB : out.heldByA) += holds ? quantity : 0;
+        shown += " " + Trim(FieldText(lines, "ILO")) + " " + FieldText(lines, "STA");
+      }
+      if (!byB) out.aDocuments += "[" + shown + "]";
+      if (d4go(headers, h) != 0) break;
+    }
+    // A receipt's positions holding their stock took it out.
+    const bool retail = OpenZ5PARE(OPEN_DBF_MUST_EXIST) == 0;
+    if (retail) {
+      EXPECT_EQ(SettleStockOf(Z5PARE.table), 0);
+    }
+    if (retail && OpenZ5PARA(OPEN_DBF_MUST_EXIST) == 0) {
+      DbTable* receipts = Z5PARA.table;
+      DbTable* positions = Z5PARE.table;
+      for (long h = 1; h <= d4reccount(receipts); h++) {
+        if (d4go(receipts, h) != 0 || d4deleted(receipts)) continue;
+        const long rec = f4long(d4field(receipts, "REC"));
+        std::string shown = Trim(FieldText(receipts, "PRE")) + "/" + Trim(FieldText(receipts, "NRV")) + ":";
+        for (long l = 1; l <= d4reccount(positions); l++) {
+          if (d4go(positions, l) != 0 || d4deleted(positions) || f4long(d4field(positions, "REK")) != rec) continue;
+          out.heldByA += f4char(d4field(positions, "STA")) == 'T' ? f4double(d4field(positions, "ILO")) : 0;
+          shown += " " + Trim(FieldText(positions, "ILO")) + " " + FieldText(positions, "STA");
+        }
+        out.aDocuments += "[" + shown + "]";
+        if (d4go(receipts, h) != 0) break;
+      }
+    }
+    // A warehouse receipt's lines holding their stock put it in.
+    if (warehouse && OpenZ5MAPR(OPEN_DBF_MUST_EXIST) == 0) {
+      DbTable* receipts = Z5MAPR.table;
+      DbTable* received = Z5MAPE.table;
+      for (long h = 1; h <= d4reccount(receipts); h++) {
+        if (d4go(receipts, h) != 0 || d4deleted(receipts)) continue;
+        const long rec = f4long(d4field(receipts, "REC"));
+        std::string shown = "PZ " + Trim(FieldText(receipts, "NUM")) + ":";
+        for (long l = 1; l <= d4reccount(received); l++) {
+          if (d4go(received, l) != 0 || d4deleted(received) || f4long(d4field(received, "REK")) != rec) continue;
+          out.heldByA -= f4char(d4field(received, "STP")) == 'T' ? f4double(d4field(received, "ILO")) : 0;
+          shown += " " + Trim(FieldText(received, "ILO")) + " " + FieldText(received, "STP");
+        }
+        out.aDocuments += "[" + shown + "]";
+        if (d4go(receipts, h) != 0) break;
+      }
+    }
+    d4close_all(&env->engine);
+    return out;
+  }
+  // The engine errors in the program directory's error log (both
+  // workstations write there).
+  std::string EngineErrors() {
+    const std::string log = ReadFile(home + "ER.Log");
+    std::string errors;
+    for (size_t at = log.find("ERRCODE"); at != std::string::npos; at = log.find("ERRCODE", at + 1))
+      errors += log.substr(at, log.find_first_of("\r\n", at) - at) + "\n";
+    return errors;
+  }
+  static std::string Trim(std::string text) {
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+  // A screen's characters without their colours.
+  static std::string Text(const std::string& screen) { return screen.substr(0, screen.find("\n\n")); }
+  static bool Shows(const std::string& screen, const std::string& text) {
+    return screen.find(text) != std::string::npos;
+  }
+
+  pid_t b = -1;
+  // B's screen where it ended.
+  std::string bScreen;
+};

@@ -1,0 +1,479 @@
+// The sales roads that move stock, each cut off at every write of its step
+// that moves KAWA250's stock on the real program (A), while B, another real
+// program in the register since before, then sells KAWA250 by the same
+// quantity or by another; then A opens the register again (the finisher)
+// and, where its road keeps no entry mark, deletes its document (which
+// gives back what its lines hold). The stock then equals the 10 less what
+// B's invoice holds and what A's standing documents hold, and A was told
+// where its document was taken back (tests/sales/stock_roads.h). The
+// warehouse receipt's line and the retail receipt's position go the same
+// way, each deleted in its own register next.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/option_sets.h"
+#include "fiscal/printer_params.h"
+#include "masterdata/warehouse_documents.h"
+#include "tests/sales/stock_roads.h"
+
+namespace {
+
+using stock_roads::OUT;
+
+// START > " Detal " > " Paragon ", the warning of the fiscal printer that
+// is not there passed.
+constexpr const char* INTO_RETAIL = "s{ENTER}dp{ENTER}";
+// START > " Magazyn " > " Przyjęcie ".
+constexpr const char* INTO_RECEIPTS = "s{ENTER}mp";
+
+// `n` Enters, each passing a field.
+std::string Enters(int n) {
+  std::string keys;
+  for (int i = 0; i < n; i++) keys += "{ENTER}";
+  return keys;
+}
+
+enum class Seed {
+  ADVANCE,     // FZ/1 of KAWA250 x 3 in the auxiliary register, 10 in stock
+  GOODS,       // KAWA250 alone, 10 in stock
+  FV1,         // FV/1 of KAWA250 x 3 holding its stock, 7 left
+  WAREHOUSE,   // KAWA250 at 10, a sub-warehouse to receive from; receipts take stock as entered
+  EXCHANGE,    // KAWA250 at 10, taken by imports; FV/1 of KAWA250 x 3 exported by another installation
+  RETAIL,      // KAWA250 at 10, taken by receipts' positions as entered; no fiscal printer
+  WAREHOUSE_EXCHANGE   // WAREHOUSE, its receipts' imports taking stock; an issue of KAWA250 x 3 exported to it
+};
+
+// A's documents standing at the end, each as its number with its lines'
+// quantities and STA, and what they hold.
+struct Left {
+  const char* documents;
+  double held;
+};
+constexpr Left NOTHING = {"", 0};
+constexpr Left FV1_WHOLE = {"[FV/1: 3.0000 T]", 3};
+
+struct Road {
+  const char* name;
+  Seed seed;
+  // From START: to the key that runs the step, {WATCH} before it; and the
+  // keys after it, out of the register.
+  std::string step, rest;
+  // The register A opens next, from START, and A's own next step there
+  // when its road keeps no mark.
+  const char* next = INTO_SALES;
+  std::string then = "";
+  // What the opening tells of A's document cut from the step's write
+  // `marked` on (from 1), when its road marks it (none: nothing told).
+  const char* told = nullptr;
+  size_t marked = 1;
+  // What A's documents are left at, cut before that write and from it on.
+  Left beforeMark = NOTHING, fromMark = NOTHING;
+  // The files of the step's writes, the first of the goods' to the last of
+  // their journal's.
+  std::vector<const char*> writes = {};
+};
+
+// " Usuń " of the register's current document, answered yes, the stock
+// report's pause passed.
+const std::string DELETE_DOCUMENT = "mut{HOME}{HOME}";
+
+const Road ROADS[] = {
+    // " Dodaj " > " 1. KOŃCOWA do zaliczkowych ", FZ/1 picked, the number
+    // window and "Dodano fakturę nr" passed; the end of the gathering takes
+    // the invoice's goods.
+    {.name = "FinalInvoice",
+     .seed = Seed::ADVANCE,
+     .step = std::string(INTO_SALES) + "o" + Enters(6) + "{WATCH}{ESC}",
+     .rest = "{ENTER}",
+     .told = "Dokument FV/1 nie został zapisany:",
+     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
+    // " Usuń " of FV/1: its header marked once its settlement is held, after
+    // the goods are held and before the stock goes back.
+    {.name = "Deletion",
+     .seed = Seed::FV1,
+     .step = std::string(INTO_SALES) + "mu{WATCH}t",
+     .rest = "{HOME}{HOME}",
+     .told = "Dokument FV/1 nie został do końca usunięty:",
+     .marked = 3,
+     .beforeMark = FV1_WHOLE,
+     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
+                "Z5SPRE25.MRK", "Z5TOWA25.STK"}},
+    // A new invoice's line KAWA250 x 3 saved in its form, then the invoice.
+    {.name = "NewLine",
+     .seed = Seed::GOODS,
+     .step = std::string(INTO_SALES) + "d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}" +
+             "Odbiorca Testowy{F4}KAWA250{ENTER}{ENTER}3" + Enters(6) + "{WATCH}{F2}t",
+     .rest = "{ESC}{ESC}{ESC}{F2}t{ESC}",
+     .told = "Dokument FV/1 nie został zapisany:",
+     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
+    // " Modyfikuj " > " Pozycje " of FV/1, its line changed to 5.
+    {.name = "ChangedLine",
+     .seed = Seed::FV1,
+     .step = std::string(INTO_SALES) + "mp{ALT+M}{ENTER}{ENTER}5{WATCH}{F2}t",
+     .rest = "",
+     .then = DELETE_DOCUMENT,
+     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.STK",
+                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
+                "Z5TOWA25.STK"}},
+    // " Modyfikuj " > " Pozycje " of FV/1, its line deleted.
+    {.name = "DeletedLine",
+     .seed = Seed::FV1,
+     .step = std::string(INTO_SALES) + "mpu{WATCH}t",
+     .rest = "",
+     .then = DELETE_DOCUMENT,
+     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
+                "Z5SPRE25.MRK", "Z5TOWA25.STK"}},
+    // Ctrl+C of FV/1, its number and date offered: FV/2 takes its goods;
+    // the stock report's pause, then FV/2's header saved.
+    {.name = "Copy",
+     .seed = Seed::FV1,
+     .step = std::string(INTO_SALES) + "{CTRL+C}{WATCH}{F2}",
+     .rest = "{F2}t",
+     .told = "Dokument FV/2 nie został zapisany:",
+     .beforeMark = FV1_WHOLE,
+     .fromMark = FV1_WHOLE,
+     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
+    // " Modyfikuj " > " Koryguj " of FV/1, its header given a reason, its
+    // line corrected from 3 to 2 and saved, and the question of its side
+    // before the correction answered yes: the correction returns one.
+    {.name = "Correction",
+     .seed = Seed::FV1,
+     .step = std::string(INTO_SALES) + "mk{F2}" + Enters(16) + "Zwrot towaru{F2}tm" + Enters(8) +
+             "2{ENTER}{F2}t{WATCH}t",
+     .rest = "",
+     .told = "Dokument FK/1 nie został zapisany:",
+     .beforeMark = FV1_WHOLE,
+     .fromMark = FV1_WHOLE,
+     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
+    // " Menu " > " Import " of FV/1, the year and the directory offered, T;
+    // the imported document's deletion next.
+    {.name = "SalesImport",
+     .seed = Seed::EXCHANGE,
+     .step = std::string(INTO_SALES) + "ei{ENTER}{ENTER}{WATCH}t",
+     .rest = "{HOME}{HOME}",
+     .then = DELETE_DOCUMENT,
+     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MDX",
+                "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
+                "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5TOWA25.STK"}},
+    // " Magazyn " > " Przyjęcie ", a new receipt from the sub-warehouse, its
+    // line KAWA250 x 3 saved (the stock report's pause), then the receipt;
+    // its deletion next.
+    {.name = "WarehouseLine",
+     .seed = Seed::WAREHOUSE,
+     .step = std::string(INTO_RECEIPTS) +
+             "{INS}150325{ENTER}PODMAG{ENTER}{F4}KAWA250{ENTER}3{ENTER}{ENTER}{ENTER}20{ENTER}{WATCH}{F2}t",
+     .rest = "{ENTER}{ESC}{ESC}{ESC}{F2}t{ESC}",
+     .next = INTO_RECEIPTS,
+     .then = "ut{HOME}{HOME}",
+     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5TOWA25.STK"}},
+    // " Dopisz " of a receipt, 1. ZWYKŁY, its position KAWA250 x 3 saved
+    // (the stock report's pause), the positions left and the receipt saved
+    // (the next receipt's menu left); its deletion next: " Modyfikuj " >
+    // " Usuń " > " Paragon ", answered yes.
+    {.name = "ReceiptPosition",
+     .seed = Seed::RETAIL,
+     .step = std::string(INTO_RETAIL) + "d{ENTER}3{ENTER}KAWA250" + Enters(7) + "{F2}{WATCH}T",
+     .rest = "{ENTER}{ESC}{ESC}{ESC}{F2}{ESC}",
+     .next = INTO_RETAIL,
+     .then = "mupt{HOME}{HOME}",
+     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF",
+                "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
+                "Z5PARE25.DBF", "Z5TOWA25.STK"}},
+    // " Import " in the receipts' register from C:\WYMIANA\, started: the
+    // central warehouse's issue becomes a receipt taking its stock; its
+    // deletion next.
+    {.name = "WarehouseImport",
+     .seed = Seed::WAREHOUSE_EXCHANGE,
+     .step = std::string(INTO_RECEIPTS) + "pC:\\WYMIANA\\{ENTER}{WATCH}t",
+     .rest = "{ENTER}",
+     .next = INTO_RECEIPTS,
+     .then = "ut{HOME}{HOME}",
+     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5MAPE25.MDX",
+                "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX",
+                "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5TOWA25.STK"}},
+};
+
+// A case: the road, and the write of its step (from 1) it is cut at; a
+// case of a few seconds each, the kill or the refusals followed by B's two
+// sales and A's next openings.
+struct Cut {
+  size_t road, write;
+};
+std::vector<Cut> EveryStockWrite() {
+  std::vector<Cut> all;
+  for (size_t r = 0; r < std::size(ROADS); r++)
+    for (size_t k = 1; k <= ROADS[r].writes.size(); k++) all.push_back({r, k});
+  return all;
+}
+std::string CutName(const ::testing::TestParamInfo<Cut>& info) {
+  return std::string(ROADS[info.param.road].name) + "Write" + std::to_string(info.param.write);
+}
+
+// B's two sales: the quantity A's step moves, and another.
+const char* const B_QUANTITIES[] = {"3", "2"};
+
+class StockRoadCutTest : public StockRoadTest, public ::testing::WithParamInterface<Cut> {
+ protected:
+  const Road& road() const { return ROADS[GetParam().road]; }
+  // A's road from START to its end.
+  std::string Keys() const { return std::string(LOGO) + road().step + road().rest + OUT; }
+
+  // The road's firm kept aside, and the step's writes, pinned; their
+  // places among the watched writes into `places`.
+  std::vector<Write> Start(std::vector<long>* places) {
+    switch (road().seed) {
+      case Seed::ADVANCE: MakeFirmWithAdvance(); break;
+      case Seed::GOODS:
+        MakeFirmWithKawa("10");
+        d4close_all(&env->engine);
+        break;
+      case Seed::FV1: MakeFirmWithFV1(); break;
+      case Seed::WAREHOUSE: MakeFirmWithWarehouse(); break;
+      case Seed::EXCHANGE: MakeFirmWithExchange(); break;
+      case Seed::RETAIL: MakeFirmWithRetail(); break;
+      case Seed::WAREHOUSE_EXCHANGE: MakeFirmWithWarehouseExchange(); break;
+    }
+    if (HasFatalFailure()) return {};
+    KeepFirm();
+    const std::vector<Write> watched = WatchedWrites(Keys());
+    const std::vector<Write> step = StockStep(watched, places);
+    std::string all;
+    for (const Write& w : watched) all += w.file + " ";
+    std::string files;
+    for (const Write& w : step) files += w.file + " ";
+    std::string pinned;
+    for (const char* file : road().writes) pinned += std::string(file) + " ";
+    EXPECT_EQ(files, pinned);
+    EXPECT_FALSE(step.empty()) << "the road's writes: " << all << "\n" << ReadFile(home + "ER.Log");
+    return step;
+  }
+  // FZ/1 of 01-03-2025, the advance invoice of the auxiliary register: one
+  // line of KAWA250 x 3, unpaid; final invoices take their own lines' goods.
+  void MakeFirmWithAdvance() {
+    MakeFirmWithKawa("10");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(LoadEwidencjeOptions(), 0);
+    salesOptions.stockRulesForAuxiliary = 'N';
+    ASSERT_EQ(SaveEwidencjeOptions(), 0);
+    ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
+    ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_AUX_SECOND), 0);
+    AppendSalesDocument(Z5SPRZ_2, Z5SPRE_2, 1, 11, "FZ", "20250301",
+                        {{"RE4", "T"}, {"NIP", "5210000000"}, {"NET", "60"}, {"VAT", "13.80"}, {"BRU", "73.80"},
+                         {"ZAP", "N"}, {"PLA", "PRZELEW"}},
+                        {{{"KOT", stock_roads::GOODS}, {"NA1", "Kawa 250 g"}, {"ILO", "3"}, {"CNB", "20"},
+                          {"CNR", "20"}, {"CBB", "24.60"}, {"CBR", "24.60"}, {"VAT", "1"}, {"VAS", "23"},
+                          {"WNE", "60"}, {"WAV", "13.80"}, {"WAB", "73.80"}, {"ZRP", "1"}, {"STA", "T"}}});
+    d4close_all(&env->engine);
+  }
+
+  // FV/1 exported through the program of another installation (its own
+  // program directory and firm), by VAT date from the period offered, and
+  // put where this installation's import reads it; this installation's
+  // firm with KAWA250 at 10, taken out of stock by imported lines.
+  void MakeFirmWithExchange() {
+    const std::string drive = dir + "c/";
+    std::filesystem::create_directories(drive + "Zelm_eksport");
+    std::filesystem::create_directories(drive + "Zelm_import");
+    setenv("ZELSAL_DRIVE_C", drive.c_str(), 1);
+    const std::string ours = home;
+    MakeDir("exporting");
+    home = dir + "exporting/";
+    MakeFirmWithFV1();
+    if (HasFatalFailure()) return;
+    RunToEnd(std::string(LOGO) + INTO_SALES + "ex{DOWN}{ENTER}{ENTER}{ENTER}{ENTER}t" + OUT);
+    for (const char* name : {"Z5SPEX25.DBF", "Z5ESEX25.DBF", "Z5ESEX25.MDX", "Z5SOEX25.DBF", "Z5SOEX25.MDX"})
+      std::filesystem::copy_file(drive + "Zelm_eksport/" + name, drive + "Zelm_import/" + name);
+    home = ours;
+    MakeFirmWithKawa("10");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(LoadEwidencjeOptions(), 0);
+    salesOptions.stockOnImport = 'T';
+    ASSERT_EQ(SaveEwidencjeOptions(), 0);
+    d4close_all(&env->engine);
+  }
+  void TearDown() override {
+    unsetenv("ZELSAL_DRIVE_C");
+    StockRoadTest::TearDown();
+  }
+
+  // KAWA250 at 10, the warehouse's receipts numbered by themselves and
+  // taking stock as their lines are entered, the sub-warehouse PODMAG.
+  void MakeFirmWithWarehouse() {
+    MakeFirmWithKawa("10");
+    if (HasFatalFailure()) return;
+    d4close_all(&env->engine);
+    RunToEnd(std::string(LOGO) + INTO_RECEIPTS + OUT);
+    ASSERT_EQ(LoadMagazynOptions(), 0);
+    warehouseOptions.stockOnEntry = 'T';
+    warehouseOptions.autoNumbering = 'T';
+    ASSERT_EQ(SaveMagazynOptions(), 0);
+    ASSERT_EQ(OpenZ5KHNT(0), 0);
+    AppendRecord(Z5KHNT.table, {{"KOD", "PODMAG"}, {"NA1", "Podmagazyn Północ"}, {"MIA", "Gdańsk"}, {"TYP", "4"},
+                                {"STA", "A"}});
+    d4close_all(&env->engine);
+  }
+
+  // The central warehouse's issue of KAWA250 x 3 to the sub-warehouse
+  // FILIA, exported by its firm (another folder) where FILIA's import
+  // reads it (C:\WYMIANA\); FILIA's firm as MakeFirmWithWarehouse makes
+  // it, its imports taking stock.
+  void MakeFirmWithWarehouseExchange() {
+    const std::string drive = dir + "c/";
+    std::filesystem::create_directories(drive + "WYMIANA");
+    setenv("ZELSAL_DRIVE_C", drive.c_str(), 1);
+    MakeDir("centrala");
+    TransDir(EnvFromDiskPath(dir + "centrala/").c_str(), &env->dataPath);
+    ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
+    env->settlementYear = 2025;
+    stronaMagazynu = &STRONA_WYDAN;
+    std::strcpy(warehouseOptions.warehouseCode, "CENTRALA");
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    AppendNamed(Z5TOWA, {{"KOD", stock_roads::GOODS}, {"NA1", "Kawa 250 g"}, {"ILO", "50"}, {"STA", "A"},
+                         {"CSN", "20"}, {"CZN", "15"}});
+    // The export opens the goods itself.
+    d4close(Z5TOWA.table);
+    ASSERT_EQ(OpenZ5MAWY(0), 0);
+    ASSERT_EQ(OpenZ5MAWE(0), 0);
+    AppendNamed(Z5MAWY, {{"NUM", "1"}, {"DAT", "20250305"}, {"REC", "1"}, {"KOO", "FILIA"}, {"NA1", "FILIA"}});
+    AppendNamed(Z5MAWE, {{"KOT", stock_roads::GOODS}, {"NA1", "Kawa 250 g"}, {"ILO", "3"}, {"CEN", "15"},
+                         {"CEB", "18.45"}, {"REK", "1"}, {"NUM", "1"}, {"DAT", "20250305"}, {"STP", "T"}});
+    ASSERT_EQ(eksport_do_katalogu(EnvFromDiskPath(drive + "WYMIANA/").c_str(), "20250301", "20250331", "FILIA"), 0);
+    d4close_all(&env->engine);
+    zamknij_okno_raportu(0);
+    stronaMagazynu = nullptr;
+    MakeFirmWithWarehouse();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(LoadMagazynOptions(), 0);
+    std::strcpy(warehouseOptions.warehouseCode, "FILIA");
+    warehouseOptions.stockOnImport = 'T';
+    ASSERT_EQ(SaveMagazynOptions(), 0);
+  }
+
+  // KAWA250 at 10, the receipts' positions taking it out of stock as they
+  // are entered, the receipts' list opened first, nothing printed on save.
+  void MakeFirmWithRetail() {
+    MakeFirmWithKawa("10");
+    if (HasFatalFailure()) return;
+    d4close_all(&env->engine);
+    ASSERT_EQ(CzytajParametryDETAL(), 0);
+    parametryDetal.updateStock = 'T';
+    parametryDetal.printAfterSave = 'N';
+    parametryDetal.entryStart = 2;
+    std::strcpy(parametryDetal.receiptIdent, "PA");
+    ASSERT_EQ(ZapiszParametryDETAL(), 0);
+  }
+
+  // After A's cut and B's sale of `quantity`: A's next opening of the
+  // register (and its own next step there), what it tells, and the stock.
+  // A killed at the step's write `killed` (from 1) left its documents as
+  // the road says; refused (0), they hold what their flags say.
+  void ExpectSettled(const char* quantity, size_t killed) {
+    const bool then = !road().then.empty();
+    const std::vector<std::string> views = RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES +
+                                                      (then ? road().then + "{VIEW}" : "") + OUT);
+    ASSERT_EQ(views.size(), static_cast<size_t>(stock_roads::OPENING_VIEWS + then));
+    std::string shown;
+    for (const std::string& view : views) shown += Text(view) + "\n";
+    const bool marked = killed > 0 && road().told && killed >= road().marked;
+    if (killed > 0) {
+      EXPECT_EQ(Shows(shown, road().told ? road().told : "nie został"), marked) << shown;
+      EXPECT_EQ(Shows(shown, "Jego "), marked) << shown;
+    }
+    EXPECT_FALSE(Shows(shown, "Sprawdź stan towaru")) << shown;
+    // No box left drawn over the register once the opening is done.
+    for (const char* box : {"Naciśnij dowolny klawisz", "nie został", "Sprawdź"})
+      EXPECT_FALSE(Shows(views.back(), box)) << box << "\n" << Text(views.back());
+    const stock_roads::Standing now = Stands();
+    const double sold = std::stod(quantity);
+    EXPECT_EQ(now.heldByB, sold) << "B's invoice\n" << bScreen;
+    if (killed > 0) {
+      const Left& left = killed >= road().marked ? road().fromMark : road().beforeMark;
+      EXPECT_EQ(now.aDocuments, left.documents);
+      EXPECT_EQ(now.stock, stock_roads::UNHELD - sold - left.held) << now.aDocuments;
+    }
+    // Whatever A's documents hold, the stock is the rest.
+    EXPECT_EQ(now.stock, stock_roads::UNHELD - sold - now.heldByA) << now.aDocuments;
+  }
+};
+
+// Killed right after each write of the step, B selling 3 or 2 before A's
+// next opening.
+TEST_P(StockRoadCutTest, AStepKilledAtEachStockWriteLeavesTheStockAsTheStandingLinesHoldIt) {
+  std::vector<long> places;
+  const std::vector<Write> step = Start(&places);
+  if (HasFatalFailure() || step.empty()) return;
+  const size_t k = GetParam().write;
+  ASSERT_LE(k, step.size());
+  for (const char* quantity : B_QUANTITIES) {
+    SCOPED_TRACE("killed at the step's write " + std::to_string(k) + " of " + step[k - 1].file + ", B sells " +
+                 quantity);
+    PutFirmBack();
+    std::remove((home + "ER.Log").c_str());
+    StartB(quantity);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(RunKilledAt(Keys(), places[k - 1]));
+    MendWhatALeft();
+    FinishB();
+    ExpectSettled(quantity, k);
+    EXPECT_EQ(EngineErrors(), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadCutTest, ::testing::ValuesIn(EveryStockWrite()), CutName);
+
+#ifdef ZELSAL_TEST_FAULTS
+// A refused step's boxes, however many, each passed by Esc (no to "Czy
+// kontynuować operację ?"); more Escs lead out of the register.
+const std::string REFUSAL_BOXES =
+    "{VIEW}{ESC}{VIEW}{ESC}{VIEW}{ESC}{VIEW}{ESC}{VIEW}{ESC}{VIEW}{ESC}{ESC}{ESC}{ESC}{ESC}";
+
+// How many writes the disk refuses from the step's write on, and what B
+// sells then: a refused write alone is put back by A itself; refused with
+// its put-backs, the change is left to the journal, which judges it by the
+// stock, when B moves the same quantity.
+const std::pair<long, const char*> REFUSALS[] = {{1, "2"}, {4, "3"}};
+
+class StockRoadRefusalTest : public StockRoadCutTest {};
+
+// The disk full from each write of the step on, for that write alone (a
+// goods' write refused puts the goods back; the line's refused, its goods
+// go back) or for four (their put-back refused too: the journal keeps the
+// change for its settling); A passes its boxes and leaves, B sells, and A
+// opens the register again.
+TEST_P(StockRoadRefusalTest, AStepRefusedFromEachStockWriteOnLeavesTheStockAsTheStandingLinesHoldIt) {
+  std::vector<long> places;
+  const std::vector<Write> step = Start(&places);
+  if (HasFatalFailure() || step.empty()) return;
+  std::string keys = std::string(LOGO) + road().step;
+  keys.erase(keys.find(WATCH_SIGN), std::string(WATCH_SIGN).size());
+  const size_t k = GetParam().write;
+  ASSERT_LE(k, step.size());
+  for (const auto& [refusals, quantity] : REFUSALS) {
+    SCOPED_TRACE("the disk full from the step's write " + std::to_string(k) + " of " + step[k - 1].file + " for " +
+                 std::to_string(refusals) + ", B sells " + quantity);
+    PutFirmBack();
+    StartB(quantity);
+    if (HasFatalFailure()) return;
+    environment = FullFrom(step[k - 1], refusals);
+    const Stopped a = RunStopping(keys + REFUSAL_BOXES + OUT + "z");
+    environment.clear();
+    EXPECT_EQ(a.exit, 0) << ReadFile(dir + "out.txt") << Text(a.screen);
+    std::string told;
+    for (const std::string& view : a.views) told += Text(view) + "\n";
+    EXPECT_FALSE(Shows(told, "Sprawdź stan towaru")) << told;
+    MendWhatALeft();
+    FinishB();
+    ExpectSettled(quantity, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadRefusalTest, ::testing::ValuesIn(EveryStockWrite()), CutName);
+#endif  // ZELSAL_TEST_FAULTS
+
+}  // namespace
