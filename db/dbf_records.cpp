@@ -356,6 +356,29 @@ int d4append_blank(DbTable* table) {
   return d4append(table);
 }
 
+namespace {
+
+// The record an append wrote past a count it could not raise goes again,
+// the end-of-file mark after the last one counted, so that no read past the
+// last record finds it. Its own refusals are stored quietly: the append's
+// error stays the one reported.
+void cut_uncounted(DbTable* table, long count) {
+  DbEngine* engine = table->engine;
+  int saved = e4set_code(engine, 0);
+  {
+    DbEngineSwitch quiet(engine->errors_quiet, 1);
+    long end = d4record_position(table, count + 1);
+    const char mark = (char)DBF_END_OF_FILE;
+    bool marked = file4write(&table->file, end, &mark, 1) == 0;
+    e4set_code(engine, 0);
+    file4len_set(&table->file, marked ? end + 1 : end);
+  }
+  e4set_code(engine, saved);
+  table->record_count = -1;
+}
+
+}  // namespace
+
 int d4append(DbTable* table) {
   if (table == nullptr) e4fatal_stop(e4parm, "d4append()");
   DbEngine* engine = table->engine;
@@ -401,12 +424,17 @@ int d4append(DbTable* table) {
     return result;
   }
   if (took_index && d4unlock_index(table) < 0) result = -1;
-  if (result >= 0) result = d4append_data(table);
+  bool written = false;
+  if (result >= 0) {
+    result = d4append_data(table);
+    written = result == 0;
+  }
   if (result == 0) result = d4update_header(table, 1, 1);
   if (result != 0) {
-    // The record is not counted: its keys (RECNO() still its number) go at
-    // once, or the index is mended as one whose write failed (its mark
-    // stands until then).
+    // The record is not counted: written, it is cut off again; its keys
+    // (RECNO() still its number) go at once, or the index is mended as one
+    // whose write failed (its mark stands until then).
+    if (written) cut_uncounted(table, count);
     if (db_index_remove_appended(table, count + 1) == 0) {
       table->data_pending = 0;
       db_mark_done(table);

@@ -21,6 +21,7 @@
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "sales/document_copies.h"
+#include "sales/interrupted_entry.h"
 #include "sales/numbering.h"
 #include "sales/payments.h"
 #include "sales/register_actions.h"
@@ -149,19 +150,27 @@ void NumberHeader(DbTable* h, const Number& number) {
   }
 }
 
-// Marks deleted the records from `first` on: a copy that failed leaves no
-// half document (its lines took no stock).
-void Drop(DbTable* t, long first) {
+// Marks deleted the records of `t` from `first` on, under the target's
+// whole locks: what a copy into another year's register appended before it
+// stopped (it has no settlement entry, and its lines took no stock). False
+// when one stayed.
+bool Drop(DbTable* t, long first) {
+  bool dropped = true;
   for (long n = first; n <= d4reccount(t); n++) {
-    if (d4go(t, n) != 0) continue;
+    if (d4go(t, n) != 0) {
+      dropped = false;
+      continue;
+    }
     d4delete(t);
-    d4write(t, n);
+    dropped = d4write(t, n) == 0 && dropped;
   }
-  d4flush(t);
+  return d4flush(t) == 0 && dropped;
 }
 
-// One gathered header with its lines and recipient into the target.
-int AppendOne(TableHandles& headers, TableHandles& lines, TableHandles& recipients, const Number& number) {
+// One gathered header with its lines and recipient into the target; the
+// header's record into `appended` once it is appended.
+int AppendOne(TableHandles& headers, TableHandles& lines, TableHandles& recipients, const Number& number,
+              long* appended) {
   DbTable* source = SprzCopy.table;
   DbTable* h = headers.table;
   DbTable* l = lines.table;
@@ -179,8 +188,9 @@ int AppendOne(TableHandles& headers, TableHandles& lines, TableHandles& recipien
   f4assign_long(F(h, "REC"), rec);
   f4assign_char(F(h, "ZAP"), 'N');
   ClearCopiedHeader(h);
-  set_pass_inf(0, F(h, "INF"));
+  KeepHeaderEntryMark(F(h, "INF"));
   if (d4append(h) != 0) return -1;
+  *appended = d4recno(h);
   int rc = SeekEsexByRek(sourceRec);
   for (; rc == 0 && !d4eof(SpreCopy.table) && f4long(F(SpreCopy.table, "REK")) == sourceRec;
        rc = d4skip(SpreCopy.table, 1)) {
@@ -215,6 +225,90 @@ int LockTarget(DbTable* headers, DbTable* lines) {
   if (set_lock(lines, -1) == 0) return 0;
   d4unlock(headers);
   return -1;
+}
+
+void UnlockTarget(DbTable* headers, DbTable* lines) {
+  d4unlock(lines);
+  d4unlock(headers);
+}
+
+// The first of the copies `from` to `to` (from 0, `to` not included) whose
+// number a document of the kind holds in the target, read under its whole
+// locks; NONE_TAKEN, or TABLE_ERROR.
+constexpr long NONE_TAKEN = -1, TABLE_ERROR = -2;
+long FirstTaken(DbTable* headers, size_t from, size_t to) {
+  std::set<std::string> taken;
+  if (TakenNumbers(headers, &taken) != 0) return TABLE_ERROR;
+  for (size_t n = from; n < to; n++)
+    if (taken.count(KeyOf(NumberOf(static_cast<int>(n))))) return static_cast<long>(n);
+  return NONE_TAKEN;
+}
+
+void TellTaken(long n) { MessageWindow(MB_WARNING, MSG_NUMBER_EXISTS, Shown(NumberOf(static_cast<int>(n))).c_str()); }
+
+// Where one document's copy stopped: its number taken, or the copy failed
+// (and is gone, or left marked for the next opening with its take-back's
+// own notice, or left untold yet).
+enum class CopyStop { NONE, NUMBER_TAKEN, FAILED, LEFT_UNTOLD };
+
+// The gathered document current in the copies, copied as the n-th: its
+// header bears the entry's mark from its append to its stamp, so that a
+// workstation cut off meanwhile leaves it for the next opening of its
+// register to take back. It is appended whole under the target's whole
+// locks, its number weighed there again (another workstation may have
+// taken it since the run began); another year's gets its stamp there, the
+// working year's its settlement entry and its stamp once they are let go
+// (a wait for the settlements holds up no other workstation). Stopped, it
+// is taken back; one whose take-back stopped stays marked, told so by it.
+CopyStop CopyOne(int target, TableHandles& headers, TableHandles& lines, TableHandles& recipients, size_t n) {
+  DbTable* h = headers.table;
+  DbTable* l = lines.table;
+  if (BeginHeaderEntry(nullptr, HeaderWork::ENTRY, &headers) != 0) return CopyStop::FAILED;
+  if (LockTarget(h, l) != 0) {
+    EndHeaderEntry();
+    return CopyStop::FAILED;
+  }
+  long taken = FirstTaken(h, n, n + 1);
+  if (taken != NONE_TAKEN) {
+    UnlockTarget(h, l);
+    EndHeaderEntry();
+    return taken == TABLE_ERROR ? CopyStop::FAILED : CopyStop::NUMBER_TAKEN;
+  }
+  long firstHeader = d4reccount(h) + 1;
+  long firstLine = d4reccount(l) + 1;
+  long firstRecipient = recipients.table ? d4reccount(recipients.table) + 1 : 0;
+  long record = 0;
+  bool done = AppendOne(headers, lines, recipients, NumberOf(static_cast<int>(n)), &record) == 0;
+  if (target != 0) {
+    if (done) {
+      done = d4go(h, record) == 0;
+      set_pass_inf(0, F(h, "INF"));
+      done = done && d4write(h, record) == 0 && d4flush(h) == 0;
+    }
+    bool dropped = true;
+    if (!done) {
+      // The engine goes on past the refusal it has told; the header goes last.
+      DbTakeBack scope(h->engine);
+      dropped = Drop(l, firstLine);
+      if (recipients.table) dropped = Drop(recipients.table, firstRecipient) && dropped;
+      dropped = dropped && Drop(h, firstHeader);
+    }
+    UnlockTarget(h, l);
+    if (dropped)
+      EndHeaderEntry();
+    else
+      KeepHeaderEntryUnfinished();
+    return done ? CopyStop::NONE : CopyStop::FAILED;
+  }
+  UnlockTarget(h, l);
+  if (done) done = SettleNewDocument(record) == 0 && StoreNewDocumentStamp(record, 0) == 0;
+  if (done) {
+    EndHeaderEntry();
+    return CopyStop::NONE;
+  }
+  if (record > 0) return WithdrawNewDocument(record) == Withdrawn::LEFT_UNTOLD ? CopyStop::LEFT_UNTOLD : CopyStop::FAILED;
+  EndHeaderEntry();
+  return CopyStop::FAILED;
 }
 
 // The second set of another year; the main register's own auxiliary
@@ -381,10 +475,13 @@ int po_nowej_dacie_kopii(Get4*) {
 int sprawdz_pierwszy_numer_kopii(Get4*) {
   TakeFirstNumber();
   if (!InWorkingYear(Run().newDate)) return 0;
+  // Weighed under the headers' lock, told once it is let go; the run weighs
+  // every number again.
   if (set_lock(Z5SPRZ.table, -1) != 0) return -1;
-  if (sprawdz_duplikat_numeru() == 0) return 0;
+  int taken = NumberTaken();
   d4unlock(Z5SPRZ.table);
-  return -1;
+  if (taken > 0) TellNumberTaken();
+  return taken == 0 ? 0 : -1;
 }
 
 int zbierz_dokumenty_do_kopii() {
@@ -436,12 +533,10 @@ int kopiuj_dokumenty_z_kopii(int target) {
   DbTable* source = SprzCopy.table;
   d4tag_select(SpreCopy.table, SpreCopy.tag[0]);
   if (d4top(source) != 0) return -1;
-  if (LockTarget(headers.table, lines.table) != 0) return -1;
-  // The numbers first, all of them, under the lock: a taken one copies nothing.
+  // Those without lines are named and passed over, before anything is locked.
   std::vector<long> withLines;
-  std::set<std::string> taken;
-  int rc = TakenNumbers(headers.table, &taken);
-  for (rc = rc == 0 ? d4top(source) : rc; rc == 0 && !d4eof(source); rc = d4skip(source, 1)) {
+  int rc = 0;
+  for (rc = d4top(source); rc == 0 && !d4eof(source); rc = d4skip(source, 1)) {
     long rec = f4long(F(source, "REC"));
     if (HasLines(rec)) {
       withLines.push_back(d4recno(source));
@@ -452,71 +547,55 @@ int kopiuj_dokumenty_z_kopii(int target) {
     named.erase(named.find_last_not_of(' ') + 1);
     Uwaga(PrintfQStr(Sys("Dokument %s nie ma pozycji - pominięto."), named.c_str()));
   }
-  int result = rc < 0 ? -1 : 0;
-  for (size_t n = 0; result == 0 && n < withLines.size(); n++) {
-    Number number = NumberOf(static_cast<int>(n));
-    if (taken.count(KeyOf(number))) {
-      MessageWindow(MB_WARNING, MSG_NUMBER_EXISTS, Shown(number).c_str());
-      result = -1;
-    }
+  if (rc < 0) return -1;
+  // The numbers first, all of them, under the locks: a taken one copies
+  // nothing, told once they are let go.
+  if (LockTarget(headers.table, lines.table) != 0) return -1;
+  long taken = FirstTaken(headers.table, 0, withLines.size());
+  UnlockTarget(headers.table, lines.table);
+  if (taken == TABLE_ERROR) return -1;
+  if (taken != NONE_TAKEN) {
+    TellTaken(taken);
+    return -1;
   }
   int copied = 0;
-  for (size_t n = 0; result == 0 && n < withLines.size(); n++) {
+  for (size_t n = 0; n < withLines.size(); n++) {
     // An end request stops the copying between its documents.
     if (EndRequested()) {
       LogBatchStoppedForEnd("skopiowano dokumentów", copied);
       break;
     }
-    long firstHeader = d4reccount(headers.table) + 1;
-    long firstLine = d4reccount(lines.table) + 1;
-    long firstRecipient = recipients.table ? d4reccount(recipients.table) + 1 : 0;
-    bool appended = d4go(source, withLines[n]) == 0 && AppendOne(headers, lines, recipients, NumberOf(copied)) == 0;
-    // The settlement entries are the working year's; a copy that cannot
-    // have its own is not kept.
-    if (appended && target == 0) {
-      int settled = d4go(headers.table, firstHeader) == 0 ? zapisz_rozliczenie_dokumentu(0) : -1;
-      appended = settled == 0 || settled == 1;
-    }
-    if (!appended) {
-      {
-        // The engine goes on past the refusal it has told.
-        DbTakeBack scope(headers.table->engine);
-        Drop(lines.table, firstLine);
-        Drop(headers.table, firstHeader);
-        if (recipients.table) Drop(recipients.table, firstRecipient);
-      }
-      MessageWindow(MB_ERROR, Sys("Kopiowanie zakończone błędnie."),
-                    PrintfQStr(Sys("Skopiowano %i dokumentów."), copied));
-      result = -1;
-      break;
-    }
+    CopyStop stop = d4go(source, withLines[n]) == 0 ? CopyOne(target, headers, lines, recipients, n) : CopyStop::FAILED;
+    if (stop == CopyStop::NUMBER_TAKEN) TellTaken(static_cast<long>(n));
+    if (stop == CopyStop::FAILED || stop == CopyStop::LEFT_UNTOLD)
+      MessageWindow(MB_ERROR, Sys("Kopiowanie zakończone błędnie."), PrintfQStr(Sys("Skopiowano %i dokumentów."), copied),
+                    stop == CopyStop::LEFT_UNTOLD ? Sys("Dokument zostanie usunięty przy następnym otwarciu rejestru.")
+                                                  : nullptr);
+    if (stop != CopyStop::NONE) return -1;
     copied++;
   }
-  d4unlock(lines.table);
-  if (target != 0) d4unlock(headers.table);
-  return result == 0 ? copied : -1;
+  return copied;
 }
 
 int CopyChosenDocuments() {
+  if (OpenWorkCopies() != 0) return -1;
+  // Gathered under the headers' lock, told once it is let go.
   DbTable* h = Z5SPRZ.table;
-  if (set_lock(h, -1) != 0) return -1;
-  int result = -1;
-  if (OpenWorkCopies() == 0) {
-    int gathered = zbierz_dokumenty_do_kopii();
-    if (gathered == 1) Uwaga(MSG_NO_LINES);
-    if (gathered < 0) Alarm(Sys("Kopiowanie zakończone błędnie."));
-    if (gathered == 0) {
-      if (InWorkingYear(Run().newDate)) {
-        result = kopiuj_dokumenty_z_kopii(0);
-      } else {
-        if (OpenYear(date4year(Run().newDate)) == 0) result = kopiuj_dokumenty_z_kopii(5);
-        CloseYear();
-      }
-    }
-    if (result > 0) Informacja(PrintfQStr(Sys("Skopiowano %i dokumentów."), result));
-    CloseWorkCopies();
-  }
+  int gathered = set_lock(h, -1) == 0 ? zbierz_dokumenty_do_kopii() : -2;
   d4unlock(h);
+  if (gathered == 1) Uwaga(MSG_NO_LINES);
+  if (gathered == -1) Alarm(Sys("Kopiowanie zakończone błędnie."));
+  int result = -1;
+  if (gathered == 0) {
+    if (InWorkingYear(Run().newDate)) {
+      result = kopiuj_dokumenty_z_kopii(0);
+    } else {
+      if (OpenYear(date4year(Run().newDate)) == 0) result = kopiuj_dokumenty_z_kopii(5);
+      CloseYear();
+    }
+  }
+  if (result > 0) Informacja(PrintfQStr(Sys("Skopiowano %i dokumentów."), result));
+  CloseWorkCopies();
   return result;
 }
 
@@ -540,7 +619,6 @@ int kopiuj_dokumenty_sprzedazy() {
   }
   std::memset(window.freeNumber, ' ', FREE_WIDTH);
   int key = ShowWindow();
-  d4unlock(Z5SPRZ.table);
   if (key == KEY_ENTER || key == KEY_F2) {
     if (Standard())
       TakeFirstNumber();

@@ -7,6 +7,7 @@
 
 #include "app/option_sets.h"
 #include "app/prompts.h"
+#include "db/db_engine.h"
 #include "db/db_errors.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -184,10 +185,15 @@ int TakeNewDocumentStock(long record, int (*rule)()) {
   return d4go(h, record) == 0 ? result : -1;
 }
 
-// The new document's header, its entry ended: its stamp of `kind` in place
-// of the entry's mark. 0; r4locked when the operator gave up its lock's
-// wait; else -1 (a lock or a write refused, told).
-int StoreStamp(long record, int kind) {
+}  // namespace
+
+int SettleNewDocument(long record) {
+  if (d4go(Z5SPRZ.table, record) != 0) return -1;
+  int settled = zapisz_rozliczenie_dokumentu(0);   // 1: none needed
+  return settled == 0 || settled == 1 ? 0 : settled == r4locked ? r4locked : -1;
+}
+
+int StoreNewDocumentStamp(long record, int kind) {
   DbTable* headers = Z5SPRZ.table;
   int locked = go_and_lock(headers, record);
   if (locked != 0) return locked == r4locked ? locked : -1;
@@ -197,6 +203,17 @@ int StoreStamp(long record, int kind) {
   return written;
 }
 
+Withdrawn WithdrawNewDocument(long record) {
+  DbTable* headers = Z5SPRZ.table;
+  // A refusal told already makes the take-back quiet (as DbTakeBack does).
+  bool quiet = headers->engine->error_code < 0;
+  TakeBackNewDocument(record);
+  if (d4recno(headers) == record && d4deleted(headers)) return Withdrawn::GONE;
+  return quiet ? Withdrawn::LEFT_UNTOLD : Withdrawn::LEFT_TOLD;
+}
+
+namespace {
+
 // The operator learns that the new document was taken back (`why`
 // r4locked: the wait for another workstation given up).
 void TellTakenBack(const char* what, int why) {
@@ -204,27 +221,31 @@ void TellTakenBack(const char* what, int why) {
   MessageWindow(MB_WARNING, Sys(what).c_str(), why == r4locked ? cause.c_str() : nullptr);
 }
 
-// The new document at `record` taken back; true when it went (a take-back
-// that stopped tells so itself, leaving it for the next opening).
-bool WithdrawNew(long record) {
-  TakeBackNewDocument(record);
-  DbTable* headers = Z5SPRZ.table;
-  return d4recno(headers) == record && d4deleted(headers);
+// The new document taken back and told so (`notSaved`), or left marked for
+// the next opening and told that (`notSavedYet`) unless its take-back told
+// it.
+void WithdrawAndTell(long record, const char* notSaved, const char* notSavedYet, int why) {
+  Withdrawn withdrawn = WithdrawNewDocument(record);
+  if (withdrawn == Withdrawn::GONE) TellTakenBack(notSaved, why);
+  if (withdrawn == Withdrawn::LEFT_UNTOLD)
+    MessageWindow(MB_WARNING, Sys(notSavedYet).c_str(), Sys("Zostanie usunięta przy następnym otwarciu rejestru.").c_str());
 }
 
 // Where a conversion stopped, told once the tables are let go.
 enum class Stop { NONE, NUMBER, NO_LINES, EXPORT, IMPORT, BEGUN, FINISHING, STOCK };
 
 // What a conversion is: the new document from the work copies (`append`),
-// what `after` does with it under the tables' locks (0, r4locked or -1),
-// the stock rule its lines take their stock by (none for corrections and
-// advance invoices), and what the operator is told when it is taken back.
-// A correction's entry goes on into its header form and lines.
+// what `after` does with it under the tables' locks (0 or -1), the stock
+// rule its lines take their stock by (none for corrections and advance
+// invoices), what the operator is told when it is taken back or left for
+// the next opening, and whether its entry goes on into its header form and
+// lines (a correction's).
 struct Conversion {
   int (*append)();
   std::function<int(long source)> after;
   int (*stock)();
   const char* notSaved;
+  const char* notSavedYet;
   bool entryGoesOn;
 };
 
@@ -232,9 +253,11 @@ struct Conversion {
 // append to its end, so that a workstation cut off anywhere leaves it for
 // the next opening to take back whole. Under the whole headers and lines
 // tables: its number, the work copies of the source, the new document
-// from them and `after`; then, the tables let go, its stock, and its own
-// stamp. Stopped anywhere, it is taken back, told, and the source is
-// current again; else the new header is.
+// from them and `after`; then, the tables let go (a wait for the
+// settlements or a stock question holds up no other workstation), its
+// settlement entry, its stock, and its own stamp. Stopped anywhere, it is
+// taken back, told, and the source is current again; else the new header
+// is.
 int Convert(const Conversion& c) {
   DbTable* h = Z5SPRZ.table;
   long source = d4recno(h);
@@ -256,14 +279,15 @@ int Convert(const Conversion& c) {
       stop = appended == APPEND_NO_LINES ? Stop::NO_LINES : appended == APPEND_FAILED ? Stop::IMPORT : Stop::BEGUN;
     if (appended == APPEND_DONE || appended == APPEND_BEGUN_FAILED) record = d4recno(h);
   }
+  if (stop == Stop::NONE && c.after && c.after(source) != 0) stop = Stop::FINISHING;
+  UnlockBoth();
   if (stop == Stop::NONE) {
-    why = c.after(source);
+    why = SettleNewDocument(record);
     if (why != 0) stop = Stop::FINISHING;
   }
-  UnlockBoth();
   if (stop == Stop::NONE && c.stock && TakeNewDocumentStock(record, c.stock) != 0) stop = Stop::STOCK;
   if (stop == Stop::NONE && !c.entryGoesOn) {
-    why = StoreStamp(record, 0);
+    why = StoreNewDocumentStamp(record, 0);
     if (why != 0) stop = Stop::FINISHING;
   }
   switch (stop) {
@@ -281,14 +305,14 @@ int Convert(const Conversion& c) {
       Alarm(Sys(stop == Stop::EXPORT ? "Eksport zakończony błędnie." : "Import zakończony błędnie.").c_str());
       break;
     case Stop::BEGUN: {
-      bool gone = WithdrawNew(record);
+      bool gone = WithdrawNewDocument(record) == Withdrawn::GONE;
       MessageWindow(MB_ERROR, Sys("Import zakończony błędnie.").c_str(),
                     Sys(gone ? "Rozpoczęty dokument usunięto." : "Rozpoczętego dokumentu nie usunięto.").c_str());
       break;
     }
     case Stop::FINISHING:
     case Stop::STOCK:
-      if (WithdrawNew(record)) TellTakenBack(c.notSaved, why);
+      WithdrawAndTell(record, c.notSaved, c.notSavedYet, why);
       break;
   }
   d4go(h, source);
@@ -328,7 +352,7 @@ int NoteHeaderFormLeft() {
 int SettleAndStoreCorrection(long record) {
   int settled = zapisz_rozliczenie_dokumentu(0);   // 1: none needed
   if (settled != 0 && settled != 1) return settled == r4locked ? r4locked : -1;
-  return StoreStamp(record, STAMP_KIND_MODIFIED);
+  return StoreNewDocumentStamp(record, STAMP_KIND_MODIFIED);
 }
 
 // A correction is entered as a new document is, from its append to the end
@@ -410,12 +434,6 @@ int CopyKind(int korekta) {
   }
 }
 
-// The new document's settlement entry; 0 (or none needed), r4locked, -1.
-int SettleNewDocument() {
-  int settled = zapisz_rozliczenie_dokumentu(0);   // 1: none needed
-  return settled == 0 || settled == 1 ? 0 : settled == r4locked ? r4locked : -1;
-}
-
 int MakeInvoiceFromProForma(int newKind) {
   DbTable* h = Z5SPRZ.table;
   Remember(h);
@@ -427,8 +445,6 @@ int MakeInvoiceFromProForma(int newKind) {
     std::string number = LinkNumber(h, F(h, "NUK"));
     char daw[8];
     std::memcpy(daw, f4ptr(F(h, "DAW")), 8);
-    int settled = SettleNewDocument();
-    if (settled != 0) return settled;
     if (d4go(h, proForma) != 0) return -1;
     f4assign_int(F(h, "TYM"), newKind);
     FldCopyString(F(h, "NUK"), number.c_str());
@@ -437,7 +453,7 @@ int MakeInvoiceFromProForma(int newKind) {
     return d4go(h, invoice);
   };
   return Convert({dopisz_z_kopii_roboczej, linkProForma, aktualizuj_stan_z_proformy,
-                  "Faktura nie została zapisana i została wycofana.", false});
+                  "Faktura nie została zapisana i została wycofana.", "Faktura nie została zapisana.", false});
 }
 
 int MakeCopyOrCorrection(int korekta, double advance) {
@@ -448,20 +464,22 @@ int MakeCopyOrCorrection(int korekta, double advance) {
   salesContext->kind = newKind;
   source.korekta = korekta;
   source.advance = !korekta && AdvanceKind(source.kind);
-  source.advanceAmount = advance;
-  auto finish = [h, newKind](long) {
-    if (source.advance) {
-      if (rozloz_zaliczke(source.advanceAmount) == 0 && sumuj_pozycje_dokumentu(0, Register()) == 0)
-        zapisz_sumy_naglowka(newKind);
-      if (d4write(h, d4recno(h)) != 0 || d4flush(h) != 0) return -1;
-    }
-    return SettleNewDocument();
+  // The copy's lines are the source's: an amount above their gross is told
+  // before the tables are locked, and spread under them as told.
+  source.advanceAmount = source.advance ? AdvanceWithinLines(advance) : advance;
+  if (source.advanceAmount < 0) return -1;
+  // An advance invoice's amount is spread over its lines.
+  auto spread = [h, newKind](long) {
+    if (rozloz_zaliczke(source.advanceAmount) == 0 && sumuj_pozycje_dokumentu(0, Register()) == 0)
+      zapisz_sumy_naglowka(newKind);
+    return d4write(h, d4recno(h)) == 0 && d4flush(h) == 0 ? 0 : -1;
   };
   bool stock = !korekta && !source.advance;
-  return Convert({[] { return dopisz_kopie_lub_korekte(source.korekta); }, finish, stock ? aktualizuj_stan_kopii : nullptr,
+  return Convert({[] { return dopisz_kopie_lub_korekte(source.korekta); },
+                  source.advance ? std::function<int(long)>(spread) : nullptr, stock ? aktualizuj_stan_kopii : nullptr,
                   korekta ? "Korekta nie została zapisana i została wycofana."
                           : "Kopia dokumentu nie została zapisana i została wycofana.",
-                  korekta != 0});
+                  korekta ? "Korekta nie została zapisana." : "Kopia dokumentu nie została zapisana.", korekta != 0});
 }
 
 int faktura_do_proformy() {

@@ -28,10 +28,25 @@ int CopyKind(int korekta);
 // The conversions without their windows, on the current header, with the
 // context's number and new issue date already chosen: the new document
 // bears its entry's mark from its append to its end. The whole tables
-// locked, the work copies made and held, the new document appended, linked
-// and given its settlement entry; the tables let go, its goods lines take
-// their stock, and its own stamp ends the entry (a correction's entry goes
-// on into its form and lines). Stopped anywhere, it is taken back and told.
+// locked, the work copies made and held, the new document appended and
+// linked; the tables let go, it is given its settlement entry, its goods
+// lines take their stock, and its own stamp ends the entry (a correction's
+// entry goes on into its form and lines). Stopped anywhere, it is taken
+// back and told.
 // 0 (the new header current), else the source current again.
 int MakeInvoiceFromProForma(int newKind);
 int MakeCopyOrCorrection(int korekta, double advance);
+
+// The steps of a new document made so, the tables let go, shared with the
+// batch copy. Its settlement entry, the document at `record` current: 0
+// (or none needed), r4locked when the operator gave up a wait, -1.
+int SettleNewDocument(long record);
+// The new document at `record`, its entry ended: its stamp of `kind` in
+// place of the entry's mark. 0; r4locked when the operator gave up its
+// lock's wait; else -1 (a lock or a write refused, told).
+int StoreNewDocumentStamp(long record, int kind);
+// The new document at `record` taken back: gone, or left marked for the
+// next opening, told so by its take-back or, when a refusal told before
+// made the take-back quiet, to be told by the caller.
+enum class Withdrawn { GONE, LEFT_TOLD, LEFT_UNTOLD };
+Withdrawn WithdrawNewDocument(long record);

@@ -224,8 +224,23 @@ int sprawdz_sumy_dokumentu(int kind, int skip) {
              : 0;
 }
 
+double AdvanceWithinLines(double amount) {
+  bool netPrices = NetPrices();
+  double ordered = 0;
+  if (ForEachLine([&] {
+        ordered += OrderedGross(netPrices);
+        return 0;
+      }) != 0)
+    return -1;
+  if (ordered <= 0 || amount <= ordered) return amount;
+  Uwaga(Utf8ToMazText("Kwota zapłacona jest większa od wartości brutto!").c_str());
+  return ordered;
+}
+
 int rozloz_zaliczke(double amount) {
   if (amount < 0) return 0;
+  amount = AdvanceWithinLines(amount);
+  if (amount < 0) return -1;
   bool netPrices = NetPrices();
   double ordered = 0;
   std::vector<long> records;
@@ -236,10 +251,6 @@ int rozloz_zaliczke(double amount) {
       }) != 0)
     return -1;
   if (ordered > 0) {
-    if (amount > ordered) {
-      Uwaga(Utf8ToMazText("Kwota zapłacona jest większa od wartości brutto!").c_str());
-      amount = ordered;
-    }
     // The shares are rounded; the last line takes what the others left, so
     // that they add up to the amount.
     double spread = 0;

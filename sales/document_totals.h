@@ -46,8 +46,14 @@ void dodaj_pozycje_do(const double* others, double* sums);
 // (AKT non-zero, its header carries the settled totals); -1 otherwise.
 int sprawdz_sumy_dokumentu(int kind, int skip);
 // Spreads the paid amount of an advance invoice over its lines in proportion
-// to their ordered gross; 0, or -1 on a table error.
+// to their ordered gross (at most that gross, AdvanceWithinLines); 0, or -1
+// on a table error.
 int rozloz_zaliczke(double amount);
+// The paid amount of the current advance invoice as its lines can take it:
+// `amount`, or the gross they order when that is less, told in a box, so
+// that a road that spreads it under the register's locks asks first. -1 on
+// a table error.
+double AdvanceWithinLines(double amount);
 
 // The line entry of the current header: F4/F5 of a new document's header
 // form (the price mode 1 net, 2 gross; the down-arrow key code, or -1) and

@@ -41,12 +41,12 @@ constexpr int MAX_DEAD = 64;
 // the deletion has not told it yet.
 constexpr char NOTICE_DUE[] = "DOKONCZONE";
 
-// Whether this workstation's own work is under way (its slot is the
-// headers handle's), from its beginning to its end: it is begun and ended
-// by different steps of the operator, and what the work is goes into the
-// mark at its beginning. An entry left for the next opening is kept so by
-// the handle itself.
-bool underWay = false;
+// The headers table of this workstation's own work under way (its slot is
+// that handle's), from its beginning to its end, or null: it is begun and
+// ended by different steps of the operator, and what the work is goes into
+// the mark at its beginning. An entry left for the next opening is kept so
+// by the handle itself.
+TableHandles* underWay = nullptr;
 
 DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
 int SourceType() { return salesContext && salesContext->rejestr == 2 ? SOURCE_AUXILIARY_SALES : SOURCE_SALES; }
@@ -98,7 +98,7 @@ void WriteMark(DbField* stamp, HeaderWork work) {
   char text[STAMP_LEN];
   std::memset(text, ' ', sizeof text);
   char digits[16];
-  std::snprintf(digits, sizeof digits, "%0*d", SLOT_DIGITS, Z5SPRZ.table->mark_slot);
+  std::snprintf(digits, sizeof digits, "%0*d", SLOT_DIGITS, underWay->table->mark_slot);
   text[0] = WORK_LETTERS[static_cast<int>(work)];
   std::memcpy(text + 1, digits, SLOT_DIGITS);
   int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
@@ -206,16 +206,17 @@ std::string EndWhenDead(long record, const int* dead, int count, HeaderWork* wor
 
 }  // namespace
 
-int BeginHeaderEntry(DbField* stamp, HeaderWork work) {
-  int slot = db_entry_begin(Z5SPRZ.table);
+int BeginHeaderEntry(DbField* stamp, HeaderWork work, TableHandles* headers) {
+  TableHandles* t = headers ? headers : &Z5SPRZ;
+  int slot = db_entry_begin(t->table);
   if (slot == DB_ENTRY_REFUSED) return -1;
   // A table that keeps no marks has no slot: nothing is under way there.
-  underWay = slot >= 0;
+  underWay = slot >= 0 ? t : nullptr;
   if (underWay && stamp) WriteMark(stamp, work);
   return 0;
 }
 
-bool HeaderEntryUnderWay() { return underWay; }
+bool HeaderEntryUnderWay() { return underWay != nullptr; }
 
 void KeepHeaderEntryMark(DbField* stamp) {
   if (underWay && stamp) WriteMark(stamp, HeaderWork::ENTRY);
@@ -248,19 +249,19 @@ std::string HeaderMarkDetail() {
 // a dead workstation's entry, taken back at the opening, keeps its slot's.
 
 void EndHeaderEntry() {
-  if (underWay) db_entry_end(Z5SPRZ.table);
-  underWay = false;
+  if (underWay) db_entry_end(underWay->table);
+  underWay = nullptr;
 }
 
 void KeepHeaderEntryUnfinished() {
   if (!underWay) return;
-  db_entry_leave(Z5SPRZ.table);
-  underWay = false;
+  db_entry_leave(underWay->table);
+  underWay = nullptr;
 }
 
 void RemoveInterruptedEntries() {
   DbTable* t = Z5SPRZ.table;
-  underWay = false;   // a new opening: a new slot
+  underWay = nullptr;   // a new opening: a new slot
   int dead[MAX_DEAD];
   int count = db_entry_take_dead(t, dead, MAX_DEAD);
   if (count == 0) return;

@@ -21,6 +21,7 @@
 #include <string>
 
 struct DbField;
+struct TableHandles;
 
 // The work a header's mark says is under way.
 enum class HeaderWork {
@@ -40,8 +41,9 @@ constexpr int MARK_DETAIL_LENGTH = 27;
 // header's INF in the record buffer; NULL: the mark is written later by
 // KeepHeaderEntryMark). 0, or -1 when the byte could not be
 // set (the mark file's error shown): work that could not be ended after a
-// crash is not begun.
-int BeginHeaderEntry(DbField* stamp, HeaderWork work = HeaderWork::ENTRY);
+// crash is not begun. `headers` is the register's headers table unless
+// given (another year's, which its own opening ends).
+int BeginHeaderEntry(DbField* stamp, HeaderWork work = HeaderWork::ENTRY, TableHandles* headers = nullptr);
 // Whether work begun by BeginHeaderEntry is under way on this workstation
 // (a change made within a new document's entry keeps the entry's mark).
 bool HeaderEntryUnderWay();

@@ -254,10 +254,13 @@ int StandardNumber(int askDate) {
     wyrownaj_do_prawej(w.prefix, PREFIX_WIDTH);
     zapamietaj_numer(&c.next, w.prefix, w.number, w.suffix);
     if (w.askDate) std::memcpy(c.newIssueDate, w.date, 9);
-    // The number was only proposed: it counts once the whole table is ours.
+    // The number was only proposed: it counts once the whole table is
+    // ours, and one taken meanwhile is told with the table let go.
     if (set_lock(Z5SPRZ.table, -1) != 0) continue;
-    if (sprawdz_duplikat_numeru() == 0) return 0;
+    int taken = NumberTaken();
+    if (taken == 0) return 0;
     d4unlock(Z5SPRZ.table);
+    if (taken > 0) TellNumberTaken();
   }
 }
 
@@ -417,7 +420,7 @@ int nastepny_numer_dokumentu(int redisplay) {
   return 0;
 }
 
-int sprawdz_duplikat_numeru() {
+int NumberTaken() {
   kontekst_sprzedazy& c = Ctx();
   char number[NUMBER_WIDTH + 1];
   std::snprintf(number, sizeof number, "%*d", NUMBER_WIDTH, c.next.number);
@@ -425,10 +428,15 @@ int sprawdz_duplikat_numeru() {
                     Upper(Fixed(c.next.suffix, SUFFIX_WIDTH)) + number;
   HeaderTag tag(TAG_SERIES);
   int rc = d4seek(Z5SPRZ.table, key.c_str());
-  if (rc < 0) return -1;
-  if (rc != 0) return 0;
-  MessageWindow(MB_WARNING, MSG_NUMBER_EXISTS, NumberText(c.next));
-  return 1;
+  return rc < 0 ? -1 : rc == 0 ? 1 : 0;
+}
+
+void TellNumberTaken() { MessageWindow(MB_WARNING, MSG_NUMBER_EXISTS, NumberText(Ctx().next)); }
+
+int sprawdz_duplikat_numeru() {
+  int taken = NumberTaken();
+  if (taken > 0) TellNumberTaken();
+  return taken;
 }
 
 int sprawdz_numer_niezerowy() {

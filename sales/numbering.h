@@ -28,6 +28,11 @@ int nastepny_numer_dokumentu(int redisplay);
 // 1 when a header of the context's kind, prefix, suffix and number exists
 // (message shown), 0 when not, -1 on a table error.
 int sprawdz_duplikat_numeru();
+// The same without the message, for a caller that holds the headers' lock
+// and lets it go first; and the message, "Podany numer już istnieje!" with
+// the context's number.
+int NumberTaken();
+void TellNumberTaken();
 // -1 with "Wypełnij numer dokumentu." when the context's number is 0, else 0.
 int sprawdz_numer_niezerowy();
 // Fills a number record from texts of the widths of PRE (4) and POS (9).

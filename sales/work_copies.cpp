@@ -82,12 +82,13 @@ int CopyRecipient(long sourceRec, long newRec) {
 
 // Another workstation's run holds the copies for a moment: its turn ends
 // before ours begins. Each refused create is quiet; the caller reports the
-// last.
+// last. A refused write (a full disk, told in its box) waits for nobody.
 template <class Open>
 int WaitingForOtherRuns(Open open) {
-  DbEngineSwitch quiet(EnvCurrent()->engine.report_create_errors, 0);
+  DbEngine& engine = EnvCurrent()->engine;
+  DbEngineSwitch quiet(engine.report_create_errors, 0);
   int result = -1;
-  for (int attempt = 0; attempt < HOLD_TRIES && result != 0; attempt++) {
+  for (int attempt = 0; attempt < HOLD_TRIES && result != 0 && engine.error_code != e4write; attempt++) {
     if (attempt > 0) PlatWaitMs(HOLD_WAIT_MS);
     result = open();
   }

@@ -374,6 +374,37 @@ TEST_F(CrashTest, ARefusedAppendLeavesNoKeysForTheNextAppendOfItsNumber) {
   }
 }
 
+// An append whose record reaches the disk and whose count the disk refuses:
+// the record is cut off again, so that no read past the last record finds
+// it (a list drawn past its end showed it), and the next append takes its
+// number with every tag holding each record once.
+TEST_F(CrashTest, AnAppendWhoseCountIsRefusedLeavesNoRecordPastTheCount) {
+  const size_t length = ReadFile(Path("CRASH.DBF")).size();
+  DbTable* t = d4open(engine, "CRASH");
+  ASSERT_NE(t, nullptr);
+  const long count = d4reccount(t);
+  // The record's write passes, the count's is refused.
+  PlatSetWriteFailure(ENOSPC, "/CRASH.DBF", 1, 1);
+  EXPECT_NE(RunOp(t, APPEND, 0, 1), 0);
+  PlatSetWriteFailure(0, nullptr);
+  EXPECT_EQ(engine->error_code, e4write);
+  e4set_code(engine, 0);
+  {
+    DbEngineSwitch quiet(engine->report_read_errors, 0);
+    EXPECT_EQ(d4go(t, count + 1), r4entry);
+  }
+  ASSERT_EQ(d4close(t), 0);
+  EXPECT_EQ(ReadFile(Path("CRASH.DBF")).size(), length);
+  t = d4open(engine, "CRASH");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(d4reccount(t), count);
+  EXPECT_EQ(RunOp(t, APPEND, 0, 2), 0);
+  EXPECT_EQ(d4reccount(t), count + 1);
+  char report[300] = "";
+  EXPECT_EQ(d4verify(t, report, sizeof report), 0) << report;
+  ASSERT_EQ(d4close(t), 0);
+}
+
 // The old keys cannot go back either (the index's disk fills at once after
 // the change's own key writes): the mark stands through the workstation's
 // later write, whose index lock rebuilds the index (the operator is told).
