@@ -367,7 +367,16 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
         if (written && made > 0) *written = made;
       }
     }
-    DoneWithGoods();
+    if (reason != 0) {
+      // The failure is told below; closing the goods after it is part of
+      // its take-back, and the engine goes on past that, so that the
+      // caller can still note on its line what the update left.
+      DbTakeBack scope(Z5TOWA.table->engine);
+      DoneWithGoods();
+      scope.Refused();
+    } else {
+      DoneWithGoods();
+    }
   }
 
   int result = 0;
