@@ -254,12 +254,18 @@ void TellStockUnknown(const StockInFlight& change) {
 
 // The line of a settled change given the record that goes with it: the
 // change done, the record it was to have (or, when it was changed since,
-// only its flag); not done, the record as it stands. 0 or -1.
+// only its flag); not done, the record from before it where the line's
+// write reached the disk, else the record as it stands. 0 or -1.
 int GiveLineItsRecord(DbTable* lines, const StockInFlight& change) {
   if (change.state == STOCK_UNKNOWN) TellStockUnknown(change);
-  if (change.state != STOCK_DONE) return 0;
+  if (change.state == STOCK_UNKNOWN) return 0;
   std::string stored;
   if (db_stored_image(lines, change.record, &stored) != 0) return -1;
+  if (change.state == STOCK_NOT_DONE) {
+    // Its line's write may have reached the disk all the same.
+    if (stored != change.ownerAfter) return 0;
+    return db_put_back(lines, change.record, change.ownerBefore) == 0 && d4flush(lines) == 0 ? 0 : -1;
+  }
   if (stored == change.ownerAfter) return 0;
   std::string image = change.ownerAfter;
   if (stored != change.ownerBefore) {
@@ -295,6 +301,17 @@ int SettleHolderLine(StockJournal& journal, const StockHolder& holder) {
   return unreadable ? -1 : result;
 }
 
+// The line given back its record as stored before the change, its buffer
+// kept as it is. 0 or -1.
+int PutHolderBack(DbTable* lines, const std::string& image) {
+  const std::string buffer = db_record_image(lines);
+  d4changed(lines, 0);
+  bool back = db_put_back(lines, d4recno(lines), image) == 0 && d4flush(lines) == 0;
+  d4changed(lines, 0);
+  std::memcpy(d4record(lines), buffer.data(), buffer.size());
+  return back ? 0 : -1;
+}
+
 // The goods' new stock in the buffer of their locked record, written with
 // the line that holds it: the change in the journal from before the goods'
 // write to after the line's. A refused write puts the goods back as they
@@ -322,9 +339,12 @@ int WriteWithHolder(StockJournal& journal, const std::string& code, const std::s
     return 1;
   }
   DbTakeBack scope(goods->engine);
+  // The line's record may have reached the disk before its write was
+  // refused (its index's, or its flush): it goes back with the goods.
+  bool lineBack = !goodsWritten || PutHolderBack(holder.lines, change.ownerBefore) == 0;
   d4changed(goods, 0);
   std::memcpy(d4record(goods), goodsBefore.data(), goodsBefore.size());
-  if (WriteFound() != 0 || scope.Refused()) return STOCK_LEFT;
+  if (WriteFound() != 0 || !lineBack || scope.Refused()) return STOCK_LEFT;
   journal.End();
   return goodsWritten ? 0 : -1;
 }
