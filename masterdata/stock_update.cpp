@@ -241,6 +241,77 @@ int WriteHolder(const StockHolder& holder, const std::string& image) {
   return written ? 0 : -1;
 }
 
+// The operator and the error log learn of a change whose goods hold neither
+// the stock from before it nor the stock after it: its line is left as it is.
+void TellStockUnknown(const StockInFlight& change) {
+  auto figure = [](std::string text) { return text.erase(0, text.find_first_not_of(' ')); };
+  std::string text = Utf8ToMazText("Sprawdź stan towaru ") + change.code + ":\n" +
+                     Utf8ToMazText("zmiana jego ilości z ") + figure(change.before) + Utf8ToMazText(" na ") +
+                     figure(change.after) + "\n" +
+                     Utf8ToMazText("nie została dokończona na stanowisku, którego praca została przerwana.");
+  db_report_mended(text.c_str());
+}
+
+// The line of a settled change given the record that goes with it: the
+// change done, the record it was to have (or, when it was changed since,
+// only its flag); not done, the record from before it where the line's
+// write reached the disk, else the record as it stands. 0 or -1.
+int GiveLineItsRecord(DbTable* lines, const StockInFlight& change) {
+  if (change.state == STOCK_UNKNOWN) TellStockUnknown(change);
+  if (change.state == STOCK_UNKNOWN) return 0;
+  std::string stored;
+  if (db_stored_image(lines, change.record, &stored) != 0) return -1;
+  if (change.state == STOCK_NOT_DONE) {
+    // Its line's write may have reached the disk all the same.
+    if (stored != change.ownerAfter) return 0;
+    return db_put_back(lines, change.record, change.ownerBefore) == 0 && d4flush(lines) == 0 ? 0 : -1;
+  }
+  if (stored == change.ownerAfter) return 0;
+  std::string image = change.ownerAfter;
+  if (stored != change.ownerBefore) {
+    image = stored;
+    image[change.flagAt] = change.ownerAfter[change.flagAt];
+  }
+  return db_put_back(lines, change.record, image) == 0 && d4flush(lines) == 0 ? 0 : -1;
+}
+
+// The changes of the holder's line left settled in the journal (their
+// goods, these goods, settled under the lock held now) given their record
+// before this change reads the line as stored: an entry left behind would
+// otherwise be settled later over what this change writes. The buffer
+// stays as it is. 0 or -1.
+int SettleHolderLine(StockJournal& journal, const StockHolder& holder) {
+  DbTable* lines = holder.lines;
+  const std::string owner = StockOwnerName(lines);
+  const long record = d4recno(lines);
+  const std::string buffer = db_record_image(lines);
+  bool unreadable = false;
+  int result = 0;
+  for (const StockInFlight& entry : journal.Entries(&unreadable)) {
+    StockInFlight change;
+    if (entry.owner != owner || entry.record != record || entry.state == STOCK_PENDING ||
+        !journal.Claim(entry.slot, &change))
+      continue;
+    if (change.state == STOCK_PENDING || GiveLineItsRecord(lines, change) != 0 || journal.Free(change.slot) != 0)
+      result = -1;
+    journal.Let(change.slot);
+  }
+  d4changed(lines, 0);
+  std::memcpy(d4record(lines), buffer.data(), buffer.size());
+  return unreadable ? -1 : result;
+}
+
+// The line given back its record as stored before the change, its buffer
+// kept as it is. 0 or -1.
+int PutHolderBack(DbTable* lines, const std::string& image) {
+  const std::string buffer = db_record_image(lines);
+  d4changed(lines, 0);
+  bool back = db_put_back(lines, d4recno(lines), image) == 0 && d4flush(lines) == 0;
+  d4changed(lines, 0);
+  std::memcpy(d4record(lines), buffer.data(), buffer.size());
+  return back ? 0 : -1;
+}
+
 // The goods' new stock in the buffer of their locked record, written with
 // the line that holds it: the change in the journal from before the goods'
 // write to after the line's. A refused write puts the goods back as they
@@ -259,7 +330,8 @@ int WriteWithHolder(StockJournal& journal, const std::string& code, const std::s
   change.record = d4recno(holder.lines);
   change.flagAt = static_cast<int>(d4field(holder.lines, holder.flag)->offset);
   change.ownerAfter = HolderAfter(holder);
-  if (db_stored_image(holder.lines, change.record, &change.ownerBefore) != 0 || journal.Begin(change) != 0) return -1;
+  if (SettleHolderLine(journal, holder) != 0 ||
+      db_stored_image(holder.lines, change.record, &change.ownerBefore) != 0 || journal.Begin(change) != 0) return -1;
   bool goodsWritten = WriteFound() == 0;
   if (goodsWritten && WriteHolder(holder, change.ownerAfter) == 0) {
     // Left should the entry stay: the settling finds it done and the line as it is to be.
@@ -267,9 +339,12 @@ int WriteWithHolder(StockJournal& journal, const std::string& code, const std::s
     return 1;
   }
   DbTakeBack scope(goods->engine);
+  // The line's record may have reached the disk before its write was
+  // refused (its index's, or its flush): it goes back with the goods.
+  bool lineBack = !goodsWritten || PutHolderBack(holder.lines, change.ownerBefore) == 0;
   d4changed(goods, 0);
   std::memcpy(d4record(goods), goodsBefore.data(), goodsBefore.size());
-  if (WriteFound() != 0 || scope.Refused()) return STOCK_LEFT;
+  if (WriteFound() != 0 || !lineBack || scope.Refused()) return STOCK_LEFT;
   journal.End();
   return goodsWritten ? 0 : -1;
 }
@@ -312,7 +387,16 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
         if (written && made > 0) *written = made;
       }
     }
-    DoneWithGoods();
+    if (reason != 0) {
+      // The failure is told below; closing the goods after it is part of
+      // its take-back, and the engine goes on past that, so that the
+      // caller can still note on its line what the update left.
+      DbTakeBack scope(Z5TOWA.table->engine);
+      DoneWithGoods();
+      scope.Refused();
+    } else {
+      DoneWithGoods();
+    }
   }
 
   int result = 0;
@@ -394,34 +478,6 @@ int SettleGoodsOf(StockJournal& journal, const std::string& code) {
   int result = SettleGoodsRecord(journal, Z5TOWA.table);
   if (!goodsHeld) d4unlock(Z5TOWA.table);
   return result;
-}
-
-// The operator and the error log learn of a change whose goods hold neither
-// the stock from before it nor the stock after it: its line is left as it is.
-void TellStockUnknown(const StockInFlight& change) {
-  auto figure = [](std::string text) { return text.erase(0, text.find_first_not_of(' ')); };
-  std::string text = Utf8ToMazText("Sprawdź stan towaru ") + change.code + ":\n" +
-                     Utf8ToMazText("zmiana jego ilości z ") + figure(change.before) + Utf8ToMazText(" na ") +
-                     figure(change.after) + "\n" +
-                     Utf8ToMazText("nie została dokończona na stanowisku, którego praca została przerwana.");
-  db_report_mended(text.c_str());
-}
-
-// The line of a settled change given the record that goes with it: the
-// change done, the record it was to have (or, when it was changed since,
-// only its flag); not done, the record as it stands. 0 or -1.
-int GiveLineItsRecord(DbTable* lines, const StockInFlight& change) {
-  if (change.state == STOCK_UNKNOWN) TellStockUnknown(change);
-  if (change.state != STOCK_DONE) return 0;
-  std::string stored;
-  if (db_stored_image(lines, change.record, &stored) != 0) return -1;
-  if (stored == change.ownerAfter) return 0;
-  std::string image = change.ownerAfter;
-  if (stored != change.ownerBefore) {
-    image = stored;
-    image[change.flagAt] = change.ownerAfter[change.flagAt];
-  }
-  return db_put_back(lines, change.record, image) == 0 && d4flush(lines) == 0 ? 0 : -1;
 }
 
 }  // namespace
