@@ -395,8 +395,16 @@ int cofnij_zmiane_pozycji() {
   char code[31], name[41];
   CopyField(code, sizeof code, Line("KOT"));
   CopyField(name, sizeof name, Line("NA1"));
-  int result = 0, written = 0;
-  if (Mark(Line("STA")) == 'T' && Digit(Line("ZRP")) == 1)
+  // What the stored line holds is read from it, a stock step the change
+  // left in the goods' journal settled first: the form's flag may say
+  // otherwise of a step its settling finds done.
+  std::string stored;
+  d4changed(Z5SPRE.table, 0);
+  int result = SettleLine() == 0 ? db_stored_image(Z5SPRE.table, d4recno(Z5SPRE.table), &stored) : -1;
+  std::memcpy(d4record(Z5SPRE.table), typed.data(), typed.size());
+  const bool holds = result == 0 && stored[Line("STA")->offset] == 'T';
+  int written = 0;
+  if (holds && Digit(Line("ZRP")) == 1)
     result = MoveStock(code, name, -ilosc_magazynowa_pozycji(c->rodzaj), 'N', &written);
   if (result == 0 && c->zapamietany_status == 'T' && c->zapamietany_rodzaj_kartoteki == 1)
     result = MoveStock(c->zapamietany_kod, c->zapamietana_nazwa, c->zapamietana_ilosc, 'T', &written,
