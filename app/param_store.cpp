@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "db/db_engine.h"
+#include "db/db_lock.h"
 #include "db/db_index.h"
 #include "db/dbf_definition.h"
 #include "db/dbf_records.h"
@@ -118,7 +119,8 @@ void GetParam(ParamTable* ctx, int number, char type, void* value, int length) {
 void SetParam(ParamTable* ctx, int number, char type, const void* value, int length) {
   if (ctx->error != 0) return;
   int found = SeekParam(ctx, number, type);
-  if (!KnownType(type) || found < 0 || (found > 0 && AppendParamRecord(ctx, number, type) == 0))
+  if (!KnownType(type) || found < 0 || (found > 0 && AppendParamRecord(ctx, number, type) == 0) ||
+      (found == 0 && go_and_lock(ctx->table, d4recno(ctx->table)) != 0))
     return Fail(ctx, MSG_WRITE_FAILED);
   Store(ctx, type, value, length);
   d4write(ctx->table, d4recno(ctx->table));

@@ -47,6 +47,9 @@ void d4init(DbEngine* engine) {
   engine->check_index_blocks = 1;
   engine->cache_write_behind = -1;
   engine->reserved_switch2 = 1;
+#ifdef ZELSAL_TEST_FAULTS
+  engine->report_unread_writes = 1;
+#endif
   for (int i = 0; i < 256; i++) db_collation_position[kDbCollation[i]] = (unsigned char)i;
   current_engine = engine;
   ErrSetFatalCleanup(db_engine_abandon);

@@ -98,6 +98,11 @@ struct DbEngine {
   int saved_key_len;
   unsigned char saved_key[DB_SAVED_KEY_MAX];
   int errors_quiet;                  // 0; see e4quiet
+  // Built with the test hooks, a write of a buffer not read under its
+  // record's lock is a road's fault and is reported (db/record_image.h);
+  // on (1) in such a build, 0 in every other. The engine's own tests of
+  // raw writes set it 0.
+  int report_unread_writes;
 };
 
 // The engine heads the Environment: its address is the environment's, for

@@ -414,6 +414,19 @@ int go_and_lock(DbTable* table, long n) {
   return d4go(table, n);
 }
 
+int change_locked(DbTable* table, long n, const std::function<void()>& change) {
+  if (table == nullptr) e4fatal_stop(e4parm, "change_locked()");
+  int result = go_and_lock(table, n);
+  if (result == 0) {
+    change();
+    result = d4flush(table) != 0 ? -1 : 0;
+  }
+  // Whatever was not written is not written by a later move either.
+  if (result != 0) d4changed(table, 0);
+  if (d4unlock(table) != 0 && result == 0) result = -1;
+  return result;
+}
+
 std::string db_record_image(DbTable* table) {
   if (table == nullptr) e4fatal_stop(e4parm, "db_record_image()");
   return std::string(d4record(table), d4record_width(table));

@@ -60,6 +60,12 @@ int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool es
 int db_lock_index_waiting(DbTable* table, int pause_ms);
 int write_and_unlock(DbTable* table);
 int go_and_lock(DbTable* table, long n);
+// Record `n` read again under its lock (go_and_lock), `change` made to the
+// record as stored, written with its data synced, and every lock of the
+// table let go: a change applied over whatever another workstation stored,
+// never over an older read. 0, r4locked when the operator gave up the
+// wait, or an error (nothing written).
+int change_locked(DbTable* table, long n, const std::function<void()>& change);
 // The table locked whole for a scope (set_lock), unless its caller holds it
 // so already: that lock is left to its owner.
 class DbWholeLock {

@@ -11,6 +11,7 @@
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/dbf_table.h"
+#include "db/record_image.h"
 #include "env/error_log.h"
 #include "env/memory.h"
 
@@ -68,6 +69,7 @@ inline bool skip_scanned(DbTable* table, long n) {
   table->bof = 0;
   engine->operation_mix |= DB_MIX_SKIP | DB_MIX_GO;
   copy_record(table->record, held, table->record_width);
+  db_image_read(table);
   return true;
 }
 
@@ -148,10 +150,9 @@ int d4go(DbTable* table, long n) {
   if (locked) {
     std::memcpy(table->record_old, table->record, table->record_width);
     table->rec_num_old = (int)n;
-    table->old_valid = 1;
-  } else {
-    table->old_valid = 0;
   }
+  table->old_valid = locked ? 1 : 0;
+  db_image_read(table);
   table->engine->operation_mix |= DB_MIX_GO;
   return 0;
 }
@@ -279,13 +280,17 @@ int d4seek_double(DbTable* table, double value) {
 int d4write(DbTable* table, long n) {
   if (table == nullptr || n <= 0) e4fatal_stop(e4parm, "d4write()");
   if (blocked(table)) return -1;
+  bool index_held = d4lock_test_index(table) != 0;
+  int result = db_image_weigh(table, n);
+  if (result != 0) return result;
   int changed = table->record_changed;
   table->record_changed = 0;
-  bool index_held = d4lock_test_index(table) != 0;
-  int result = d4write_keys(table, n);
+  result = d4write_keys(table, n);
   table->record_changed = changed;
   if (result != 0) return result;
   result = d4write_data(table, n);
+  // The buffer is now the record as stored, under its lock.
+  if (result == 0 && table->rec_num == n) db_image_stored(table);
   // A tag found lacking the record's old key: the index is rebuilt before
   // its locks go, so that no walk here or elsewhere lists a record twice.
   if (table->index_disagrees && d4lock_test_index(table)) {
@@ -447,6 +452,8 @@ int d4append(DbTable* table) {
   if (result == 0) {
     table->data_pending = 0;
     db_mark_done(table);
+    // The new record stays locked: its buffer counts as read under the lock.
+    db_image_stored(table);
   }
   return result;
 }
@@ -594,6 +601,7 @@ int d4pack_data(DbTable* table) {
 
   table->rec_num = table->rec_num_old = -1;
   table->old_valid = 0;
+  table->read_record = 0;
   blank_record(table);
   table->record_changed = 0;
   if (result != 0) return result < 0 ? result : -1;

@@ -73,6 +73,7 @@ void free_table(DbTable* table) {
   u4free(table->record);
   u4free(table->scan_buffer);
   u4free(table->record_old);
+  u4free(table->record_read);
   u4free(table->fields);
   if (table->locks != &table->lock_one) u4free(table->locks);
   db_mark_close(table, 0);
@@ -223,7 +224,9 @@ DbTable* d4open(DbEngine* engine, const char* name) {
   table->record_width = offset;
   table->record = (char*)u4alloc_report(env_of(engine), offset + 1);
   table->record_old = (char*)u4alloc_report(env_of(engine), offset + 1);
-  if (table->record == nullptr || table->record_old == nullptr) return open_fail(table);
+  table->record_read = (char*)u4alloc_report(env_of(engine), offset + 1);
+  if (table->record == nullptr || table->record_old == nullptr || table->record_read == nullptr)
+    return open_fail(table);
   std::memset(table->record, ' ', offset);
   std::memset(table->record_old, ' ', offset);
 

@@ -42,7 +42,9 @@ struct DbTable {
   int rec_num_old;                   // -1 none
   DbFile file;
   char alias[11];
-  unsigned char old_valid;           // record_old holds the current record as read under its lock
+  unsigned char old_valid;           // the buffer was read (or written) under the record's lock, held since
+  char* record_read;                 // the record as last read or written here (db/record_image.h)
+  long read_record;                  // the record record_read holds; 0 none
   DbEngine* engine;
   unsigned char has_mdx;             // header offset 28
   DbField* fields;

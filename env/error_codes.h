@@ -35,6 +35,7 @@ enum {
   e4seek = -100,
   e4unlock = -110,
   e4write = -120,
+  e4changed = -125,    // the record changed on another workstation since it was read; not written
   e4data = -200,
   e4field_name = -210,
   e4field_type = -220,

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -343,12 +344,11 @@ int StandardKeys(int key) {
   return 0;
 }
 
-// Writes the changed current record and shows the list at it; a failed
-// write leaves the list as it is.
-void WriteShown() {
-  DbTable* table = Goods();
-  long record = d4recno(table);
-  if (write_and_unlock(table) != 0) return;
+// Changes the current goods as stored (read again under their lock) and
+// shows the list at them; a failed lock or write leaves the list as it is.
+void ChangeShown(const std::function<void()>& change) {
+  long record = d4recno(Goods());
+  if (change_locked(Goods(), record, change) != 0) return;
   browse_call(0, record);
 }
 
@@ -367,8 +367,7 @@ int GtuKey() {
   int item = get_menu_function(" WYBIERZ OZNACZENIE ", ListaOznaczenGtu(WorkingYear()),
                                GtuItemOfCode(f4int(V(TOWA_RE2))), -1, -1);
   if (item < 0) return 0;
-  f4assign_int(V(TOWA_RE2), GtuCodeOfItem(item));
-  WriteShown();
+  ChangeShown([item] { f4assign_int(V(TOWA_RE2), GtuCodeOfItem(item)); });
   return 0;
 }
 
@@ -381,12 +380,10 @@ int klawisze_kartoteki_towarow(int key) {
   if (needsRecord && EmptyBrowseWarning(b) != 0) return 0;
   switch (key) {
     case KEY_F6:
-      f4assign(V(TOWA_ZNA), f4ptr(V(TOWA_ZNA))[0] == TOWA_MARK ? " " : "\x9D");
-      WriteShown();
+      ChangeShown([] { f4assign(V(TOWA_ZNA), f4ptr(V(TOWA_ZNA))[0] == TOWA_MARK ? " " : "\x9D"); });
       break;
     case KEY_F7:
-      f4assign(V(TOWA_STA), f4ptr(V(TOWA_STA))[0] == 'A' ? "N" : "A");
-      WriteShown();
+      ChangeShown([] { f4assign(V(TOWA_STA), f4ptr(V(TOWA_STA))[0] == 'A' ? "N" : "A"); });
       break;
     case KEY_F8:
       if (GoodsMarksOn()) GtuKey();

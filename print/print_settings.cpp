@@ -5,6 +5,7 @@
 #include <string>
 
 #include "db/db_engine.h"
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/session/environment.h"
@@ -190,8 +191,12 @@ void SavePrintSettings(DbTable* table, const char* reportCode) {
   const std::string key = SettingsKey(table, reportCode);
   int found = d4seek(Z5TABW.table, key.c_str());
   if (found == 0) {
-    WriteRecord();
-    d4write(Z5TABW.table, d4recno(Z5TABW.table));
+    // Read again under its lock: another workstation's settings of the
+    // record's other fields are not written back as they were.
+    if (go_and_lock(Z5TABW.table, d4recno(Z5TABW.table)) == 0) {
+      WriteRecord();
+      d4write(Z5TABW.table, d4recno(Z5TABW.table));
+    }
   } else if (found > 0 && d4append_start(Z5TABW.table, 0) == 0) {
     d4blank(Z5TABW.table);
     f4assign_n(Z5TABW.wer, key.data(), TABU_WER_LEN);

@@ -1,6 +1,7 @@
 #include "ui/menu_history.h"
 
 #include "db/db_engine.h"
+#include "db/db_lock.h"
 #include "db/db_index.h"
 #include "db/dbf_definition.h"
 #include "db/dbf_records.h"
@@ -37,7 +38,7 @@ int Append(HistoryHandles* h, const char* text, const char* date, const char* ti
 }
 
 int WriteReturn(HistoryHandles* h, int record, const char* time) {
-  if (d4go(h->table, record) != 0) return -1;
+  if (go_and_lock(h->table, record) != 0) return -1;
   ToFieldCopyMem(h->dgo, time, 8);
   return d4write(h->table, record) == 0 ? record : -1;
 }

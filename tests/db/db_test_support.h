@@ -21,6 +21,9 @@ class DbTest : public EnvTest {
     if (HasFatalFailure()) return;
     engine = &env->engine;
     d4init(engine);
+    // The engine's own tests write raw buffers on purpose; the report of a
+    // road's unread write has tests of its own.
+    engine->report_unread_writes = 0;
     // The suite runs with the block cache and every file cached unless
     // ZELSAL_DB_CACHE=0; the main program's small sizes make blocks change hands often.
     const char* cache = std::getenv("ZELSAL_DB_CACHE");

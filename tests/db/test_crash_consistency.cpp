@@ -60,7 +60,8 @@ class CrashTest : public MdxTest {
       f4assign(d4field(t, "NAME"), ("A" + std::to_string(salt % 1000)).c_str());
       if (d4append(t) != 0) return -1;
     } else {
-      if (d4go(t, n) != 0) return -1;
+      // Read under its lock: a record another writer changes meanwhile is never written back from an older read.
+      if (d4lock(t, n) != 0 || d4go(t, n) != 0) return -1;
       if (op == DELETE) {
         d4deleted(t) ? d4recall(t) : d4delete(t);
       } else {

@@ -373,10 +373,11 @@ TEST_P(CopyFullDiskRoadTest, ACopyRefusedFromEachWriteOnIsWholeOrGoneAndTold) {
     const bool stands = outcome == STANDS || outcome == STANDS_TOLD;
     const bool left = outcome == LEFT || outcome == ASKED_LEFT;
     const bool asked = outcome == ASKED_GONE || outcome == ASKED_LEFT;
-    if (outcome == STANDS)
+    if (outcome == STANDS) {
       EXPECT_FALSE(Shows(shown, "BŁĄD")) << shown;
-    else if (!asked)
+    } else if (!asked) {
       EXPECT_TRUE(Shows(shown, outcome == STANDS_TOLD ? "BŁĄD" : "Brak miejsca na dysku.")) << shown;
+    }
     EXPECT_EQ(Shows(shown, "Eksport zakończony błędnie."), outcome == EXPORT) << shown;
     EXPECT_EQ(Shows(shown, "Import zakończony błędnie."), outcome == IMPORT || outcome == BEGUN_GONE) << shown;
     EXPECT_EQ(Shows(shown, "Rozpoczęty dokument usunięto."), outcome == BEGUN_GONE) << shown;

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "tables/catalogue.h"
@@ -11,11 +12,13 @@
 inline void OpenEmptyCatalogue(TableHandles& handles, int (*open)(int)) {
   ASSERT_EQ(open(0), 0);
   DbTable* t = handles.table;
+  ASSERT_EQ(d4lock_all(t), 0);
   for (long r = 1; r <= d4reccount(t); r++) {
     ASSERT_EQ(d4go(t, r), 0);
     d4delete(t);
     ASSERT_EQ(d4write(t, r), 0);
   }
   ASSERT_EQ(d4pack(t), 0);
+  ASSERT_EQ(d4unlock(t), 0);
   ASSERT_EQ(d4reccount(t), 0);
 }

@@ -1,0 +1,66 @@
+#include "db/record_image.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "db/db_engine.h"
+#include "db/db_errors.h"
+#include "db/db_lock.h"
+#include "db/dbf_table.h"
+#include "env/code_pages.h"
+#include "platform/fault_report.h"
+
+namespace {
+
+#ifdef ZELSAL_TEST_FAULTS
+// Built with the test hooks, every write of a buffer not read under its
+// lock is a fault of the road that makes it, whether or not another
+// workstation changed the record: the program stops, naming the table and
+// the calls that led there. $ZELSAL_UNLOCKED_WRITES names a file where
+// they are listed instead, the program going on (to find every road in
+// one run of the suite).
+void report_unlocked_write(DbTable* table, long n) {
+  if (!table->engine->report_unread_writes) return;
+  PlatReportFault("write of a buffer not read under its lock: " + std::string(table->file.name) + ", record " +
+                      std::to_string(n),
+                  "ZELSAL_UNLOCKED_WRITES");
+}
+#endif
+
+}  // namespace
+
+void db_image_read(DbTable* table) {
+  std::memcpy(table->record_read, table->record, table->record_width);
+  table->read_record = table->rec_num;
+}
+
+void db_image_stored(DbTable* table) {
+  table->old_valid = d4lock_test(table, table->rec_num) ? 1 : 0;
+  db_image_read(table);
+}
+
+int db_image_weigh(DbTable* table, long n) {
+  if (table->old_valid && table->rec_num == n) return 0;
+#ifdef ZELSAL_TEST_FAULTS
+  report_unlocked_write(table, n);
+#endif
+  // A buffer never read from the record (made blank, or another record's)
+  // has nothing to be weighed against.
+  if (table->read_record != n || table->rec_num != n) return 0;
+  int result = d4lock(table, n);
+  if (result != 0) return result;
+  if (d4read_old(table, n) < 0) return -1;
+  if (std::memcmp(table->record_old, table->record_read, table->record_width) == 0) return 0;
+  // Nothing of the buffer is written, now or by a later move: it holds the
+  // record as stored, under the lock.
+  std::memcpy(table->record, table->record_old, table->record_width);
+  table->record_changed = 0;
+  db_image_stored(table);
+  char where[64];
+  std::snprintf(where, sizeof where, ", rekord %ld", n);
+  static const std::string changed = Utf8ToMazText("Rekord zmieniony na innym stanowisku od odczytu:");
+  static const std::string nothing = Utf8ToMazText("Nic nie zapisano. Odczytaj go ponownie.");
+  const std::string named = std::string(table->file.name) + where;
+  return e4show_error(table->engine, e4changed, changed.c_str(), named.c_str(), nothing.c_str());
+}

@@ -1,0 +1,12 @@
+// Test hooks only: a fault of the program found while it runs (a road
+// breaking a rule no single test can see) is reported with the calls that
+// led to it.
+#pragma once
+#include <string>
+
+#ifdef ZELSAL_TEST_FAULTS
+// `what` and the calls that led here: appended to the file that the
+// environment variable `listVariable` names, the program going on; with
+// the variable unset, written to standard error and the program stopped.
+void PlatReportFault(const std::string& what, const char* listVariable);
+#endif
