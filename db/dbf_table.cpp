@@ -13,6 +13,7 @@
 #include "db/db_lock.h"
 #include "db/db_names.h"
 #include "db/dbf_records.h"
+#include "db/record_image.h"
 #include "db/table_in_use.h"
 #include "env/code_pages.h"
 #include "env/dates.h"
@@ -24,6 +25,7 @@
 #include "env/paths.h"
 #include "env/temp_strings.h"
 #include "platform/byte_order.h"
+#include "platform/fault_report.h"
 #include "platform/files.h"
 #include "platform/screen_hook.h"
 
@@ -74,6 +76,9 @@ void free_table(DbTable* table) {
   u4free(table->scan_buffer);
   u4free(table->record_old);
   u4free(table->record_read);
+#ifdef ZELSAL_TEST_FAULTS
+  delete static_cast<PlatCalls*>(table->changed_at);
+#endif
   u4free(table->fields);
   if (table->locks != &table->lock_one) u4free(table->locks);
   db_mark_close(table, 0);
@@ -593,6 +598,7 @@ int d4eof(DbTable* table) {
 void d4blank(DbTable* table) {
   if (table == nullptr) e4fatal_stop(e4parm, "d4blank()");
   std::memset(table->record, ' ', table->record_width);
+  db_image_changing(table);
   table->record_changed = 1;
 }
 
@@ -606,6 +612,7 @@ void d4delete(DbTable* table) {
   if (table->record[0] != ' ' && table->record[0] != '*') table->record[0] = ' ';
   if (table->record[0] != '*') {
     table->record[0] = '*';
+    db_image_changing(table);
     table->record_changed = 1;
   }
 }
@@ -614,6 +621,7 @@ void d4recall(DbTable* table) {
   if (table == nullptr) e4fatal_stop(e4parm, "d4recall()");
   if (table->record[0] == '*') {
     table->record[0] = ' ';
+    db_image_changing(table);
     table->record_changed = 1;
   } else if (table->record[0] != ' ') {
     bad_mark(table);
@@ -685,6 +693,7 @@ DbField* EquField(DbTable* other, DbField* field) {
 
 char* f4assign_ptr(DbField* field) {
   if (field == nullptr) e4fatal_stop(e4parm, "f4assign_ptr()");
+  db_image_changing(field->table);
   field->table->record_changed = 1;
   return field->table->record + field->offset;
 }

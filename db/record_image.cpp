@@ -24,11 +24,25 @@ void report_unlocked_write(DbTable* table, long n) {
   if (!table->engine->report_unread_writes) return;
   PlatReportFault("write of a buffer not read under its lock: " + std::string(table->file.name) + ", record " +
                       std::to_string(n),
-                  "ZELSAL_UNLOCKED_WRITES");
+                  "ZELSAL_UNLOCKED_WRITES", static_cast<const PlatCalls*>(table->changed_at),
+                  "the buffer first changed since its read");
 }
 #endif
 
 }  // namespace
+
+#ifdef ZELSAL_TEST_FAULTS
+void db_image_changing(DbTable* table) {
+  if (table->record_changed || !table->engine->report_unread_writes) return;
+  if (table->changed_at == nullptr) table->changed_at = new PlatCalls;
+  PlatTakeCalls(static_cast<PlatCalls*>(table->changed_at));
+}
+#endif
+
+std::string db_record_as_read(DbTable* table) {
+  if (table->rec_num <= 0 || table->read_record != table->rec_num) return "";
+  return std::string(table->record_read, table->record_width);
+}
 
 void db_image_read(DbTable* table) {
   std::memcpy(table->record_read, table->record, table->record_width);

@@ -3,9 +3,21 @@
 // record as stored, under the lock, so that no workstation writes old
 // figures over what another stored meanwhile.
 #pragma once
+#include <string>
 
 struct DbTable;
 
+// The current record as this handle last read or wrote it, whatever its
+// buffer holds since; "" when the buffer holds no record read here.
+std::string db_record_as_read(DbTable* table);
+
+#ifdef ZELSAL_TEST_FAULTS
+// The buffer is about to be changed for the first time since it was read
+// or written: where, for the report of an unread write.
+void db_image_changing(DbTable* table);
+#else
+inline void db_image_changing(DbTable*) {}
+#endif
 // Keeps the record just read as it was read.
 void db_image_read(DbTable* table);
 // The buffer was just written or appended under the record's lock: it is

@@ -367,7 +367,7 @@ int dopisz_kontrahenta_z_dokumentu() {
   d4changed(t, 0);
   if (written == FORM_CHANGED) Uwaga(Sys("Dokument został zmieniony na innym stanowisku."));
   if (added) browse_call(0, record);
-  return written < 0 ? -1 : 0;
+  return written == FORM_WRITTEN || written == FORM_CHANGED ? 0 : -1;
 }
 
 namespace {

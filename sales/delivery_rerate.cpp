@@ -73,6 +73,11 @@ int RateLines(int type, bool store, double sums[3]) {
   DbTable* lines = Z5SPRE.table;
   int result = 0;
   while (!d4eof(lines) && static_cast<long>(f4double(Line("REK"))) == rek) {
+    // A line stored is rated as stored, read again under its lock.
+    if (store && go_and_lock(lines, d4recno(lines)) != 0) {
+      result = -1;
+      break;
+    }
     const std::string was(d4record(lines), d4record_width(lines));
     double before = f4double(Line("VAS"));
     Rate(type, countries, ossRates);

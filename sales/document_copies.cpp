@@ -12,6 +12,7 @@
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
+#include "db/record_image.h"
 #include "env/code_pages.h"
 #include "env/numbers.h"
 #include "env/session/field_text.h"
@@ -35,6 +36,7 @@
 #include "ui/browse.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
+#include "ui/record_form.h"
 #include "ui/record_stamp.h"
 
 namespace {
@@ -195,12 +197,12 @@ int SettleNewDocument(long record) {
 
 int StoreNewDocumentStamp(long record, int kind) {
   DbTable* headers = Z5SPRZ.table;
-  int locked = go_and_lock(headers, record);
-  if (locked != 0) return locked == r4locked ? locked : -1;
-  set_pass_inf(kind, H("INF"));
-  int written = d4write(headers, record) == 0 && d4flush(headers) == 0 ? 0 : -1;
-  d4unlock(headers);
-  return written;
+  if (d4recno(headers) != record && d4go(headers, record) != 0) return -1;
+  // What the entry left in the buffer (its lines' totals) goes with the
+  // stamp over the header as this workstation last read or wrote it.
+  int written = WriteAsShown(headers, record, db_record_as_read(headers), db_record_image(headers), H("INF"), kind);
+  if (written == FORM_CHANGED) Uwaga(Sys("Dokument został zmieniony na innym stanowisku.").c_str());
+  return written == FORM_WRITTEN ? 0 : written == r4locked ? r4locked : -1;
 }
 
 Withdrawn WithdrawNewDocument(long record) {

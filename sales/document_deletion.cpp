@@ -36,7 +36,15 @@ DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
 DbField* L(const char* name) { return d4field(Z5SPRE.table, name); }
 std::string Sys(const char* utf8) { return Utf8ToMazText(utf8); }
 
+// What a refused write left in the deletion's buffers is not tried again
+// by a later move or unlock.
+void DropRefusedWrites() {
+  for (DbTable* t : {Z5SPRZ.table, Z5SPRE.table, Z5SPRZ_2.table})
+    if (t != nullptr) d4changed(t, 0);
+}
+
 void Release(DocumentDeletion& del) {
+  DropRefusedWrites();
   if (del.gatheredLocked) d4unlock(Z5SPRZ_2.table);
   if (del.linesLocked) d4unlock(Z5SPRE.table);
   if (del.goods) ReleaseGoods();
@@ -180,6 +188,8 @@ bool PutBackLines(DocumentDeletion& del) {
 // stays until the rest is back. True when all went back.
 bool PutBackAll(DocumentDeletion& del) {
   DbTable* headers = Z5SPRZ.table;
+  // Only what was stored before goes back.
+  DropRefusedWrites();
   bool locked = d4lock_test(headers, del.header);
   if (!locked && go_and_lock(headers, del.header) != 0) return false;
   bool done = PutBackLines(del);

@@ -78,6 +78,9 @@ int DeleteCurrentHeader(HeaderRemoval how) {
   DbTable* t = Z5SPRZ.table;
   long record = d4recno(t);
   if (record <= 0) return -1;
+  // The deletion writes its mark over the header as stored; what a form
+  // left changed in the buffer is not written.
+  d4changed(t, 0);
   int locked = go_and_lock(t, record);
   if (locked != 0) return locked == r4locked ? DELETION_GIVEN_UP : -1;
   DocumentDeletion deletion;
@@ -86,7 +89,8 @@ int DeleteCurrentHeader(HeaderRemoval how) {
     d4unlock(t);
     return answer;
   }
-  int failed = d4go(t, record) != 0;
+  // Read again under its lock: a seek of the deletion's may have let it go.
+  int failed = go_and_lock(t, record) != 0;
   if (!failed) {
     // A deletion cut off, finished here: its header goes saying its notice is due.
     if (how == HeaderRemoval::TAKING_BACK || how == HeaderRemoval::TAKING_BACK_KEEPING_CASH)

@@ -252,6 +252,8 @@ int32_t rabat_dokumentu(int32_t) {
   int rc = SeekSalesLinesByRek(header);
   if (rc < 0) return -1;
   for (; rc == 0 && !d4eof(lines) && f4long(Line("REK")) == header; rc = d4skip(lines, 1)) {
+    // The discount goes over the line as stored, read again under its lock.
+    if (go_and_lock(lines, d4recno(lines)) != 0) return -1;
     zapamietaj_udzial_pozycji();
     // RAS holds one decimal under 100 and above -10
     double before = f4double(Line("RAS"));

@@ -8,6 +8,7 @@
 #include "app/option_sets.h"
 #include "db/db_errors.h"
 #include "db/db_lock.h"
+#include "db/record_image.h"
 #include "printouts/invoice_print.h"
 #include "sales/document_deletion.h"
 #include "sales/document_header.h"
@@ -21,6 +22,7 @@
 #include "ui/held_boxes.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
+#include "ui/record_form.h"
 
 using namespace header_steps;
 
@@ -98,8 +100,9 @@ int WriteFinalStamp(long record, const std::string& stamp) {
 
 // A step's result: 0 done; r4locked when the operator gave up its lock's
 // wait; STEP_REFUSED when the engine refused a lock or a write (its box told
-// why); -1 when the save found the document wrong (its totals).
-constexpr int STEP_REFUSED = -2;
+// why); STEP_CHANGED when another workstation changed the header since this
+// one last read it; -1 when the save found the document wrong (its totals).
+constexpr int STEP_REFUSED = -2, STEP_CHANGED = -3;
 int Outcome(int result) {
   if (result == 0 || result == r4locked) return result;
   return Z5SPRZ.table->engine->error_code < 0 ? STEP_REFUSED : -1;
@@ -113,7 +116,7 @@ int Outcome(int result) {
 // again, and the header is then read back as they left it. False when the
 // save is not to be kept, or cannot be.
 bool KeepUnsavedDocument(int step, long record, bool paying, const std::string& form) {
-  if (step != r4locked && step != STEP_REFUSED) return false;
+  if (step != r4locked && step != STEP_REFUSED && step != STEP_CHANGED) return false;
   DbTable* headers = Z5SPRZ.table;
   // What the refused write left in the buffers is not tried again; the
   // refusal was told, and the next save is a step of its own.
@@ -129,7 +132,11 @@ bool KeepUnsavedDocument(int step, long record, bool paying, const std::string& 
   }
   // The box stands over the form as it is kept, with the number it holds.
   RedisplayHeaderForm();
-  TellDocumentNotSavedYet(step == r4locked);
+  if (step == STEP_CHANGED)
+    MessageWindow(MB_WARNING, Sys("Dokument nie został jeszcze zapisany."),
+                  Sys("Został zmieniony na innym stanowisku."));
+  else
+    TellDocumentNotSavedYet(step == r4locked);
   return true;
 }
 
@@ -166,6 +173,10 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
   KeepHeaderEntryMark(stamp);
   // The form's header as the save last wrote it (before its first write, as typed).
   std::string form = db_record_image(headers);
+  // What was typed goes only over the header as this workstation last read
+  // or wrote it, read again under the lock.
+  const std::string shown = db_record_as_read(headers);
+  d4changed(headers, 0);
   auto write = [&] {
     int written = Outcome(WriteCurrentHeader());
     if (written == 0) form = db_record_image(headers);
@@ -176,6 +187,10 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
   if (step == 0) {
     step = Outcome(LockTable(lines));
     linesLocked = step == 0;
+  }
+  if (step == 0) {
+    int taken = TakeTypedOver(headers, record, shown, form);
+    step = taken == FORM_CHANGED ? STEP_CHANGED : Outcome(taken == FORM_WRITTEN ? 0 : -1);
   }
   if (step == 0) step = write();
   // A save that went back to its form keeps the number it took.

@@ -9,6 +9,7 @@
 #include "app/option_sets.h"
 #include "app/prompts.h"
 #include "app/settlement.h"
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
@@ -256,7 +257,7 @@ int rozloz_zaliczke(double amount) {
     double spread = 0;
     DbTable* lines = Z5SPRE.table;
     for (size_t i = 0; i < records.size(); i++) {
-      if (d4go(lines, records[i]) != 0) return -1;
+      if (go_and_lock(lines, records[i]) != 0) return -1;
       double v = LineValue("VAS") / 100;
       double price = netPrices ? LineValue("CNR") * (1 + v) : LineValue("CBR");
       double share = i + 1 < records.size() ? ROUND(amount / ordered * LineValue("ILO") * price, 2)

@@ -42,10 +42,11 @@ int modyfikuj_pozycje_dokumentu(int rejestr) {
   int kind = f4int(Header("TYV"));
   bool readOnly = SprawdzFaktureKoncowa(kind, f4int(Header("AKT"))) == 0;
   if (WorkingYear() < FIRST_YEAR_2024 && FinalInvoiceBefore2024(kind, f4int(Header("TYM")))) readOnly = true;
-  if (definicjaRejestru) odswiez_teksty_formularza();
   DbTable* headers = Z5SPRZ.table;
   long record = d4recno(headers);
   if (go_and_lock(headers, record) != 0) return -1;
+  // The form's texts (and the marks they keep in step) from the header as stored.
+  if (definicjaRejestru) odswiez_teksty_formularza();
   int edited = wprowadz_pozycje_dokumentu(readOnly ? 1 : 0, kind, rejestr);
   if (edited == 1 && f4long(Header("LPO")) > 0) Uwaga(Sys("Nie zapomnij o zaksięgowaniu !"));
   int written = write_and_unlock(headers);

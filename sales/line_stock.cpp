@@ -85,7 +85,9 @@ int MoveStock(const char* code, const char* name, double quantity, char holds, i
 int TakeStock(const char* code, const char* name, double quantity) {
   int written = 0;
   int result = MoveStock(code, name, quantity, 'T', &written);
-  f4assign_char(Line("STA"), result == 0 && written == 1 ? 'T' : 'N');
+  const char holds = result == 0 && written == 1 ? 'T' : 'N';
+  // A line written with the goods says so already, in its buffer as stored.
+  if (Mark(Line("STA")) != holds) f4assign_char(Line("STA"), holds);
   return result;
 }
 
@@ -290,6 +292,12 @@ int dopisz_pozycje(DbTable* table, int (*before)(int), int (*after)(int)) {
   CopyField(name, sizeof name, Line("NA1"));
   // The stored line says it holds its stock in the same step as the goods.
   bool stopped = TakeStock(code, name, ilosc_magazynowa_pozycji(kind)) < 0;
+  // Not taken, the stored line is told so under its lock.
+  DbTable* lines = Z5SPRE.table;
+  if (d4changed(lines, 0)) {
+    const char holds = Mark(Line("STA"));
+    change_locked(lines, d4recno(lines), [holds] { f4assign_char(Line("STA"), holds); });
+  }
   zamknij_okno_raportu(0);
   // Stopped, the line took no stock and is stored as it is.
   return stopped ? BROWSE_STORED_STOPPED : 0;

@@ -139,10 +139,10 @@ TEST_F(ConversionsRoadTest, BothRoadsNameTheInvoiceAlike) {
                           {"DAK", "20250310"}, {"TYK", "Zwrot towaru"}, {"KRN", "-10.00"}, {"KRV", "-2.30"}});
   }
   ASSERT_EQ(OpenZ5PAWL(), 0);
-  SetFields(Z5PAWL.table, {{"NA1", "Firma Jeden"}, {"NIP", "6570001122"}, {"TLX", "2603"}, {"KOD", "25-001"},
-                           {"MIA", "Kielce"}, {"ULI", "Polna"}, {"NRD", "1"}, {"WOJ", "świętokrzyskie"},
-                           {"POW", "Kielce"}, {"GMI", "Kielce"}, {"POC", "Kielce"}});
-  ASSERT_EQ(write_and_unlock(Z5PAWL.table), 0);
+  ChangeRecord(Z5PAWL.table, 1,
+               {{"NA1", "Firma Jeden"}, {"NIP", "6570001122"}, {"TLX", "2603"}, {"KOD", "25-001"},
+                {"MIA", "Kielce"}, {"ULI", "Polna"}, {"NRD", "1"}, {"WOJ", "świętokrzyskie"},
+                {"POW", "Kielce"}, {"GMI", "Kielce"}, {"POC", "Kielce"}});
   d4close_all(&env->engine);
   const struct {
     const char* row;   // of the register's list

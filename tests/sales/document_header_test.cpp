@@ -581,9 +581,7 @@ TEST_F(DocumentHeaderTest, AChangeWithinANewDocumentsEntryLeavesItToTheNextOpeni
 // The header and its line agree every time.
 TEST_F(DocumentHeaderTest, AChangeWhosePutBackIsRefusedIsFinishedByTheNextOpening) {
   Document("100", "23", "123");
-  ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
-  SetFields(Z5SPRE.table, {{"DAV", "20261211"}});
-  ASSERT_EQ(d4write(Z5SPRE.table, 1), 0);
+  ChangeRecord(Z5SPRE.table, 1, {{"DAV", "20261211"}});
   ASSERT_TRUE(KeepFirmAside(env, dir, RegisterOpened));
   int left = 0;
   for (long passing = 0; passing < 50; passing++) {

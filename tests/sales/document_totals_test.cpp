@@ -81,9 +81,7 @@ TEST_F(DocumentTotalsTest, MarginCorrectionsAndLumpSumRows) {
   // Gross less VAT less the purchase value, in row 9 (counted from 2022).
   EXPECT_DOUBLE_EQ(sumyDokumentu.lumpSum[9], 21.30);
   SetFields(Z5SPRZ.table, {{"TYV", "3"}, {"TYM", "1"}, {"STA", " "}});
-  ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
-  SetFields(Z5SPRE.table, {{"KRN", "-40"}, {"KRV", "-9.20"}});
-  ASSERT_EQ(d4write(Z5SPRE.table, 1), 0);
+  ChangeRecord(Z5SPRE.table, 1, {{"KRN", "-40"}, {"KRV", "-9.20"}});
   ASSERT_EQ(sumuj_pozycje_dokumentu(0, 1), 0);
   EXPECT_DOUBLE_EQ(Sum(SUM_CORRECTION_NET), -40);
   EXPECT_DOUBLE_EQ(Sum(SUM_CORRECTION_VAT), -9.20);

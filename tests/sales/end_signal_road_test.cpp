@@ -208,12 +208,8 @@ class CutEntryRoadTest : public EndSignalRoadTest {
     waitpid(child, nullptr, 0);
     OpenFirmRegister();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-    SetFields(Z5SPRZ.table, header);
-    ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
-    ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
-    SetFields(Z5SPRE.table, line);
-    ASSERT_EQ(d4write(Z5SPRE.table, 1), 0);
+    ChangeRecord(Z5SPRZ.table, 1, header);
+    ChangeRecord(Z5SPRE.table, 1, line);
     d4close_all(&env->engine);
   }
   // The header and the line of the cut entry are gone.

@@ -65,13 +65,17 @@ class LineStockTest : public SalesScreenTest {
   // A change of the current line as the browse makes it: the hooks around
   // new values; the record is written only when the after-hook agrees.
   int Change(Fields values) {
+    // The browse reads the line again under its lock before the form.
+    EXPECT_EQ(go_and_lock(Z5SPRE.table, d4recno(Z5SPRE.table)), 0);
     przed_modyfikacja_pozycji();
     SetFields(Z5SPRE.table, values);
     int result = po_modyfikacji_pozycji();
-    if (result == 0)
+    if (result == 0) {
       EXPECT_EQ(d4write(Z5SPRE.table, d4recno(Z5SPRE.table)), 0);
-    else
+    } else {
       d4changed(Z5SPRE.table, 0);
+    }
+    EXPECT_EQ(d4unlock(Z5SPRE.table), 0);
     return result;
   }
   char Status() {
@@ -187,9 +191,7 @@ TEST_F(LineStockTest, ChangeWhoseOldQuantityCannotGoBackIsNotStored) {
   ASSERT_EQ(AddLine(1, "T1", "5"), 0);
   // the goods vanished from the catalogue meanwhile
   ASSERT_EQ(OpenZ5TOWA(0), 0);
-  ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
-  f4assign(d4field(Z5TOWA.table, "KOD"), "ZZ");
-  ASSERT_EQ(d4write(Z5TOWA.table, 1), 0);
+  ChangeRecord(Z5TOWA.table, 1, {{"KOD", "ZZ"}});
   d4close(Z5TOWA.table);
 
   ASSERT_EQ(HeadlessSetScript("{ENTER}{ESC}x"), 0);
@@ -215,8 +217,7 @@ TEST_F(LineStockTest, AChangeTakenBackLeavesTheStockAndTheTotalsAsStored) {
       {"price alone", {{"WNE", "30"}, {"WAV", "6.90"}, {"WAB", "36.90"}}, 5, 10},
   };
   ASSERT_EQ(AddLine(1, "T1", "5"), 0);
-  SetFields(Z5SPRE.table, {{"WNE", "50"}, {"WAV", "11.50"}, {"WAB", "61.50"}});
-  ASSERT_EQ(d4write(Z5SPRE.table, 1), 0);
+  ChangeRecord(Z5SPRE.table, 1, {{"WNE", "50"}, {"WAV", "11.50"}, {"WAB", "61.50"}});
   lines.sumy_dokumentu[SUM_NET] = 50;
   lines.sumy_dokumentu[SUM_VAT] = 11.5;
   lines.sumy_dokumentu[SUM_GROSS] = 61.5;
@@ -290,9 +291,7 @@ class LineBrowseTest : public LineStockTest {};
 TEST_F(LineBrowseTest, GoodsLineTypedIntoTheBrowse) {
   salesOptions.roundPrices = 'T';
   ASSERT_EQ(OpenZ5TOWA(0), 0);
-  ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
-  SetFields(Z5TOWA.table, {{"NA1", "Śruba"}, {"VST", "1"}, {"CSN", "10"}, {"CSB", "12.30"}});
-  ASSERT_EQ(d4write(Z5TOWA.table, 1), 0);
+  ChangeRecord(Z5TOWA.table, 1, {{"NA1", "Śruba"}, {"VST", "1"}, {"CSN", "10"}, {"CSB", "12.30"}});
   d4close(Z5TOWA.table);
   AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"REC", "1"}, {"STM", "1"}, {"TRY", "1"}, {"PRE", "FV"}, {"NRV", "1"}});
   // code, quantity, F2 and yes; Esc twice leaves the next form, then the list
@@ -404,9 +403,7 @@ namespace {
 
 TEST_F(LineBrowseTest, PickerStepsThePriceLevel) {
   ASSERT_EQ(OpenZ5TOWA(0), 0);
-  ASSERT_EQ(d4go(Z5TOWA.table, 2), 0);
-  SetFields(Z5TOWA.table, {{"STA", "N"}});   // left out of the list
-  ASSERT_EQ(d4write(Z5TOWA.table, 2), 0);
+  ChangeRecord(Z5TOWA.table, 2, {{"STA", "N"}});   // left out of the list
   d4close(Z5TOWA.table);
   wartosciPozycji.poziomCeny = 'A';
   char code[19] = "                  ";
@@ -450,9 +447,7 @@ TEST_F(LineBrowseTest, PickersGoOnToThePurchasePricesOnlyForGoods) {
 
 TEST_F(LineBrowseTest, PickersShowThePricesOfTheOptionInTheOrderOfTheOption) {
   ASSERT_EQ(OpenZ5TOWA(0), 0);
-  ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
-  SetFields(Z5TOWA.table, {{"NA1", "Śruba"}});
-  ASSERT_EQ(d4write(Z5TOWA.table, 1), 0);
+  ChangeRecord(Z5TOWA.table, 1, {{"NA1", "Śruba"}});
   d4close(Z5TOWA.table);
   ASSERT_EQ(OpenZ5USLU(0), 0);
   AppendRecord(Z5USLU.table, {{"KOD", "U1"}, {"NA1", "Montaż"}});

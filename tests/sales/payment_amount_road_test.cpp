@@ -107,12 +107,8 @@ TEST_F(PaymentRoadTest, APaymentBeyondWhatIsStillDueIsAskedFirst) {
       OpenFirmHeaders();
       if (HasFatalFailure()) return;
       ASSERT_EQ(OpenZ5ROZL(0), 0);
-      ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-      SetFields(Z5SPRZ.table, {{"PLA", "GOTÓWKA"}, {"KZA", "63.90"}, {"ZAP", "T"}});
-      ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
-      ASSERT_EQ(d4go(Z5ROZL.table, 1), 0);
-      SetFields(Z5ROZL.table, {{"ZAP", "63.90"}, {"ROL", "R"}});
-      ASSERT_EQ(d4write(Z5ROZL.table, 1), 0);
+      ChangeRecord(Z5SPRZ.table, 1, {{"PLA", "GOTÓWKA"}, {"KZA", "63.90"}, {"ZAP", "T"}});
+      ChangeRecord(Z5ROZL.table, 1, {{"ZAP", "63.90"}, {"ROL", "R"}});
       d4close_all(&env->engine);
     }
     const bool fromStart = c.keys.rfind(LOGO, 0) == 0;
@@ -171,13 +167,12 @@ TEST_F(PaymentRoadTest, ACorrectionWhoseStampIsRefusedIsToldTakenBack) {
   // The lines left after the correction's line.
   const std::string correct = IN_REGISTER + CORRECT_FV1 + "{ESC}";
   const std::vector<Write> writes = WatchedWrites(std::string(WATCH_SIGN) + correct + LEAVE + "{ESC}{ESC}");
-  // The header written by its settlement entry, then stamped.
+  // After its settlement entry the header is stamped, with the totals its
+  // lines left, in one write.
   auto header = [](const Write& w) { return w.file == "Z5SPRZ25.DBF"; };
   auto settlement = std::find_if(writes.rbegin(), writes.rend(), [](const Write& w) { return w.file == "Z5ROZL.DBF"; });
   ASSERT_NE(settlement, writes.rend());
-  auto settled = std::find_if(settlement.base(), writes.end(), header);
-  ASSERT_NE(settled, writes.end());
-  auto stamp = std::find_if(settled + 1, writes.end(), header);
+  auto stamp = std::find_if(settlement.base(), writes.end(), header);
   ASSERT_NE(stamp, writes.end());
   PutFirmBack();
   environment = Refusing(*stamp);

@@ -350,8 +350,7 @@ TEST_F(PaymentWindowTest, CashReceiptWindowAndThePaymentAfterThePrintout) {
   EXPECT_EQ(seen, "");
   EXPECT_EQ(d4reccount(Z5KASA.table), 2);
   // A transfer is not offered the window.
-  SetFields(Z5SPRZ.table, {{"PLA", "PRZELEW"}, {"KZA", "150"}});
-  ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
+  ChangeRecord(Z5SPRZ.table, 1, {{"PLA", "PRZELEW"}, {"KZA", "150"}});
   platnosc_po_wydruku();
   EXPECT_EQ(d4reccount(Z5KASA.table), 2);
 }
@@ -369,8 +368,7 @@ TEST_F(PaymentWindowTest, AdvanceInvoicePaymentSpreadsOverItsLines) {
   EXPECT_EQ(Text(Z5SPRZ.table, "KZA"), "123.00");
   EXPECT_EQ(Text(Z5SPRZ.table, "NET"), "100.00");
   EXPECT_EQ(Text(Z5SPRZ.table, "VAT"), "23.00");
-  SetFields(Z5SPRZ.table, {{"TYM", "1"}});
-  ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
+  ChangeRecord(Z5SPRZ.table, 1, {{"TYM", "1"}});
   HeadlessSetScript("{F9}{ENTER}");
   wprowadz_platnosc(1);
   EXPECT_NE(seen.find("Faktura ma fakturę końcową."), std::string::npos) << seen;

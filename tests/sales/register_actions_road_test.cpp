@@ -57,9 +57,7 @@ TEST_F(RegisterActionsRoadTest, EachSearchLandsOnItsDocument) {
 TEST_F(RegisterActionsRoadTest, LineEditingWritesTheHeaderSummedFromItsLines) {
   SeedRegister();
   ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
-  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-  SetFields(Z5SPRZ.table, {{"NET", "51.95"}, {"BRU", "63.90"}, {"PLA", "PRZELEW"}, {"ZAP", "N"}});
-  ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
+  ChangeRecord(Z5SPRZ.table, 1, {{"NET", "51.95"}, {"BRU", "63.90"}, {"PLA", "PRZELEW"}, {"ZAP", "N"}});
   d4close_all(&env->engine);
   std::string screen = Run(std::string(LOGO) + INTO_SALES + "{HOME}mp").screen;
   EXPECT_NE(screen.find("Faktura nr FV/3 z 01-03-2025"), std::string::npos) << screen;

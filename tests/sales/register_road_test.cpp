@@ -135,9 +135,7 @@ TEST_F(RegisterRoadTest, CancelledAndDeletedDocumentsAreNotListed) {
 TEST_F(RegisterRoadTest, CtrlPPaysTheDocumentAndSettlesItsEntry) {
   SeedRegister();
   ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
-  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-  SetFields(Z5SPRZ.table, {{"BRU", "63.90"}, {"PLA", "PRZELEW"}, {"PRE", "  FV"}, {"NRV", "1"}});
-  ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
+  ChangeRecord(Z5SPRZ.table, 1, {{"BRU", "63.90"}, {"PLA", "PRZELEW"}, {"PRE", "  FV"}, {"NRV", "1"}});
   d4close_all(&env->engine);
   RunToEnd(std::string(LOGO) + INTO_SALES + "{CTRL+P}{F2}{ESC}{ESC}");
   ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);

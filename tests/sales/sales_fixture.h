@@ -35,6 +35,15 @@ inline void SetFields(DbTable* table, Fields fields) {
   ASSERT_EQ(missing, nullptr) << missing;
 }
 
+// Record `n` given the fields, read and written under its lock as another
+// road of the program would, and let go.
+inline void ChangeRecord(DbTable* table, long n, Fields fields) {
+  ASSERT_EQ(go_and_lock(table, n), 0);
+  SetFields(table, fields);
+  ASSERT_EQ(d4write(table, n), 0);
+  ASSERT_EQ(d4unlock(table), 0);
+}
+
 // Appends a record of the fields; the table then stands on it.
 inline void AppendRecord(DbTable* table, Fields fields) {
   const char* failed = AppendFields(table, fields);

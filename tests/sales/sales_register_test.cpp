@@ -9,6 +9,7 @@
 
 #include "app/module_entries.h"
 #include "app/option_sets.h"
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "masterdata/address_clipboard.h"
 #include "print/tabulogram.h"
@@ -34,9 +35,7 @@ int RecordView(int32_t, int32_t) {
 int PaidElsewhere(int32_t, int32_t) {
   DbTable* t = Z5SPRZ.table;
   std::string shown(d4record(t), d4record_width(t));
-  f4assign_double(d4field(t, "KZA"), 100);
-  d4write(t, d4recno(t));
-  d4flush(t);
+  change_locked(t, d4recno(t), [t] { f4assign_double(d4field(t, "KZA"), 100); });
   std::memcpy(d4record(t), shown.data(), shown.size());
   d4changed(t, 0);
   return 0;
@@ -46,9 +45,7 @@ int PaidElsewhere(int32_t, int32_t) {
 int RenamedElsewhere(int32_t, int32_t) {
   DbTable* t = Z5SPRZ.table;
   std::string shown(d4record(t), d4record_width(t));
-  f4assign(d4field(t, "NA1"), "Nowa nazwa");
-  d4write(t, d4recno(t));
-  d4flush(t);
+  change_locked(t, d4recno(t), [t] { f4assign(d4field(t, "NA1"), "Nowa nazwa"); });
   std::memcpy(d4record(t), shown.data(), shown.size());
   d4changed(t, 0);
   return 0;

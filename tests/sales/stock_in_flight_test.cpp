@@ -38,9 +38,7 @@ class StockInFlightTest : public SalesScreenTest {
   // The line's STA set as stored before the change.
   void StoreLineHolding(char sta) {
     ASSERT_TRUE(OpenLines());
-    ASSERT_EQ(d4go(Z5SPRE.table, LINE), 0);
-    f4assign_char(d4field(Z5SPRE.table, "STA"), sta);
-    ASSERT_EQ(d4write(Z5SPRE.table, LINE), 0);
+    ChangeRecord(Z5SPRE.table, LINE, {{"STA", std::string(1, sta)}});
     d4close_all(&env->engine);
   }
 
@@ -179,9 +177,7 @@ TEST_F(StockInFlightTest, GoodsThatHoldNeitherFigureAreToldAndTheLineLeftAsItIs)
   ASSERT_TRUE(entered);
   ASSERT_EQ(Stored(), "10.0000 N");
   ASSERT_EQ(OpenZ5TOWA(0), 0);
-  ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
-  f4assign_double(d4field(Z5TOWA.table, "ILO"), 5);
-  ASSERT_EQ(d4write(Z5TOWA.table, 1), 0);
+  ChangeRecord(Z5TOWA.table, 1, {{"ILO", "5"}});
   d4close_all(&env->engine);
   ASSERT_TRUE(OpenLines());
   ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
