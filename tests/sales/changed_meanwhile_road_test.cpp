@@ -68,6 +68,49 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
   void SellThreeKawa() {
     Change(OpenZ5TOWA, Z5TOWA, 1, [](DbTable* t) { f4assign_double(d4field(t, "ILO"), 7); });
   }
+  // Record `record` of the table set the firm's register opens (its headers
+  // or lines) changed as above.
+  void Change(TableHandles& set, long record, const std::function<void(DbTable*)>& change) {
+    OpenFirmRegister();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(go_and_lock(set.table, record), 0);
+    change(set.table);
+    ASSERT_EQ(d4flush(set.table), 0);
+    ASSERT_EQ(d4unlock(set.table), 0);
+    d4close_all(&env->engine);
+  }
+
+  // ---- sales
+  // FV/1 of 10-03-2025 by transfer, one line of 60.00 net, 73.80 gross,
+  // nothing paid.
+  void FirmWithFv1() {
+    MakeFirmWithSales();
+    OpenFirmRegister();
+    if (HasFatalFailure()) return;
+    AppendSalesDocument(Z5SPRZ, Z5SPRE, 1, 1, "  FV", "20250310",
+                        {{"NA1", "Odbiorca Testowy"}, {"WAL", "PLN"}, {"NET", "60"}, {"VAT", "13.80"}, {"BRU", "73.80"},
+                         {"PLA", "PRZELEW"}, {"ZAP", "N"}},
+                        {{{"NA1", "Usługa"}, {"JED", "szt."}, {"ILO", "1"}, {"CNR", "60"}, {"CNB", "60"},
+                          {"CBR", "73.80"}, {"CBB", "73.80"}, {"WNE", "60"}, {"VAT", "1"}, {"VAS", "23"},
+                          {"WAV", "13.80"}, {"WAB", "73.80"}, {"ZRP", "2"}}});
+    d4close_all(&env->engine);
+  }
+  // B takes the whole 73.80 of FV/1 as paid.
+  void PayFv1() {
+    Change(Z5SPRZ, 1, [](DbTable* t) {
+      f4assign_double(d4field(t, "KZA"), 73.80);
+      f4assign(d4field(t, "ZAP"), "T");
+    });
+  }
+  // The headers as "number gross paid paid-flag" a record.
+  std::string Headers() {
+    OpenFirmRegister();
+    if (HasFatalFailure()) return "";
+    std::string out = Listed("naglowki:", Z5SPRZ.table, {"NRV", "BRU", "KZA", "ZAP"});
+    d4close_all(&env->engine);
+    return out;
+  }
+
   // The goods as "code stock mark status" a record.
   std::string Goods() {
     OpenFirmHeaders();
@@ -103,6 +146,16 @@ const Road kRoads[] = {
     {"GoodsMarkedByF6", &ChangedMeanwhileRoadTest::FirmWithKawa, std::string(INTO_GOODS) + OTHER + "{F6}",
      &ChangedMeanwhileRoadTest::SellThreeKawa, &ChangedMeanwhileRoadTest::Goods, "towary: [KAWA250 7.0000 ¥ A]\n", ""},
 };
+
+// The sales register's list is drawn before B pays FV/1.
+const Road kSalesRoads[] = {
+    // " Modyfikuj " > " Pozycje ": the lines left, the header summed from them and written.
+    {"DocumentLinesEdited", &ChangedMeanwhileRoadTest::FirmWithFv1, std::string(INTO_SALES) + OTHER + "{HOME}mp",
+     &ChangedMeanwhileRoadTest::PayFv1, &ChangedMeanwhileRoadTest::Headers, "naglowki: [1 73.80 73.80 T]\n", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sales, ChangedMeanwhileRoadTest, ::testing::ValuesIn(kSalesRoads),
+                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Roads, ChangedMeanwhileRoadTest, ::testing::ValuesIn(kRoads),
                          [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
