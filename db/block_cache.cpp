@@ -10,6 +10,7 @@
 #include "db/db_file.h"
 #include "db/db_index.h"
 #include "db/dbf_table.h"
+#include "db/record_image.h"
 #include "env/memory.h"
 
 namespace {
@@ -616,6 +617,7 @@ int opt4scan_read(DbTable* table, long n, int fill) {
   if (held == nullptr) {
     if (!fill) return 0;
     if (table->scan_buffer == nullptr && (table->scan_buffer = (char*)u4alloc(SCAN_BUFFER_SIZE)) == nullptr) return 0;
+    db_image_keep(table);
     table->scan_count = 0;
     // Changes held back in the cache reach the file before it is read past the cache.
     if (file->write_behind_active && opt4flush_lst(file, 0) < 0)

@@ -69,7 +69,7 @@ inline bool skip_scanned(DbTable* table, long n) {
   table->bof = 0;
   engine->operation_mix |= DB_MIX_SKIP | DB_MIX_GO;
   copy_record(table->record, held, table->record_width);
-  db_image_read(table);
+  db_image_scanned(table, target);
   return true;
 }
 
@@ -603,6 +603,7 @@ int d4pack_data(DbTable* table) {
   table->rec_num = table->rec_num_old = -1;
   table->old_valid = 0;
   table->read_record = 0;
+  table->read_in_scan = 0;
   blank_record(table);
   table->record_changed = 0;
   if (result != 0) return result < 0 ? result : -1;

@@ -45,6 +45,7 @@ struct DbTable {
   unsigned char old_valid;           // the buffer was read (or written) under the record's lock, held since
   char* record_read;                 // the record as last read or written here (db/record_image.h)
   long read_record;                  // the record record_read holds; 0 none
+  unsigned char read_in_scan;        // its image is still in the scan's buffer, not in record_read
   void* changed_at;                  // test hooks: where the buffer was first changed since its read
   DbEngine* engine;
   unsigned char has_mdx;             // header offset 28

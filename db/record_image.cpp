@@ -39,14 +39,35 @@ void db_image_changing(DbTable* table) {
 }
 #endif
 
+namespace {
+
+// The record as read: in record_read, or still in the scan's buffer.
+const char* image_of(const DbTable* table) {
+  if (!table->read_in_scan) return table->record_read;
+  return table->scan_buffer + (table->read_record - table->scan_first) * table->record_width;
+}
+
+}  // namespace
+
 std::string db_record_as_read(DbTable* table) {
   if (table->rec_num <= 0 || table->read_record != table->rec_num) return "";
-  return std::string(table->record_read, table->record_width);
+  return std::string(image_of(table), table->record_width);
 }
 
 void db_image_read(DbTable* table) {
   std::memcpy(table->record_read, table->record, table->record_width);
   table->read_record = table->rec_num;
+  table->read_in_scan = 0;
+}
+
+void db_image_keep(DbTable* table) {
+  if (!table->read_in_scan) return;
+  const long at = table->read_record - table->scan_first;
+  if (at >= 0 && at < table->scan_count)
+    std::memcpy(table->record_read, image_of(table), table->record_width);
+  else
+    table->read_record = 0;
+  table->read_in_scan = 0;
 }
 
 void db_image_stored(DbTable* table) {
@@ -65,7 +86,7 @@ int db_image_weigh(DbTable* table, long n) {
   int result = d4lock(table, n);
   if (result != 0) return result;
   if (d4read_old(table, n) < 0) return -1;
-  if (std::memcmp(table->record_old, table->record_read, table->record_width) == 0) return 0;
+  if (std::memcmp(table->record_old, image_of(table), table->record_width) == 0) return 0;
   // Nothing of the buffer is written, now or by a later move: it holds the
   // record as stored, under the lock.
   std::memcpy(table->record, table->record_old, table->record_width);

@@ -5,6 +5,8 @@
 #pragma once
 #include <string>
 
+#include "db/dbf_table.h"
+
 struct DbTable;
 
 // The current record as this handle last read or wrote it, whatever its
@@ -20,6 +22,15 @@ inline void db_image_changing(DbTable*) {}
 #endif
 // Keeps the record just read as it was read.
 void db_image_read(DbTable* table);
+// The same for record `n` just taken from the scan's buffer: its image
+// stays there until the buffer is filled again (db_image_keep).
+inline void db_image_scanned(DbTable* table, long n) {
+  table->read_record = n;
+  table->read_in_scan = 1;
+}
+// The scan's buffer is about to be filled again: an image still there is
+// kept in record_read first.
+void db_image_keep(DbTable* table);
 // The buffer was just written or appended under the record's lock: it is
 // the record as stored.
 void db_image_stored(DbTable* table);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "db/db_index.h"
 #include "env/code_pages.h"
 #include "platform/files.h"
 #include "tests/db/db_test_support.h"
@@ -16,7 +17,7 @@ const std::vector<DbfFieldDef> kImageFields = {{"NAME", 'C', 8, 0}, {"QTY", 'N',
 const std::vector<DbfTagDef> kImageTags = {{"NAME", "NAME", nullptr, 0, 0}};
 
 // How this workstation comes to hold record 2 before it changes NAME.
-enum class Read { UNLOCKED, LOCKED_AFTER, GO_AND_LOCK };
+enum class Read { UNLOCKED, BY_A_SKIP, LOCKED_AFTER, GO_AND_LOCK };
 // How its change reaches the disk.
 enum class Write { D4WRITE, WRITE_AND_UNLOCK, BY_A_MOVE, BY_THE_UNLOCK };
 // What the other workstation does meanwhile.
@@ -79,28 +80,40 @@ class RecordImageTest : public DbTest, public ::testing::WithParamInterface<Case
 
 TEST_P(RecordImageTest, AChangeStoredMeanwhileIsKeptAndTheWriteRefusedAndTold) {
   const Case& c = GetParam();
+  // The record this workstation changes: GAMMA where it is reached from the
+  // scan's buffer, BETA otherwise.
+  const long n = c.read == Read::BY_A_SKIP ? 3 : 2;
+  const std::string name = n == 3 ? "GAMMA   " : "BETA    ";
   if (c.read == Read::GO_AND_LOCK) {
-    ASSERT_EQ(go_and_lock(table, 2), 0);
+    ASSERT_EQ(go_and_lock(table, n), 0);
+  } else if (c.read == Read::BY_A_SKIP) {
+    // In record order, from the scan's own buffer where the cache is on:
+    // the first skip forward reads record 2 and fills the buffer from it,
+    // the next one takes record 3 from the buffer.
+    d4tag_select(table, nullptr);
+    ASSERT_EQ(d4top(table), 0);
+    for (int i = 0; i < 2; i++) ASSERT_EQ(d4skip(table, 1), 0);
+    ASSERT_EQ(d4recno(table), 3);
   } else {
-    ASSERT_EQ(d4go(table, 2), 0);
+    ASSERT_EQ(d4go(table, n), 0);
   }
   auto seven = [](DbTable* t) { SetQty(t, 7); };
   switch (c.other) {
     case Other::NOTHING: break;
-    case Other::CHANGES_QTY: ASSERT_TRUE(ChangeElsewhere(2, seven)); break;
-    case Other::CHANGES_ANOTHER_RECORD: ASSERT_TRUE(ChangeElsewhere(3, seven)); break;
+    case Other::CHANGES_QTY: ASSERT_TRUE(ChangeElsewhere(n, seven)); break;
+    case Other::CHANGES_ANOTHER_RECORD: ASSERT_TRUE(ChangeElsewhere(1, seven)); break;
     case Other::CHANGES_AND_BACK:
-      ASSERT_TRUE(ChangeElsewhere(2, seven));
-      ASSERT_TRUE(ChangeElsewhere(2, [](DbTable* t) { SetQty(t, 10); }));
+      ASSERT_TRUE(ChangeElsewhere(n, seven));
+      ASSERT_TRUE(ChangeElsewhere(n, [](DbTable* t) { SetQty(t, 10); }));
       break;
   }
   if (c.read == Read::LOCKED_AFTER) {
-    ASSERT_EQ(d4lock(table, 2), 0);
+    ASSERT_EQ(d4lock(table, n), 0);
   }
   f4assign(d4field(table, "NAME"), "RENAMED");
   int written = 0;
   switch (c.write) {
-    case Write::D4WRITE: written = d4write(table, 2); break;
+    case Write::D4WRITE: written = d4write(table, n); break;
     case Write::WRITE_AND_UNLOCK: written = write_and_unlock(table); break;
     case Write::BY_A_MOVE: written = d4go(table, 1); break;
     case Write::BY_THE_UNLOCK: written = d4unlock(table); break;
@@ -109,34 +122,35 @@ TEST_P(RecordImageTest, AChangeStoredMeanwhileIsKeptAndTheWriteRefusedAndTold) {
   if (!c.refused) {
     EXPECT_EQ(written, 0);
     EXPECT_EQ(engine->error_code, 0);
-    EXPECT_EQ(Stored(2), " RENAMED " + qty);
+    EXPECT_EQ(Stored(n), " RENAMED " + qty);
     EXPECT_TRUE(screen.shown.empty());
     return;
   }
   EXPECT_EQ(written, Refusal(c.write));
   EXPECT_EQ(engine->error_code, e4changed);
-  EXPECT_EQ(Stored(2), " BETA    " + qty) << "the other workstation's change stays, this one's is not written";
+  EXPECT_EQ(Stored(n), " " + name + qty) << "the other workstation's change stays, this one's is not written";
   ASSERT_EQ(screen.shown.size(), 1u);
   EXPECT_EQ(screen.shown[0].what, "critical");
   EXPECT_NE(screen.shown[0].text.find("-125"), std::string::npos) << screen.shown[0].text;
   EXPECT_NE(screen.shown[0].text.find(Utf8ToMazText("Rekord zmieniony na innym stanowisku od odczytu:")),
             std::string::npos);
-  EXPECT_NE(screen.shown[0].text.find("STOCK.DBF, rekord 2"), std::string::npos) << screen.shown[0].text;
+  EXPECT_NE(screen.shown[0].text.find("STOCK.DBF, rekord " + std::to_string(n)), std::string::npos)
+      << screen.shown[0].text;
   EXPECT_NE(screen.shown[0].text.find("Nic nie zapisano."), std::string::npos);
   // The buffer holds the record as stored, and nothing is left to be written later.
   engine->error_code = 0;
   EXPECT_EQ(d4changed(table, -1), 0);
   if (c.write != Write::BY_A_MOVE && c.write != Write::BY_THE_UNLOCK) {
-    EXPECT_EQ(db_record_image(table), " BETA    " + qty);
+    EXPECT_EQ(db_record_image(table), " " + name + qty);
   }
   ASSERT_EQ(d4unlock(table), 0);
-  ASSERT_EQ(d4go(table, 2), 0);
-  EXPECT_EQ(Stored(2), " BETA    " + qty);
+  ASSERT_EQ(d4go(table, n), 0);
+  EXPECT_EQ(Stored(n), " " + name + qty);
   if (c.indexed) {
     // The tag kept the stored key: the refused name is not found.
     EXPECT_EQ(d4seek(table, "RENAMED "), r4eof);
-    EXPECT_EQ(d4seek(table, "BETA    "), 0);
-    EXPECT_EQ(d4recno(table), 2);
+    EXPECT_EQ(d4seek(table, name.c_str()), 0);
+    EXPECT_EQ(d4recno(table), n);
   }
 }
 
@@ -152,6 +166,9 @@ const Case kImageCases[] = {
      true},
     {"LockTakenAfterTheReadChangedElsewhereNoIndex", false, Read::LOCKED_AFTER, Other::CHANGES_QTY, Write::D4WRITE,
      true},
+    {"SkippedToChangedElsewhere", false, Read::BY_A_SKIP, Other::CHANGES_QTY, Write::D4WRITE, true},
+    {"SkippedToChangedElsewhereIndexed", true, Read::BY_A_SKIP, Other::CHANGES_QTY, Write::BY_A_MOVE, true},
+    {"SkippedToNothingChanged", false, Read::BY_A_SKIP, Other::NOTHING, Write::D4WRITE, false},
     {"UnlockedReadNothingChanged", true, Read::UNLOCKED, Other::NOTHING, Write::WRITE_AND_UNLOCK, false},
     {"UnlockedReadNothingChangedNoIndex", false, Read::UNLOCKED, Other::NOTHING, Write::BY_A_MOVE, false},
     {"UnlockedReadAnotherRecordChanged", true, Read::UNLOCKED, Other::CHANGES_ANOTHER_RECORD, Write::D4WRITE, false},
