@@ -6,11 +6,18 @@
 // figures written back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "db/db_lock.h"
+#include "env/paths.h"
+#include "interchange/packed_set.h"
+#include "platform/dirs.h"
+#include "tables/cash_tables.h"
+#include "tables/exchange_tables.h"
+#include "tables/firm_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tests/sales/sales_road.h"
 
@@ -77,6 +84,70 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
     d4close_all(&env->engine);
     return out;
   }
+
+  // ---- Cash: the cash book, the settlements, the transfer orders.
+  // The firm with one transfer order of 10.00, marked to print.
+  void FirmWithOrderToPrint() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5PLEW(0), 0);
+    AppendRecord(Z5PLEW.table, {{"DAP", "20250310"}, {"TYP", "1"}, {"KWO", "10"}, {"DRU", "T"}, {"ROW", "P"}});
+    d4close_all(&env->engine);
+  }
+  // B prints the order: its mark cleared.
+  void PrintTheOrder() {
+    Change(OpenZ5PLEW, Z5PLEW, 1, [](DbTable* t) { f4assign_char(d4field(t, "DRU"), 'N'); });
+  }
+  // The orders as "amount mark" a record.
+  std::string Orders() {
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return "";
+    EXPECT_EQ(OpenZ5PLEW(0), 0);
+    std::string out = Listed("przelewy:", Z5PLEW.table, {"KWO", "DRU"});
+    d4close_all(&env->engine);
+    return out;
+  }
+  // The firm with its seller and its account 100 "Kasa stara"; in C:\ (a
+  // folder of the test's) an archive of the bookkeeping program with the
+  // same seller and account 100 named "Kasa".
+  void FirmWithAccountToImport() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5PAWL(), 0);
+    ASSERT_EQ(change_locked(Z5PAWL.table, 1,
+                            [] { SetFields(Z5PAWL.table, {{"NA1", "Firma Testowa"}, {"NIP", "526-000-12-34"}}); }),
+              0);
+    ASSERT_EQ(OpenZ5KONT(0), 0);
+    AppendRecord(Z5KONT.table, {{"NUM", "100"}, {"NAZ", "Kasa stara"}});
+    d4close_all(&env->engine);
+    MakeDir("archive");
+    MakeDir("c");
+    const std::string archive = dir + "archive/";
+    std::filesystem::copy_file(home + "firma1/Z5PAWL.DBF", archive + "Z5PAWLEX.DBF");
+    ASSERT_EQ(OpenZ5KONTCopy("Z5KONTEX.DBF", 1, EnvFromDiskPath(archive).c_str()), 0);
+    AppendRecord(KontCopy.table, {{"NUM", "100"}, {"NAZ", "Kasa"}});
+    d4close_all(&env->engine);
+    ASSERT_EQ(PlatChDir(archive.c_str()), PLAT_OK);
+    const PackedFileMask masks[] = {{"*.DBF", 0}, {nullptr, 0}};
+    EXPECT_EQ(Compress2(masks, EnvFromDiskPath(dir + "c/ZELM_2025_1.EXP").c_str(), 1), 1);
+    ASSERT_EQ(PlatChDir(firm.c_str()), PLAT_OK);
+    environment = "ZELSAL_DRIVE_C='" + dir + "c/'";
+  }
+  // B renames account 100.
+  void RenameTheAccount() {
+    Change(OpenZ5KONT, Z5KONT, 1, [](DbTable* t) { f4assign(d4field(t, "NAZ"), "Kasa firmowa"); });
+  }
+  // The accounts as "number name" a record.
+  std::string Accounts() {
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return "";
+    EXPECT_EQ(OpenZ5KONT(0), 0);
+    std::string out = Listed("konta:", Z5KONT.table, {"NUM", "NAZ"});
+    d4close_all(&env->engine);
+    return out;
+  }
 };
 
 TEST_P(ChangedMeanwhileRoadTest, TheOtherWorkstationsChangeIsNeverWrittenOver) {
@@ -105,6 +176,26 @@ const Road kRoads[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Roads, ChangedMeanwhileRoadTest, ::testing::ValuesIn(kRoads),
+                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+// START > " Kartoteki " > " Przelewy ".
+constexpr const char* INTO_TRANSFERS = "s{ENTER}kp";
+// START > " Administrator " > " IMPORT ": the directory proposed, the one archive of the list.
+constexpr const char* INTO_IMPORT = "s{ENTER}ai{ENTER}{ENTER}";
+
+const Road kCashRoads[] = {
+    // " Ustaw " turns the print mark of an order B printed meanwhile: marked again, not cleared.
+    {"TransferMarkTurnedOverAsStored", &ChangedMeanwhileRoadTest::FirmWithOrderToPrint,
+     std::string(INTO_TRANSFERS) + OTHER + "t", &ChangedMeanwhileRoadTest::PrintTheOrder,
+     &ChangedMeanwhileRoadTest::Orders, "przelewy: [10.00 T]\n", ""},
+    // The import's overwrite of account 100 answered yes after B renamed it:
+    // asked again over B's name, and kept (Esc); a key after the window.
+    {"ImportAskedAgainOverTheAccountAsStored", &ChangedMeanwhileRoadTest::FirmWithAccountToImport,
+     std::string(INTO_IMPORT) + OTHER + "t{ESC}x", &ChangedMeanwhileRoadTest::RenameTheAccount,
+     &ChangedMeanwhileRoadTest::Accounts, "konta: [100 Kasa firmowa]\n", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cash, ChangedMeanwhileRoadTest, ::testing::ValuesIn(kCashRoads),
                          [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 }  // namespace changed_meanwhile
