@@ -108,6 +108,32 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
     d4close_all(&env->engine);
     return out;
   }
+  // The firm with the settlement entry of FV/1: 63.90 due, nothing paid, no title.
+  void FirmWithSettlementDue() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5ROZL(0), 0);
+    AppendRecord(Z5ROZL.table, {{"TYP", "N"}, {"TYZ", "1"}, {"ROK", "2025"}, {"REK", "1"}, {"DOK", "FV/1"},
+                                {"DAW", "20250310"}, {"DAP", "20250324"}, {"KWO", "63.90"}, {"ZAP", "0"}, {"ROL", "N"}});
+    d4close_all(&env->engine);
+  }
+  // B's payment of FV/1 settles its entry.
+  void PayTheSettlement() {
+    Change(OpenZ5ROZL, Z5ROZL, 1, [](DbTable* t) {
+      f4assign_double(d4field(t, "ZAP"), 63.90);
+      f4assign_char(d4field(t, "ROL"), 'R');
+    });
+  }
+  // The settlement entries as "paid status title" a record.
+  std::string Settlements() {
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return "";
+    EXPECT_EQ(OpenZ5ROZL(0), 0);
+    std::string out = Listed("rozliczenia:", Z5ROZL.table, {"ZAP", "ROL", "TYT"});
+    d4close_all(&env->engine);
+    return out;
+  }
   // The firm with its seller and its account 100 "Kasa stara"; in C:\ (a
   // folder of the test's) an archive of the bookkeeping program with the
   // same seller and account 100 named "Kasa".
@@ -180,10 +206,18 @@ INSTANTIATE_TEST_SUITE_P(Roads, ChangedMeanwhileRoadTest, ::testing::ValuesIn(kR
 
 // START > " Kartoteki " > " Przelewy ".
 constexpr const char* INTO_TRANSFERS = "s{ENTER}kp";
+// START > " Kartoteki " > " Rozliczenia ".
+constexpr const char* INTO_SETTLEMENTS = "s{ENTER}kr";
 // START > " Administrator " > " IMPORT ": the directory proposed, the one archive of the list.
 constexpr const char* INTO_IMPORT = "s{ENTER}ai{ENTER}{ENTER}";
 
 const Road kCashRoads[] = {
+    // The settlement's form saved after B paid FV/1: told, shown again over
+    // the payment, the title typed again and saved over it.
+    {"SettlementFormShownAgainOverAPayment", &ChangedMeanwhileRoadTest::FirmWithSettlementDue,
+     std::string(INTO_SETTLEMENTS) + "m" + OTHER + "{ENTER}zaplata{F2}{ENTER}{ENTER}zaplata{F2}",
+     &ChangedMeanwhileRoadTest::PayTheSettlement, &ChangedMeanwhileRoadTest::Settlements,
+     "rozliczenia: [63.90 R zaplata]\n", ""},
     // " Ustaw " turns the print mark of an order B printed meanwhile: marked again, not cleared.
     {"TransferMarkTurnedOverAsStored", &ChangedMeanwhileRoadTest::FirmWithOrderToPrint,
      std::string(INTO_TRANSFERS) + OTHER + "t", &ChangedMeanwhileRoadTest::PrintTheOrder,
