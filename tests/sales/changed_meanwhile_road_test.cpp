@@ -85,7 +85,7 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
     return out;
   }
 
-  // ---- Cash: the cash book, the settlements, the transfer orders.
+  // ---- Cash: the settlements, the transfer orders, the import from the bookkeeping program.
   // The firm with one transfer order of 10.00, marked to print.
   void FirmWithOrderToPrint() {
     MakeFirmWithSales();
@@ -115,7 +115,8 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
     if (HasFatalFailure()) return;
     ASSERT_EQ(OpenZ5ROZL(0), 0);
     AppendRecord(Z5ROZL.table, {{"TYP", "N"}, {"TYZ", "1"}, {"ROK", "2025"}, {"REK", "1"}, {"DOK", "FV/1"},
-                                {"DAW", "20250310"}, {"DAP", "20250324"}, {"KWO", "63.90"}, {"ZAP", "0"}, {"ROL", "N"}});
+                                {"DAW", "20250310"}, {"DAP", "20250324"}, {"KWO", "63.90"}, {"ZAP", "0"},
+                                {"ROL", "N"}});
     d4close_all(&env->engine);
   }
   // B's payment of FV/1 settles its entry.
