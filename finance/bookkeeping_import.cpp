@@ -30,6 +30,7 @@
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/name_dialogs.h"
+#include "ui/record_form.h"
 #include "ui/std_windows.h"
 #include "ui/window4.h"
 
@@ -120,9 +121,19 @@ void MergeCatalogue(const Merge& m, int row, const char* directory) {
         d4blank(own);
         CopyByName(own, imported);
         if (d4append(own) == 0) w4long(row, ADDED_COL, ++added, 5);
-      } else if (found == 0 && m.differs(imported, own) && go_and_lock(own, d4recno(own)) == 0) {
-        CopyByName(own, imported);
-        if (write_and_unlock(own) == 0) w4long(row, CHANGED_COL, ++changed, 5);
+      } else if (found == 0) {
+        // The overwrite is asked with nothing locked: its yes is written
+        // only over the record as the question showed it, one another
+        // workstation changed meanwhile asked about again as it is stored.
+        long record = d4recno(own);
+        for (;;) {
+          const std::string shown = db_record_image(own);
+          if (!m.differs(imported, own)) break;
+          CopyByName(own, imported);
+          int written = WriteAsShown(own, record, shown, db_record_image(own), nullptr, 0);
+          if (written == FORM_WRITTEN) w4long(row, CHANGED_COL, ++changed, 5);
+          if (written != FORM_CHANGED) break;
+        }
       }
     }
     d4close(imported);
@@ -166,11 +177,13 @@ bool SameSeller() {
   DbField* na1 = d4field(own, "NA1");
   DbField* skn = d4field(own, "SKN");
   DbField* nip = d4field(own, "NIP");
-  if (FieldIsEmpty(na1) && FieldIsEmpty(skn) && FieldIsEmpty(nip) &&
-      Yes(MessageWindow(MB_WARNING | MB_YES_ESC, MSG_NO_SELLER)) && go_and_lock(own, d4recno(own)) == 0) {
-    CopyByName(own, imported);
-    write_and_unlock(own);
-  }
+  auto noSeller = [&] { return FieldIsEmpty(na1) && FieldIsEmpty(skn) && FieldIsEmpty(nip); };
+  // The firm as stored takes the archive's seller, unless another
+  // workstation gave it one since the question.
+  if (noSeller() && Yes(MessageWindow(MB_WARNING | MB_YES_ESC, MSG_NO_SELLER)))
+    change_locked(own, d4recno(own), [&] {
+      if (noSeller()) CopyByName(own, imported);
+    });
   constexpr int flags = QS_RTRIM | QS_LTRIM | QS_UPPER;
   bool same = FldEqualText(na1, PawlCopy.field[0], flags) && FldEqualText(skn, PawlCopy.field[1], flags) &&
               std::strcmp(NipFldQStr(nip), NipFldQStr(PawlCopy.field[2])) == 0;

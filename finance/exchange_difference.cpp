@@ -177,7 +177,11 @@ bool FillDifference(ZapisKsiegowy* z, bool flatRate) {
   z->zrodlo = 1;
   std::snprintf(z->kursTekst, sizeof z->kursTekst, "%s", Sys("różnica kursowa"));
   std::snprintf(z->opis1, sizeof z->opis1, "%s", paymentText.c_str());
-  if (sumuj_pozycje_dokumentu(1, 0) != 0) {
+  int summed = sumuj_pozycje_dokumentu(1, 0);
+  // The summing's marks stay out of the header: nothing here writes it, and
+  // the list's next move must not either.
+  d4changed(Z5SPRZ.table, 0);
+  if (summed != 0) {
     Alarm(Sys("Błąd podsumowania dokumentu"));
     return false;
   }

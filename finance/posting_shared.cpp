@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "app/document_kinds.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -19,6 +21,7 @@
 #include "ui/get4.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
+#include "ui/record_form.h"
 #include "ui/record_stamp.h"
 #include "ui/window4.h"
 
@@ -82,14 +85,13 @@ bool ZeroValueConfirmed() { return MessageWindow(MB_QUESTION | MB_YES_ESC, MSG_Z
 int ZapiszWpisKsiegi(const KsiegaWpisow& book, int seryjnie) {
   ZapisKsiegowy* z = zapisKsiegowy;
   DbTable* t = book.table;
-  bool again = false;
+  long again = 0;   // the record of the old entry posted again
   if (z->recKsiegi != 0) {
     d4tag_select(t, book.byRec);
     if (d4seek_double(t, z->recKsiegi) == 0 && !d4eof(t)) {
       int compared = book.compareWithOld();
       if (compared != 0) return compared;
-      z->lp = static_cast<uint32_t>(f4long(d4field(t, "LPO")));
-      again = true;
+      again = d4recno(t);
     } else {
       z->recKsiegi = 0;
     }
@@ -98,26 +100,34 @@ int ZapiszWpisKsiegi(const KsiegaWpisow& book, int seryjnie) {
     d4append_start(t, 0);
     d4blank(t);
   }
-  book.fill(!again);
-  if (seryjnie == 0 && book.form(!again) != 0) {
-    d4changed(t, 0);
-    return -2;
-  }
-  if (book.afterForm) book.afterForm(!again);
-  // A batch holds its document locked: its question is asked by its caller.
-  if (book.amountsZero() && seryjnie != POSTING_BATCH_ZERO_CONFIRMED &&
-      (seryjnie == POSTING_BATCH || !ZeroValueConfirmed())) {
-    d4changed(t, 0);
-    return seryjnie == POSTING_BATCH ? POSTING_ZERO_VALUE : 0;
-  }
+  // The old entry stands read with nothing locked while the form is open:
+  // it is written only over what was shown. One another workstation changed
+  // meanwhile (paid, say) takes the posting again as it is stored now.
   int written;
-  if (again) {
+  for (;;) {
+    const std::string shown = db_record_image(t);
+    if (again) z->lp = static_cast<uint32_t>(f4long(d4field(t, "LPO")));
+    book.fill(!again);
+    if (seryjnie == 0 && book.form(!again) != 0) {
+      d4changed(t, 0);
+      return -2;
+    }
+    if (book.afterForm) book.afterForm(!again);
+    // A batch holds its document locked: its question is asked by its caller.
+    if (book.amountsZero() && seryjnie != POSTING_BATCH_ZERO_CONFIRMED &&
+        (seryjnie == POSTING_BATCH || !ZeroValueConfirmed())) {
+      d4changed(t, 0);
+      return seryjnie == POSTING_BATCH ? POSTING_ZERO_VALUE : 0;
+    }
+    if (!again) {
+      set_pass_inf(0, d4field(t, "INF"));
+      written = lock_and_append(t, book.beforeAppend, nullptr);
+      break;
+    }
     if (book.markMonth(date4month(f4ptr(d4field(t, book.dateField)))) != 0) return -1;
-    set_pass_inf(STAMP_KIND_MODIFIED, d4field(t, "INF"));
-    written = write_and_unlock(t);
-  } else {
-    set_pass_inf(0, d4field(t, "INF"));
-    written = lock_and_append(t, book.beforeAppend, nullptr);
+    written = WriteAsShown(t, again, shown, db_record_image(t), d4field(t, "INF"), STAMP_KIND_MODIFIED);
+    if (written != FORM_CHANGED) break;
+    if (seryjnie == 0) Uwaga(Sys("Pozycja została zmieniona na innym stanowisku."));
   }
   if (written != 0) {
     Uwaga(MSG_NOT_SAVED);

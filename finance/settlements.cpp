@@ -32,6 +32,8 @@ int Rewrite(const PlatnoscKasowa& r) {
   if (rc != 0) return rc;
   StoreSettlement(r);
   rc = d4write(table, record) == 0 && d4flush(table) == 0 ? 0 : -1;
+  // A refused write is not tried again by the close, over a record let go.
+  if (rc != 0) d4changed(table, 0);
   d4unlock(table);
   return rc;
 }

@@ -212,21 +212,17 @@ int32_t Filters(int32_t) {
   return 0;
 }
 
-// The print mark of the current order, written under its lock.
-int WriteMark(char mark) {
-  DbTable* t = T();
-  long record = d4recno(t);
-  if (go_and_lock(t, record) != 0) return -1;
-  f4assign_char(F(PLEW_DRU), mark);
-  int r = d4write(t, record);
-  if (r == 0) r = d4flush(t);
-  d4unlock(t);
-  return r;
+// The current order's `field` turned from `one` to `other` or back, as
+// the order is stored: another workstation may have turned it since the
+// list was drawn. 0, or the lock's or the write's refusal.
+int TurnOver(int field, char one, char other) {
+  return change_locked(T(), d4recno(T()), [=] { f4assign_char(F(field), f4char(F(field)) == one ? other : one); });
 }
 
+// The print mark.
 int32_t Toggle(int32_t) {
   if (Empty()) return 0;
-  WriteMark(f4char(F(PLEW_DRU)) == 'T' ? 'N' : 'T');
+  TurnOver(PLEW_DRU, 'T', 'N');
   Redisplay(d4recno(T()));
   return 0;
 }
@@ -394,16 +390,10 @@ int Keys(int key) {
         k.appendCopy = false;
       }
       break;
-    case KEY_F7: {
-      long record = d4recno(t);
-      if (go_and_lock(t, record) != 0) break;
-      f4assign_char(F(PLEW_ROW), f4char(F(PLEW_ROW)) == 'P' ? 'W' : 'P');
-      int r = d4write(t, record);
-      if (r == 0) r = d4flush(t);
-      d4unlock(t);
-      if (r == 0) Redisplay(record);
+    case KEY_F7:
+      // The form of payment.
+      if (TurnOver(PLEW_ROW, 'P', 'W') == 0) Redisplay(d4recno(t));
       break;
-    }
     default:
       hot_keys(key, 0, RIGHT_APPEND, 0, RIGHT_MODIFY, 1, RIGHT_DELETE, F(PLEW_INF));
       break;

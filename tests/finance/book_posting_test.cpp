@@ -45,11 +45,13 @@ class BookPostingTest : public PostingFixture<SalesTest> {
   // The months of the totals as 12 STA characters, each set back to blank.
   static void ClearMarks(int year) {
     ASSERT_EQ(OpenZ5STAK(year), 0);
+    ASSERT_EQ(d4lock_all(Z5STAK.table), 0);
     for (long n = 1; n <= 12; n++) {
       d4go(Z5STAK.table, n);
       f4assign(d4field(Z5STAK.table, "STA"), " ");
       d4write(Z5STAK.table, n);
     }
+    d4unlock(Z5STAK.table);
     d4close(Z5STAK.table);
   }
   static std::string Marks(int year) {
@@ -117,9 +119,7 @@ TEST_F(BookPostingTest, RepostingRewritesItsEntryOrMakesANewOne) {
   EXPECT_EQ(Book(2026), "1 20260305 FV/1/2026 500.00 1;");
   // The old entry deleted from the book: a new entry is made.
   ASSERT_EQ(OpenZ5DANE(2026, 0), 0);
-  d4go(Z5DANE.table, 1);
-  f4assign_long(d4field(Z5DANE.table, "REC"), 77);
-  d4write(Z5DANE.table, 1);
+  ASSERT_EQ(change_locked(Z5DANE.table, 1, [] { f4assign_long(d4field(Z5DANE.table, "REC"), 77); }), 0);
   d4close(Z5DANE.table);
   Z5DANE.table = nullptr;
   Posting("20260410", 600);

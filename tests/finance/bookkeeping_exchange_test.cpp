@@ -49,8 +49,9 @@ class BookkeepingExchangeTest : public TablesTest {
   }
   void Firm(const char* name, const char* shortName, const char* nip) {
     ASSERT_EQ(OpenZ5PAWL(), 0);
-    SetFields(Z5PAWL.table, {{"NA1", name}, {"SKN", shortName}, {"NIP", nip}});
-    ASSERT_EQ(d4write(Z5PAWL.table, 1), 0);
+    ASSERT_EQ(change_locked(Z5PAWL.table, 1,
+                            [&] { SetFields(Z5PAWL.table, {{"NA1", name}, {"SKN", shortName}, {"NIP", nip}}); }),
+              0);
     d4close(Z5PAWL.table);
   }
   void Catalogues() {

@@ -54,8 +54,9 @@ class BookkeepingRoadTest : public SalesRoadTest {
     OpenFirmHeaders();
     if (HasFatalFailure()) return;
     ASSERT_EQ(OpenZ5PAWL(), 0);
-    SetFields(Z5PAWL.table, {{"NA1", "Firma Testowa"}, {"NIP", "526-000-12-34"}});
-    ASSERT_EQ(d4write(Z5PAWL.table, 1), 0);
+    ASSERT_EQ(change_locked(Z5PAWL.table, 1,
+                            [] { SetFields(Z5PAWL.table, {{"NA1", "Firma Testowa"}, {"NIP", "526-000-12-34"}}); }),
+              0);
     d4close_all(&env->engine);
   }
   long Accounts() {

@@ -116,14 +116,15 @@ TEST_F(CashRoadTest, ProposalsOfWhatRemains) {
   EXPECT_NE(form.find("kwota..............      400.00"), std::string::npos) << form;
 
   OpenFirmHeaders();
-  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-  SetFields(Z5SPRZ.table, {{"TYV", "3"}, {"PRE", "  FK"}, {"KRN", "-200"}, {"KRV", "0"}, {"KZA", "0"}});
-  ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
+  ASSERT_EQ(change_locked(Z5SPRZ.table, 1,
+                          [] {
+                            SetFields(Z5SPRZ.table,
+                                      {{"TYV", "3"}, {"PRE", "  FK"}, {"KRN", "-200"}, {"KRV", "0"}, {"KZA", "0"}});
+                          }),
+            0);
   d4close_all(&env->engine);
   ASSERT_EQ(OpenZ5KASA(0), 0);
-  ASSERT_EQ(d4go(Z5KASA.table, 1), 0);
-  d4delete(Z5KASA.table);
-  ASSERT_EQ(d4write(Z5KASA.table, 1), 0);
+  ASSERT_EQ(change_locked(Z5KASA.table, 1, [] { d4delete(Z5KASA.table); }), 0);
   d4close_all(&env->engine);
   form = Run(std::string(LOGO) + INTO_SALES + PAYMENT + "{ENTER}").screen;
   EXPECT_NE(form.find("kwota..............     -200.00"), std::string::npos) << form;

@@ -203,9 +203,9 @@ TEST_F(CashMethodPostingTest, EntriesThatCannotBePosted) {
     if (d4reccount(Z5KASA.table) == 0) {
       Paid(c.date, c.amount);
     } else {
-      d4go(Z5KASA.table, 1);
-      SetFields(Z5KASA.table, {{"DAT", c.date}, {"KWO", c.amount}});
-      d4write(Z5KASA.table, 1);
+      ASSERT_EQ(change_locked(Z5KASA.table, 1,
+                              [&] { SetFields(Z5KASA.table, {{"DAT", c.date}, {"KWO", c.amount}}); }),
+                0);
     }
     d4close(Z5KASA.table);
     seen.clear();
@@ -296,11 +296,10 @@ TEST_F(DocumentPostingTest, BatchAsksAboutADocumentWorthZeroWithItsHeaderLetGo) 
   Invoice({});
   Invoice({{"DAS", "20260410"}, {"DAW", "20260410"}}, 2);
   Invoice({{"DAS", "20260915"}, {"DAW", "20260915"}}, 3);
-  for (long line : {1, 2}) {
-    ASSERT_EQ(d4go(Z5SPRE.table, line), 0);
-    SetFields(Z5SPRE.table, {{"WNE", "0"}, {"WAV", "0"}, {"WAB", "0"}});
-    ASSERT_EQ(d4write(Z5SPRE.table, line), 0);
-  }
+  for (long line : {1, 2})
+    ASSERT_EQ(change_locked(Z5SPRE.table, line,
+                            [] { SetFields(Z5SPRE.table, {{"WNE", "0"}, {"WAV", "0"}, {"WAB", "0"}}); }),
+              0);
   d4go(Z5SPRZ.table, 1);
   zeroAsked = 0;
   heldAtQuestion.clear();

@@ -94,7 +94,9 @@ TEST_F(PaymentsTest, CashNumbersRunPerDeskKindBankAndYear) {
     int bank, year;
     long last;
   } cases[] = {{'1', 0, 2026, 2}, {'2', 0, 2026, 1}, {'1', 0, 2025, 9}, {'3', 2, 2026, 4}, {'3', 1, 2026, 0}};
-  // An entry being edited keeps its place and its typed values.
+  // An entry being edited (under the book's lock, as its form holds it)
+  // keeps its place and its typed values.
+  ASSERT_EQ(d4lock_all(Z5KASA.table), 0);
   ASSERT_EQ(d4go(Z5KASA.table, 3), 0);
   SetFields(Z5KASA.table, {{"TYT", "w trakcie"}});
   for (const Case& c : cases) EXPECT_EQ(OstatniNrKasy(c.kind, c.bank, c.year), c.last) << c.kind << c.bank << c.year;
@@ -219,9 +221,7 @@ TEST_F(PaymentsTest, DeletedPaymentsComeOffOnce) {
   };
   EXPECT_EQ(paid(), "T 1000.000000");
   // Marked deleted first, as the browse does, then passed on.
-  ASSERT_EQ(d4go(Z5KASA.table, 2), 0);
-  d4delete(Z5KASA.table);
-  ASSERT_EQ(d4write(Z5KASA.table, 2), 0);
+  ASSERT_EQ(change_locked(Z5KASA.table, 2, [] { d4delete(Z5KASA.table); }), 0);
   EXPECT_EQ(PrzeniesPlatnoscDoZrodla(-2150, nullptr, 0), 0);
   EXPECT_EQ(paid(), "N 500.000000");
   EXPECT_EQ(Settlements(), "N N 4300.000000 2150.000000;");
@@ -404,10 +404,10 @@ TEST_F(PaymentsTest, CashMethodVatDateOfAPaidDocument) {
   Line({{"REK", "2"}, {"DAV", "20260320"}});
   for (const Case& c : cases) {
     salesOptions.cashVat = c.cashVat;
-    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-    SetFields(Z5SPRZ.table, {{"KZA", "0"}, {"ZAP", "N"}, {"DAV", "20260320"}});
-    ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
-    SetFields(Z5SPRE.table, {{"DAV", "20260320"}});
+    ASSERT_EQ(change_locked(Z5SPRZ.table, 1,
+                            [] { SetFields(Z5SPRZ.table, {{"KZA", "0"}, {"ZAP", "N"}, {"DAV", "20260320"}}); }),
+              0);
+    ASSERT_EQ(change_locked(Z5SPRE.table, 1, [] { SetFields(Z5SPRE.table, {{"DAV", "20260320"}}); }), 0);
     EnteredPayment payment{c.source, 2026, 1, c.amount, {}, nullptr, nullptr,
                            [](PlatnoscKasowa*) { return false; }};
     std::memcpy(payment.date, c.date, sizeof payment.date);
@@ -485,7 +485,9 @@ TEST_F(PaymentsTest, InterestDatesAfter1992) {
 
 TEST_F(PaymentsTest, FirmBankAccounts) {
   ASSERT_EQ(OpenZ5PAWL(), 0);
-  SetFields(Z5PAWL.table, {{"BAN1", "Bank Pierwszy"}, {"NRR3", "12 3456"}});
+  ASSERT_EQ(change_locked(Z5PAWL.table, 1,
+                          [] { SetFields(Z5PAWL.table, {{"BAN1", "Bank Pierwszy"}, {"NRR3", "12 3456"}}); }),
+            0);
   Header({{"NA1", "zapasowy"}});
   DbField* fallback = d4field(Z5SPRZ.table, "NA1");
   EXPECT_EQ(std::string(bank_firmy(1, fallback)), std::string("Bank Pierwszy") + std::string(17, ' '));

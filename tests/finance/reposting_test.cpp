@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/option_sets.h"
+#include "db/db_lock.h"
+#include "env/session/environment.h"
 #include "finance/posting.h"
 #include "finance/posting_internal.h"
 #include "tables/book_tables.h"
@@ -146,6 +148,63 @@ TEST_F(RepostingTest, RentStaysDividedAfterARePosting) {
   ASSERT_EQ(Run("{ENTER}t{F2}t", KsiegujRyczalt), 0);
   EXPECT_EQ(Rows(OpenZ5RYPR, Z5RYPR, {"DAT", "NAJ", "NAW"}),
             "20260110 60000.00 0.00;20260210 40000.00 10000.00;20260310 0.00 5000.00;");
+}
+
+// The entry another workstation pays, and A's keys once it has paid it.
+long entryPaid = 0;
+const char* keysAfterPayment = "";
+// When A's keys run out (at the entry form, or at the batch's "post
+// again?"), another workstation pays the entry (its paid flag set, as the
+// cash book sets it) through a handle of the book of its own, whose locks
+// are its own; then A's keys go on.
+void EntryPaidElsewhere() {
+  HeadlessOnExhausted([] { throw ScriptEnded(); });
+  HeadlessSetScript(keysAfterPayment);
+  DbTable* other = d4open(&EnvCurrent()->engine, "Z5DANE26.DBF");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(change_locked(other, entryPaid, [other] { f4assign_char(d4field(other, "ZAP"), 'T'); }), 0);
+  EXPECT_EQ(d4close(other), 0);
+}
+
+// An entry posted again while another workstation pays it keeps the
+// payment and takes the new amount: the form's save writes nothing over the
+// entry changed since it was read, says so and shows the form again over
+// the entry as stored; a batch posts over the entry as stored at once.
+TEST_F(RepostingTest, AnEntryPaidMeanwhileKeepsItsPayment) {
+  constexpr const char* TOLD = "Pozycja została zmieniona na innym stanowisku.";
+  const struct {
+    const char* name;
+    int (*posting)(int);
+    const char* keys;   // to the other workstation's payment
+    const char* after;
+    bool told;
+    const char* book;
+  } cases[] = {
+      // The comparison, a key, yes; the form saved, the box, the form again saved.
+      {"form", KsiegujKPiR, "{ENTER}t", "{F2}t{F9}{ENTER}{F2}t", true, "1 20260305 650.00 T 1;"},
+      // The comparison, a key; yes once paid.
+      {"batch", [](int) { return KsiegujKPiR(1); }, "{ENTER}", "t", false,
+       "1 20260305 650.00 T 1;2 20260305 650.00 T 2;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Posting("20260305");
+    record.zaplacono = 'N';
+    record.przychodSprzedaz = 500;
+    ASSERT_EQ(Run("{F2}t", KsiegujKPiR), 0);
+    entryPaid = record.recKsiegi;
+    Posting("20260305");
+    record.przychodSprzedaz = 650;
+    record.recKsiegi = static_cast<int32_t>(entryPaid);
+    keysAfterPayment = c.after;
+    HeadlessOnExhausted(EntryPaidElsewhere);
+    seen.clear();
+    ASSERT_EQ(Run(c.keys, c.posting), 0);
+    HeadlessOnExhausted([] { throw ScriptEnded(); });
+    EXPECT_EQ(record.zapisano, 1);
+    EXPECT_EQ(seen.find(TOLD) != std::string::npos, c.told) << seen;
+    EXPECT_EQ(Rows(OpenZ5DANE, Z5DANE, {"LPO", "DAT", "PSP", "ZAP", "REC"}), c.book);
+  }
 }
 
 // A register of 2021 shows the two rent rows and keeps them in the reserve columns.

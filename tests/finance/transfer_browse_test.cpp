@@ -32,9 +32,8 @@ class TransferBrowseTest : public SalesScreenTest {
     env->useSystemDate = 'N';
     std::memcpy(env->workingDate, "20261210", 9);
     ASSERT_EQ(OpenZ5PAWL(), 0);
-    SetFields(Z5PAWL.table, {{"NA1", "Firma Testowa"}, {"ULI", "Polna"}, {"NRD", "7"}, {"KOD", "00-950"},
-                             {"MIA", "Warszawa"}, {"BAN1", "Bank Pierwszy"},
-                             {"NRR1", "11 2222 3333 4444 5555 6666 7777"}});
+    Firm({{"NA1", "Firma Testowa"}, {"ULI", "Polna"}, {"NRD", "7"}, {"KOD", "00-950"}, {"MIA", "Warszawa"},
+          {"BAN1", "Bank Pierwszy"}, {"NRR1", "11 2222 3333 4444 5555 6666 7777"}});
     ASSERT_EQ(OpenZ5PLEW(0), 0);
   }
   void TearDown() override {
@@ -42,6 +41,10 @@ class TransferBrowseTest : public SalesScreenTest {
     SalesScreenTest::TearDown();
   }
   void Order(Fields fields) { AppendRecord(Z5PLEW.table, fields); }
+  // The open firm's record takes the fields, stored.
+  static void Firm(Fields fields) {
+    ASSERT_EQ(change_locked(Z5PAWL.table, 1, [&] { SetFields(Z5PAWL.table, fields); }), 0);
+  }
   int Run(const char* keys) {
     EXPECT_EQ(HeadlessSetScript(keys), 0);
     int result = -99;
@@ -140,11 +143,13 @@ TEST_F(TransferBrowseTest, EachKindOnItsForm) {
     SCOPED_TRACE(c.label);
     std::memcpy(env->workingDate, c.workingDate, 9);
     env->settlementYear = std::stoi(std::string(c.workingDate, 4));
+    ASSERT_EQ(d4lock_all(Z5PLEW.table), 0);
     for (long n = 1; n <= d4reccount(Z5PLEW.table); n++) {
       d4go(Z5PLEW.table, n);
       d4delete(Z5PLEW.table);
     }
     ASSERT_EQ(d4pack(Z5PLEW.table), 0);
+    d4unlock(Z5PLEW.table);
     Order({{"DAP", "20261201"}, {"TYP", c.typ}, {"KWO", "10"}, {"KOO", "ZUS"}, {"SYP", "ZUSSP"}, {"ROW", "P"}});
     seen.clear();
     EXPECT_EQ(Run("m{F9}{ESC}{ESC}{ESC}"), 0);
@@ -162,7 +167,7 @@ TEST_F(TransferBrowseTest, TaxFormChoosers) {
   AppendRecord(Z5WSPL.table, {{"NAZ", "Kowalski"}, {"IM1", "Jan"}, {"KTU", "057000"}, {"NIP", "111-22-33-444"}});
   d4close(Z5WSPL.table);
   Z5WSPL.table = nullptr;
-  SetFields(Z5PAWL.table, {{"ZN3", "33 1010 MIKRO"}});
+  Firm({{"ZN3", "33 1010 MIKRO"}});
   Order({{"DAP", "20261201"}, {"TYP", "3"}, {"KWO", "10"}, {"ROW", "P"}});
   // symbol: the second of the list; payee: the first office of the seeded
   // ones, the cursor then on the account; payer: the partner offered

@@ -57,8 +57,10 @@ TEST_F(TransferCodesTest, TaxOrderDateFillsThePayeeFromTheOffice) {
   ASSERT_EQ(OpenZ5PAWL(), 0);
   d4blank(Z5PLEW.table);
   SetNamed(Z5PLEW, {{"NO2", "stara nazwa"}, {"AO1", "stary adres"}});
-  SetNamed(Z5USKA, {{"KOD", "1471"}, {"NAZ", "Urząd Skarbowy Warszawa-Bielany"}, {"BCP", "NBP O/Warszawa"}});
-  SetNamed(Z5PAWL, {{"ZN3", "11 1010 0071 2222 1234 5678 9012"}});
+  // The office chosen, and the firm's account for tax, as stored.
+  AppendNamed(Z5USKA, {{"KOD", "1471"}, {"NAZ", "Urząd Skarbowy Warszawa-Bielany"}, {"BCP", "NBP O/Warszawa"}});
+  ASSERT_EQ(change_locked(Z5PAWL.table, 1, [] { SetNamed(Z5PAWL, {{"ZN3", "11 1010 0071 2222 1234 5678 9012"}}); }),
+            0);
 
   std::string invalid = "20261332";
   Get4 get{};

@@ -22,10 +22,16 @@ class TransferDocumentsTest : public SalesScreenTest {
     SalesScreenTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_EQ(OpenZ5PAWL(), 0);
-    SetFields(Z5PAWL.table, {{"NA1", "Firma Testowa"}, {"NA2", "Sp. z o.o."}, {"ULI", "Polna"}, {"NRD", "7"},
-                             {"KOD", "00-950"}, {"MIA", "Warszawa"}, {"BAN1", "Bank Pierwszy"},
-                             {"NRR1", "11 2222 3333 4444 5555 6666 7777"}, {"BAN2", "Bank Drugi"},
-                             {"NRR2", "22 2222 3333 4444 5555 6666 7777"}});
+    ASSERT_EQ(change_locked(Z5PAWL.table, 1,
+                            [] {
+                              SetFields(Z5PAWL.table, {{"NA1", "Firma Testowa"}, {"NA2", "Sp. z o.o."},
+                                                       {"ULI", "Polna"}, {"NRD", "7"}, {"KOD", "00-950"},
+                                                       {"MIA", "Warszawa"}, {"BAN1", "Bank Pierwszy"},
+                                                       {"NRR1", "11 2222 3333 4444 5555 6666 7777"},
+                                                       {"BAN2", "Bank Drugi"},
+                                                       {"NRR2", "22 2222 3333 4444 5555 6666 7777"}});
+                            }),
+              0);
     ASSERT_EQ(OpenZ5PLEW(0), 0);
     d4blank(Z5PLEW.table);
   }

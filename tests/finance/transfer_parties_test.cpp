@@ -23,11 +23,18 @@ class TransferPartiesTest : public CommonTablesTest {
     ASSERT_EQ(OpenZ5PAWL(), 0);
     d4blank(Z5PLEW.table);
   }
-  static void Firm(Named fields) {
-    d4blank(Z5PAWL.table);
-    SetNamed(Z5PAWL, {{"NA1", "Firma Testowa"}, {"SKN", "FT"}, {"ULI", "Polna"}, {"NRD", "7"}, {"KOD", "00-950"},
-                      {"MIA", "Warszawa"}, {"BAN1", "Bank Pierwszy"}, {"NRR1", "11 2222"}, {"ZN1", "83 1010 ZUS"}});
-    SetNamed(Z5PAWL, fields);
+  // The firm's record stored anew with the fields.
+  static void Firm(const Named& fields) {
+    ASSERT_EQ(change_locked(Z5PAWL.table, 1,
+                            [&] {
+                              d4blank(Z5PAWL.table);
+                              SetNamed(Z5PAWL, {{"NA1", "Firma Testowa"}, {"SKN", "FT"}, {"ULI", "Polna"},
+                                                {"NRD", "7"}, {"KOD", "00-950"}, {"MIA", "Warszawa"},
+                                                {"BAN1", "Bank Pierwszy"}, {"NRR1", "11 2222"},
+                                                {"ZN1", "83 1010 ZUS"}});
+                              SetNamed(Z5PAWL, fields);
+                            }),
+              0);
   }
   static std::string O(const char* name) { return Trim(d4field(Z5PLEW.table, name)); }
 };

@@ -26,9 +26,13 @@ TEST_F(TransferRoadTest, OrderEnteredCopiedAndPrinted) {
   OpenFirmHeaders();
   if (HasFatalFailure()) return;
   ASSERT_EQ(OpenZ5PAWL(), 0);
-  SetFields(Z5PAWL.table, {{"NA1", "Firma Testowa"}, {"BAN1", "Bank Pierwszy"}, {"NRR1", "22 1111 2222 3333 4444 5555 6666"},
-                           {"ULI", "Polna"}, {"NRD", "1"}, {"KOD", "25-001"}, {"MIA", "Kielce"}});
-  ASSERT_EQ(write_and_unlock(Z5PAWL.table), 0);
+  ASSERT_EQ(change_locked(Z5PAWL.table, 1,
+                          [] {
+                            SetFields(Z5PAWL.table, {{"NA1", "Firma Testowa"}, {"BAN1", "Bank Pierwszy"},
+                                                     {"NRR1", "22 1111 2222 3333 4444 5555 6666"}, {"ULI", "Polna"},
+                                                     {"NRD", "1"}, {"KOD", "25-001"}, {"MIA", "Kielce"}});
+                          }),
+            0);
   ASSERT_EQ(OpenZ5KHNT(0), 0);
   AppendRecord(Z5KHNT.table, {{"KOD", "HURT"}, {"NA1", "Hurtownia Sp. j."}, {"ULI", "Długa 5"}, {"KOP", "00-950"},
                               {"MIA", "Warszawa"}, {"BAN", "Bank Drugi"}, {"KON", "11 2222 3333 4444 5555 6666 7777"}});

@@ -31,6 +31,7 @@ class PrintoutTest : public SalesScreenTest {
     ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
     ASSERT_EQ(OpenZ5SPRO(0, 0, SALES_MAIN), 0);
     ASSERT_EQ(OpenZ5PAWL(), 0);
+    ASSERT_EQ(go_and_lock(Z5PAWL.table, 1), 0);
     SetFields(Z5PAWL.table, {{"NA1", "Firma Test Sp. z o.o."}, {"NIP", "6570001122"}, {"KOD", "25-001"},
                              {"MIA", "Kielce"}, {"ULI", "Polna"}, {"NRD", "1"}, {"REG", "123456789"}});
     ASSERT_EQ(write_and_unlock(Z5PAWL.table), 0);

@@ -6,11 +6,18 @@
 // figures written back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "db/db_lock.h"
+#include "env/paths.h"
+#include "interchange/packed_set.h"
+#include "platform/dirs.h"
+#include "tables/cash_tables.h"
+#include "tables/exchange_tables.h"
+#include "tables/firm_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tests/sales/sales_road.h"
 
@@ -120,6 +127,97 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
     d4close_all(&env->engine);
     return out;
   }
+
+  // ---- Cash: the settlements, the transfer orders, the import from the bookkeeping program.
+  // The firm with one transfer order of 10.00, marked to print.
+  void FirmWithOrderToPrint() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5PLEW(0), 0);
+    AppendRecord(Z5PLEW.table, {{"DAP", "20250310"}, {"TYP", "1"}, {"KWO", "10"}, {"DRU", "T"}, {"ROW", "P"}});
+    d4close_all(&env->engine);
+  }
+  // B prints the order: its mark cleared.
+  void PrintTheOrder() {
+    Change(OpenZ5PLEW, Z5PLEW, 1, [](DbTable* t) { f4assign_char(d4field(t, "DRU"), 'N'); });
+  }
+  // The orders as "amount mark" a record.
+  std::string Orders() {
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return "";
+    EXPECT_EQ(OpenZ5PLEW(0), 0);
+    std::string out = Listed("przelewy:", Z5PLEW.table, {"KWO", "DRU"});
+    d4close_all(&env->engine);
+    return out;
+  }
+  // The firm with the settlement entry of FV/1: 63.90 due, nothing paid, no title.
+  void FirmWithSettlementDue() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5ROZL(0), 0);
+    AppendRecord(Z5ROZL.table, {{"TYP", "N"}, {"TYZ", "1"}, {"ROK", "2025"}, {"REK", "1"}, {"DOK", "FV/1"},
+                                {"DAW", "20250310"}, {"DAP", "20250324"}, {"KWO", "63.90"}, {"ZAP", "0"},
+                                {"ROL", "N"}});
+    d4close_all(&env->engine);
+  }
+  // B's payment of FV/1 settles its entry.
+  void PayTheSettlement() {
+    Change(OpenZ5ROZL, Z5ROZL, 1, [](DbTable* t) {
+      f4assign_double(d4field(t, "ZAP"), 63.90);
+      f4assign_char(d4field(t, "ROL"), 'R');
+    });
+  }
+  // The settlement entries as "paid status title" a record.
+  std::string Settlements() {
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return "";
+    EXPECT_EQ(OpenZ5ROZL(0), 0);
+    std::string out = Listed("rozliczenia:", Z5ROZL.table, {"ZAP", "ROL", "TYT"});
+    d4close_all(&env->engine);
+    return out;
+  }
+  // The firm with its seller and its account 100 "Kasa stara"; in C:\ (a
+  // folder of the test's) an archive of the bookkeeping program with the
+  // same seller and account 100 named "Kasa".
+  void FirmWithAccountToImport() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5PAWL(), 0);
+    ASSERT_EQ(change_locked(Z5PAWL.table, 1,
+                            [] { SetFields(Z5PAWL.table, {{"NA1", "Firma Testowa"}, {"NIP", "526-000-12-34"}}); }),
+              0);
+    ASSERT_EQ(OpenZ5KONT(0), 0);
+    AppendRecord(Z5KONT.table, {{"NUM", "100"}, {"NAZ", "Kasa stara"}});
+    d4close_all(&env->engine);
+    MakeDir("archive");
+    MakeDir("c");
+    const std::string archive = dir + "archive/";
+    std::filesystem::copy_file(home + "firma1/Z5PAWL.DBF", archive + "Z5PAWLEX.DBF");
+    ASSERT_EQ(OpenZ5KONTCopy("Z5KONTEX.DBF", 1, EnvFromDiskPath(archive).c_str()), 0);
+    AppendRecord(KontCopy.table, {{"NUM", "100"}, {"NAZ", "Kasa"}});
+    d4close_all(&env->engine);
+    ASSERT_EQ(PlatChDir(archive.c_str()), PLAT_OK);
+    const PackedFileMask masks[] = {{"*.DBF", 0}, {nullptr, 0}};
+    EXPECT_EQ(Compress2(masks, EnvFromDiskPath(dir + "c/ZELM_2025_1.EXP").c_str(), 1), 1);
+    ASSERT_EQ(PlatChDir(firm.c_str()), PLAT_OK);
+    environment = "ZELSAL_DRIVE_C='" + dir + "c/'";
+  }
+  // B renames account 100.
+  void RenameTheAccount() {
+    Change(OpenZ5KONT, Z5KONT, 1, [](DbTable* t) { f4assign(d4field(t, "NAZ"), "Kasa firmowa"); });
+  }
+  // The accounts as "number name" a record.
+  std::string Accounts() {
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return "";
+    EXPECT_EQ(OpenZ5KONT(0), 0);
+    std::string out = Listed("konta:", Z5KONT.table, {"NUM", "NAZ"});
+    d4close_all(&env->engine);
+    return out;
+  }
 };
 
 TEST_P(ChangedMeanwhileRoadTest, TheOtherWorkstationsChangeIsNeverWrittenOver) {
@@ -158,6 +256,34 @@ INSTANTIATE_TEST_SUITE_P(Sales, ChangedMeanwhileRoadTest, ::testing::ValuesIn(kS
                          [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Roads, ChangedMeanwhileRoadTest, ::testing::ValuesIn(kRoads),
+                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+// START > " Kartoteki " > " Przelewy ".
+constexpr const char* INTO_TRANSFERS = "s{ENTER}kp";
+// START > " Kartoteki " > " Rozliczenia ".
+constexpr const char* INTO_SETTLEMENTS = "s{ENTER}kr";
+// START > " Administrator " > " IMPORT ": the directory proposed, the one archive of the list.
+constexpr const char* INTO_IMPORT = "s{ENTER}ai{ENTER}{ENTER}";
+
+const Road kCashRoads[] = {
+    // The settlement's form saved after B paid FV/1: told, shown again over
+    // the payment, the title typed again and saved over it.
+    {"SettlementFormShownAgainOverAPayment", &ChangedMeanwhileRoadTest::FirmWithSettlementDue,
+     std::string(INTO_SETTLEMENTS) + "m" + OTHER + "{ENTER}zaplata{F2}{ENTER}{ENTER}zaplata{F2}",
+     &ChangedMeanwhileRoadTest::PayTheSettlement, &ChangedMeanwhileRoadTest::Settlements,
+     "rozliczenia: [63.90 R zaplata]\n", ""},
+    // " Ustaw " turns the print mark of an order B printed meanwhile: marked again, not cleared.
+    {"TransferMarkTurnedOverAsStored", &ChangedMeanwhileRoadTest::FirmWithOrderToPrint,
+     std::string(INTO_TRANSFERS) + OTHER + "t", &ChangedMeanwhileRoadTest::PrintTheOrder,
+     &ChangedMeanwhileRoadTest::Orders, "przelewy: [10.00 T]\n", ""},
+    // The import's overwrite of account 100 answered yes after B renamed it:
+    // asked again over B's name, and kept (Esc); a key after the window.
+    {"ImportAskedAgainOverTheAccountAsStored", &ChangedMeanwhileRoadTest::FirmWithAccountToImport,
+     std::string(INTO_IMPORT) + OTHER + "t{ESC}x", &ChangedMeanwhileRoadTest::RenameTheAccount,
+     &ChangedMeanwhileRoadTest::Accounts, "konta: [100 Kasa firmowa]\n", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cash, ChangedMeanwhileRoadTest, ::testing::ValuesIn(kCashRoads),
                          [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 }  // namespace changed_meanwhile
