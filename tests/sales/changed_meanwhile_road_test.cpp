@@ -6,14 +6,11 @@
 // figures written back.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "app/option_sets.h"
@@ -23,7 +20,7 @@
 #include "tables/warehouse_tables.h"
 #include "tests/fiscal/pty_printer.h"
 #include "tests/fiscal/tango_simulator.h"
-#include "tests/fixtures/kwerlib/kwer_double.h"
+#include "tests/fixtures/kwerlib/kwer_script_file.h"
 #include "tests/sales/sales_road.h"
 
 namespace changed_meanwhile {
@@ -145,22 +142,9 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
   // answer about 1234563218 stands at the row's stop until B's change is
   // made, as a slow register's would.
   void RegisterAnswers(bool held) {
-    KwerDoubleScript script{};
-    const std::pair<const char*, int> answers[] = {{"1234563218", 1}, {"5260250274", 0}};
-    for (size_t i = 0; i < std::size(answers); i++) {
-      KwerDoubleAnswer& a = script.answers[i];
-      std::snprintf(a.entry, sizeof a.entry, "VAT_CzynnySprawdz");
-      std::snprintf(a.number, sizeof a.number, "%s", answers[i].first);
-      a.record[0] = static_cast<unsigned char>(answers[i].second);
-    }
-    if (held) {
-      std::snprintf(script.holdNumber, sizeof script.holdNumber, "1234563218");
-      std::snprintf(script.holdSign, sizeof script.holdSign, "%s", ViewSign("view", 0).c_str());
-      std::snprintf(script.holdUntil, sizeof script.holdUntil, "%s", ViewSign("seen", 0).c_str());
-    }
-    const std::string file = dir + "kwer.bin";
-    WriteFile(file, std::string(reinterpret_cast<const char*>(&script), sizeof script));
-    environment = "ZELSAL_LIB_KWERLIB4='" KWERLIB_DOUBLE_PATH "' KWER_DOUBLE_SCRIPT='" + file + "'";
+    const KwerHold atTheStop{"1234563218", ViewSign("view", 0), ViewSign("seen", 0)};
+    environment = KwerScriptFile(dir + "kwer.bin", {{"1234563218", 1}, {"5260250274", 0}}, held ? &atTheStop : nullptr);
+    ASSERT_FALSE(environment.empty());
   }
   // K1 with the registers answering, the check of 1234563218 held.
   void FirmWithContractorHeldAtTheRegister() {
