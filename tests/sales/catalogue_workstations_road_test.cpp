@@ -15,7 +15,7 @@
 #include "tests/sales/workstations_road.h"
 #include "tests/support/child_waits.h"
 
-namespace {
+namespace catalogue_workstations {
 
 // START > " Magazyn " > " Towary ", " Kartoteki " > " Kontrahenci ".
 constexpr const char* INTO_GOODS = "s{ENTER}mt";
@@ -106,4 +106,4 @@ TEST_F(NipCheckWorkstationsRoadTest, TheMarkOfTheAnswerLandsOverTheNameBGave) {
   EXPECT_EQ(written.find(UNLOCKED_WRITE), std::string::npos) << written;
 }
 
-}  // namespace
+}  // namespace catalogue_workstations
