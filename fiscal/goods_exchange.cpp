@@ -310,14 +310,16 @@ int KasaUsun() {
   }
   if (Pytanie(MSG_DELETE_PLU) == KEY_ESC) return 0;
   long record = d4recno(Goods());
-  if (set_lock(Goods(), -1) == 0) {
+  // The goods read again under the lock: the status is set over what
+  // another workstation stored since the list was drawn.
+  if (set_lock(Goods(), -1) == 0 && d4go(Goods(), record) == 0) {
     CurrentGoods g;
     if (KFOpen() == 0 && KFDelete(&g.goods) == 0) {
       f4assign(G(TOWA_STA), "N");
       d4write(Goods(), record);
     }
     KFClose();
-    d4unlock(Goods());
   }
+  d4unlock(Goods());
   return browse_call(0, record);
 }

@@ -43,23 +43,35 @@ void ShowCounters(const Counters& n) {
   w4(8, 1, PrintfQStr("  podatnik VAT Tak->Nie      %5i", n.yesToNo));
 }
 
-// The record's NIP checked silently and its mark set by the answer.
+// The record's NIP checked silently (the register is asked with nothing
+// locked) and its mark set by the answer over the record as stored, read
+// again under its lock. A NIP another workstation changed meanwhile is
+// checked again: the answer was not for it.
 NipCheckStep CheckRecord(Counters* n) {
-  int result = sprawdz_nip_kontrahenta(NipOfRecord().c_str(), 1);
-  if (NipRegisterUnreachable(result))
-    return Pytanie(MSG_CONTINUE) == KEY_ESC ? NipCheckStep::STOP : NipCheckStep::NEXT;
-  char mark = *f4ptr(Khnt(KHNT_CZV));
-  char wanted = NipIsVatPayer(result) ? 'T' : 'N';
+  DbTable* table = Z5KHNT.table;
+  const long record = d4recno(table);
+  char mark = ' ', wanted = ' ';
+  int result = 0;
+  for (bool answered = false; !answered;) {
+    const std::string nip = NipOfRecord();
+    result = sprawdz_nip_kontrahenta(nip.c_str(), 1);
+    if (NipRegisterUnreachable(result))
+      return Pytanie(MSG_CONTINUE) == KEY_ESC ? NipCheckStep::STOP : NipCheckStep::NEXT;
+    wanted = NipIsVatPayer(result) ? 'T' : 'N';
+    int written = change_locked(table, record, [&] {
+      answered = NipOfRecord() == nip;
+      if (!answered) return;
+      mark = *f4ptr(Khnt(KHNT_CZV));
+      if (mark != wanted) f4assign_char(Khnt(KHNT_CZV), wanted);
+    });
+    if (written != 0) return NipCheckStep::STOP;
+  }
   if (wanted == 'T') {
     n->active++;
     if (mark != 'T') n->noToYes++;
   } else {
     if (mark != 'N') n->yesToNo++;
     (result >= 0 ? n->inactive : n->bad)++;
-  }
-  if (mark != wanted) {
-    f4assign_char(Khnt(KHNT_CZV), wanted);
-    if (write_and_unlock(Z5KHNT.table) != 0) return NipCheckStep::STOP;
   }
   ShowCounters(*n);
   if (KeyPressed() && g4char() == KEY_ESC) {

@@ -6,7 +6,6 @@
 #include "app/module_entries.h"
 #include "app/option_sets.h"
 #include "app/validators.h"
-#include "db/db_lock.h"
 #include "db/db_scan.h"
 #include "db/db_index.h"
 #include "db/dbf_records.h"
@@ -21,6 +20,7 @@
 #include "masterdata/contractor_catalogue.h"
 #include "masterdata/countries.h"
 #include "masterdata/description_field.h"
+#include "masterdata/listed_records.h"
 #include "masterdata/tax_number_checks.h"
 #include "tables/catalogue.h"
 #include "ui/desktop.h"
@@ -210,6 +210,15 @@ void Preview(BrowseContext* c) {
   w4select(previous);
 }
 
+// The VAT-payer mark of the buffer by the register's answer; an unreachable
+// register leaves it.
+void MarkByAnswer(int answer) {
+  if (!NipRegisterUnreachable(answer)) f4assign_char(Khnt(KHNT_CZV), NipIsVatPayer(answer) ? 'T' : 'N');
+}
+
+// F3 to F8 change the contractor as stored, read again under its lock. F8
+// online asks the register first, with nothing locked: its answer is set
+// only while the NIP stands as it was asked about.
 int KeyHook(int key) {
   if (key != KEY_F2 && key != KEY_ALT_F8 && (key < KEY_F3 || key > KEY_F8)) return 0;
   BrowseContext* c = CurrentBrowse;
@@ -219,25 +228,39 @@ int KeyHook(int key) {
     return 0;
   }
   if (key == KEY_ALT_F8) return sprawdz_nip_kontrahentow();
-  DbTable* table = Z5KHNT.table;
-  long record = d4recno(table);
-  char before = Czv();
-  switch (key) {
-    case KEY_F3: ToggleMark(KHNT_ZNA, '*', ' '); break;
-    case KEY_F4: ToggleMark(KHNT_ZNB, '*', ' '); break;
-    case KEY_F5: ToggleMark(KHNT_ZNC, '*', ' '); break;
-    case KEY_F6: ToggleMark(KHNT_ZND, '*', ' '); break;
-    case KEY_F7: ToggleMark(KHNT_STA, 'N', 'A'); break;
-    default:
-      if (Online())
-        VerifyContractorNip(Trimmed(Khnt(KHNT_NIP)).c_str());
-      else
-        f4assign_char(Khnt(KHNT_CZV), Czv() == 'N' ? 'T' : 'N');
-      break;
+  const bool verify = key == KEY_F8 && Online();
+  const std::string nip = Trimmed(Khnt(KHNT_NIP));
+  const int answer = verify ? sprawdz_nip_kontrahenta(nip.c_str(), 0) : 0;
+  char before = ' ', after = ' ';
+  bool otherNip = false;
+  int changed = ChangeCurrentListed([&] {
+    before = Czv();
+    switch (key) {
+      case KEY_F3: ToggleMark(KHNT_ZNA, '*', ' '); break;
+      case KEY_F4: ToggleMark(KHNT_ZNB, '*', ' '); break;
+      case KEY_F5: ToggleMark(KHNT_ZNC, '*', ' '); break;
+      case KEY_F6: ToggleMark(KHNT_ZND, '*', ' '); break;
+      case KEY_F7: ToggleMark(KHNT_STA, 'N', 'A'); break;
+      default:
+        if (!verify)
+          f4assign_char(Khnt(KHNT_CZV), Czv() == 'N' ? 'T' : 'N');
+        else if (Trimmed(Khnt(KHNT_NIP)) != nip)
+          otherNip = true;
+        else
+          MarkByAnswer(answer);
+        break;
+    }
+    after = Czv();
+  });
+  if (changed != 0) return -1;
+  if (otherNip) {
+    static const std::string changedNip = Utf8ToMazText("NIP kontrahenta zmieniono na innym stanowisku.");
+    static const std::string again = Utf8ToMazText("Nic nie zapisano. Sprawdź go ponownie (F8).");
+    MessageWindow(MB_WARNING, changedNip.c_str(), again.c_str());
+  } else if (after != before) {
+    Informacja(PrintfQStr(MSG_CZV_CHANGED, after == 'N' ? "NIE" : "TAK"));
   }
-  if (write_and_unlock(table) != 0) return -1;
-  if (Czv() != before) Informacja(PrintfQStr(MSG_CZV_CHANGED, Czv() == 'N' ? "NIE" : "TAK"));
-  return browse_call(0, record);
+  return 0;
 }
 
 // ---- hooks
@@ -335,7 +358,7 @@ void RefreshChoiceTexts(kontekst_kartoteki_kontrahentow* ctx) {
 
 int VerifyContractorNip(const char* nip) {
   int result = sprawdz_nip_kontrahenta(nip, 0);
-  if (!NipRegisterUnreachable(result)) f4assign_char(Khnt(KHNT_CZV), NipIsVatPayer(result) ? 'T' : 'N');
+  MarkByAnswer(result);
   return result;
 }
 

@@ -83,8 +83,9 @@ int RateValid(Get4*) {
 // The typed rate into the day's record, or a new record.
 int StoreRate() {
   if (SeekRate(workingDate) == 0) {
-    f4assign_double(Z5KURS.field[KURS_KUR], workingRate);
-    return write_and_unlock(Table()) == 0 ? 0 : -1;
+    // The typed rate over the day's record as stored.
+    auto typed = [] { f4assign_double(Z5KURS.field[KURS_KUR], workingRate); };
+    return change_locked(Table(), d4recno(Table()), typed) == 0 ? 0 : -1;
   }
   d4blank(Table());
   d4changed(Table(), 0);

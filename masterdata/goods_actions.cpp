@@ -147,14 +147,17 @@ int usun_znaczniki_towarow(int32_t) {
   std::vector<long> records;
   if (FilteredRecords(c, &records) != 0) return -1;
   DbTable* table = Goods();
-  for (long record : records) {
-    if (d4go(table, record) != 0) return -1;
+  bool failed = false;
+  for (size_t i = 0; i < records.size() && !failed; i++) {
+    if (d4go(table, records[i]) != 0) return -1;
     if (f4ptr(Field(TOWA_ZNA))[0] == ' ') continue;
-    f4assign(Field(TOWA_ZNA), " ");
-    if (write_and_unlock(table) != 0) return -1;
+    // Cleared in the goods as stored, whatever another workstation changed;
+    // a wait given up stops the run, the list then shown as the goods stand.
+    failed = change_locked(table, records[i], [] { f4assign(Field(TOWA_ZNA), " "); }) != 0;
   }
   DbScan(&c->scan, DBSCAN_SAVED_TAG);
-  return browse_call(0, 0);
+  int shown = browse_call(0, 0);
+  return failed ? -1 : shown;
 }
 
 int szukaj_towaru(int32_t kind) {

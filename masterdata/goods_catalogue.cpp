@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <deque>
-#include <functional>
 #include <new>
 #include <string>
 
@@ -10,7 +9,6 @@
 #include "app/option_sets.h"
 #include "app/stock_journal.h"
 #include "app/vat_services.h"
-#include "db/db_lock.h"
 #include "db/db_scan.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
@@ -22,6 +20,7 @@
 #include "masterdata/goods_actions.h"
 #include "masterdata/catalogue_lists.h"
 #include "masterdata/goods_form.h"
+#include "masterdata/listed_records.h"
 #include "masterdata/price_arithmetic.h"
 #include "print/tabulogram.h"
 #include "tables/catalogue.h"
@@ -344,14 +343,6 @@ int StandardKeys(int key) {
   return 0;
 }
 
-// Changes the current goods as stored (read again under their lock) and
-// shows the list at them; a failed lock or write leaves the list as it is.
-void ChangeShown(const std::function<void()>& change) {
-  long record = d4recno(Goods());
-  if (change_locked(Goods(), record, change) != 0) return;
-  browse_call(0, record);
-}
-
 void Preview(BrowseContext* b) {
   int previous = w4select(-1);
   int window = DefineEditModifyWindow(b);
@@ -367,7 +358,7 @@ int GtuKey() {
   int item = get_menu_function(" WYBIERZ OZNACZENIE ", ListaOznaczenGtu(WorkingYear()),
                                GtuItemOfCode(f4int(V(TOWA_RE2))), -1, -1);
   if (item < 0) return 0;
-  ChangeShown([item] { f4assign_int(V(TOWA_RE2), GtuCodeOfItem(item)); });
+  ChangeCurrentListed([item] { f4assign_int(V(TOWA_RE2), GtuCodeOfItem(item)); });
   return 0;
 }
 
@@ -380,10 +371,10 @@ int klawisze_kartoteki_towarow(int key) {
   if (needsRecord && EmptyBrowseWarning(b) != 0) return 0;
   switch (key) {
     case KEY_F6:
-      ChangeShown([] { f4assign(V(TOWA_ZNA), f4ptr(V(TOWA_ZNA))[0] == TOWA_MARK ? " " : "\x9D"); });
+      ChangeCurrentListed([] { f4assign(V(TOWA_ZNA), f4ptr(V(TOWA_ZNA))[0] == TOWA_MARK ? " " : "\x9D"); });
       break;
     case KEY_F7:
-      ChangeShown([] { f4assign(V(TOWA_STA), f4ptr(V(TOWA_STA))[0] == 'A' ? "N" : "A"); });
+      ChangeCurrentListed([] { f4assign(V(TOWA_STA), f4ptr(V(TOWA_STA))[0] == 'A' ? "N" : "A"); });
       break;
     case KEY_F8:
       if (GoodsMarksOn()) GtuKey();

@@ -240,48 +240,26 @@ void BlankGtuRow() {
   w4select(previous);
 }
 
-// F6, F7, F8: the current record changed under its lock, written and shown.
-template <typename Change>
-void ChangeCurrent(Change change) {
-  BrowseContext* browse = CurrentBrowse;
-  if (EmptyBrowseWarning(browse) != 0) return;
-  DbTable* table = Z5USLU.table;
-  long record = d4recno(table);
-  if (go_and_lock(table, record) != 0) return;
-  if (!change()) {
-    d4unlock(table);
-    return;
-  }
-  int failed = d4write(table, record) != 0 || d4flush(table) != 0;
-  d4unlock(table);
-  if (!failed) browse_call(0, record);
-}
-
+// F6, F7, F8: the current record changed as stored, under its lock, written
+// and shown; F8's menu is asked before the lock.
 int ServiceKeys(int key) {
+  if ((key == KEY_F6 || key == KEY_F7 || (key == KEY_F8 && MarksOn())) && EmptyBrowseWarning(CurrentBrowse) != 0)
+    return 0;
   switch (key) {
     case KEY_F6:
-      ChangeCurrent([] {
-        f4assign_char(Field(USLU_ZNA), *f4ptr(Field(USLU_ZNA)) == MARK ? ' ' : MARK);
-        return true;
-      });
+      ChangeCurrentListed([] { f4assign_char(Field(USLU_ZNA), *f4ptr(Field(USLU_ZNA)) == MARK ? ' ' : MARK); });
       break;
     case KEY_F7:
-      ChangeCurrent([] {
-        f4assign_char(Field(USLU_STA), *f4ptr(Field(USLU_STA)) == 'A' ? 'N' : 'A');
-        return true;
-      });
+      ChangeCurrentListed([] { f4assign_char(Field(USLU_STA), *f4ptr(Field(USLU_STA)) == 'A' ? 'N' : 'A'); });
       break;
-    case KEY_F8:
+    case KEY_F8: {
       if (!MarksOn()) break;
-      ChangeCurrent([] {
-        int gtu = Code(USLU_RE2);
-        int item = get_menu_function(" WYBIERZ OZNACZENIE ", ListaOznaczenGtu(WorkingYear()),
-                                     gtu == 0 ? GTU_NONE_ITEM : gtu, -1, -1);
-        if (item < 0) return false;
-        f4assign_int(Field(USLU_RE2), item == GTU_NONE_ITEM ? 0 : item);
-        return true;
-      });
+      int gtu = Code(USLU_RE2);
+      int item = get_menu_function(" WYBIERZ OZNACZENIE ", ListaOznaczenGtu(WorkingYear()),
+                                   gtu == 0 ? GTU_NONE_ITEM : gtu, -1, -1);
+      if (item >= 0) ChangeCurrentListed([item] { f4assign_int(Field(USLU_RE2), item == GTU_NONE_ITEM ? 0 : item); });
       break;
+    }
     default: break;
   }
   return 0;

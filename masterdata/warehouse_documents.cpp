@@ -42,6 +42,7 @@
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
+#include "ui/record_form.h"
 #include "ui/rights.h"
 #include "ui/std_windows.h"
 #include "ui/wiget.h"
@@ -140,18 +141,22 @@ int WriteHeader() {
   return r == 0 && d4flush(t) != 0 ? -1 : r;
 }
 
-// Carries the header into its lines under the lines' lock and checks the
-// sums: 0 agreed (AKT back to 0), 1 the sums differ, r4locked when the
+// Carries the header, held under its lock, into its lines under the lines'
+// lock and checks the sums: 0 agreed (AKT back to 0), 1 the sums differ
+// (told by TellSumsDiffer once the header is let go), r4locked when the
 // operator gave up the lines' lock, -1 an error.
 int CarryIntoLines() {
   int locked = set_lock(LinesTable(), -1);
   if (locked != 0) return locked;
   int r = CheckLines(1);
   d4unlock(LinesTable());
-  if (r == 1) MessageWindow(MB_WARNING, MSG_SUMS_DIFFER, MSG_CHECK_LINES);
   if (r != 0) return r;
   f4assign_long(H("AKT"), 0);
   return WriteHeader();
+}
+
+void TellSumsDiffer(int carried) {
+  if (carried == 1) MessageWindow(MB_WARNING, MSG_SUMS_DIFFER, MSG_CHECK_LINES);
 }
 
 // The document's lines with their stock, then the header; a refused
@@ -395,18 +400,46 @@ long AppendHeader() {
   }
 }
 
-// The save of the new document at `record` as typed in its form: 0 saved,
-// 1 kept with its error mark, r4locked when the operator gave up a lock's
-// wait, -1 failed (a refusal the engine told, or the document is to be
-// deleted). A save that goes back to its form keeps the number it stored.
-int SaveNew(long record) {
+// What was typed in the new header's form (the buffer) written over record
+// `record` while it stands as the form showed it (`shown`): 0, FORM_CHANGED
+// when another workstation changed it meanwhile (nothing written; the
+// buffer and `shown` then hold it as stored), r4locked when the operator
+// gave up the wait (the buffer keeps what was typed), or -1.
+int WriteTyped(long record, std::string* shown) {
+  DbTable* t = Headers();
+  const std::string typed = db_record_image(t);
+  d4changed(t, 0);
+  int r = go_and_lock(t, record);
+  if (r == 0)
+    r = WriteAsShown(t, record, *shown, typed, nullptr, 0);
+  else
+    std::memcpy(d4record(t), typed.data(), typed.size());
+  if (r == FORM_CHANGED) *shown = db_record_image(t);
+  return r;
+}
+
+// The save of the new document at `record` as typed in its form over the
+// header as the form showed it (`shown`): 0 saved, 1 kept with its error
+// mark, BROWSE_BACK_TO_FORM when another workstation changed the header
+// meanwhile (told; the form shows it as stored), r4locked when the operator
+// gave up a lock's wait, -1 failed (a refusal the engine told, or the
+// document is to be deleted). Each step reads the header again under its
+// lock. A save that goes back to its form keeps the number it stored.
+int SaveNew(long record, std::string* shown) {
   DbTable* t = Headers();
   // What was typed is written first; a save that went back to its form
   // holds it unwritten.
-  int r = d4recno(t) == record ? d4write(t, record) : d4go(t, record);
-  if (r != 0) return r;
-  f4assign_long(H("AKT"), 1);
-  r = WriteHeader();
+  int r = d4recno(t) == record ? WriteTyped(record, shown) : 0;
+  if (r == FORM_CHANGED) {
+    Uwaga(Sys("Dokument został zmieniony na innym stanowisku."));
+    return BROWSE_BACK_TO_FORM;
+  }
+  // Each write of this save is what the form shows should it come back.
+  auto written = [t, shown](int result) {
+    if (result == 0) *shown = db_record_image(t);
+    return result;
+  };
+  if (r == 0) r = written(change_locked(t, record, [] { f4assign_long(H("AKT"), 1); }));
   if (r != 0) return r;
   if (warehouseOptions.autoNumbering != 'N' && f4long(H("NUM")) == 0) {
     r = set_lock(t, -1);
@@ -415,15 +448,17 @@ int SaveNew(long record) {
     r = d4go(t, record);
     if (r == 0) {
       f4assign_long(H("NUM"), number);
-      r = WriteHeader();
+      r = written(WriteHeader());
       // Not stored: the next save numbers it anew.
       if (r != 0) f4assign_long(H("NUM"), 0);
     }
     d4unlock(t);
     if (r != 0) return r;
   }
-  r = CarryIntoLines();
-  if (r == 1 && !Receipts()) return 1;
+  r = go_and_lock(t, record);
+  if (r == 0) r = written(CarryIntoLines());
+  d4unlock(t);
+  TellSumsDiffer(r);
   return r;
 }
 
@@ -441,21 +476,22 @@ int NewDocument() {
   DbTable* t = Headers();
   reg->adding = true;
   nowy_dokument_magazynowy = 1;
+  // The form stands with nothing locked; its save weighs what was typed
+  // against the header as the form showed it.
+  std::string shown = db_record_image(t);
   int left = 0, r = 0;
   // A save refused, or whose wait was given up, goes back to the form.
   do {
     left = RunForm();
-    if (left == 0) r = KeepUnsaved(t, SaveNew(record), nullptr);
+    if (left == 0) r = KeepUnsaved(t, SaveNew(record, &shown), nullptr);
   } while (left == 0 && r == BROWSE_BACK_TO_FORM);
   reg->adding = false;
   nowy_dokument_magazynowy = 0;
-  if (left != 0) {
-    if (d4go(t, record) != 0) return -1;
-    DeleteDocument();
-    return -1;
-  }
-  if (r < 0) {
-    if (d4go(t, record) == 0) DeleteDocument();
+  if (left != 0 || r < 0) {
+    // Taken back under the header's lock.
+    d4changed(t, 0);
+    if (go_and_lock(t, record) == 0) DeleteDocument();
+    d4unlock(t);
     return -1;
   }
   if (r == 0 && warehouseOptions.printAfterSave == 'T' && Pytanie(MSG_START_PRINT) != KEY_ESC)
@@ -506,8 +542,9 @@ int32_t ModifyHeader(int32_t) {
   if (!headerSaved) return 0;
   if (d4go(Headers(), record) != 0 || LockCurrent() != 0) return 0;
   f4assign_long(H("AKT"), 1);
-  if (WriteHeader() == 0) CarryIntoLines();
+  int carried = WriteHeader() == 0 ? CarryIntoLines() : -1;
   d4unlock(Headers());
+  TellSumsDiffer(carried);
   Redisplay(record);
   return 0;
 }
@@ -535,12 +572,14 @@ int32_t ModifyNumber(int32_t) {
   long number = AskNumber(f4long(H("NUM")), record);
   if (number < 0) return 0;
   if (set_lock(t, -1) != 0) return 0;
+  int carried = -1;
   if (d4go(t, record) == 0) {
     f4assign_long(H("NUM"), number);
     f4assign_long(H("AKT"), 1);
-    if (WriteHeader() == 0) CarryIntoLines();
+    if (WriteHeader() == 0) carried = CarryIntoLines();
   }
   d4unlock(t);
+  TellSumsDiffer(carried);
   Redisplay(record);
   return 0;
 }

@@ -23,11 +23,12 @@ int obrot_kontrahentow(DbTable* headers, int sales, int rejestr, FilterSet* filt
 int obroty_z_rejestru();
 
 // The summation passes: every line (header) the scan accepts added into the
-// open temporary goods or services table (the open contractors table),
-// amounts converted by the currency mode; pro forma lines count with
-// `proForma`. 0, or -1 on a write error.
+// open temporary goods or services table (the open contractors table, which
+// the caller holds locked whole), amounts converted by the currency mode;
+// pro forma lines count with `proForma`. 0, or -1 on a write error.
 int sumuj_towary(DbScanCtx* scan, int mode, int proForma);
 int sumuj_uslugi(DbScanCtx* scan, int mode, int proForma);
 int sumuj_obroty_kontrahentow(DbScanCtx* scan, int mode);
-// Zeroes every contractor's NET, VAT and BRU; 0 or -1.
+// Zeroes every contractor's NET, VAT and BRU, the table locked whole by the
+// caller; 0 or -1.
 int zeruj_obroty_kontrahentow();

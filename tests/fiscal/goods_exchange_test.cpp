@@ -162,9 +162,9 @@ TEST_F(GoodsExchangeTest, ZeroingCheckAndDeletion) {
   EXPECT_EQ(Run(KasaWeryfikacja, "t{F9}x"), 0);
   EXPECT_TRUE(Shown("Niedopuszczalny numer działu/grupy 43 (1-42) dla 77")) << seen;
   EXPECT_FALSE(Shown("Weryfikacja zakończona poprawnie.")) << seen;
-  ASSERT_EQ(d4go(Z5TOWA.table, 2), 0);
+  ASSERT_EQ(go_and_lock(Z5TOWA.table, 2), 0);
   f4assign_int(Z5TOWA.field[TOWA_DZI], 4);
-  ASSERT_EQ(d4write(Z5TOWA.table, 2), 0);
+  ASSERT_EQ(write_and_unlock(Z5TOWA.table), 0);
   seen.clear();
   EXPECT_EQ(Run(KasaWeryfikacja, "t{F9}x"), 0);
   EXPECT_TRUE(Shown("Weryfikacja zakończona poprawnie.")) << seen;

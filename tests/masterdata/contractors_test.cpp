@@ -11,6 +11,7 @@
 #include "app/option_sets.h"
 #include "app/option_values.h"
 #include "db/db_index.h"
+#include "db/db_lock.h"
 #include "masterdata/address_clipboard.h"
 #include "masterdata/contractor_catalogue.h"
 #include "masterdata/tax_number_checks.h"
@@ -43,6 +44,14 @@ class ContractorsTest : public LookupTest {
     d4tag_select(Z5KHNT.table, Z5KHNT.tag[KHNT_BY_CODE]);
     if (d4seek(Z5KHNT.table, code) != 0) return "<none>";
     return Trim(Khnt(field));
+  }
+  // The field of the contractor with this code stored as `value`, under its lock.
+  void Store(const char* code, int field, const char* value) {
+    d4tag_select(Z5KHNT.table, Z5KHNT.tag[KHNT_BY_CODE]);
+    ASSERT_EQ(d4seek(Z5KHNT.table, code), 0) << code;
+    ASSERT_EQ(go_and_lock(Z5KHNT.table, d4recno(Z5KHNT.table)), 0);
+    f4assign(Khnt(field), value);
+    ASSERT_EQ(write_and_unlock(Z5KHNT.table), 0);
   }
   // The catalogue run with the keys, which must all be used; Esc leaves it.
   void Run(const std::string& keys) {
@@ -112,8 +121,7 @@ TEST_F(ContractorsTest, BulkCheckStops) {
     std::string marks;
     for (const char* code : {"K1", "K2", "K3", "K4"}) {
       marks += Of(code, KHNT_CZV);
-      f4assign(Khnt(KHNT_CZV), "N");
-      ASSERT_EQ(d4write(Z5KHNT.table, d4recno(Z5KHNT.table)), 0);
+      Store(code, KHNT_CZV, "N");
     }
     EXPECT_EQ(marks, c.marks);
   }
@@ -239,9 +247,7 @@ TEST_F(ContractorsTest, NewContractorFromADocument) {
     EXPECT_EQ(Of("DOK1", KHNT_CZV), "N");   // the NIP fails its checksum
     EXPECT_EQ(Of("DOK1", KHNT_TYP), "1");
     EXPECT_EQ(Of("DOK1", KHNT_OSO), "JAN");
-    ASSERT_EQ(d4seek(Z5KHNT.table, "DOK1"), 0);
-    f4assign(Khnt(KHNT_KOD), "STARY");   // the next case adds "DOK1" again
-    ASSERT_EQ(d4write(Z5KHNT.table, d4recno(Z5KHNT.table)), 0);
+    Store("DOK1", KHNT_KOD, "STARY");   // the next case adds "DOK1" again
   }
   pola_schowka_adresu = saved;
 }
@@ -280,10 +286,7 @@ TEST_F(ContractorsTest, ProcedureMarksByWorkingYear) {
     EXPECT_FALSE(Has(shots, c.absent)) << shots;
     Of("K1", KHNT_RE1);
     EXPECT_EQ(Text(Khnt(KHNT_RE1)).substr(0, 2), " T");   // after Of(): the second mark set, the first as it was
-    d4tag_select(Z5KHNT.table, Z5KHNT.tag[KHNT_BY_CODE]);
-    ASSERT_EQ(d4seek(Z5KHNT.table, "K1"), 0);
-    f4assign(Khnt(KHNT_RE1), "");
-    ASSERT_EQ(d4write(Z5KHNT.table, d4recno(Z5KHNT.table)), 0);
+    Store("K1", KHNT_RE1, "");
   }
 }
 

@@ -161,7 +161,8 @@ TEST_F(GoodsCatalogueTest, CashRegisterItemsNeedARegister) {
 
 TEST_F(GoodsCatalogueTest, SellingPricesSetOrLeft) {
   Goods("A1", "Alfa", 2, {{TOWA_TRC, "T"}, {TOWA_VST, "1"}, {TOWA_VSS, "23"}, {TOWA_CSN, "10"}, {TOWA_CSB, "12.3"}});
-  ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
+  // As the purchase price's update holds them: read under their lock.
+  ASSERT_EQ(go_and_lock(Z5TOWA.table, 1), 0);
   Keys("20{ENTER}{ESC}");
   EXPECT_EQ(ustal_ceny_sprzedazy(), -1);
   Keys("20{ENTER}{F2}");

@@ -14,6 +14,7 @@ class StocktakingTest : public GoodsTest {
     GoodsTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_EQ(OpenZ5PAWL(), 0);
+    ASSERT_EQ(go_and_lock(Z5PAWL.table, d4recno(Z5PAWL.table)), 0);
     f4assign(Z5PAWL.field[0], "Firma Test");
     f4assign(Z5PAWL.field[1], "ul. Polna 1, Kielce");
     ASSERT_EQ(write_and_unlock(Z5PAWL.table), 0);

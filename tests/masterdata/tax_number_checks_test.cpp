@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "db/db_lock.h"
 #include "tests/masterdata/lookup_fixture.h"
 #include "ui/browse.h"
 
@@ -62,11 +63,13 @@ TEST_F(TaxNumberTest, ClassificationDecidesWhichRegisterIsAsked) {
 
 TEST_F(TaxNumberTest, EmptyCountriesTableMakesEveryForeignNumberUnusable) {
   ASSERT_EQ(OpenZ5KRAJ(0), 0);
+  ASSERT_EQ(d4lock_all(Z5KRAJ.table), 0);
   for (long r = 1; r <= d4reccount(Z5KRAJ.table); r++) {
     d4go(Z5KRAJ.table, r);
     d4delete(Z5KRAJ.table);
   }
   d4pack(Z5KRAJ.table);
+  d4unlock(Z5KRAJ.table);
   d4close(Z5KRAJ.table);
   ASSERT_EQ(HeadlessSetScript("{F9}x"), 0);
   EXPECT_EQ(sprawdz_nip_kontrahenta("DE123456789", 0), NIP_UNUSABLE);

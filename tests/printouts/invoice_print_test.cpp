@@ -78,8 +78,7 @@ TEST_F(InvoicePrintTest, SimplifiedInvoiceLimitAndEscInThePriceMenu) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.year) + " " + c.gross);
     env->settlementYear = c.year;
-    SetFields(Z5SPRZ.table, {{"BRU", c.gross}});
-    ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
+    StoreFields(Z5SPRZ.table, 1, {{"BRU", c.gross}});
     salesOptions.list50 = c.option50;
     EXPECT_EQ(Print(c.keys), c.result);
     std::string page = Printed();
@@ -238,12 +237,8 @@ TEST_F(InvoicePrintTest, GroupedRulesFrom2024) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.year) + " TYV " + c.kind + " STM " + c.delivery + " VAT " + c.code);
     env->settlementYear = c.year;
-    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-    SetFields(Z5SPRZ.table, {{"TYV", c.kind}, {"STM", c.delivery}});
-    ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
-    ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
-    SetFields(Z5SPRE.table, {{"VAT", c.code}});
-    ASSERT_EQ(d4write(Z5SPRE.table, 1), 0);
+    StoreFields(Z5SPRZ.table, 1, {{"TYV", c.kind}, {"STM", c.delivery}});
+    StoreFields(Z5SPRE.table, 1, {{"VAT", c.code}});
     EXPECT_EQ(Print("{F2}{ENTER}"), 1);
     std::string page = Printed();
     EXPECT_EQ(LineWith(page, "Usługa").find("odwrotne obciążenie") != std::string::npos, c.reverseCharge) << page;
@@ -298,7 +293,7 @@ TEST_F(InvoicePrintTest, DuplicateFromTheRegisterStoresItsDate) {
   EXPECT_EQ(HeadlessKeysLeft(), 0);
   EXPECT_EQ(Printed().find("DUPLIKAT"), std::string::npos);
   // No duplicate of a sales-without-invoice sheet.
-  SetFields(Z5SPRZ.table, {{"TYV", "5"}});
+  StoreFields(Z5SPRZ.table, 1, {{"TYV", "5"}});
   ASSERT_EQ(HeadlessSetScript("{ENTER}"), 0);
   EXPECT_EQ(drukuj_dokument_z_rejestru(1), 0);
   EXPECT_EQ(Printed(), "<none>");

@@ -49,14 +49,8 @@ TEST_F(MarginAmountsTest, ForeignCountriesOfSellerAndBuyerArePrintedPolandIsNot)
   AppendRecord(Z5SPRE.table, {{"REK", "1"}, {"NA1", "Zegar"}, {"ILO", "1"}, {"CBB", "10"}, {"WAB", "10"}});
   CharacterPrinting("FMA");
   for (const Case& c : cases) {
-    ASSERT_EQ(OpenZ5PAWL(), 0);
-    SetFields(Z5PAWL.table, {{"KRA", c.seller}});
-    ASSERT_EQ(write_and_unlock(Z5PAWL.table), 0);
-    d4close(Z5PAWL.table);
-    Z5PAWL.table = nullptr;
-    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-    SetFields(Z5SPRZ.table, {{"KRA", c.buyer}});
-    ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
+    StoreOwnFirm({{"KRA", c.seller}});
+    StoreFields(Z5SPRZ.table, 1, {{"KRA", c.buyer}});
     EXPECT_EQ(Print("{F2}{ENTER}"), 1);
     std::string page = Printed();
     for (const char* country : {c.seller, c.buyer}) {

@@ -40,11 +40,7 @@ class PaymentDemandTest : public PrintoutTest {
     if (HasFatalFailure()) return;
     env->useSystemDate = 'N';
     std::memcpy(env->workingDate, "20261210", 9);
-    ASSERT_EQ(OpenZ5PAWL(), 0);
-    SetFields(Z5PAWL.table, {{"NRR1", "12 1020 2629 0000 9602 0100 0001"}});
-    ASSERT_EQ(write_and_unlock(Z5PAWL.table), 0);
-    d4close(Z5PAWL.table);
-    Z5PAWL.table = nullptr;
+    StoreOwnFirm({{"NRR1", "12 1020 2629 0000 9602 0100 0001"}});
     for (int (*open)(int) : {OpenZ5DNWO, OpenZ5ODUS, OpenZ5ZAPO}) ASSERT_EQ(open(0), 0);
     for (TableHandles* t : {&Z5DNWO, &Z5ODUS, &Z5ZAPO}) {
       d4close(t->table);

@@ -30,13 +30,8 @@ class PrintoutTest : public SalesScreenTest {
     // As the main register has it: the auxiliary register's headers in the second set.
     ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
     ASSERT_EQ(OpenZ5SPRO(0, 0, SALES_MAIN), 0);
-    ASSERT_EQ(OpenZ5PAWL(), 0);
-    ASSERT_EQ(go_and_lock(Z5PAWL.table, 1), 0);
-    SetFields(Z5PAWL.table, {{"NA1", "Firma Test Sp. z o.o."}, {"NIP", "6570001122"}, {"KOD", "25-001"},
-                             {"MIA", "Kielce"}, {"ULI", "Polna"}, {"NRD", "1"}, {"REG", "123456789"}});
-    ASSERT_EQ(write_and_unlock(Z5PAWL.table), 0);
-    d4close(Z5PAWL.table);
-    Z5PAWL.table = nullptr;
+    StoreOwnFirm({{"NA1", "Firma Test Sp. z o.o."}, {"NIP", "6570001122"}, {"KOD", "25-001"}, {"MIA", "Kielce"},
+                  {"ULI", "Polna"}, {"NRD", "1"}, {"REG", "123456789"}});
     saved[0] = currentVatRates[VAT_BASIC];
     saved[1] = currentVatRates[VAT_REDUCED_1];
     currentVatRates[VAT_BASIC] = 23;
@@ -57,6 +52,21 @@ class PrintoutTest : public SalesScreenTest {
     optionOriginalCopyMark = 'N';
     printing.Stop();
     SalesScreenTest::TearDown();
+  }
+
+  // The fields of record `record` changed as another workstation would:
+  // read under its lock, written and let go.
+  static void StoreFields(DbTable* table, long record, Fields fields) {
+    ASSERT_EQ(go_and_lock(table, record), 0);
+    SetFields(table, fields);
+    ASSERT_EQ(write_and_unlock(table), 0);
+  }
+  // The own firm's record (Z5PAWL) with the fields changed.
+  static void StoreOwnFirm(Fields fields) {
+    ASSERT_EQ(OpenZ5PAWL(), 0);
+    StoreFields(Z5PAWL.table, d4recno(Z5PAWL.table), fields);
+    d4close(Z5PAWL.table);
+    Z5PAWL.table = nullptr;
   }
 
   // The FV/1 header (REC 1) with its gross and paid amounts.

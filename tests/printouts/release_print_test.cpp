@@ -51,9 +51,7 @@ TEST_F(ReleasePrintTest, FirstNumberThenTheHighestPlusOne) {
   EXPECT_NE(LineWith(page, "RAZEM").find("55.00"), std::string::npos) << page;
 
   AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"REC", "2"}, {"NWZ", "   11"}, {"DWZ", "20250105"}});
-  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-  SetFields(Z5SPRZ.table, {{"NWZ", ""}});
-  ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
+  StoreFields(Z5SPRZ.table, 1, {{"NWZ", ""}});
   Release("{F2}{F2}{ENTER}");
   EXPECT_EQ(Stored("NWZ"), "   12");
   Printed();

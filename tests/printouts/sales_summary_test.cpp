@@ -143,9 +143,7 @@ TEST_F(SalesSummaryTest, InvoicesAndCorrectionsAgreeWithTheRegisterTotals) {
 
 TEST_F(SalesSummaryTest, AMismatchingDocumentAnsweredWithYesShowsNoPage) {
   SeedFirm();
-  ASSERT_EQ(d4go(Z5SPRZ.table, 2), 0);
-  SetFields(Z5SPRZ.table, {{"NET", "201"}});
-  ASSERT_EQ(d4write(Z5SPRZ.table, 2), 0);
+  StoreFields(Z5SPRZ.table, 2, {{"NET", "201"}});
   Browse();
   seen.clear();
   // 'T' goes on past the mismatch; the end says so and shows no page
@@ -173,11 +171,7 @@ TEST_F(SalesSummaryTest, FlatRateFormOfEachYearBefore2024) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.date);
     env->settlementYear = c.year;
-    for (DbTable* t : {Z5SPRZ.table, Z5SPRE.table}) {
-      ASSERT_EQ(d4go(t, 1), 0);
-      SetFields(t, {{"DAW", c.date}, {"DAV", c.date}});
-      ASSERT_EQ(d4write(t, 1), 0);
-    }
+    for (DbTable* t : {Z5SPRZ.table, Z5SPRE.table}) StoreFields(t, 1, {{"DAW", c.date}, {"DAV", c.date}});
     Browse();
     CharacterPrinting("SUM");
     EXPECT_EQ(Run("{ENTER}{F2}{F2}{ENTER}", true), 0);

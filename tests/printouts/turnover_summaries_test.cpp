@@ -99,6 +99,8 @@ TEST_F(TurnoverTest, ContractorsAddTheirDocumentsAndStartFromZero) {
   header(1, "", {{"NET", "7"}, {"VAT", "0"}, {"BRU", "7"}});
   header(1, "K9", {{"NET", "8"}, {"VAT", "0"}, {"BRU", "8"}});
   x4init(&scan, Z5SPRZ.table, nullptr, 0);
+  // As the turnover holds it.
+  ASSERT_EQ(d4lock_all(Z5KHNT.table), 0);
   ASSERT_EQ(zeruj_obroty_kontrahentow(), 0);
   // in the documents' own currency, then by the bookkeeping rate
   for (int mode : {2, 1}) {

@@ -6,19 +6,28 @@
 // figures written back.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/option_sets.h"
 #include "db/db_lock.h"
 #include "env/paths.h"
+#include "fiscal/tango_driver.h"
 #include "interchange/packed_set.h"
 #include "platform/dirs.h"
 #include "tables/cash_tables.h"
 #include "tables/exchange_tables.h"
 #include "tables/firm_tables.h"
 #include "tables/masterdata_tables.h"
+#include "tables/warehouse_tables.h"
+#include "tests/fiscal/pty_printer.h"
+#include "tests/fiscal/tango_simulator.h"
+#include "tests/fixtures/kwerlib/kwer_script_file.h"
 #include "tests/sales/sales_road.h"
 
 namespace changed_meanwhile {
@@ -218,6 +227,180 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
     d4close_all(&env->engine);
     return out;
   }
+  // ---- Masterdata: the goods' and services' lists, the contractors, the
+  // exchange rate, the warehouse documents and the register's PLU deletion.
+
+  // The table `open` opens, its live records as `fields` list them after `title`.
+  std::string Records(const char* title, int (*open)(int), TableHandles& set,
+                      std::initializer_list<const char*> fields) {
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return "";
+    EXPECT_EQ(open(0), 0);
+    std::string out = Listed(title, set.table, fields);
+    d4close_all(&env->engine);
+    return out;
+  }
+  // KAWA250 marked for the cash register.
+  void FirmWithMarkedKawa() {
+    FirmWithKawa();
+    if (HasFatalFailure()) return;
+    Change(OpenZ5TOWA, Z5TOWA, 1, [](DbTable* t) { f4assign(d4field(t, "ZNA"), "\x9D"); });
+  }
+  // The goods as "code stock, price A net and gross, its values net and gross".
+  std::string GoodsValues() {
+    return Records("towary:", OpenZ5TOWA, Z5TOWA, {"KOD", "ILO", "CSN", "CSB", "WSN", "WSB"});
+  }
+
+  // U1 at 10.00 net, 12.30 gross at the basic rate, its net price given.
+  void FirmWithService() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5USLU(0), 0);
+    AppendRecord(Z5USLU.table, {{"KOD", "U1"}, {"NA1", "Usługa 1"}, {"CSN", "10"}, {"CSB", "12.30"}, {"VTS", "1"},
+                                {"VSS", "23"}, {"TRC", "T"}, {"STA", "A"}});
+    d4close_all(&env->engine);
+  }
+  // B raises U1's net price A to 50.00, its gross left.
+  void RaiseServicePrice() {
+    Change(OpenZ5USLU, Z5USLU, 1, [](DbTable* t) { f4assign_double(d4field(t, "CSN"), 50); });
+  }
+  std::string Services() { return Records("uslugi:", OpenZ5USLU, Z5USLU, {"KOD", "CSN", "CSB"}); }
+
+  // K1, not a VAT payer by its mark, its NIP 1234563218.
+  void FirmWithContractor() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5KHNT(0), 0);
+    AppendRecord(Z5KHNT.table, {{"KOD", "K1"}, {"NA1", "Kontrahent Pierwszy"}, {"NIP", "1234563218"}, {"CZV", "N"},
+                                {"STA", "A"}, {"TYP", "2"}});
+    d4close_all(&env->engine);
+  }
+  // The registers' answers to the program (the lookup library's double):
+  // 1234563218 an active VAT payer, 5260250274 not one. With `held`, the
+  // answer about 1234563218 stands at the row's stop until B's change is
+  // made, as a slow register's would.
+  void RegisterAnswers(bool held) {
+    const KwerHold atTheStop{"1234563218", ViewSign("view", 0), ViewSign("seen", 0)};
+    environment = KwerScriptFile(dir + "kwer.bin", {{"1234563218", 1}, {"5260250274", 0}}, held ? &atTheStop : nullptr);
+    ASSERT_FALSE(environment.empty());
+  }
+  // K1 with the registers answering, the check of 1234563218 held.
+  void FirmWithContractorHeldAtTheRegister() {
+    FirmWithContractor();
+    RegisterAnswers(true);
+  }
+  // K1 with the registers answering at once; A's box told after B's change
+  // is kept (WatchTold).
+  void FirmWithContractorAnswered() {
+    FirmWithContractor();
+    RegisterAnswers(false);
+    WatchTold();
+  }
+  void RenameContractor() {
+    Change(OpenZ5KHNT, Z5KHNT, 1, [](DbTable* t) { f4assign(d4field(t, "NA1"), "Nazwa od B"); });
+  }
+  void ChangeContractorsNip() {
+    Change(OpenZ5KHNT, Z5KHNT, 1, [](DbTable* t) { f4assign(d4field(t, "NIP"), "5260250274"); });
+  }
+  std::string Contractors() {
+    return Records("kontrahenci:", OpenZ5KHNT, Z5KHNT, {"KOD", "NA1", "NIP", "ZNA", "CZV"});
+  }
+
+  // A box A's keys meet once B's change is made: at it the keys (AT_TOLD)
+  // make the file "told" in the program's directory, the firm's, and wait
+  // for "told-seen", which WatchTold makes once it kept the screen.
+  void WatchTold() {
+    const std::string firmDir = home + "firma1/";
+    toldWatch.thread = std::thread([this, firmDir] {
+      if (AwaitSign(firmDir + "told")) toldScreen = ReadFile(dir + "screen.txt");
+      WriteFile(firmDir + "told-seen", "");
+    });
+  }
+  // The line of the kept box from `start` on, without the box's frame.
+  std::string Told(const std::string& start) {
+    if (toldWatch.thread.joinable()) toldWatch.thread.join();
+    const size_t at = toldScreen.find(start);
+    if (at == std::string::npos) return "told: (nothing)\n" + toldScreen;
+    std::string line = toldScreen.substr(at, toldScreen.find('\n', at) - at);
+    for (const char* frame : {"│", "║", "╣"}) line = line.substr(0, line.find(frame));
+    return "told: " + line.erase(line.find_last_not_of(' ') + 1) + "\n";
+  }
+  // Joined however the row ends.
+  struct Watch {
+    std::thread thread;
+    ~Watch() {
+      if (thread.joinable()) thread.join();
+    }
+  };
+  std::string toldScreen;
+  Watch toldWatch;
+
+  // A new warehouse receipt's header (record 1) is being typed: B writes its remarks.
+  void FirmWithReceipts() {
+    MakeFirmWithSales();
+    RunToEnd(std::string(LOGO) + "s{ENTER}mp" + TO_MENU_BAR);
+    WatchTold();
+  }
+  void RemarkOnReceipt() {
+    Change(OpenZ5MAPR, Z5MAPR, 1, [](DbTable* t) { f4assign(d4field(t, "UWA"), "Uwagi od B"); });
+  }
+  std::string Receipts() {
+    return Records("przyjecia:", OpenZ5MAPR, Z5MAPR, {"NUM", "UWA", "AKT"}) + Told("Dokument");
+  }
+
+  // The common tables (countries, exchange rates) where the program keeps
+  // them while the main options name no other directory: its own.
+  void UseCommonDirectory() { std::strcpy(env->sharedCatalogueDir, EnvFromDiskPath(home).c_str()); }
+  // EUR of 9 March 2025 at 4.20 in the common exchange rates, the rate found
+  // asked about before a document takes it.
+  void FirmWithEuroRate() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(LoadEwidencjeOptions(), 0);
+    salesOptions.askRateDate = 'T';
+    ASSERT_EQ(SaveEwidencjeOptions(), 0);
+    d4close_all(&env->engine);
+    UseCommonDirectory();
+    ASSERT_EQ(OpenZ5KRAJ(0), 0);
+    AppendRecord(Z5KRAJ.table, {{"SUE", "T"}, {"KKR", "DE"}, {"KRA", "NIEMCY"}, {"KOD", "EUR"}});
+    ASSERT_EQ(OpenZ5KURS(0), 0);
+    AppendRecord(Z5KURS.table, {{"DAT", "20250309"}, {"KOD", "EUR"}, {"KUR", "4.2"}});
+    d4close_all(&env->engine);
+  }
+  // B notes the rate's table of the central bank.
+  void NoteRatesTable() {
+    UseCommonDirectory();
+    Change(OpenZ5KURS, Z5KURS, 1, [](DbTable* t) { f4assign(d4field(t, "NBP"), "47/A/NBP/2025"); });
+  }
+  std::string Rates() {
+    UseCommonDirectory();
+    return Records("kursy:", OpenZ5KURS, Z5KURS, {"DAT", "KOD", "KUR", "NBP"});
+  }
+
+  // The register TANGO on COM1, simulated: goods 123 (10 in stock, active) with its PLU stored.
+  void FirmWithRegisterGoods() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(LoadMagazynOptions(), 0);
+    warehouseOptions.cashRegisterType = 10;   // TANGO
+    warehouseOptions.cashRegisterPort = 1;
+    ASSERT_EQ(SaveMagazynOptions(), 0);
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    AppendRecord(Z5TOWA.table, {{"KOD", "123"}, {"NA1", "CUKIER"}, {"ILO", "10"}, {"CSB", "3.5"}, {"VST", "1"},
+                                {"DZI", "2"}, {"STA", "A"}});
+    d4close_all(&env->engine);
+    tango.plu[TangoSimulator::Field("123")] = TangoRekord(2, "123", "CUKIER", 6, 3.5, 1, '1');
+    line = std::make_unique<PtyLine>(&tango);
+    environment = "ZELSAL_COM1='" + line->Device() + "'";
+  }
+  // The goods and whether the register still holds their PLU.
+  std::string GoodsAndPlu() { return Goods() + (tango.plu.empty() ? "PLU usuniety\n" : "PLU w kasie\n"); }
+  TangoSimulator tango;
+  std::unique_ptr<PtyLine> line;
 };
 
 TEST_P(ChangedMeanwhileRoadTest, TheOtherWorkstationsChangeIsNeverWrittenOver) {
@@ -284,6 +467,77 @@ const Road kCashRoads[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cash, ChangedMeanwhileRoadTest, ::testing::ValuesIn(kCashRoads),
+                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+}  // namespace changed_meanwhile
+
+namespace changed_meanwhile {
+
+// START > " Magazyn " > " Usługi ", " Kartoteki " > " Kontrahenci ", " Magazyn " > " Przyjęcie ".
+constexpr const char* INTO_SERVICES = "s{ENTER}mu";
+constexpr const char* INTO_CONTRACTORS = "s{ENTER}kh";
+constexpr const char* INTO_RECEIPTS = "s{ENTER}mp";
+// At a box A is told once B's change is made (WatchTold keeps its screen).
+constexpr const char* AT_TOLD = "{TOUCH told}{AWAIT told-seen}";
+
+using T = ChangedMeanwhileRoadTest;
+
+const Road kMasterdataRoads[] = {
+    // " Modyfikuj " > " Usuń " > " Znacznik " over goods listed before B's sale: the mark cleared over B's stock.
+    {"GoodsMarksClearedOverBsSale", &T::FirmWithMarkedKawa, std::string(INTO_GOODS) + OTHER + "muzt",
+     &T::SellThreeKawa, &T::Goods, "towary: [KAWA250 7.0000  A]\n", ""},
+    // " Przelicz " of goods listed before B's sale: the values from the stock B left.
+    {"GoodsRecalculatedFromBsStock", &T::FirmWithKawa, std::string(INTO_GOODS) + OTHER + "mlt", &T::SellThreeKawa,
+     &T::GoodsValues, "towary: [KAWA250 7.0000 20.0000 24.6000 140.00 172.20]\n", ""},
+    // " Przecena " by 50 % of price A: the prices halved, the values from the stock B left.
+    {"GoodsReducedFromBsStock", &T::FirmWithKawa,
+     std::string(INTO_GOODS) + OTHER + "mr-50{ENTER}{ENTER}{ENTER}t", &T::SellThreeKawa, &T::GoodsValues,
+     "towary: [KAWA250 7.0000 10.0000 12.3000 70.00 86.10]\n", ""},
+    // " Przelicz " of the services: the gross price from the net one B stored.
+    {"ServicesRecalculatedFromBsPrice", &T::FirmWithService, std::string(INTO_SERVICES) + OTHER + "lt",
+     &T::RaiseServicePrice, &T::Services, "uslugi: [U1 50.0000 61.5000]\n", ""},
+    // F3 marks a contractor B renamed since the list was drawn: the mark over B's name.
+    {"ContractorMarkedByF3OverBsRename", &T::FirmWithContractor, std::string(INTO_CONTRACTORS) + OTHER + "{F3}",
+     &T::RenameContractor, &T::Contractors, "kontrahenci: [K1 Nazwa od B 1234563218 * N]\n", ""},
+    // F8 verifies the NIP the list showed; B changed it meanwhile: the answer
+    // is not for it, nothing written, A told.
+    {"ContractorVerifiedByF8ForAChangedNip", &T::FirmWithContractorAnswered,
+     std::string(INTO_CONTRACTORS) + OTHER + "{F8}{ENTER}" + AT_TOLD + "{ENTER}", &T::ChangeContractorsNip,
+     [](T& t) { return t.Contractors() + t.Told("NIP kontrahenta"); },
+     "kontrahenci: [K1 Kontrahent Pierwszy 5260250274  N]\n"
+     "told: NIP kontrahenta zmieniono na innym stanowisku.\n",
+     ""},
+    // Alt+F8 checks every NIP; B renames K1 while the register's answer
+    // about it stands (the double holds it at the row's stop; the keys' own
+    // stop after the check then passes): B's name stays, the mark is set.
+    {"NipCheckKeepsBsRename", &T::FirmWithContractorHeldAtTheRegister,
+     std::string(INTO_CONTRACTORS) + "{ALT+F8}{F2}" + OTHER + "{ESC}", &T::RenameContractor, &T::Contractors,
+     "kontrahenci: [K1 Nazwa od B 1234563218  T]\n", ""},
+    // The same with K1's NIP changed by B: the answer was not for it, the new NIP is checked.
+    {"NipCheckOfANipChangedMeanwhile", &T::FirmWithContractorHeldAtTheRegister,
+     std::string(INTO_CONTRACTORS) + "{ALT+F8}{F2}" + OTHER + "{ESC}", &T::ChangeContractorsNip, &T::Contractors,
+     "kontrahenci: [K1 Kontrahent Pierwszy 5260250274  N]\n", ""},
+    // A new receipt (number 1 as the window proposes it) typed while B
+    // writes its header's remarks: its save writes nothing, A is told and
+    // sees the header as stored; saved then.
+    {"ReceiptHeaderChangedWhileTyped", &T::FirmWithReceipts,
+     std::string(INTO_RECEIPTS) + "{INS}{ENTER}150325{ENTER}" + OTHER + "{F2}t" + AT_TOLD + "{ENTER}{F2}t{ESC}",
+     &T::RemarkOnReceipt, &T::Receipts,
+     "przyjecia: [1 Uwagi od B 0]\ntold: Dokument został zmieniony na innym stanowisku.\n", ""},
+    // An invoice in EUR: the rate found is declined, and the window "Szukaj /
+    // Dopisz kurs" stands over it while B notes its table; the rate typed
+    // is stored over the record as B left it.
+    {"RateTypedOverBsNote", &T::FirmWithEuroRate,
+     std::string(INTO_SALES) + "d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}EUR{ENTER}{ESC}" + OTHER +
+         "{ENTER}{ENTER}4.5{ENTER}",
+     &T::NoteRatesTable, &T::Rates, "kursy: [20250309 EUR 4.500000 47/A/NBP/2025]\n", ""},
+    // " Kasa " > " Usuń " of goods B sold since the list was drawn: the PLU
+    // deleted, the goods inactive over B's stock.
+    {"PluDeletedOverBsSale", &T::FirmWithRegisterGoods, std::string(INTO_GOODS) + "ku" + OTHER + "t",
+     &T::SellThreeKawa, &T::GoodsAndPlu, "towary: [123 7.0000  N]\nPLU usuniety\n", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Masterdata, ChangedMeanwhileRoadTest, ::testing::ValuesIn(kMasterdataRoads),
                          [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 }  // namespace changed_meanwhile
