@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/sales_options.h"
+#include "db/db_lock.h"
 #include "tables/firm_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tests/app/screen_shots.h"
@@ -24,8 +25,10 @@ class CompanyDataTest : public TablesTest {
     env->confirmSave = 'N';
     std::memset(env->rights, 0xFF, RIGHTS_BYTES);
     ASSERT_EQ(OpenZ5PAWL(), 0);
+    ASSERT_EQ(go_and_lock(Z5PAWL.table, 1), 0);
     f4assign(d4field(Z5PAWL.table, "NA1"), "STARA NAZWA");
     ASSERT_EQ(d4write(Z5PAWL.table, 1), 0);
+    ASSERT_EQ(d4unlock(Z5PAWL.table), 0);
     g4set_key_to(KEY_F9, TakeShot);
     seen.clear();
   }
