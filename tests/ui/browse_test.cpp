@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "db/db_errors.h"
+#include "db/db_lock.h"
 #include "env/env_state.h"
 #include "env/session/environment.h"
 #include "platform/resources.h"
@@ -428,8 +429,7 @@ TEST_F(BrowseTest, ModifyHooksRunInOrderAndDecideTheWrite) {
     SCOPED_TRACE(c.keys);
     hookCalls.clear();
     hookAnswer = c.saveAnswer;
-    f4assign(goods.naz, "N02");
-    ASSERT_EQ(d4write(goods.table, 1), 0);
+    ASSERT_EQ(change_locked(goods.table, 1, [&] { f4assign(goods.naz, "N02"); }), 0);
     configure = [](BrowseContext* ctx) {
       ctx->modify_hooks[MODIFY_BEFORE] = [] {
         hookCalls.push_back("before");
@@ -531,12 +531,14 @@ TEST_F(BrowseTest, AnAppendStoppedAtItsSaveEndsTheAdding) {
 TEST_F(BrowseTest, LimitedBrowseShowsOnlyTheMatchingRecords) {
   Seed(12);
   // Quantities of records 4..6 become 777, ordered by quantity.
+  ASSERT_EQ(d4lock_all(goods.table), 0);
   for (long n = 4; n <= 6; n++) {
     ASSERT_EQ(d4go(goods.table, n), 0);
     f4assign_long(goods.ilo, 777);
     ASSERT_EQ(d4write(goods.table, n), 0);
   }
   ASSERT_EQ(d4flush(goods.table), 0);
+  ASSERT_EQ(d4unlock(goods.table), 0);
   static DbTag* byIlo = nullptr;
   // The quantity tag: a second index over the same table.
   DbfTagDef tags[] = {{"ILO", "ILO", ".NOT.DELETED()", 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
