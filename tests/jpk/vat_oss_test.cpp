@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "tests/jpk/jpk_fixture.h"
 
 namespace {
+
+constexpr int KEY_F8 = 0x4200;
 
 class VatOssTest : public JpkTest {
  protected:
@@ -261,6 +264,34 @@ TEST_F(VatOssTest, AdditionalInformationIsWrittenOnlyWithF2) {
   EXPECT_EQ(informacje_dodatkowe_vat_oss(0), 0);
   d4go(t, 1);
   EXPECT_EQ(FieldText(t, "OFA"), "Faktura eksportowa");
+}
+
+// Another workstation's payment stored while the form stands, the form's
+// buffer left as it was typed.
+int ChangePaymentElsewhere(int32_t, int32_t) {
+  DbTable* t = Z5VOSS.table;
+  const std::string typed = db_record_image(t);
+  d4changed(t, 0);
+  EXPECT_EQ(change_locked(t, d4recno(t), [t] { f4assign(d4field(t, "OPL"), "przelew B"); }), 0);
+  std::memcpy(d4record(t), typed.data(), typed.size());
+  return 0;
+}
+
+// F2 over a record another workstation changed meanwhile writes nothing,
+// says so and shows the form again as stored; its next F2 writes.
+TEST_F(VatOssTest, AdditionalInformationChangedMeanwhileIsShownAgain) {
+  ASSERT_EQ(Build(4), 2);
+  DbTable* t = Z5VOSS.table;
+  d4go(t, 1);
+  g4set_key_to(KEY_F8, ChangePaymentElsewhere);
+  Keys("Opis A{F8}{F2}{F9}{ENTER}{F9}Opis A{F2}");
+  EXPECT_EQ(informacje_dodatkowe_vat_oss(0), 0);
+  g4set_key_to(KEY_F8, nullptr);
+  EXPECT_NE(seen.find("Pozycja ewidencji została zmieniona na innym stanowisku."), std::string::npos) << seen;
+  EXPECT_NE(seen.find("przelew B"), std::string::npos) << "the form again as stored\n" << seen;
+  d4go(t, 1);
+  EXPECT_EQ(FieldText(t, "OFA"), "Opis A");
+  EXPECT_EQ(FieldText(t, "OPL"), "przelew B");
 }
 
 }  // namespace

@@ -460,6 +460,47 @@ TEST_F(BrowseTest, ModifyHooksRunInOrderAndDecideTheWrite) {
   }
 }
 
+constexpr int KEY_F8 = 0x4200;
+
+// Another workstation's quantity stored while the form stands, under the
+// record's lock (the modify's own let go, as a lookup's move lets it go),
+// the form's buffer left as it was typed.
+int ChangeQuantityElsewhere(int32_t, int32_t) {
+  DbTable* t = shownGoods->table;
+  const std::string typed = db_record_image(t);
+  d4changed(t, 0);
+  EXPECT_EQ(change_locked(t, d4recno(t), [] { f4assign_long(shownGoods->ilo, 999); }), 0);
+  std::memcpy(d4record(t), typed.data(), typed.size());
+  return 0;
+}
+
+// A save over a record another workstation changed meanwhile writes nothing,
+// says so and begins the modify again over the record as stored; the next
+// save writes what was typed beside the other workstation's quantity.
+TEST_F(BrowseTest, ModifyOfARecordChangedMeanwhileIsToldAndBegunAgain) {
+  Seed(2);
+  hookCalls.clear();
+  configure = [](BrowseContext* ctx) {
+    ctx->modify_hooks[MODIFY_BEFORE] = [] {
+      hookCalls.push_back("before");
+      return 0;
+    };
+    ctx->modify_hooks[MODIFY_SAVE] = [] {
+      hookCalls.push_back("save");
+      return 0;
+    };
+  };
+  g4set_key_to(KEY_F8, ChangeQuantityElsewhere);
+  Run("{ALT+M}{ENTER}Raz{F8}{F2}t{F10}{ENTER}{ENTER}Dwa{F2}t");
+  g4set_key_to(KEY_F8, nullptr);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(ScreenHas(shots[0], "Pozycja została zmieniona na innym stanowisku."));
+  EXPECT_TRUE(ScreenHas(shots[0], "Nic nie zapisano."));
+  EXPECT_EQ(hookCalls, (std::vector<std::string>{"before", "before", "save"}));
+  EXPECT_EQ(Field(1, goods.naz), "Dwa");
+  EXPECT_EQ(f4long(goods.ilo), 999);
+}
+
 // A saved form its hook does not accept yet goes back to the operator as
 // typed, in an append and a modify alike: the second F2 stores it, Esc
 // there leaves the record as it was.
