@@ -141,7 +141,6 @@ int dopisz_paragon() {
   const char* today = get_cur_das(0);
   if (date4year(today) != WorkingYear()) {
     Alarm(MSG_OTHER_YEAR);
-    d4unlock(t);
     return -1;
   }
   f4assign(H("DSP"), std::string(today, 8).c_str());

@@ -74,7 +74,12 @@ int browse_dopisz(int once) {
   for (;;) {
     if (!c->is_empty) remembered = d4recno(table);
     BlankRecord(table);
-    if (Filter(c) < 0 || c->before_new() != 0) break;
+    // The new record's buffer stands over the current record's number:
+    // what it holds is never written there.
+    if (Filter(c) < 0 || c->before_new() != 0) {
+      d4changed(table, 0);
+      break;
+    }
     int left = 0, refused = 0, saved = 0;
     bool notAccepted = false;   // back to the field the operator was on
     do {
@@ -104,7 +109,10 @@ int browse_dopisz(int once) {
       d4changed(table, 0);
       break;
     }
-    if (saved != 0 && saved != BROWSE_STORED_STOPPED) break;
+    if (saved != 0 && saved != BROWSE_STORED_STOPPED) {
+      d4changed(table, 0);
+      break;
+    }
     long number = d4recno(table);
     c->last_appended = number;
     if (c->after_append() != 0 || saved == BROWSE_STORED_STOPPED) break;

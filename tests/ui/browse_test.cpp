@@ -569,6 +569,43 @@ TEST_F(BrowseTest, AnAppendStoppedAtItsSaveEndsTheAdding) {
   }
 }
 
+// A new record that is not stored, its form refused before it opened or
+// its append refused after it, leaves the record the list stood on as it
+// was: what the new record's buffer held is not written over it.
+TEST_F(BrowseTest, AnAppendThatStoresNothingLeavesTheCurrentRecordAsItWas) {
+  Seed(3);
+  const struct {
+    const char* keys;
+    long current;
+    std::function<void(BrowseContext*)> refusing;
+  } cases[] = {
+      // a form refused before it opened, a field set
+      {"{DOWN}d", 2,
+       [](BrowseContext* ctx) {
+         ctx->before_new = [] {
+           f4assign(shownGoods->naz, "NOWY");
+           return 1;
+         };
+       }},
+      // a step of the append that set a field and refused
+      {"{DOWN}{DOWN}dK77{ENTER}Nowy{F2}t", 3,
+       [](BrowseContext* ctx) {
+         ctx->append_fn = [](DbTable*, int (*)(int), int (*)(int)) {
+           f4assign(shownGoods->kod, "K77");
+           return -1;
+         };
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    configure = c.refusing;
+    Run(c.keys);
+    EXPECT_EQ(d4reccount(goods.table), 3);
+    EXPECT_EQ(Field(c.current, goods.kod), Code(static_cast<int>(c.current)));
+    EXPECT_EQ(Field(c.current, goods.naz), "N0" + std::to_string(4 - c.current));
+  }
+}
+
 TEST_F(BrowseTest, LimitedBrowseShowsOnlyTheMatchingRecords) {
   Seed(12);
   // Quantities of records 4..6 become 777, ordered by quantity.
