@@ -213,8 +213,15 @@ int HoldAsShown(BrowseContext* c, long record, const std::string& shown, bool sa
   int held = TypedOverShown(table, record, shown, typed);
   if (held == 0) return 0;
   if (held == FORM_CHANGED) {
-    bool again = !saved || (c->keep_refused_modify && RunHook(c->modify_refused) == 0);
-    // The buffer holds the record as stored; no box waits while it is held.
+    bool again = !saved;
+    if (saved && c->keep_refused_modify) {
+      // What the save's hooks did is taken back as after a refused write,
+      // from the record as typed.
+      std::memcpy(d4record(table), typed.data(), typed.size());
+      again = RunHook(c->modify_refused) == 0;
+    }
+    // Nothing of the form is written; no box waits while the record is held.
+    d4changed(table, 0);
     d4unlock(table);
     MessageWindow(MB_WARNING, Utf8ToMazText("Pozycja została zmieniona na innym stanowisku.").c_str(),
                   Utf8ToMazText("Nic nie zapisano.").c_str());
