@@ -85,7 +85,8 @@ void DeleteCurrentReceipt() {
   if (record <= 0 || go_and_lock(t, record) != 0) return;
   if (usun_paragon() == 0 && d4go(t, record) == 0) {
     d4delete(t);
-    d4flush(t);
+    // A refused deletion is not written by a later move, past the lock.
+    if (d4flush(t) != 0) d4changed(t, 0);
   }
   d4unlock(t);
 }
