@@ -218,10 +218,6 @@ void InfoGets(bool correction) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The form over the current record; F2 when it was saved.
 int InfoForm(bool viewOnly) {
   int previous = w4select(-1);
