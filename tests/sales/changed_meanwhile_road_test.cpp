@@ -83,12 +83,6 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
 
   // ---- Frame: the seller's data, the VAT-OSS record, the catalogues' forms, the receipts
 
-  // Record 1 of the table `open` opens given `change` under its lock, the
-  // firm's headers open beside it.
-  void Seed(int (*open)(int), TableHandles& set, const std::function<void(DbTable*)>& change) {
-    MakeFirmWithSales();
-    Change(open, set, 1, change);
-  }
   // The tables after, each a line of "title: [field ...]" per live record.
   std::string FrameFigures(int (*open)(int), TableHandles& set, const char* title,
                            std::initializer_list<const char*> fields) {
@@ -102,7 +96,8 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
   static int OpenSeller(int) { return OpenZ5PAWL(); }
   // The seller "STARA FIRMA", phone 11 111 11 11.
   void Seller() {
-    Seed(OpenSeller, Z5PAWL, [](DbTable* t) {
+    MakeFirmWithSales();
+    Change(OpenSeller, Z5PAWL, 1, [](DbTable* t) {
       f4assign(d4field(t, "NA1"), "STARA FIRMA");
       f4assign(d4field(t, "TEL"), "11 111 11 11");
     });
@@ -159,7 +154,7 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
   }
 
   // Receipt 1 entered in gross prices: a service of 1 x 10.00 at 23 %.
-  void Receipt() {
+  void ServiceReceipt() {
     MakeFirmWithSales();
     OpenFirmHeaders();
     if (HasFatalFailure()) return;
@@ -217,6 +212,9 @@ INSTANTIATE_TEST_SUITE_P(Roads, ChangedMeanwhileRoadTest, ::testing::ValuesIn(kR
 }  // namespace changed_meanwhile
 
 namespace changed_meanwhile {
+// The frame's roads. A refusal's box stands between A's keys, gone from the
+// screen the run ends on: its text is pinned by the forms' own tests.
+namespace frame {
 
 // START > " Administrator " > " Sprzedawca ".
 constexpr const char* INTO_SELLER = "s{ENTER}ap";
@@ -239,8 +237,8 @@ const Road kFrameRoads[] = {
     {"VatOssRecordForm", &ChangedMeanwhileRoadTest::OssRecord,
      INTO_OSS + "m" + OTHER + "opis A{F2}{ENTER}opis A{F2}", &ChangedMeanwhileRoadTest::OtherOssPayment,
      &ChangedMeanwhileRoadTest::OssFigures, "vat-oss: [FV/1 opis A przelew B]\n", ""},
-    // A catalogue's " Modyfikuj " past its unique code, B's line added
-    // meanwhile: told, the form again over it; A's line over B's.
+    // A catalogue's " Modyfikuj " past its unique code, B's second line
+    // added meanwhile: told, the form again over it; A's first line beside B's.
     {"DescriptionModified", &ChangedMeanwhileRoadTest::Descriptions,
      std::string(INTO_DESCRIPTIONS) + "m{ENTER}" + OTHER + "nowy{F2}t{ENTER}{ENTER}nowy{F2}t",
      &ChangedMeanwhileRoadTest::OtherDescriptionLine, &ChangedMeanwhileRoadTest::DescriptionFigures,
@@ -251,12 +249,14 @@ const Road kFrameRoads[] = {
      "opisy: [K1 pierwszy linia B *] [K2 drugi ]\n", ""},
     // " Rabat " of the receipt's positions, listed before B's sale of 3:
     // 10 % off the price, the value from B's quantity.
-    {"ReceiptDiscount", &ChangedMeanwhileRoadTest::Receipt, std::string(INTO_RECEIPT_POSITIONS) + OTHER + "r10{ENTER}",
-     &ChangedMeanwhileRoadTest::OtherQuantity, &ChangedMeanwhileRoadTest::PositionFigures,
-     "pozycje: [USLUGA 3.0000 10.0 9.0000 27.00]\n", ""},
+    {"ReceiptDiscount", &ChangedMeanwhileRoadTest::ServiceReceipt,
+     std::string(INTO_RECEIPT_POSITIONS) + OTHER + "r10{ENTER}", &ChangedMeanwhileRoadTest::OtherQuantity,
+     &ChangedMeanwhileRoadTest::PositionFigures, "pozycje: [USLUGA 3.0000 10.0 9.0000 27.00]\n", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Frame, ChangedMeanwhileRoadTest, ::testing::ValuesIn(kFrameRoads),
+}  // namespace frame
+
+INSTANTIATE_TEST_SUITE_P(Frame, ChangedMeanwhileRoadTest, ::testing::ValuesIn(frame::kFrameRoads),
                          [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 }  // namespace changed_meanwhile
