@@ -14,6 +14,8 @@
 #include "ui/coded_field.h"
 #include "ui/get4.h"
 #include "ui/keyboard.h"
+#include "ui/message_box.h"
+#include "ui/record_form.h"
 #include "ui/rights.h"
 #include "ui/std_windows.h"
 #include "ui/wiget.h"
@@ -131,25 +133,27 @@ void BuildForm() {
 
 }  // namespace
 
+// The form stands over the record as stored, with nothing locked; F2 writes
+// what was typed only over the record as the form showed it. One another
+// workstation changed meanwhile is told and shown again as stored.
 int CompanyDataWindow() {
   DbTable* table = Z5PAWL.table;
   for (int i = 0; i < SHOWN; i++) shown[i] = d4field(table, kShown[i]);
-  Wiget list[FORM_ELEMENTS]{};
-  ResetWigetsDefinition(list, FORM_ELEMENTS * WIGET_BYTES, 0);
-  BuildForm();
-  int key = RunOptionsWindow(2, ROWS, "SPRZEDAWCA", list, nullptr);
-  FreeWigets(list);
   long record = d4recno(table);
-  if (key == SAVED && pass_tab_test_and_inform(RIGHT_SAVE)) {
-    if (set_lock(table, record) == 0) {
-      d4write(table, record);
-      d4flush(table);
-      d4unlock(table);
-    }
-  } else {
-    // what the form left in the record buffer is never written
-    d4changed(table, 0);
-    d4go(table, record);
+  int key = KEY_ESC;
+  while (d4go(table, record) == 0) {
+    const std::string asShown = db_record_image(table);
+    Wiget list[FORM_ELEMENTS]{};
+    ResetWigetsDefinition(list, FORM_ELEMENTS * WIGET_BYTES, 0);
+    BuildForm();
+    key = RunOptionsWindow(2, ROWS, "SPRZEDAWCA", list, nullptr);
+    FreeWigets(list);
+    if (key != SAVED || !pass_tab_test_and_inform(RIGHT_SAVE)) break;
+    if (WriteAsShown(table, record, asShown, db_record_image(table), nullptr, 0) != FORM_CHANGED) break;
+    Uwaga(Utf8ToMazText("Dane sprzedawcy zostały zmienione na innym stanowisku.").c_str());
   }
+  // what the form left in the record buffer is never written
+  d4changed(table, 0);
+  d4go(table, record);
   return key;
 }

@@ -70,7 +70,11 @@ bool DeleteMonth(int month) {
     }
     if (d4deleted(t) || f4int(O("MIE")) != month) continue;
     d4delete(t);
-    if (d4write(t, record) != 0) deleted = false;
+    if (d4write(t, record) != 0) {
+      // A refused deletion is not written by the next move.
+      d4changed(t, 0);
+      deleted = false;
+    }
   }
   return d4pack(t) == 0 && deleted;
 }
@@ -253,7 +257,8 @@ int BuildLocked(int miesiac) {
       // The refusal is told below; the month's records written so far go
       // again whatever the engine last reported.
       e4set_code(Z5VOSS.table->engine, 0);
-      DeleteMonth(miesiac);
+      // A pack refused after a refused write let the table's lock go.
+      if (set_lock(Z5VOSS.table, -1) == 0) DeleteMonth(miesiac);
       result = -2;
     }
     d4unlock(Z5VOSS.table);

@@ -28,6 +28,7 @@
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
+#include "ui/record_form.h"
 #include "ui/std_windows.h"
 #include "ui/validators.h"
 #include "ui/window4.h"
@@ -217,14 +218,8 @@ void InfoGets(bool correction) {
   }
 }
 
-}  // namespace
-
-int informacje_dodatkowe_vat_oss(int tylko_podglad) {
-  if (d4reccount(T()) == 0 || d4eof(T())) {
-    Uwaga(MSG_NO_ITEMS);
-    return 0;
-  }
-  long record = d4recno(T());
+// The form over the current record; F2 when it was saved.
+int InfoForm(bool viewOnly) {
   int previous = w4select(-1);
   int window = DefineWprowadzWindow(10, 0, INFO_ROWS, 80, "INFORMACJE DODATKOWE", nullptr, nullptr);
   w4select(window);
@@ -237,22 +232,41 @@ int informacje_dodatkowe_vat_oss(int tylko_podglad) {
       w4num(row, 0, lines.c_str() + row * 78, std::min<int>(78, static_cast<int>(lines.size()) - row * 78));
   }
   InfoGets(f4int(F("TYD")) == 2);
-  if (tylko_podglad) {
+  int key = KEY_ESC;
+  if (viewOnly) {
     g4display();
     WaitFor(1, 0);
     if (KeyPressed()) g4char();
     g4release(0);
-  } else if (g4read() == KEY_F2 && set_lock(T(), record) == 0) {
-    d4write(T(), record);
-    d4flush(T());
-    d4unlock(T());
+  } else {
+    key = g4read();
+  }
+  w4deactivate(window);
+  w4close(window);
+  w4select(previous);
+  return key;
+}
+
+}  // namespace
+
+int informacje_dodatkowe_vat_oss(int tylko_podglad) {
+  if (d4reccount(T()) == 0 || d4eof(T())) {
+    Uwaga(MSG_NO_ITEMS);
+    return 0;
+  }
+  long record = d4recno(T());
+  // The form stands over the record as stored, with nothing locked; F2
+  // writes what was typed only over the record as the form showed it. One
+  // another workstation changed meanwhile is told and shown again.
+  while (d4go(T(), record) == 0) {
+    const std::string shown = db_record_image(T());
+    if (InfoForm(tylko_podglad != 0) != KEY_F2) break;
+    if (WriteAsShown(T(), record, shown, db_record_image(T()), nullptr, 0) != FORM_CHANGED) break;
+    Uwaga(Keep("Pozycja ewidencji została zmieniona na innym stanowisku."));
   }
   // Whatever was typed and not written goes: the stored record comes back.
   d4changed(T(), 0);
   d4go(T(), record);
-  w4deactivate(window);
-  w4close(window);
-  w4select(previous);
   Redisplay(record);
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/error_log.h"
@@ -418,12 +419,16 @@ void SaveTabuLayout(TabuColumn* list, const char* code, bool exportChoice) {
     const int found = FindLayoutRecord(code);
     if (found < 0) break;
     const bool append = found == 0;
+    // A record found is read again under its lock: another workstation's
+    // layout of its other fields is not written back as it was.
     if (append) {
       if (d4append_start(Z5TABW.table, 0) != 0) continue;
       d4blank(Z5TABW.table);
       f4assign(Z5TABW.wer, Padded(code, TABU_WER_LEN).c_str());
       f4assign(Z5TABW.baz, Padded(TabuRun.settingsName, TABU_BAZ_LEN).c_str());
       f4assign(Z5TABW.pol, Padded(TabuRun.value.fieldName, TABU_POL_LEN).c_str());
+    } else if (go_and_lock(Z5TABW.table, d4recno(Z5TABW.table)) != 0) {
+      continue;
     }
     f4assign_long(Z5TABW.czy, Chosen(e) ? 1 : 0);
     if (exportChoice) {

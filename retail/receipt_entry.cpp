@@ -31,6 +31,7 @@
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
+#include "ui/record_form.h"
 #include "ui/record_stamp.h"
 #include "ui/std_windows.h"
 #include "ui/window4.h"
@@ -53,6 +54,10 @@ constexpr int SETTLE_ROW = 8, SETTLE_COL = 24, SETTLE_HEIGHT = 7, SETTLE_WIDTH =
 DbField* H(const char* name) { return d4field(Z5PARA.table, name); }
 
 bool Modifying() { return CurrentBrowse && CurrentBrowse->modify_mode; }
+
+// The new receipt's header as appended, let go while its form stands: its
+// save writes what was typed only over the header as it still stands so.
+std::string appendedHeader;
 
 int WriteHeader() {
   DbTable* t = Z5PARA.table;
@@ -80,7 +85,8 @@ void DeleteCurrentReceipt() {
   if (record <= 0 || go_and_lock(t, record) != 0) return;
   if (usun_paragon() == 0 && d4go(t, record) == 0) {
     d4delete(t);
-    d4flush(t);
+    // A refused deletion is not written by a later move, past the lock.
+    if (d4flush(t) != 0) d4changed(t, 0);
   }
   d4unlock(t);
 }
@@ -136,7 +142,6 @@ int dopisz_paragon() {
   const char* today = get_cur_das(0);
   if (date4year(today) != WorkingYear()) {
     Alarm(MSG_OTHER_YEAR);
-    d4unlock(t);
     return -1;
   }
   f4assign(H("DSP"), std::string(today, 8).c_str());
@@ -144,6 +149,7 @@ int dopisz_paragon() {
   int appended = lock_and_append(t, nadaj_rec_paragonu, nullptr);
   d4unlock(t);
   if (appended != 0) return -1;
+  appendedHeader = db_record_image(t);
   paragonOnline = ParagonOnline{};
   paragonOnline.drukowany = paragon_online() ? 1 : 0;
   if (paragonOnline.drukowany) {
@@ -203,7 +209,9 @@ int zapisz_paragon() {
   long record = d4recno(t);
   bool locked = set_lock(t, -1) == 0;
   bool linesLocked = locked && set_lock(lines, -1) == 0;
-  bool ok = linesLocked;
+  // The header read again under the table's lock, what was typed put back.
+  int held = linesLocked ? TypedOverShown(t, record, appendedHeader, db_record_image(t)) : -1;
+  bool ok = held == 0;
   if (ok) {
     f4assign_long(H("AKT"), 1);
     ok = WriteHeader() == 0;
@@ -225,6 +233,7 @@ int zapisz_paragon() {
   if (linesLocked) d4unlock(lines);
   if (locked) d4unlock(t);
   if (ok) return 0;
+  if (held == FORM_CHANGED) Uwaga(Sys("Paragon został zmieniony na innym stanowisku."));
   anuluj_paragon_online();
   if (d4go(t, record) == 0) DeleteCurrentReceipt();
   return -1;

@@ -232,19 +232,20 @@ int po_dopisaniu_pozycji() {
     SendCurrent(1);
   else
     Display(0);
-  f4assign_char(P("STA"), 'N');
+  char status = 'N';
   int result = 0;
   if (parametryDetal.updateStock == 'T' && f4int(P("ZRP")) == 1) {
     std::string code = Trimmed(P("KOT")), name = Trimmed(P("NA1"));
     if (TakeStock(code.c_str(), name.c_str(), f4double(P("ILO"))))
-      f4assign_char(P("STA"), 'T');
+      status = 'T';
     else
       result = -1;
     zamknij_okno_raportu(1);
   }
-  // STA must reach the disk: a change and a delete give the stock back by it
+  // STA must reach the disk: a change and a delete give the stock back by
+  // it. The position appended was let go: it is written under its lock.
   DbTable* positions = Z5PARE.table;
-  if (d4write(positions, d4recno(positions)) != 0 || d4flush(positions) != 0) return -1;
+  if (change_locked(positions, d4recno(positions), [status] { f4assign_char(P("STA"), status); }) != 0) return -1;
   return result;
 }
 
@@ -261,8 +262,8 @@ int przed_zmiana_pozycji() {
     place++;
     if (d4recno(Z5PARE.table) == record) break;
   }
-  // back on the locked record, as read under the lock
-  if (d4go(Z5PARE.table, record) != 0) return -1;
+  // The count's moves let the record's lock go: it is read again under it.
+  if (go_and_lock(Z5PARE.table, record) != 0) return -1;
   storedBeforeChange = db_record_image(Z5PARE.table);
   Number(c->lp, place);
   teksty_pozycji_paragonu();
@@ -659,19 +660,22 @@ int rabat_pozycji(int) {
   for (; rc == 0 && !d4eof(positions) && f4long(P("REK")) == rec; rc = d4skip(positions, 1)) {
     if (f4char(P("ODC")) == 'T') continue;
     kontekst_pozycji_paragonu before{};
-    Copy(before.stara_nazwa, P("NA1"));
-    before.stary_kod_vat = f4int(P("VAT"));
-    before.stara_ilosc = f4double(P("ILO"));
-    before.stara_cena = f4double(P("CBR"));
-    before.stara_wartosc = f4double(P("WAB"));
-    // RAS holds one decimal below 100
-    double discount = std::clamp(f4double(P("RAS")) + raise, 0.0, MOST_DISCOUNT);
-    ToFieldCopyDouble(P("RAS"), discount);
-    if (Gross())
-      licz_od_ceny_brutto();
-    else
-      licz_od_ceny_netto();
-    if (d4write(positions, d4recno(positions)) != 0 || d4flush(positions) != 0) {
+    // The discount added to the position as stored, under its lock.
+    auto discounted = [&] {
+      Copy(before.stara_nazwa, P("NA1"));
+      before.stary_kod_vat = f4int(P("VAT"));
+      before.stara_ilosc = f4double(P("ILO"));
+      before.stara_cena = f4double(P("CBR"));
+      before.stara_wartosc = f4double(P("WAB"));
+      // RAS holds one decimal below 100
+      double discount = std::clamp(f4double(P("RAS")) + raise, 0.0, MOST_DISCOUNT);
+      ToFieldCopyDouble(P("RAS"), discount);
+      if (Gross())
+        licz_od_ceny_brutto();
+      else
+        licz_od_ceny_netto();
+    };
+    if (change_locked(positions, d4recno(positions), discounted) != 0) {
       result = -1;
       break;
     }

@@ -401,6 +401,9 @@ void numer_paragonu_pozycji(ColumnValue* value) {
 
 int usun_dane_faktury() {
   DbTable* buyers = Z5PARO.table;
+  // Sought and deleted under the table's lock (its caller's, when held).
+  DbWholeLock locked(buyers);
+  if (!locked.Held()) return -1;
   d4tag_select(buyers, Z5PARO.tag[BUYER_BY_RECEIPT]);
   int rc = d4seek_double(buyers, f4double(H("REC")));
   if (rc < 0) return rc;

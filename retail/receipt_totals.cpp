@@ -73,7 +73,13 @@ void FillCorrection(int code) {
   for (const char* name : {"CBB", "CBR", "WAB"}) ToFieldCopyDouble(P(name), gross);
 }
 
-int Flushed(DbTable* table) { return d4write(table, d4recno(table)) == 0 && d4flush(table) == 0 ? 0 : -1; }
+// The current position written; a refused write is not tried again, past
+// the lock held now, by a later move.
+int Flushed(DbTable* table) {
+  if (d4write(table, d4recno(table)) == 0 && d4flush(table) == 0) return 0;
+  d4changed(table, 0);
+  return -1;
+}
 
 }  // namespace
 
@@ -82,7 +88,7 @@ int usun_korekty_stawki(int code) {
   return ForEachPosition([&] {
     if (!Correction(code)) return 0;
     d4delete(positions);
-    return d4flush(positions) == 0 ? 0 : -1;
+    return Flushed(positions);
   });
 }
 
@@ -205,7 +211,7 @@ int usun_pozycje_paragonu() {
       }
     }
     d4delete(positions);
-    if (d4flush(positions) != 0) {
+    if (Flushed(positions) != 0) {
       result = -1;
       break;
     }

@@ -57,8 +57,8 @@ extern kontekst_paragonow* kontekstParagonow;
 int usun_paragon();
 // " Usuń " > " Faktura ": the invoice's buyer record and number go.
 int32_t odlacz_fakture(int32_t item);
-// Deletes the current receipt's buyer record when there is one; 0, or the
-// seek's error.
+// Deletes the current receipt's buyer record when there is one, under the
+// buyers' lock; 0, the seek's error, or -1 when the lock was not had.
 int usun_dane_faktury();
 // The browse filter: positions (or blanks) the buyer record of the receipt
 // the scan passes, then applies the confirmed filters; X4_ACCEPT, X4_REJECT,

@@ -189,8 +189,8 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
     linesLocked = step == 0;
   }
   if (step == 0) {
-    int taken = TakeTypedOver(headers, record, shown, form);
-    step = taken == FORM_CHANGED ? STEP_CHANGED : Outcome(taken == FORM_WRITTEN ? 0 : -1);
+    int taken = TypedOverShown(headers, record, shown, form);
+    step = taken == FORM_CHANGED ? STEP_CHANGED : Outcome(taken);
   }
   if (step == 0) step = write();
   // A save that went back to its form keeps the number it took.

@@ -1,5 +1,6 @@
 #include "tables/register_tables.h"
 
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "env/session/field_text.h"
 #include "tables/opening.h"
@@ -13,6 +14,9 @@ constexpr int AMOR_WPZ = 6, AMOR_DWU = 7, AMOR_WUZ = 8, AMOR_RSO = 10, AMOR_RMO 
 void CarryWriteOffs() {
   DbTable* table = Z5AMOR.table;
   DbField** f = Z5AMOR.field;
+  // The copy is another workstation's to open as soon as it is named.
+  DbWholeLock locked(table);
+  if (!locked.Held()) return;
   for (int rc = d4top(table); rc == 0; rc = d4skip(table, 1)) {
     double awo = f4double(f[AMOR_AWO]);
     FldAddDouble(f[AMOR_DWU], awo);

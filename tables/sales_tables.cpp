@@ -111,13 +111,10 @@ int CopyOut() {
   return result;
 }
 
-// Marks deleted what a failed copy-in appended, so no register holds half a document.
+// Marks deleted what a failed copy-in appended, so no register holds half a
+// document; each record under its lock.
 void Withdraw(DbTable* table, long from) {
-  for (long n = from; n <= d4reccount(table); n++) {
-    if (d4go(table, n) != 0) continue;
-    d4delete(table);
-    d4write(table, n);
-  }
+  for (long n = from; n <= d4reccount(table); n++) change_locked(table, n, [table] { d4delete(table); });
 }
 
 // The copies into the other register's tables in the second handle set.

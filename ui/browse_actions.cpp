@@ -15,6 +15,7 @@
 #include "ui/get4.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
+#include "ui/record_form.h"
 #include "ui/record_stamp.h"
 #include "ui/std_windows.h"
 #include "ui/window4.h"
@@ -73,7 +74,12 @@ int browse_dopisz(int once) {
   for (;;) {
     if (!c->is_empty) remembered = d4recno(table);
     BlankRecord(table);
-    if (Filter(c) < 0 || c->before_new() != 0) break;
+    // The new record's buffer stands over the current record's number:
+    // what it holds is never written there.
+    if (Filter(c) < 0 || c->before_new() != 0) {
+      d4changed(table, 0);
+      break;
+    }
     int left = 0, refused = 0, saved = 0;
     bool notAccepted = false;   // back to the field the operator was on
     do {
@@ -103,7 +109,10 @@ int browse_dopisz(int once) {
       d4changed(table, 0);
       break;
     }
-    if (saved != 0 && saved != BROWSE_STORED_STOPPED) break;
+    if (saved != 0 && saved != BROWSE_STORED_STOPPED) {
+      d4changed(table, 0);
+      break;
+    }
     long number = d4recno(table);
     c->last_appended = number;
     if (c->after_append() != 0 || saved == BROWSE_STORED_STOPPED) break;
@@ -151,9 +160,16 @@ void KeepRefusedForms(BrowseContext* ctx) {
 namespace {
 
 // How the modify's form ended beside a record written (0): left, or
-// refused by a hook; a write or a lock that failed (told in its box, or by
-// the hook that took back the save); a hook that moved the table.
-constexpr int MODIFY_NOT_WRITTEN = 1, MODIFY_FAILED = -1, MODIFY_ELSEWHERE = -2;
+// refused by a hook; changed by another workstation while the form stood
+// (told; the form begins again over it as stored); a write or a lock that
+// failed (told in its box, or by the hook that took back the save); a hook
+// that moved the table.
+constexpr int MODIFY_NOT_WRITTEN = 1, MODIFY_CHANGED = 2, MODIFY_FAILED = -1, MODIFY_ELSEWHERE = -2;
+
+// The buffer read (or last written) under the record's lock, held since.
+bool HeldSinceRead(DbTable* table, long record) {
+  return d4recno(table) == record && table->old_valid && d4lock_test(table, record);
+}
 
 // The deletion's write was refused (its box told why) or its wait for
 // another workstation given up (`result`): the record stays as stored, and
@@ -182,8 +198,46 @@ int WriteModified(BrowseContext* c, long record) {
   return KeepUnsaved(table, written, c->modify_refused) == BROWSE_BACK_TO_FORM ? BROWSE_BACK_TO_FORM : MODIFY_FAILED;
 }
 
+// The record's lock, let go while the form stood by a lookup or a hook that
+// moved the table, taken again, what was typed put back over the record
+// only when it still stands as `shown`. `saved`: the save's hooks have run
+// (what they did is taken back when the record is not held so). 0 held;
+// MODIFY_CHANGED when another workstation changed it meanwhile (told; the
+// form begins again); BROWSE_BACK_TO_FORM when it could not be locked and
+// the browse keeps refused forms (told; what was typed stays in the form);
+// else MODIFY_FAILED.
+int HoldAsShown(BrowseContext* c, long record, const std::string& shown, bool saved) {
+  DbTable* table = c->table;
+  if (HeldSinceRead(table, record)) return 0;
+  const std::string typed = db_record_image(table);
+  int held = TypedOverShown(table, record, shown, typed);
+  if (held == 0) return 0;
+  if (held == FORM_CHANGED) {
+    bool again = !saved;
+    if (saved && c->keep_refused_modify) {
+      // What the save's hooks did is taken back as after a refused write,
+      // from the record as typed.
+      std::memcpy(d4record(table), typed.data(), typed.size());
+      again = RunHook(c->modify_refused) == 0;
+    }
+    // Nothing of the form is written; no box waits while the record is held.
+    d4changed(table, 0);
+    d4unlock(table);
+    MessageWindow(MB_WARNING, Utf8ToMazText("Pozycja została zmieniona na innym stanowisku.").c_str(),
+                  Utf8ToMazText("Nic nie zapisano.").c_str());
+    return again ? MODIFY_CHANGED : MODIFY_FAILED;
+  }
+  d4changed(table, 0);
+  std::memcpy(d4record(table), typed.data(), typed.size());
+  if (!c->keep_refused_modify) return MODIFY_FAILED;
+  return KeepUnsaved(table, held, saved ? c->modify_refused : nullptr) == BROWSE_BACK_TO_FORM ? BROWSE_BACK_TO_FORM
+                                                                                              : MODIFY_FAILED;
+}
+
 // The modify's form until its record is written or the form ends otherwise.
-int RunModifyForm(BrowseContext* c, long record) {
+// The save's hooks and the write find the record under its lock, read
+// again when a move let it go, as the form showed it (`shown`).
+int RunModifyForm(BrowseContext* c, long record, const std::string& shown) {
   for (;;) {
     c->form_start = 1;
     w4select(c->edit_window);
@@ -197,21 +251,48 @@ int RunModifyForm(BrowseContext* c, long record) {
       RunModifyHook(c, MODIFY_CANCEL);
       return MODIFY_NOT_WRITTEN;
     }
-    set_pass_inf(STAMP_KIND_MODIFIED, c->stamp_field);
-    int saved = RunModifyHook(c, MODIFY_SAVE);
-    if (saved == MODIFY_KEPT_IN_FORM) {
-      // The save hook kept the record unsaved, as typed, and told why.
-      wyswietl_edit_window_modify(c, c->edit_window, BACKGROUND_ATTR, RECORD_ATTR);
-      continue;
+    int held = HoldAsShown(c, record, shown, false);
+    if (held == 0) {
+      set_pass_inf(STAMP_KIND_MODIFIED, c->stamp_field);
+      int saved = RunModifyHook(c, MODIFY_SAVE);
+      if (saved == MODIFY_KEPT_IN_FORM) {
+        // The save hook kept the record unsaved, as typed, and told why.
+        wyswietl_edit_window_modify(c, c->edit_window, BACKGROUND_ATTR, RECORD_ATTR);
+        continue;
+      }
+      if (saved != 0 || RunModifyHook(c, MODIFY_AFTER) != 0) return MODIFY_NOT_WRITTEN;
+      // A hook that left the table on another record left its buffer there too.
+      if (d4recno(c->table) != record) return MODIFY_ELSEWHERE;
+      DropToldError(c);   // the save is a step of its own
+      held = HoldAsShown(c, record, shown, true);
+      if (held == 0) held = WriteModified(c, record);
     }
-    if (saved != 0 || RunModifyHook(c, MODIFY_AFTER) != 0) return MODIFY_NOT_WRITTEN;
-    // A hook that left the table on another record left its buffer there too.
-    if (d4recno(c->table) != record) return MODIFY_ELSEWHERE;
-    DropToldError(c);   // the save is a step of its own
-    int written = WriteModified(c, record);
-    if (written != BROWSE_BACK_TO_FORM) return written;
+    if (held != BROWSE_BACK_TO_FORM) return held;
     wyswietl_edit_window_modify(c, c->edit_window, BACKGROUND_ATTR, RECORD_ATTR);
   }
+}
+
+// One modify over the record read under its lock, from its first hook to
+// its write.
+int ModifyLocked(BrowseContext* c, long record) {
+  DbTable* table = c->table;
+  // The record as stored when the form opens: what the form types is
+  // written only over it. A hook that wrote it under the lock held since
+  // shows it as it wrote it.
+  std::string shown = db_record_image(table);
+  if (RunModifyHook(c, MODIFY_BEFORE) != 0) return MODIFY_NOT_WRITTEN;
+  if (HeldSinceRead(table, record) && db_stored_image(table, record, &shown) != 0) return MODIFY_FAILED;
+  c->edit_window = DefineEditModifyWindow(c);
+  w4activate(c->edit_window);
+  c->edit_mode = 1;
+  add_help_line();
+  set_fun_help("F2", "Zapisz", 2);
+  wyswietl_edit_window_modify(c, c->edit_window, BACKGROUND_ATTR, RECORD_ATTR);
+  int saved = RunModifyHook(c, MODIFY_PREPARE) == 0 ? RunModifyForm(c, record, shown) : MODIFY_NOT_WRITTEN;
+  remove_help_line();
+  CloseWindow(&c->edit_window);
+  c->edit_mode = 0;
+  return saved;
 }
 
 }  // namespace
@@ -231,7 +312,15 @@ int browse_skasuj(int ask) {
   if (RunHook(c->delete_questions) != 0) return 0;
   DbTable* table = c->table;
   long record = d4recno(table);
-  int r = go_and_lock(table, record);
+  // The row to show after the deletion is found before the record is
+  // locked: the skip's move would let its lock go.
+  int r = c->skip_fn(&c->scan, -1);
+  if (r < 0) {
+    DropToldError(c);
+    return Display(c, record) < 0 ? -1 : 0;
+  }
+  long show = r > 0 || c->at_top ? 0 : d4recno(table);
+  r = go_and_lock(table, record);
   if (r != 0) {
     // Not locked (the wait given up), or refused with its box: the list stays.
     DropToldError(c);
@@ -242,9 +331,8 @@ int browse_skasuj(int ask) {
     d4unlock(table);
     return answer == 1 ? 0 : -1;
   }
-  r = c->skip_fn(&c->scan, -1);
-  long show = r > 0 || c->at_top ? 0 : d4recno(table);
-  int written = r < 0 ? -1 : d4go(table, record);
+  // A hook that moved the table let the record's lock go: it is read again.
+  int written = HeldSinceRead(table, record) ? 0 : go_and_lock(table, record);
   if (written == 0) {
     d4delete(table);
     written = db_wait_for_other([table, record] { return d4write(table, record); }, 0);
@@ -271,18 +359,12 @@ int browse_modyfikuj(int) {
   int previous = w4select(-1);
   bool wasModify = c->modify_mode;
   c->modify_mode = 1;
-  int saved = MODIFY_NOT_WRITTEN;
-  if (RunModifyHook(c, MODIFY_BEFORE) == 0) {
-    c->edit_window = DefineEditModifyWindow(c);
-    w4activate(c->edit_window);
-    c->edit_mode = 1;
-    add_help_line();
-    set_fun_help("F2", "Zapisz", 2);
-    wyswietl_edit_window_modify(c, c->edit_window, BACKGROUND_ATTR, RECORD_ATTR);
-    if (RunModifyHook(c, MODIFY_PREPARE) == 0) saved = RunModifyForm(c, record);
-    remove_help_line();
-    CloseWindow(&c->edit_window);
-    c->edit_mode = 0;
+  int saved = ModifyLocked(c, record);
+  // Changed by another workstation while the form stood: the form again
+  // over the record as stored.
+  while (saved == MODIFY_CHANGED) {
+    r = go_and_lock(table, record);
+    saved = r == 0 ? ModifyLocked(c, record) : r > 0 ? MODIFY_NOT_WRITTEN : MODIFY_FAILED;
   }
   // Esc, a refusing hook or a refused write: the stored record stays as it was.
   if (saved != 0) d4changed(table, 0);

@@ -19,8 +19,8 @@ constexpr int FORM_WRITTEN = 0, FORM_CHANGED = 1;
 // locked or written. The record is let go again.
 int WriteAsShown(DbTable* table, long record, const std::string& shown, const std::string& typed, DbField* stamp,
                  int stampKind);
-// The same for a caller that holds the record's lock (or its table's) and
-// writes the record itself: the record read again; when it is still
-// `shown`, `typed` goes into the buffer: FORM_WRITTEN (nothing written
-// yet); FORM_CHANGED (the buffer as stored); -1 when it could not be read.
-int TakeTypedOver(DbTable* table, long record, const std::string& shown, const std::string& typed);
+// The first half of the same: the record read again under its lock (kept
+// afterwards) and `typed` put back in its buffer, when it still stands as
+// `shown`; nothing written. 0; FORM_CHANGED (the buffer as stored); or
+// what go_and_lock gave (r4locked when the operator gave up the wait).
+int TypedOverShown(DbTable* table, long record, const std::string& shown, const std::string& typed);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/browse_search.h"
+#include "db/db_lock.h"
 #include "tests/ui/browse_fixture.h"
 #include "ui/desktop.h"
 #include "ui/keyboard.h"
@@ -170,10 +171,7 @@ TEST_F(BrowseSearchTest, PatternSearchesBothWays) {
 }
 
 TEST_F(BrowseSearchTest, PatternMatchesAndMisses) {
-  d4go(goods.table, 4);
-  f4assign(goods.naz, Sys("ZAŻÓŁĆ").c_str());
-  ASSERT_EQ(d4write(goods.table, 4), 0);
-  d4unlock(goods.table);
+  ASSERT_EQ(change_locked(goods.table, 4, [&] { f4assign(goods.naz, Sys("ZAŻÓŁĆ").c_str()); }), 0);
   struct Case {
     const char* typed;   // put into the input before the window opens
     long record;         // where the browse stands after Enter

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/sales_options.h"
+#include "db/db_lock.h"
 #include "tables/firm_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tests/app/screen_shots.h"
@@ -15,6 +16,18 @@
 namespace {
 
 constexpr int RIGHT_SAVE = 9301;
+constexpr int KEY_F8 = 0x4200;
+
+// Another workstation's phone stored while the form stands, the form's
+// buffer left as it was typed.
+int ChangePhoneElsewhere(int32_t, int32_t) {
+  DbTable* t = Z5PAWL.table;
+  const std::string typed = db_record_image(t);
+  d4changed(t, 0);
+  EXPECT_EQ(change_locked(t, 1, [t] { f4assign(d4field(t, "TEL"), "22 222 22 22"); }), 0);
+  std::memcpy(d4record(t), typed.data(), typed.size());
+  return 0;
+}
 
 class CompanyDataTest : public TablesTest {
  protected:
@@ -24,8 +37,10 @@ class CompanyDataTest : public TablesTest {
     env->confirmSave = 'N';
     std::memset(env->rights, 0xFF, RIGHTS_BYTES);
     ASSERT_EQ(OpenZ5PAWL(), 0);
+    ASSERT_EQ(go_and_lock(Z5PAWL.table, 1), 0);
     f4assign(d4field(Z5PAWL.table, "NA1"), "STARA NAZWA");
     ASSERT_EQ(d4write(Z5PAWL.table, 1), 0);
+    ASSERT_EQ(d4unlock(Z5PAWL.table), 0);
     g4set_key_to(KEY_F9, TakeShot);
     seen.clear();
   }
@@ -65,6 +80,19 @@ TEST_F(CompanyDataTest, WrittenOnlyWithF2AndTheRight) {
   EXPECT_EQ(Run("NOWA{PGDN}Bank{F2}"), 0x3C00);
   EXPECT_EQ(Stored("NA1"), "NOWA");
   EXPECT_EQ(Stored("BAN1"), "Bank");
+}
+
+// A save over the phone another workstation gave meanwhile writes nothing,
+// says so, and shows the form again over the record as stored; its next
+// save writes the name beside that phone.
+TEST_F(CompanyDataTest, ChangedMeanwhileIsToldAndShownAgainAsStored) {
+  g4set_key_to(KEY_F8, ChangePhoneElsewhere);
+  EXPECT_EQ(Run("NOWA{F8}{F2}{F9}{ENTER}{F9}NOWA{F2}"), 0x3C00);
+  g4set_key_to(KEY_F8, nullptr);
+  EXPECT_NE(seen.find("Dane sprzedawcy zostały zmienione na innym stanowisku."), std::string::npos) << seen;
+  EXPECT_NE(seen.find("STARA NAZWA"), std::string::npos) << "the form again as stored\n" << seen;
+  EXPECT_EQ(Stored("NA1"), "NOWA");
+  EXPECT_EQ(Stored("TEL"), "22 222 22 22");
 }
 
 TEST_F(CompanyDataTest, TaxOfficeFromItsListAndNeverTyped) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/firms.h"
+#include "db/db_lock.h"
 #include "env/paths.h"
 #include "platform/dirs.h"
 #include "tables/firm_tables.h"
@@ -57,15 +58,11 @@ class FirmsTest : public OperatorTablesTest {
                {"A", "EPSILON", "epsilon"}},
               {{2, 1}, {2, 2}, {3, 4}, {2, 4}, {2, 5}});
     ASSERT_EQ(OpenZ5KATA(0), 0);
-    ASSERT_EQ(d4go(Z5KATA.table, 5), 0);
-    d4delete(Z5KATA.table);
-    ASSERT_EQ(d4write(Z5KATA.table, 5), 0);
+    ASSERT_EQ(change_locked(Z5KATA.table, 5, [] { d4delete(Z5KATA.table); }), 0);
     d4close(Z5KATA.table);
     // the pair of operator 2 with DELTA is deleted again
     ASSERT_EQ(OpenZ5KAPA(0), 0);
-    ASSERT_EQ(d4go(Z5KAPA.table, 4), 0);
-    d4delete(Z5KAPA.table);
-    ASSERT_EQ(d4write(Z5KAPA.table, 4), 0);
+    ASSERT_EQ(change_locked(Z5KAPA.table, 4, [] { d4delete(Z5KAPA.table); }), 0);
     d4close(Z5KAPA.table);
   }
   std::string Screen() {

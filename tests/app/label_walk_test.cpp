@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/option_sets.h"
+#include "db/db_lock.h"
 #include "tables/cash_tables.h"
 #include "tables/sales_tables.h"
 #include "tests/app/screen_walk.h"
@@ -226,9 +227,7 @@ class LabelWalkTest : public walk::ScreenWalkTest {
     IntoFirm();
     if (HasFatalFailure()) return;
     ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
-    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-    f4assign_long(d4field(Z5SPRZ.table, "TRY"), 2);
-    EXPECT_EQ(d4write(Z5SPRZ.table, 1), 0);
+    EXPECT_EQ(change_locked(Z5SPRZ.table, 1, [] { f4assign_long(d4field(Z5SPRZ.table, "TRY"), 2); }), 0);
     d4close_all(&env->engine);
   }
   // Each panel opened from the main menu, its resource laid over the grid.
@@ -794,12 +793,14 @@ TEST_F(LabelWalkTest, OssLineListsStandWhole) {
   DbTable* countries = d4open(&env->engine, "Z5KRAJ");
   ASSERT_NE(countries, nullptr);
   bool rated = false;
+  ASSERT_EQ(d4lock_all(countries), 0);
   for (int rc = d4top(countries); rc == 0 && !rated; rc = d4skip(countries, 1)) {
     if (std::string(f4ptr(d4field(countries, "KRA")), 6) != "NIEMCY") continue;
     f4assign_double(d4field(countries, "VPO"), 19);
     f4assign_double(d4field(countries, "VO1"), 7);
     rated = d4write(countries, d4recno(countries)) == 0;
   }
+  ASSERT_EQ(d4unlock(countries), 0);
   d4close_all(&env->engine);
   ASSERT_TRUE(rated);
   WalkLists({{"s{ENTER}smpm{ENTER}", {"1. TOWAR", "2. USŁUGA"}, "1. TOWAR"},

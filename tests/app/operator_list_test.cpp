@@ -9,6 +9,7 @@
 
 #include "app/operator_list.h"
 #include "app/operator_login.h"
+#include "db/db_lock.h"
 #include "tables/firm_tables.h"
 #include "env/messages.h"
 #include "tests/app/operator_fixture.h"
@@ -41,9 +42,13 @@ class OperatorListTest : public OperatorTablesTest {
     LeaveOpenList();
     return shown;
   }
+  // A form the script ran out in is never saved.
   void LeaveOpenList() {
     CurrentBrowse = nullptr;
     env->engine.error_code = 0;
+    for (auto* t = static_cast<DbTable*>(l4first(&env->engine.open_tables)); t != nullptr;
+         t = static_cast<DbTable*>(l4next(&env->engine.open_tables, t)))
+      d4changed(t, 0);
     d4close_all(&env->engine);
   }
   // Every operator record as stored: deleted mark, A, name, password.
@@ -133,9 +138,7 @@ TEST_F(OperatorListTest, ModifiedNameIsStoredScrambledWithItsFullName) {
   EXPECT_EQ(FullNames(), (std::vector<std::string>{"Szef Firmy@1", "Pan Kowalski@2"}));
   // an operator whose full name is gone gets a record of its own
   ASSERT_EQ(OpenZ5PAOS(&paos), 0);
-  ASSERT_EQ(d4go(paos.table, 2), 0);
-  d4delete(paos.table);
-  ASSERT_EQ(d4write(paos.table, 2), 0);
+  ASSERT_EQ(change_locked(paos.table, 2, [&] { d4delete(paos.table); }), 0);
   d4close(paos.table);
   Run("{DOWN}m{ENTER}Ewa{F2}t");
   EXPECT_EQ(FullNames(), (std::vector<std::string>{"Szef Firmy@1", "Ewa@2"}));

@@ -7,6 +7,7 @@
 
 #include "app/operator_block.h"
 #include "app/operator_login.h"
+#include "db/db_lock.h"
 #include "tests/app/operator_fixture.h"
 #include "ui/menu.h"
 
@@ -80,9 +81,7 @@ TEST_F(OperatorLoginTest, ByNameWantsTheRecordsOwnPassword) {
   Seed({{"SZEF", "szef123", {}}, {"STARY", "stare", {}}, {"KASJER", "kasa1234ab", {RESTRICTED}}, {"STARY", "nowe", {}}},
        {{"Jan Kowalski", 3}});
   ASSERT_EQ(OpenZ5PASS(&pass, 0), 0);
-  ASSERT_EQ(d4go(pass.table, 2), 0);
-  d4delete(pass.table);
-  ASSERT_EQ(d4write(pass.table, 2), 0);
+  ASSERT_EQ(change_locked(pass.table, 2, [&] { d4delete(pass.table); }), 0);
   d4close(pass.table);
   struct Case {
     const char* name;
@@ -149,7 +148,8 @@ TEST_F(OperatorLoginTest, NewPasswordIsAskedTwiceAndConfirmed) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(OpenZ5PASS(&pass, 0), 0);
-    ASSERT_EQ(d4go(pass.table, 2), 0);
+    // Read under its lock, as the operators' list does before it asks.
+    ASSERT_EQ(go_and_lock(pass.table, 2), 0);
     OperatorBlockSetPassword(f4assign_ptr(pass.field[1]), Padded("stare", 10).c_str());
     ASSERT_EQ(d4write(pass.table, 2), 0);
     ASSERT_EQ(HeadlessSetScript(c.keys), 0);

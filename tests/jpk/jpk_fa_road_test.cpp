@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "tables/firm_tables.h"
 #include "tables/receipt_tables.h"
@@ -39,10 +40,10 @@ class JpkFaRoadTest : public SalesRoadTest {
                         {{{"NA1", "Zaliczka"}, {"JED", "szt"}, {"ILO", "1"}, {"CNR", "50"}, {"CBR", "61.5"},
                           {"VAT", "1"}, {"WNE", "50"}, {"WAV", "11.5"}, {"WAB", "61.5"}, {"RE3", "N"}, {"KVA", "1"}}});
     ASSERT_EQ(OpenZ5PAWL(), 0);
-    SetFields(Z5PAWL.table, {{"NA1", "Firma Jeden"}, {"NIP", "6570001122"}, {"TLX", "2603"}, {"KOD", "25-001"},
-                             {"MIA", "Kielce"}, {"ULI", "Polna"}, {"NRD", "1"}, {"WOJ", "świętokrzyskie"},
-                             {"POW", "Kielce"}, {"GMI", "Kielce"}, {"POC", "Kielce"}});
-    ASSERT_EQ(write_and_unlock(Z5PAWL.table), 0);
+    const Fields ownFirm = {{"NA1", "Firma Jeden"}, {"NIP", "6570001122"}, {"TLX", "2603"}, {"KOD", "25-001"},
+                            {"MIA", "Kielce"}, {"ULI", "Polna"}, {"NRD", "1"}, {"WOJ", "świętokrzyskie"},
+                            {"POW", "Kielce"}, {"GMI", "Kielce"}, {"POC", "Kielce"}};
+    ASSERT_EQ(change_locked(Z5PAWL.table, 1, [&] { SetFields(Z5PAWL.table, ownFirm); }), 0);
     d4close_all(&env->engine);
   }
   // The first file under the folder whose name begins and ends so, or "".

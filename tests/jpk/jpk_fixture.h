@@ -23,10 +23,9 @@ class JpkTest : public SalesScreenTest {
     ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_AUX_SECOND), 0);
     ASSERT_EQ(OpenZ5SPRE(0, 0, SALES_AUX_SECOND), 0);
     ASSERT_EQ(OpenZ5PAWL(), 0);
-    SetFields(Z5PAWL.table, {{"NA1", "Firma Łódź Sp. z o.o."}, {"NIP", "657-000-11-22"}, {"KOD", "25-001"},
-                             {"MIA", "Kielce"}, {"ULI", "Polna"}, {"NRD", "1"}, {"WOJ", "świętokrzyskie"},
-                             {"POW", "Kielce"}, {"GMI", "Kielce"}, {"POC", "Kielce"}, {"TLX", "2603"}});
-    ASSERT_EQ(write_and_unlock(Z5PAWL.table), 0);
+    ChangeFirm({{"NA1", "Firma Łódź Sp. z o.o."}, {"NIP", "657-000-11-22"}, {"KOD", "25-001"}, {"MIA", "Kielce"},
+                {"ULI", "Polna"}, {"NRD", "1"}, {"WOJ", "świętokrzyskie"}, {"POW", "Kielce"}, {"GMI", "Kielce"},
+                {"POC", "Kielce"}, {"TLX", "2603"}});
     przelacznik_prefiksow_xml = 0;
     mainOptions.jpkFileNames = 'T';
     UiInstallScreenHook();   // the lock waits read their keys from the screen
@@ -34,11 +33,19 @@ class JpkTest : public SalesScreenTest {
   void TearDown() override {
     przelacznik_prefiksow_xml = 0;
     mainOptions.jpkFileNames = 0;
+    // The tests set the own firm's fields in its buffer alone: never written.
+    if (Z5PAWL.table) d4changed(Z5PAWL.table, 0);
     for (TableHandles* t : {&Z5PAWL, &Z5DEKL}) {
       if (t->table) d4close(t->table);
       t->table = nullptr;
     }
     SalesScreenTest::TearDown();
+  }
+  // The own firm's record changed under its lock.
+  void ChangeFirm(Fields fields) { ChangeRecord(Z5PAWL.table, 1, fields); }
+  // Record `n` of `table` changed under its lock, as a workstation writes it.
+  static void ChangeRecord(DbTable* table, long n, Fields fields) {
+    ASSERT_EQ(change_locked(table, n, [&] { SetFields(table, fields); }), 0);
   }
   // An entry of Z5DEKL: NIP, version, sent mark.
   void Entry(const char* nip, int month, int version, char sent) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,13 +20,14 @@
 
 namespace {
 
+constexpr int KEY_F8 = 0x4200;
+
 class VatOssTest : public JpkTest {
  protected:
   void SetUp() override {
     JpkTest::SetUp();
     if (HasFatalFailure()) return;
-    SetFields(Z5PAWL.table, {{"KRA", "POLSKA"}});
-    ASSERT_EQ(write_and_unlock(Z5PAWL.table), 0);
+    ChangeFirm({{"KRA", "POLSKA"}});
     ASSERT_EQ(OpenZ5KRAJ(0), 0);
     AppendRecord(Z5KRAJ.table, {{"KKR", "DE"}, {"KRA", "NIEMCY"}});
     d4close(Z5KRAJ.table);
@@ -106,9 +108,7 @@ TEST_F(VatOssTest, RebuildDropsHandTypedDataAndKeepsOtherMonths) {
   ASSERT_EQ(Build(4), 2);
   ASSERT_EQ(Build(5), 1);
   DbTable* t = Z5VOSS.table;
-  d4go(t, 1);
-  SetFields(t, {{"OFA", "wpisane ręcznie"}});
-  ASSERT_EQ(d4write(t, 1), 0);
+  ChangeRecord(t, 1, {{"OFA", "wpisane ręcznie"}});
   ASSERT_EQ(Build(4), 2);
   EXPECT_EQ(Month(4).size(), 3u);
   EXPECT_EQ(Month(5).size(), 1u);
@@ -120,12 +120,8 @@ TEST_F(VatOssTest, RebuildDropsHandTypedDataAndKeepsOtherMonths) {
 }
 
 TEST_F(VatOssTest, CorrectionWithoutDateAndLineWithoutKindAreWrittenAfterWarnings) {
-  d4go(Z5SPRZ.table, 2);
-  SetFields(Z5SPRZ.table, {{"DAK", ""}});
-  ASSERT_EQ(d4write(Z5SPRZ.table, 2), 0);
-  d4go(Z5SPRE.table, 1);
-  SetFields(Z5SPRE.table, {{"AKC", ""}, {"ZRP", "0"}});
-  ASSERT_EQ(d4write(Z5SPRE.table, 1), 0);
+  ChangeRecord(Z5SPRZ.table, 2, {{"DAK", ""}});
+  ChangeRecord(Z5SPRE.table, 1, {{"AKC", ""}, {"ZRP", "0"}});
   Keys("{F9}x{F9}x{F9}xx");
   EXPECT_EQ(buduj_miesiac_vat_oss(4), 2);
   EXPECT_NE(seen.find("brakuje informacji o rodzaju dostawy (towar/usługa)."), std::string::npos) << seen;
@@ -155,9 +151,7 @@ TEST_F(VatOssTest, QuarterFilterKeepsItsThreeMonths) {
   AppendSalesDocument(Z5SPRZ, Z5SPRE, 8, 1, "FV", "20260310", {{"STM", "4"}, {"KRA", "NIEMCY"}, {"RE4", "N"},
                                                                   {"OSM", "MARZEC-1"}},
                       {{{"AKC", "1"}, {"WNE", "10"}}});
-  d4go(Z5SPRZ.table, 7);
-  SetFields(Z5SPRZ.table, {{"RE4", "N"}, {"OSM", "MAJ-1"}});
-  ASSERT_EQ(d4write(Z5SPRZ.table, 7), 0);
+  ChangeRecord(Z5SPRZ.table, 7, {{"RE4", "N"}, {"OSM", "MAJ-1"}});
   for (int month : {3, 4, 5}) ASSERT_GT(Build(month), 0);
   Keys("f{ENTER}2{ENTER}{F2}{F9}{ESC}");
   EXPECT_EQ(ewidencja_vat_oss(0), 0);
@@ -204,9 +198,7 @@ int NoteLocks(int32_t, int32_t) {
 // headers, their lines and the register let go: the warning waits for its
 // operator after the build, before its end is told.
 TEST_F(VatOssTest, TheWarningWaitsWithTheTablesLetGo) {
-  d4go(Z5SPRZ.table, 2);
-  SetFields(Z5SPRZ.table, {{"DAK", ""}});
-  ASSERT_EQ(d4write(Z5SPRZ.table, 2), 0);
+  ChangeRecord(Z5SPRZ.table, 2, {{"DAK", ""}});
   g4set_key_to(KEY_F1, NoteLocks);
   lockedAtBox = "no box";
   Keys("{F1}{F9}x{F9}x{F9}x");
@@ -272,6 +264,34 @@ TEST_F(VatOssTest, AdditionalInformationIsWrittenOnlyWithF2) {
   EXPECT_EQ(informacje_dodatkowe_vat_oss(0), 0);
   d4go(t, 1);
   EXPECT_EQ(FieldText(t, "OFA"), "Faktura eksportowa");
+}
+
+// Another workstation's payment stored while the form stands, the form's
+// buffer left as it was typed.
+int ChangePaymentElsewhere(int32_t, int32_t) {
+  DbTable* t = Z5VOSS.table;
+  const std::string typed = db_record_image(t);
+  d4changed(t, 0);
+  EXPECT_EQ(change_locked(t, d4recno(t), [t] { f4assign(d4field(t, "OPL"), "przelew B"); }), 0);
+  std::memcpy(d4record(t), typed.data(), typed.size());
+  return 0;
+}
+
+// F2 over a record another workstation changed meanwhile writes nothing,
+// says so and shows the form again as stored; its next F2 writes.
+TEST_F(VatOssTest, AdditionalInformationChangedMeanwhileIsShownAgain) {
+  ASSERT_EQ(Build(4), 2);
+  DbTable* t = Z5VOSS.table;
+  d4go(t, 1);
+  g4set_key_to(KEY_F8, ChangePaymentElsewhere);
+  Keys("Opis A{F8}{F2}{F9}{ENTER}{F9}Opis A{F2}");
+  EXPECT_EQ(informacje_dodatkowe_vat_oss(0), 0);
+  g4set_key_to(KEY_F8, nullptr);
+  EXPECT_NE(seen.find("Pozycja ewidencji została zmieniona na innym stanowisku."), std::string::npos) << seen;
+  EXPECT_NE(seen.find("przelew B"), std::string::npos) << "the form again as stored\n" << seen;
+  d4go(t, 1);
+  EXPECT_EQ(FieldText(t, "OFA"), "Opis A");
+  EXPECT_EQ(FieldText(t, "OPL"), "przelew B");
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST_F(PositionRegisterTest, APositionIsDeletedOnlyWhenItsReceiptIsGone) {
   Header(5, {});
   Header(9, {});
   GoHeader(9);
-  d4delete(Z5PARA.table);
+  ASSERT_EQ(change_locked(Z5PARA.table, d4recno(Z5PARA.table), [] { d4delete(Z5PARA.table); }), 0);
   Position(5, {});   // of the live receipt in record 1
   Position(1, {});   // no receipt 1, though record 1 exists
   Position(9, {});   // of the deleted receipt

@@ -358,14 +358,19 @@ TEST_F(EntryTest, TwoWorkstationsSavingAtOnceGetDifferentNumbers) {
   EXPECT_EQ(f4long(H("NRV")), 1);
 }
 
-// A working date outside the working year appends nothing.
+// A working date outside the working year appends nothing, and the receipt
+// the list stood on keeps what it held.
 TEST_F(EntryTest, DateOfAnotherYearIsRefusedBeforeAnythingIsAppended) {
+  Header(5, {{"STA", "T"}});
   int year = env->settlementYear;
   env->settlementYear = year - 1;
   Register(std::string(NEW_RECEIPT) + "{F9}{ENTER}{ESC}");
   env->settlementYear = year;
   EXPECT_NE(seen.find("Data systemowa różna od roku rozrachunkwego."), std::string::npos) << seen;
-  EXPECT_EQ(d4reccount(Z5PARA.table), 0);
+  ASSERT_EQ(d4reccount(Z5PARA.table), 1);
+  d4go(Z5PARA.table, 1);
+  EXPECT_EQ(f4long(H("NRV")), 5);
+  EXPECT_EQ(Text("STA"), "T");
   EXPECT_EQ(port.printer.Count("trinit"), 0);
 }
 

@@ -169,8 +169,7 @@ TEST_F(ReceiptFiltersTest, EscInTheWindowKeepsTheFiltersAndSumsNothing) {
 
 TEST_F(ReceiptFiltersTest, AFaultyReceiptIsReportedAndNoSumsAreShown) {
   GoHeader(2);
-  f4assign_double(H("BRU"), 99);
-  ASSERT_EQ(d4write(Z5PARA.table, d4recno(Z5PARA.table)), 0);
+  ChangeHeader({{"BRU", "99"}});
   Run("a{F2}{F9}t{F9}{ENTER}{ESC}");
   EXPECT_TRUE(Shown("Nie zgadza się podsumowanie dokumentu z sumą pozycji !")) << seen;
   EXPECT_TRUE(Shown("2 z dnia 03-12-2026")) << seen;
@@ -180,8 +179,7 @@ TEST_F(ReceiptFiltersTest, AFaultyReceiptIsReportedAndNoSumsAreShown) {
 
 TEST_F(ReceiptFiltersTest, EscAtAFaultyReceiptStopsTheSumsWithoutAWarning) {
   GoHeader(2);
-  f4assign_double(H("NET"), 99);
-  ASSERT_EQ(d4write(Z5PARA.table, d4recno(Z5PARA.table)), 0);
+  ChangeHeader({{"NET", "99"}});
   Run("a{F2}{ESC}{F9}{ESC}");
   EXPECT_FALSE(Shown("Błąd dokumentów !")) << seen;
   EXPECT_FALSE(Shown("ilość paragonów.")) << seen;

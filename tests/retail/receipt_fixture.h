@@ -12,6 +12,7 @@
 #include "app/module_entries.h"
 #include "app/option_sets.h"
 #include "app/option_values.h"
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "fiscal/fiscal_printer.h"
@@ -78,6 +79,10 @@ class ReceiptTest : public TablesTest {
     return found;
   }
   static bool FieldIsBlank(const char* name) { return Trim(P(name)).empty(); }
+  // The current header changed under its lock, as a workstation writes it.
+  static void ChangeHeader(const Named& values) {
+    ASSERT_EQ(change_locked(Z5PARA.table, d4recno(Z5PARA.table), [&] { SetNamed(Z5PARA, values); }), 0);
+  }
   void GoHeader(long rec) {
     for (long r = 1; r <= d4reccount(Z5PARA.table); r++) {
       d4go(Z5PARA.table, r);

@@ -131,9 +131,7 @@ TEST_F(InvoiceTest, KeysTypedAheadPastTheBuyerCodeReachTheNextSlot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.nip);
     ASSERT_EQ(OpenZ5KHNT(0), 0);
-    d4go(Z5KHNT.table, 1);
-    f4assign(d4field(Z5KHNT.table, "NIP"), c.nip);
-    ASSERT_EQ(d4flush(Z5KHNT.table), 0);
+    ASSERT_EQ(change_locked(Z5KHNT.table, 1, [&] { f4assign(d4field(Z5KHNT.table, "NIP"), c.nip); }), 0);
     d4close(Z5KHNT.table);
     Z5KHNT.table = nullptr;
     seen.clear();

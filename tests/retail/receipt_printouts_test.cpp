@@ -31,11 +31,12 @@ class ReceiptPrintoutTest : public ReceiptTest {
     ASSERT_EQ(OpenZ5PARO(0), 0);
     printing.Start(dir);
     ASSERT_EQ(OpenZ5PAWL(), 0);
-    SetNamed(Z5PAWL, {{"NA1", "Firma Test Sp. z o.o."}, {"NIP", "6570001122"}, {"KOD", "25-001"}, {"MIA", "Kielce"},
-                      {"ULI", "Polna"}, {"NRD", "1"}, {"REG", "123456789"}, {"BAN1", "Bank Pierwszy"},
-                      {"NRR1", "11 1010 0000 0000 0000 0000 0001"}, {"BAN2", "Bank Drugi"},
-                      {"NRR2", "22 2020 0000 0000 0000 0000 0002"}, {"TEL", "41 123 45 67"}});
-    ASSERT_EQ(write_and_unlock(Z5PAWL.table), 0);
+    const Named firm = {{"NA1", "Firma Test Sp. z o.o."}, {"NIP", "6570001122"}, {"KOD", "25-001"},
+                        {"MIA", "Kielce"}, {"ULI", "Polna"}, {"NRD", "1"}, {"REG", "123456789"},
+                        {"BAN1", "Bank Pierwszy"}, {"NRR1", "11 1010 0000 0000 0000 0000 0001"},
+                        {"BAN2", "Bank Drugi"}, {"NRR2", "22 2020 0000 0000 0000 0000 0002"},
+                        {"TEL", "41 123 45 67"}};
+    ASSERT_EQ(change_locked(Z5PAWL.table, 1, [&] { SetNamed(Z5PAWL, firm); }), 0);
     parametryDetal = DetalParams{};
     std::strcpy(parametryDetal.receiptName, "PARAGON nr");
     std::strcpy(parametryDetal.invoiceName, "FAKTURA nr");

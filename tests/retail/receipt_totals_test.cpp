@@ -31,6 +31,16 @@ class ReceiptTotalsTest : public ReceiptTest {
       Position(1, {{"VAT", "1"}, {"VAS", "23"}, {"WNE", "0.10"}, {"WAV", "0.02"}, {"WAB", "0.12"}});
     GoHeader(1);
   }
+  // The check and the deletion of the positions, under the positions' lock
+  // as their callers hold it.
+  static int ChecksUnderLock() { return UnderPositionsLock(zgodnosc_paragonu); }
+  static int DeletesUnderLock() { return UnderPositionsLock(usun_pozycje_paragonu); }
+  static int UnderPositionsLock(int (*routine)()) {
+    EXPECT_EQ(d4lock_all(Z5PARE.table), 0);
+    int result = routine();
+    EXPECT_EQ(d4unlock(Z5PARE.table), 0);
+    return result;
+  }
 };
 
 TEST_F(ReceiptTotalsTest, NetReceiptGetsOneCorrectionPerRateAndTheTotalsFollowIt) {
@@ -223,19 +233,18 @@ TEST_F(ReceiptTotalsTest, SumsCompareWithTheHeaderToTheGrosz) {
     SetNamed(Z5PARA, {{"NET", c.net}, {"VAT", c.vat}, {"BRU", c.gross}});
     ASSERT_EQ(sumuj_pozycje_paragonu(), 0);
     EXPECT_EQ(porownaj_sumy_paragonu(), c.result) << c.net << " " << c.vat << " " << c.gross;
-    d4delete(Z5PARA.table);
-    for (long r : Positions(1)) {
-      d4go(Z5PARE.table, r);
-      d4delete(Z5PARE.table);
-    }
+    // The sums stood in the header's buffer alone; the receipt goes.
+    d4changed(Z5PARA.table, 0);
+    ASSERT_EQ(change_locked(Z5PARA.table, d4recno(Z5PARA.table), [] { d4delete(Z5PARA.table); }), 0);
+    for (long r : Positions(1)) ASSERT_EQ(change_locked(Z5PARE.table, r, [] { d4delete(Z5PARE.table); }), 0);
   }
 }
 
 TEST_F(ReceiptTotalsTest, CheckStampsTheHeaderIntoThePositionsAndBoxesADifference) {
   TwoSmallPositions("1");
-  SetNamed(Z5PARA, {{"PRE", "  KA"}, {"NRV", "17"}, {"POS", "/X"}, {"DSP", "20261211"}, {"NET", "0.20"},
-                    {"VAT", "0.04"}, {"BRU", "0.24"}});
-  ASSERT_EQ(zgodnosc_paragonu(), 0);
+  ChangeHeader({{"PRE", "  KA"}, {"NRV", "17"}, {"POS", "/X"}, {"DSP", "20261211"}, {"NET", "0.20"},
+                {"VAT", "0.04"}, {"BRU", "0.24"}});
+  ASSERT_EQ(ChecksUnderLock(), 0);
   for (long r : Positions(1)) {
     d4go(Z5PARE.table, r);
     EXPECT_EQ(Trim(P("PRE")), "KA");
@@ -244,9 +253,9 @@ TEST_F(ReceiptTotalsTest, CheckStampsTheHeaderIntoThePositionsAndBoxesADifferenc
     EXPECT_EQ(Trim(P("DAV")), "20261211");
   }
   GoHeader(1);
-  SetNamed(Z5PARA, {{"BRU", "0.25"}});
+  ChangeHeader({{"BRU", "0.25"}});
   HeadlessSetScript("{F9}{ENTER}");
-  EXPECT_EQ(zgodnosc_paragonu(), -1);
+  EXPECT_EQ(ChecksUnderLock(), -1);
   EXPECT_NE(seen.find("Nie zgadza się podsumowanie dokumentu z sumą pozycji !"), std::string::npos) << seen;
 }
 
@@ -261,7 +270,7 @@ TEST_F(ReceiptTotalsTest, DeletingPositionsGivesTakenGoodsBack) {
   Position(2, {{"KOT", "T1"}, {"ILO", "1"}, {"ZRP", "1"}, {"STA", "T"}});
   GoHeader(1);
   HeadlessSetScript("{ENTER}{ENTER}");
-  EXPECT_EQ(usun_pozycje_paragonu(), 0);
+  EXPECT_EQ(DeletesUnderLock(), 0);
   EXPECT_TRUE(Positions(1).empty());
   EXPECT_EQ(Positions(2).size(), 1u);
   EXPECT_DOUBLE_EQ(StockOf("T1"), 10) << "only the stock-taken goods position goes back";
@@ -275,7 +284,7 @@ TEST_F(ReceiptTotalsTest, RefusedGiveBackStopsAndSaysTheReceiptStays) {
   GoHeader(1);
   // the missing goods code asks whether to go on: Esc refuses
   HeadlessSetScript("{ENTER}{ESC}{F9}{ENTER}{ENTER}{ENTER}");
-  EXPECT_EQ(usun_pozycje_paragonu(), 1);
+  EXPECT_EQ(DeletesUnderLock(), 1);
   EXPECT_EQ(Positions(1).size(), 2u) << "the refused position and the one after it stay";
   EXPECT_NE(seen.find("Nie oddano ilości towaru do magazynu."), std::string::npos) << seen;
 }

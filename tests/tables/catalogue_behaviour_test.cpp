@@ -124,7 +124,8 @@ TEST_F(CatalogueBehaviourTest, TotalsOfAnotherRecordCountAreReplacedAndTheOldFil
     SCOPED_TRACE(count);
     ASSERT_EQ(OpenZ5STAK(2025), 0);
     ASSERT_EQ(d4reccount(Z5STAK.table), 13);
-    // Give it another count, with sums in it.
+    // Give it another count, with sums in it, under its lock.
+    ASSERT_EQ(d4lock_all(Z5STAK.table), 0);
     while (d4reccount(Z5STAK.table) > count) {
       ASSERT_EQ(d4go(Z5STAK.table, d4reccount(Z5STAK.table)), 0);
       d4delete(Z5STAK.table);
@@ -403,6 +404,7 @@ TEST_F(CatalogueBehaviourTest, DeclarationDataOfAnotherCountIsReplacedOnlyWhenAs
   HeadlessSetScript("{ENTER}");
   ASSERT_EQ(OpenVatDataTable(&data, 1, 2026, 8, 0), 0);    // created after message 20150
   EXPECT_EQ(d4reccount(data.table), 12);
+  ASSERT_EQ(d4lock_all(data.table), 0);
   ASSERT_EQ(d4go(data.table, 12), 0);
   EXPECT_EQ(Field(data, 0), "M");
   EXPECT_EQ(f4int(data.field[1]), 9);

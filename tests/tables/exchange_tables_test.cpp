@@ -8,6 +8,7 @@
 #include <string>
 
 #include "db/db_index.h"
+#include "db/db_lock.h"
 #include "tables/exchange_tables.h"
 #include "tables/firm_tables.h"
 #include "tables/masterdata_tables.h"
@@ -158,6 +159,7 @@ TEST_F(ExchangeTablesTest, OwnFirmTableGetsItsRecord) {
   EXPECT_EQ(d4reccount(Z5PAWL.table), 1);
   EXPECT_EQ(d4recno(Z5PAWL.table), 1);
   EXPECT_EQ(FirmaFlagCNS(), 'N');
+  ASSERT_EQ(go_and_lock(Z5PAWL.table, 1), 0);
   f4assign(Z5PAWL.field[0], "FIRMA SP. Z O.O.");
   f4assign(Z5PAWL.field[3], "1234567890");
   f4assign(Z5PAWL.field[100], "T");

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "db/db_index.h"
+#include "db/db_lock.h"
 #include "db/index_verify.h"
 #include "env/code_pages.h"
 #include "tables/cash_tables.h"
@@ -94,7 +95,7 @@ class OpenerCrashTest : public TablesTest {
       FillRecord(table, id);
       if (d4append(table) != 0) return -1;
     } else {
-      if (d4go(table, n) != 0) return -1;
+      if (go_and_lock(table, n) != 0) return -1;
       if (op == DELETE)
         d4deleted(table) ? d4recall(table) : d4delete(table);
       else

@@ -7,6 +7,7 @@
 #include <regex>
 
 #include "db/db_errors.h"
+#include "db/db_lock.h"
 #include "env/env_state.h"
 #include "env/session/environment.h"
 #include "platform/resources.h"
@@ -428,8 +429,7 @@ TEST_F(BrowseTest, ModifyHooksRunInOrderAndDecideTheWrite) {
     SCOPED_TRACE(c.keys);
     hookCalls.clear();
     hookAnswer = c.saveAnswer;
-    f4assign(goods.naz, "N02");
-    ASSERT_EQ(d4write(goods.table, 1), 0);
+    ASSERT_EQ(change_locked(goods.table, 1, [&] { f4assign(goods.naz, "N02"); }), 0);
     configure = [](BrowseContext* ctx) {
       ctx->modify_hooks[MODIFY_BEFORE] = [] {
         hookCalls.push_back("before");
@@ -458,6 +458,47 @@ TEST_F(BrowseTest, ModifyHooksRunInOrderAndDecideTheWrite) {
     EXPECT_EQ(hookCalls, c.calls);
     EXPECT_EQ(Field(1, goods.naz), c.name);
   }
+}
+
+constexpr int KEY_F8 = 0x4200;
+
+// Another workstation's quantity stored while the form stands, under the
+// record's lock (the modify's own let go, as a lookup's move lets it go),
+// the form's buffer left as it was typed.
+int ChangeQuantityElsewhere(int32_t, int32_t) {
+  DbTable* t = shownGoods->table;
+  const std::string typed = db_record_image(t);
+  d4changed(t, 0);
+  EXPECT_EQ(change_locked(t, d4recno(t), [] { f4assign_long(shownGoods->ilo, 999); }), 0);
+  std::memcpy(d4record(t), typed.data(), typed.size());
+  return 0;
+}
+
+// A save over a record another workstation changed meanwhile writes nothing,
+// says so and begins the modify again over the record as stored; the next
+// save writes what was typed beside the other workstation's quantity.
+TEST_F(BrowseTest, ModifyOfARecordChangedMeanwhileIsToldAndBegunAgain) {
+  Seed(2);
+  hookCalls.clear();
+  configure = [](BrowseContext* ctx) {
+    ctx->modify_hooks[MODIFY_BEFORE] = [] {
+      hookCalls.push_back("before");
+      return 0;
+    };
+    ctx->modify_hooks[MODIFY_SAVE] = [] {
+      hookCalls.push_back("save");
+      return 0;
+    };
+  };
+  g4set_key_to(KEY_F8, ChangeQuantityElsewhere);
+  Run("{ALT+M}{ENTER}Raz{F8}{F2}t{F10}{ENTER}{ENTER}Dwa{F2}t");
+  g4set_key_to(KEY_F8, nullptr);
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_TRUE(ScreenHas(shots[0], "Pozycja została zmieniona na innym stanowisku."));
+  EXPECT_TRUE(ScreenHas(shots[0], "Nic nie zapisano."));
+  EXPECT_EQ(hookCalls, (std::vector<std::string>{"before", "before", "save"}));
+  EXPECT_EQ(Field(1, goods.naz), "Dwa");
+  EXPECT_EQ(f4long(goods.ilo), 999);
 }
 
 // A saved form its hook does not accept yet goes back to the operator as
@@ -528,15 +569,54 @@ TEST_F(BrowseTest, AnAppendStoppedAtItsSaveEndsTheAdding) {
   }
 }
 
+// A new record that is not stored, its form refused before it opened or
+// its append refused after it, leaves the record the list stood on as it
+// was: what the new record's buffer held is not written over it.
+TEST_F(BrowseTest, AnAppendThatStoresNothingLeavesTheCurrentRecordAsItWas) {
+  Seed(3);
+  const struct {
+    const char* keys;
+    long current;
+    std::function<void(BrowseContext*)> refusing;
+  } cases[] = {
+      // a form refused before it opened, a field set
+      {"{DOWN}d", 2,
+       [](BrowseContext* ctx) {
+         ctx->before_new = [] {
+           f4assign(shownGoods->naz, "NOWY");
+           return 1;
+         };
+       }},
+      // a step of the append that set a field and refused
+      {"{DOWN}{DOWN}dK77{ENTER}Nowy{F2}t", 3,
+       [](BrowseContext* ctx) {
+         ctx->append_fn = [](DbTable*, int (*)(int), int (*)(int)) {
+           f4assign(shownGoods->kod, "K77");
+           return -1;
+         };
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    configure = c.refusing;
+    Run(c.keys);
+    EXPECT_EQ(d4reccount(goods.table), 3);
+    EXPECT_EQ(Field(c.current, goods.kod), Code(static_cast<int>(c.current)));
+    EXPECT_EQ(Field(c.current, goods.naz), "N0" + std::to_string(4 - c.current));
+  }
+}
+
 TEST_F(BrowseTest, LimitedBrowseShowsOnlyTheMatchingRecords) {
   Seed(12);
   // Quantities of records 4..6 become 777, ordered by quantity.
+  ASSERT_EQ(d4lock_all(goods.table), 0);
   for (long n = 4; n <= 6; n++) {
     ASSERT_EQ(d4go(goods.table, n), 0);
     f4assign_long(goods.ilo, 777);
     ASSERT_EQ(d4write(goods.table, n), 0);
   }
   ASSERT_EQ(d4flush(goods.table), 0);
+  ASSERT_EQ(d4unlock(goods.table), 0);
   static DbTag* byIlo = nullptr;
   // The quantity tag: a second index over the same table.
   DbfTagDef tags[] = {{"ILO", "ILO", ".NOT.DELETED()", 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};

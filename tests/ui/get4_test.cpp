@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "tests/ui/ui_fixture.h"
@@ -619,7 +620,8 @@ TEST_F(FieldGetTest, ChangeSurvivesMovingToAnotherRecord) {
     f4assign(d4field(table, "NAZWA"), n);
     ASSERT_EQ(d4append(table), 0);
   }
-  ASSERT_EQ(d4go(table, 1), 0);
+  // Read under its lock: the move writes the change it left.
+  ASSERT_EQ(go_and_lock(table, 1), 0);
   DbField* name = d4field(table, "NAZWA");
   g4field(0, 0, &name);
   Read("Zmiana{ENTER}");
