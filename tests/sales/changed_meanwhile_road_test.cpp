@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/option_sets.h"
@@ -36,6 +35,8 @@ namespace changed_meanwhile {
 
 // Where B changes the record in A's keys.
 constexpr const char* OTHER = "{OTHER}";
+// Where A's keys meet the box that tells A of B's change (a row's `told`).
+constexpr const char* TOLD = "{TOLD}";
 // Out of any list and form to the menu bar.
 constexpr const char* TO_MENU_BAR = "{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}";
 // START > " Magazyn " > " Towary ".
@@ -54,7 +55,7 @@ struct Road {
   // The tables after, as `figures` lists them.
   std::function<std::string(ChangedMeanwhileRoadTest&)> figures;
   std::string expected;
-  // What A's screens show once B's change is made ("" nothing asked).
+  // The box A's screen shows at TOLD ("" where the road tells nothing).
   std::string told;
 };
 
@@ -293,12 +294,10 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
     FirmWithContractor();
     RegisterAnswers(true);
   }
-  // K1 with the registers answering at once; A's box told after B's change
-  // is kept (WatchTold).
+  // K1 with the registers answering at once.
   void FirmWithContractorAnswered() {
     FirmWithContractor();
     RegisterAnswers(false);
-    WatchTold();
   }
   void RenameContractor() {
     Change(OpenZ5KHNT, Z5KHNT, 1, [](DbTable* t) { f4assign(d4field(t, "NA1"), "Nazwa od B"); });
@@ -310,46 +309,16 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
     return Records("kontrahenci:", OpenZ5KHNT, Z5KHNT, {"KOD", "NA1", "NIP", "ZNA", "CZV"});
   }
 
-  // A box A's keys meet once B's change is made: at it the keys (AT_TOLD)
-  // make the file "told" in the program's directory, the firm's, and wait
-  // for "told-seen", which WatchTold makes once it kept the screen.
-  void WatchTold() {
-    const std::string firmDir = home + "firma1/";
-    toldWatch.thread = std::thread([this, firmDir] {
-      if (AwaitSign(firmDir + "told")) toldScreen = ReadFile(dir + "screen.txt");
-      WriteFile(firmDir + "told-seen", "");
-    });
-  }
-  // The line of the kept box from `start` on, without the box's frame.
-  std::string Told(const std::string& start) {
-    if (toldWatch.thread.joinable()) toldWatch.thread.join();
-    const size_t at = toldScreen.find(start);
-    if (at == std::string::npos) return "told: (nothing)\n" + toldScreen;
-    std::string line = toldScreen.substr(at, toldScreen.find('\n', at) - at);
-    for (const char* frame : {"│", "║", "╣"}) line = line.substr(0, line.find(frame));
-    return "told: " + line.erase(line.find_last_not_of(' ') + 1) + "\n";
-  }
-  // Joined however the row ends.
-  struct Watch {
-    std::thread thread;
-    ~Watch() {
-      if (thread.joinable()) thread.join();
-    }
-  };
-  std::string toldScreen;
-  Watch toldWatch;
-
   // A new warehouse receipt's header (record 1) is being typed: B writes its remarks.
   void FirmWithReceipts() {
     MakeFirmWithSales();
     RunToEnd(std::string(LOGO) + "s{ENTER}mp" + TO_MENU_BAR);
-    WatchTold();
   }
   void RemarkOnReceipt() {
     Change(OpenZ5MAPR, Z5MAPR, 1, [](DbTable* t) { f4assign(d4field(t, "UWA"), "Uwagi od B"); });
   }
   std::string Receipts() {
-    return Records("przyjecia:", OpenZ5MAPR, Z5MAPR, {"NUM", "UWA", "AKT"}) + Told("Dokument");
+    return Records("przyjecia:", OpenZ5MAPR, Z5MAPR, {"NUM", "UWA", "AKT"});
   }
 
   // The common tables (countries, exchange rates) where the program keeps
@@ -496,25 +465,25 @@ TEST_P(ChangedMeanwhileRoadTest, TheOtherWorkstationsChangeIsNeverWrittenOver) {
   road.seed(*this);
   if (HasFatalFailure()) return;
   std::string keys = std::string(LOGO) + road.keys;
-  const size_t at = keys.find(OTHER);
-  ASSERT_NE(at, std::string::npos) << "a row without B's change";
-  keys.replace(at, std::string(OTHER).size(), "{VIEW}");
-  Stopped run = RunStopping(keys + TO_MENU_BAR + "z", [&](int) { road.other(*this); });
-  ASSERT_EQ(run.views.size(), 1u);
+  for (const char* stop : {OTHER, TOLD}) {
+    const size_t at = keys.find(stop);
+    if (at != std::string::npos) keys.replace(at, std::string(stop).size(), "{VIEW}");
+  }
+  ASSERT_EQ(road.keys.find(OTHER) < road.keys.find(TOLD), true) << "B's change, then what A is told";
+  ASSERT_EQ(road.told.empty(), road.keys.find(TOLD) == std::string::npos) << "a box told has its stop";
+  Stopped run = RunStopping(keys + TO_MENU_BAR + "z", [&](int stop) {
+    if (stop == 0) road.other(*this);
+  });
+  ASSERT_EQ(run.views.size(), road.told.empty() ? 1u : 2u);
   EXPECT_EQ(run.exit, 0) << ReadFile(dir + "out.txt") << run.screen;
   EXPECT_EQ(road.figures(*this), road.expected);
   const std::string out = ReadFile(dir + "out.txt");
   EXPECT_EQ(out.find("write of a buffer not read under its lock"), std::string::npos) << out;
   if (!road.told.empty()) {
-    EXPECT_NE(run.screen.find(road.told), std::string::npos) << run.screen;
+    EXPECT_NE(run.views[1].find(road.told), std::string::npos) << run.views[1];
   }
 }
 
-const Road kRoads[] = {
-    // F6 marks the goods of a list drawn before B's sale: the mark over the stock B left.
-    {"GoodsMarkedByF6", &ChangedMeanwhileRoadTest::FirmWithKawa, std::string(INTO_GOODS) + OTHER + "{F6}",
-     &ChangedMeanwhileRoadTest::SellThreeKawa, &ChangedMeanwhileRoadTest::Goods, "towary: [KAWA250 7.0000 ¥ A]\n", ""},
-};
 
 // The sales register's list is drawn before B pays FV/1.
 const Road kSalesRoads[] = {
@@ -524,9 +493,6 @@ const Road kSalesRoads[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Sales, ChangedMeanwhileRoadTest, ::testing::ValuesIn(kSalesRoads),
-                         [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
-
-INSTANTIATE_TEST_SUITE_P(Roads, ChangedMeanwhileRoadTest, ::testing::ValuesIn(kRoads),
                          [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
 // START > " Kartoteki " > " Przelewy ".
@@ -540,9 +506,9 @@ const Road kCashRoads[] = {
     // The settlement's form saved after B paid FV/1: told, shown again over
     // the payment, the title typed again and saved over it.
     {"SettlementFormShownAgainOverAPayment", &ChangedMeanwhileRoadTest::FirmWithSettlementDue,
-     std::string(INTO_SETTLEMENTS) + "m" + OTHER + "{ENTER}zaplata{F2}{ENTER}{ENTER}zaplata{F2}",
+     std::string(INTO_SETTLEMENTS) + "m" + OTHER + "{ENTER}zaplata{F2}" + TOLD + "{ENTER}{ENTER}zaplata{F2}",
      &ChangedMeanwhileRoadTest::PayTheSettlement, &ChangedMeanwhileRoadTest::Settlements,
-     "rozliczenia: [63.90 R zaplata]\n", ""},
+     "rozliczenia: [63.90 R zaplata]\n", "Rozliczenie zostało zmienione na innym stanowisku."},
     // " Ustaw " turns the print mark of an order B printed meanwhile: marked again, not cleared.
     {"TransferMarkTurnedOverAsStored", &ChangedMeanwhileRoadTest::FirmWithOrderToPrint,
      std::string(INTO_TRANSFERS) + OTHER + "t", &ChangedMeanwhileRoadTest::PrintTheOrder,
@@ -565,12 +531,13 @@ namespace changed_meanwhile {
 constexpr const char* INTO_SERVICES = "s{ENTER}mu";
 constexpr const char* INTO_CONTRACTORS = "s{ENTER}kh";
 constexpr const char* INTO_RECEIPTS = "s{ENTER}mp";
-// At a box A is told once B's change is made (WatchTold keeps its screen).
-constexpr const char* AT_TOLD = "{TOUCH told}{AWAIT told-seen}";
 
 using T = ChangedMeanwhileRoadTest;
 
 const Road kMasterdataRoads[] = {
+    // F6 marks the goods of a list drawn before B's sale: the mark over the stock B left.
+    {"GoodsMarkedByF6", &T::FirmWithKawa, std::string(INTO_GOODS) + OTHER + "{F6}", &T::SellThreeKawa, &T::Goods,
+     "towary: [KAWA250 7.0000 ¥ A]\n", ""},
     // " Modyfikuj " > " Usuń " > " Znacznik " over goods listed before B's sale: the mark cleared over B's stock.
     {"GoodsMarksClearedOverBsSale", &T::FirmWithMarkedKawa, std::string(INTO_GOODS) + OTHER + "muzt",
      &T::SellThreeKawa, &T::Goods, "towary: [KAWA250 7.0000  A]\n", ""},
@@ -590,11 +557,9 @@ const Road kMasterdataRoads[] = {
     // F8 verifies the NIP the list showed; B changed it meanwhile: the answer
     // is not for it, nothing written, A told.
     {"ContractorVerifiedByF8ForAChangedNip", &T::FirmWithContractorAnswered,
-     std::string(INTO_CONTRACTORS) + OTHER + "{F8}{ENTER}" + AT_TOLD + "{ENTER}", &T::ChangeContractorsNip,
-     [](T& t) { return t.Contractors() + t.Told("NIP kontrahenta"); },
-     "kontrahenci: [K1 Kontrahent Pierwszy 5260250274  N]\n"
-     "told: NIP kontrahenta zmieniono na innym stanowisku.\n",
-     ""},
+     std::string(INTO_CONTRACTORS) + OTHER + "{F8}{ENTER}" + TOLD + "{ENTER}", &T::ChangeContractorsNip,
+     &T::Contractors, "kontrahenci: [K1 Kontrahent Pierwszy 5260250274  N]\n",
+     "NIP kontrahenta zmieniono na innym stanowisku."},
     // Alt+F8 checks every NIP; B renames K1 while the register's answer
     // about it stands (the double holds it at the row's stop; the keys' own
     // stop after the check then passes): B's name stays, the mark is set.
@@ -609,9 +574,9 @@ const Road kMasterdataRoads[] = {
     // writes its header's remarks: its save writes nothing, A is told and
     // sees the header as stored; saved then.
     {"ReceiptHeaderChangedWhileTyped", &T::FirmWithReceipts,
-     std::string(INTO_RECEIPTS) + "{INS}{ENTER}150325{ENTER}" + OTHER + "{F2}t" + AT_TOLD + "{ENTER}{F2}t{ESC}",
-     &T::RemarkOnReceipt, &T::Receipts,
-     "przyjecia: [1 Uwagi od B 0]\ntold: Dokument został zmieniony na innym stanowisku.\n", ""},
+     std::string(INTO_RECEIPTS) + "{INS}{ENTER}150325{ENTER}" + OTHER + "{F2}t" + TOLD + "{ENTER}{F2}t{ESC}",
+     &T::RemarkOnReceipt, &T::Receipts, "przyjecia: [1 Uwagi od B 0]\n",
+     "Dokument został zmieniony na innym stanowisku."},
     // An invoice in EUR: the rate found is declined, and the window "Szukaj /
     // Dopisz kurs" stands over it while B notes its table; the rate typed
     // is stored over the record as B left it.
@@ -650,18 +615,20 @@ const Road kFrameRoads[] = {
     // told, the form again over the record as stored; its second save
     // writes the name over B's phone.
     {"SellerDataForm", &ChangedMeanwhileRoadTest::Seller,
-     std::string(INTO_SELLER) + OTHER + "NOWA FIRMA{F2}t{ENTER}NOWA FIRMA{F2}t", &ChangedMeanwhileRoadTest::OtherPhone,
-     &ChangedMeanwhileRoadTest::SellerFigures, "sprzedawca: [NOWA FIRMA 22 222 22 22]\n", ""},
+     std::string(INTO_SELLER) + OTHER + "NOWA FIRMA{F2}t" + TOLD + "{ENTER}NOWA FIRMA{F2}t",
+     &ChangedMeanwhileRoadTest::OtherPhone, &ChangedMeanwhileRoadTest::SellerFigures,
+     "sprzedawca: [NOWA FIRMA 22 222 22 22]\n", "Dane sprzedawcy zostały zmienione na innym stanowisku."},
     // The VAT-OSS record's form the same way: B's payment kept beside A's description.
     {"VatOssRecordForm", &ChangedMeanwhileRoadTest::OssRecord,
-     INTO_OSS + "m" + OTHER + "opis A{F2}{ENTER}opis A{F2}", &ChangedMeanwhileRoadTest::OtherOssPayment,
-     &ChangedMeanwhileRoadTest::OssFigures, "vat-oss: [FV/1 opis A przelew B]\n", ""},
+     INTO_OSS + "m" + OTHER + "opis A{F2}" + TOLD + "{ENTER}opis A{F2}", &ChangedMeanwhileRoadTest::OtherOssPayment,
+     &ChangedMeanwhileRoadTest::OssFigures, "vat-oss: [FV/1 opis A przelew B]\n",
+     "Pozycja ewidencji została zmieniona na innym stanowisku."},
     // A catalogue's " Modyfikuj " past its unique code, B's second line
     // added meanwhile: told, the form again over it; A's first line beside B's.
     {"DescriptionModified", &ChangedMeanwhileRoadTest::Descriptions,
-     std::string(INTO_DESCRIPTIONS) + "m{ENTER}" + OTHER + "nowy{F2}t{ENTER}{ENTER}nowy{F2}t",
+     std::string(INTO_DESCRIPTIONS) + "m{ENTER}" + OTHER + "nowy{F2}t" + TOLD + "{ENTER}{ENTER}nowy{F2}t",
      &ChangedMeanwhileRoadTest::OtherDescriptionLine, &ChangedMeanwhileRoadTest::DescriptionFigures,
-     "opisy: [K1 nowy linia B] [K2 drugi ]\n", ""},
+     "opisy: [K1 nowy linia B] [K2 drugi ]\n", "Pozycja została zmieniona na innym stanowisku."},
     // A catalogue's " Usuń " of a record B changed meanwhile: deleted as stored.
     {"DescriptionDeleted", &ChangedMeanwhileRoadTest::Descriptions, std::string(INTO_DESCRIPTIONS) + OTHER + "st",
      &ChangedMeanwhileRoadTest::OtherDescriptionLine, &ChangedMeanwhileRoadTest::DescriptionFigures,
