@@ -54,6 +54,8 @@ std::string db_record_as_read(DbTable* table) {
   return std::string(image_of(table), table->record_width);
 }
 
+bool db_read_under_lock(DbTable* table, long n) { return table->old_valid && table->rec_num == n; }
+
 void db_image_read(DbTable* table) {
   std::memcpy(table->record_read, table->record, table->record_width);
   table->read_record = table->rec_num;
@@ -76,7 +78,7 @@ void db_image_stored(DbTable* table) {
 }
 
 int db_image_weigh(DbTable* table, long n) {
-  if (table->old_valid && table->rec_num == n) return 0;
+  if (db_read_under_lock(table, n)) return 0;
 #ifdef ZELSAL_TEST_FAULTS
   report_unlocked_write(table, n);
 #endif

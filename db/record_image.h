@@ -12,6 +12,9 @@ struct DbTable;
 // The current record as this handle last read or wrote it, whatever its
 // buffer holds since; "" when the buffer holds no record read here.
 std::string db_record_as_read(DbTable* table);
+// Whether the buffer holds record `n` read (or written) under its lock,
+// held since: written, it is weighed against nothing.
+bool db_read_under_lock(DbTable* table, long n);
 
 #ifdef ZELSAL_TEST_FAULTS
 // The buffer is about to be changed for the first time since it was read

@@ -9,6 +9,7 @@
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
+#include "db/record_image.h"
 #include "env/code_pages.h"
 #include "ui/browse_parts.h"
 #include "ui/desktop.h"
@@ -166,10 +167,6 @@ namespace {
 // that moved the table.
 constexpr int MODIFY_NOT_WRITTEN = 1, MODIFY_CHANGED = 2, MODIFY_FAILED = -1, MODIFY_ELSEWHERE = -2;
 
-// The buffer read (or last written) under the record's lock, held since.
-bool HeldSinceRead(DbTable* table, long record) {
-  return d4recno(table) == record && table->old_valid && d4lock_test(table, record);
-}
 
 // The deletion's write was refused (its box told why) or its wait for
 // another workstation given up (`result`): the record stays as stored, and
@@ -208,7 +205,7 @@ int WriteModified(BrowseContext* c, long record) {
 // else MODIFY_FAILED.
 int HoldAsShown(BrowseContext* c, long record, const std::string& shown, bool saved) {
   DbTable* table = c->table;
-  if (HeldSinceRead(table, record)) return 0;
+  if (db_read_under_lock(table, record)) return 0;
   const std::string typed = db_record_image(table);
   int held = TypedOverShown(table, record, shown, typed);
   if (held == 0) return 0;
@@ -281,7 +278,7 @@ int ModifyLocked(BrowseContext* c, long record) {
   // shows it as it wrote it.
   std::string shown = db_record_image(table);
   if (RunModifyHook(c, MODIFY_BEFORE) != 0) return MODIFY_NOT_WRITTEN;
-  if (HeldSinceRead(table, record) && db_stored_image(table, record, &shown) != 0) return MODIFY_FAILED;
+  if (db_read_under_lock(table, record) && db_stored_image(table, record, &shown) != 0) return MODIFY_FAILED;
   c->edit_window = DefineEditModifyWindow(c);
   w4activate(c->edit_window);
   c->edit_mode = 1;
@@ -332,7 +329,7 @@ int browse_skasuj(int ask) {
     return answer == 1 ? 0 : -1;
   }
   // A hook that moved the table let the record's lock go: it is read again.
-  int written = HeldSinceRead(table, record) ? 0 : go_and_lock(table, record);
+  int written = db_read_under_lock(table, record) ? 0 : go_and_lock(table, record);
   if (written == 0) {
     d4delete(table);
     written = db_wait_for_other([table, record] { return d4write(table, record); }, 0);
