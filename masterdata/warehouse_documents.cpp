@@ -408,13 +408,11 @@ long AppendHeader() {
 int WriteTyped(long record, std::string* shown) {
   DbTable* t = Headers();
   const std::string typed = db_record_image(t);
-  d4changed(t, 0);
-  int r = go_and_lock(t, record);
-  if (r == 0)
-    r = WriteAsShown(t, record, *shown, typed, nullptr, 0);
-  else
+  int r = WriteAsShown(t, record, *shown, typed, nullptr, 0);
+  if (r == FORM_CHANGED)
+    *shown = db_record_image(t);
+  else if (r != FORM_WRITTEN)
     std::memcpy(d4record(t), typed.data(), typed.size());
-  if (r == FORM_CHANGED) *shown = db_record_image(t);
   return r;
 }
 
