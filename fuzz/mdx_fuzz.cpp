@@ -1,6 +1,7 @@
 // An .MDX from outside beside a small sound table: every tag walked both ways
 // and sought, a record inserted, the table packed and the index rebuilt.
 #include "db/db_index.h"
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/reindex.h"
 #include "fuzz/fuzz_support.h"
@@ -58,10 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     d4append(table);
   }
   engine->error_code = 0;
-  if (d4go(table, 2) == 0) {
-    f4assign(d4field(table, "NAZWA"), "Zmieniony");
-    d4flush(table);
-  }
+  change_locked(table, 2, [table] { f4assign(d4field(table, "NAZWA"), "Zmieniony"); });
   engine->error_code = 0;
   d4pack(table);
   engine->error_code = 0;

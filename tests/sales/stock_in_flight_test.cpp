@@ -126,9 +126,7 @@ TEST_P(StockInFlightKillTest, AChangeCutOffAtEachWriteIsSettledExactlyWhateverTh
   if (d.holds == 'N') {
     // 7 in stock while the line holds 3.
     ASSERT_EQ(OpenZ5TOWA(0), 0);
-    ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
-    f4assign_double(d4field(Z5TOWA.table, "ILO"), 7);
-    ASSERT_EQ(d4write(Z5TOWA.table, 1), 0);
+    ASSERT_EQ(change_locked(Z5TOWA.table, 1, [] { f4assign_double(d4field(Z5TOWA.table, "ILO"), 7); }), 0);
     d4close_all(&env->engine);
   }
   const long writes = WritesOfTheChange(d.holds);
