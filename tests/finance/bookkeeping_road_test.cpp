@@ -50,13 +50,7 @@ class BookkeepingRoadTest : public SalesRoadTest {
   std::string ZelmArchive();
   // The firm with its seller data, ready for an import.
   void FirmWithSeller() {
-    MakeFirmWithSales();
-    OpenFirmHeaders();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(OpenZ5PAWL(), 0);
-    ASSERT_EQ(change_locked(Z5PAWL.table, 1,
-                            [] { SetFields(Z5PAWL.table, {{"NA1", "Firma Testowa"}, {"NIP", "526-000-12-34"}}); }),
-              0);
+    MakeFirmWithSeller();
     d4close_all(&env->engine);
   }
   long Accounts() {

@@ -80,13 +80,8 @@ using NipCheckWorkstationsRoadTest = WorkstationsRoadTest;
 // the answer stands B renames K1 in its form. The mark the answer sets
 // lands over B's name.
 TEST_F(NipCheckWorkstationsRoadTest, TheMarkOfTheAnswerLandsOverTheNameBGave) {
-  MakeFirmWithSales();
-  OpenFirmHeaders();
+  MakeFirmWithContractorK1();
   if (HasFatalFailure()) return;
-  ASSERT_EQ(OpenZ5KHNT(0), 0);
-  AppendRecord(Z5KHNT.table, {{"KOD", "K1"}, {"NA1", "Kontrahent Pierwszy"}, {"NIP", "1234563218"}, {"CZV", "N"},
-                              {"STA", "A"}, {"TYP", "2"}});
-  d4close_all(&env->engine);
   const KwerHold asking{"1234563218", dir + "a-asking", dir + "b-renamed"};
   environment = KwerScriptFile(dir + "kwer.bin", {{"1234563218", 1}}, &asking);
   ASSERT_FALSE(environment.empty());

@@ -61,27 +61,43 @@ struct Road {
 
 class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithParamInterface<Road> {
  public:
-  // The firm with KAWA250 in its goods, 10 in stock, unmarked; the goods left open.
-  void FirmWithKawa() {
+  // The firm with sales and one record of `fields` in the table `open` opens.
+  void FirmWithRecord(int (*open)(int), TableHandles& set, Fields fields) {
     MakeFirmWithSales();
     OpenFirmHeaders();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(OpenZ5TOWA(0), 0);
-    AppendRecord(Z5TOWA.table, {{"KOD", "KAWA250"}, {"NA1", "Kawa 250 g"}, {"JED", "szt."}, {"ILO", "10"},
-                                {"CSN", "20"}, {"CSB", "24.60"}, {"VST", "1"}, {"STA", "A"}});
+    ASSERT_EQ(open(0), 0);
+    AppendRecord(set.table, fields);
     d4close_all(&env->engine);
   }
-  // Record `record` of the table `open` opens changed by `change` under its
-  // lock, as another workstation stores it.
+  // The firm with KAWA250 in its goods, 10 in stock, unmarked.
+  void FirmWithKawa() {
+    FirmWithRecord(OpenZ5TOWA, Z5TOWA,
+                   {{"KOD", "KAWA250"}, {"NA1", "Kawa 250 g"}, {"JED", "szt."}, {"ILO", "10"}, {"CSN", "20"},
+                    {"CSB", "24.60"}, {"VST", "1"}, {"STA", "A"}});
+  }
+  // Record `record` of the open `set` changed by `change` under its lock, as
+  // another workstation stores it; every table closed then.
+  void ChangeOpen(TableHandles& set, long record, const std::function<void(DbTable*)>& change) {
+    ASSERT_EQ(change_locked(set.table, record, [&] { change(set.table); }), 0);
+    d4close_all(&env->engine);
+  }
+  // Record `record` of the table `open` opens changed as above.
   void Change(int (*open)(int), TableHandles& set, long record, const std::function<void(DbTable*)>& change) {
     OpenFirmHeaders();
     if (HasFatalFailure()) return;
     ASSERT_EQ(open(0), 0);
-    ASSERT_EQ(go_and_lock(set.table, record), 0);
-    change(set.table);
-    ASSERT_EQ(d4flush(set.table), 0);
-    ASSERT_EQ(d4unlock(set.table), 0);
+    ChangeOpen(set, record, change);
+  }
+  // The table `open` opens, its live records as `fields` list them after `title`.
+  std::string Records(const char* title, int (*open)(int), TableHandles& set,
+                      std::initializer_list<const char*> fields) {
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return "";
+    EXPECT_EQ(open(0), 0);
+    std::string out = Listed(title, set.table, fields);
     d4close_all(&env->engine);
+    return out;
   }
   // B sells 3 of KAWA250: 7 left.
   void SellThreeKawa() {
@@ -92,11 +108,7 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
   void Change(TableHandles& set, long record, const std::function<void(DbTable*)>& change) {
     OpenFirmRegister();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(go_and_lock(set.table, record), 0);
-    change(set.table);
-    ASSERT_EQ(d4flush(set.table), 0);
-    ASSERT_EQ(d4unlock(set.table), 0);
-    d4close_all(&env->engine);
+    ChangeOpen(set, record, change);
   }
 
   // ---- sales
@@ -131,48 +143,24 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
   }
 
   // The goods as "code stock mark status" a record.
-  std::string Goods() {
-    OpenFirmHeaders();
-    if (HasFatalFailure()) return "";
-    EXPECT_EQ(OpenZ5TOWA(0), 0);
-    std::string out = Listed("towary:", Z5TOWA.table, {"KOD", "ILO", "ZNA", "STA"});
-    d4close_all(&env->engine);
-    return out;
-  }
+  std::string Goods() { return Records("towary:", OpenZ5TOWA, Z5TOWA, {"KOD", "ILO", "ZNA", "STA"}); }
 
   // ---- Cash: the settlements, the transfer orders, the import from the bookkeeping program.
   // The firm with one transfer order of 10.00, marked to print.
   void FirmWithOrderToPrint() {
-    MakeFirmWithSales();
-    OpenFirmHeaders();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(OpenZ5PLEW(0), 0);
-    AppendRecord(Z5PLEW.table, {{"DAP", "20250310"}, {"TYP", "1"}, {"KWO", "10"}, {"DRU", "T"}, {"ROW", "P"}});
-    d4close_all(&env->engine);
+    FirmWithRecord(OpenZ5PLEW, Z5PLEW, {{"DAP", "20250310"}, {"TYP", "1"}, {"KWO", "10"}, {"DRU", "T"}, {"ROW", "P"}});
   }
   // B prints the order: its mark cleared.
   void PrintTheOrder() {
     Change(OpenZ5PLEW, Z5PLEW, 1, [](DbTable* t) { f4assign_char(d4field(t, "DRU"), 'N'); });
   }
   // The orders as "amount mark" a record.
-  std::string Orders() {
-    OpenFirmHeaders();
-    if (HasFatalFailure()) return "";
-    EXPECT_EQ(OpenZ5PLEW(0), 0);
-    std::string out = Listed("przelewy:", Z5PLEW.table, {"KWO", "DRU"});
-    d4close_all(&env->engine);
-    return out;
-  }
+  std::string Orders() { return Records("przelewy:", OpenZ5PLEW, Z5PLEW, {"KWO", "DRU"}); }
   // The firm with the settlement entry of FV/1: 63.90 due, nothing paid, no title.
   void FirmWithSettlementDue() {
-    MakeFirmWithSales();
-    OpenFirmHeaders();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(OpenZ5ROZL(0), 0);
-    AppendRecord(Z5ROZL.table, {{"TYP", "N"}, {"TYZ", "1"}, {"ROK", "2025"}, {"REK", "1"}, {"DOK", "FV/1"},
-                                {"DAW", "20250310"}, {"DAP", "20250324"}, {"KWO", "63.90"}, {"ZAP", "0"},
-                                {"ROL", "N"}});
-    d4close_all(&env->engine);
+    FirmWithRecord(OpenZ5ROZL, Z5ROZL,
+                   {{"TYP", "N"}, {"TYZ", "1"}, {"ROK", "2025"}, {"REK", "1"}, {"DOK", "FV/1"}, {"DAW", "20250310"},
+                    {"DAP", "20250324"}, {"KWO", "63.90"}, {"ZAP", "0"}, {"ROL", "N"}});
   }
   // B's payment of FV/1 settles its entry.
   void PayTheSettlement() {
@@ -182,25 +170,13 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
     });
   }
   // The settlement entries as "paid status title" a record.
-  std::string Settlements() {
-    OpenFirmHeaders();
-    if (HasFatalFailure()) return "";
-    EXPECT_EQ(OpenZ5ROZL(0), 0);
-    std::string out = Listed("rozliczenia:", Z5ROZL.table, {"ZAP", "ROL", "TYT"});
-    d4close_all(&env->engine);
-    return out;
-  }
+  std::string Settlements() { return Records("rozliczenia:", OpenZ5ROZL, Z5ROZL, {"ZAP", "ROL", "TYT"}); }
   // The firm with its seller and its account 100 "Kasa stara"; in C:\ (a
   // folder of the test's) an archive of the bookkeeping program with the
   // same seller and account 100 named "Kasa".
   void FirmWithAccountToImport() {
-    MakeFirmWithSales();
-    OpenFirmHeaders();
+    MakeFirmWithSeller();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(OpenZ5PAWL(), 0);
-    ASSERT_EQ(change_locked(Z5PAWL.table, 1,
-                            [] { SetFields(Z5PAWL.table, {{"NA1", "Firma Testowa"}, {"NIP", "526-000-12-34"}}); }),
-              0);
     ASSERT_EQ(OpenZ5KONT(0), 0);
     AppendRecord(Z5KONT.table, {{"NUM", "100"}, {"NAZ", "Kasa stara"}});
     d4close_all(&env->engine);
@@ -222,27 +198,10 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
     Change(OpenZ5KONT, Z5KONT, 1, [](DbTable* t) { f4assign(d4field(t, "NAZ"), "Kasa firmowa"); });
   }
   // The accounts as "number name" a record.
-  std::string Accounts() {
-    OpenFirmHeaders();
-    if (HasFatalFailure()) return "";
-    EXPECT_EQ(OpenZ5KONT(0), 0);
-    std::string out = Listed("konta:", Z5KONT.table, {"NUM", "NAZ"});
-    d4close_all(&env->engine);
-    return out;
-  }
+  std::string Accounts() { return Records("konta:", OpenZ5KONT, Z5KONT, {"NUM", "NAZ"}); }
   // ---- Masterdata: the goods' and services' lists, the contractors, the
   // exchange rate, the warehouse documents and the register's PLU deletion.
 
-  // The table `open` opens, its live records as `fields` list them after `title`.
-  std::string Records(const char* title, int (*open)(int), TableHandles& set,
-                      std::initializer_list<const char*> fields) {
-    OpenFirmHeaders();
-    if (HasFatalFailure()) return "";
-    EXPECT_EQ(open(0), 0);
-    std::string out = Listed(title, set.table, fields);
-    d4close_all(&env->engine);
-    return out;
-  }
   // KAWA250 marked for the cash register.
   void FirmWithMarkedKawa() {
     FirmWithKawa();
@@ -256,13 +215,9 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
 
   // U1 at 10.00 net, 12.30 gross at the basic rate, its net price given.
   void FirmWithService() {
-    MakeFirmWithSales();
-    OpenFirmHeaders();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(OpenZ5USLU(0), 0);
-    AppendRecord(Z5USLU.table, {{"KOD", "U1"}, {"NA1", "Usługa 1"}, {"CSN", "10"}, {"CSB", "12.30"}, {"VTS", "1"},
-                                {"VSS", "23"}, {"TRC", "T"}, {"STA", "A"}});
-    d4close_all(&env->engine);
+    FirmWithRecord(OpenZ5USLU, Z5USLU,
+                   {{"KOD", "U1"}, {"NA1", "Usługa 1"}, {"CSN", "10"}, {"CSB", "12.30"}, {"VTS", "1"}, {"VSS", "23"},
+                    {"TRC", "T"}, {"STA", "A"}});
   }
   // B raises U1's net price A to 50.00, its gross left.
   void RaiseServicePrice() {
@@ -270,16 +225,7 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
   }
   std::string Services() { return Records("uslugi:", OpenZ5USLU, Z5USLU, {"KOD", "CSN", "CSB"}); }
 
-  // K1, not a VAT payer by its mark, its NIP 1234563218.
-  void FirmWithContractor() {
-    MakeFirmWithSales();
-    OpenFirmHeaders();
-    if (HasFatalFailure()) return;
-    ASSERT_EQ(OpenZ5KHNT(0), 0);
-    AppendRecord(Z5KHNT.table, {{"KOD", "K1"}, {"NA1", "Kontrahent Pierwszy"}, {"NIP", "1234563218"}, {"CZV", "N"},
-                                {"STA", "A"}, {"TYP", "2"}});
-    d4close_all(&env->engine);
-  }
+  void FirmWithContractor() { MakeFirmWithContractorK1(); }
   // The registers' answers to the program (the lookup library's double):
   // 1234563218 an active VAT payer, 5260250274 not one. With `held`, the
   // answer about 1234563218 stands at the row's stop until B's change is
@@ -291,12 +237,12 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
   }
   // K1 with the registers answering, the check of 1234563218 held.
   void FirmWithContractorHeldAtTheRegister() {
-    FirmWithContractor();
+    MakeFirmWithContractorK1();
     RegisterAnswers(true);
   }
   // K1 with the registers answering at once.
   void FirmWithContractorAnswered() {
-    FirmWithContractor();
+    MakeFirmWithContractorK1();
     RegisterAnswers(false);
   }
   void RenameContractor() {

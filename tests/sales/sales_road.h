@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/option_sets.h"
+#include "db/db_lock.h"
+#include "tables/firm_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
 #include "tests/app/program_road.h"
@@ -63,6 +65,28 @@ class SalesRoadTest : public ProgramRoadTest {
     ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
     env->settlementYear = std::stoi(date.substr(0, 4));
     ASSERT_EQ(OpenZ5SPRZ(0, 0, SALES_MAIN), 0);
+  }
+  // The firm with sales and its seller Firma Testowa, NIP 526-000-12-34;
+  // its headers and its parameters left open.
+  void MakeFirmWithSeller() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5PAWL(), 0);
+    ASSERT_EQ(change_locked(Z5PAWL.table, 1,
+                            [] { SetFields(Z5PAWL.table, {{"NA1", "Firma Testowa"}, {"NIP", "526-000-12-34"}}); }),
+              0);
+  }
+  // The firm with sales and K1 among its contractors: not a VAT payer by
+  // its mark, its NIP 1234563218.
+  void MakeFirmWithContractorK1() {
+    MakeFirmWithSales();
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5KHNT(0), 0);
+    AppendRecord(Z5KHNT.table, {{"KOD", "K1"}, {"NA1", "Kontrahent Pierwszy"}, {"NIP", "1234563218"}, {"CZV", "N"},
+                                {"STA", "A"}, {"TYP", "2"}});
+    d4close_all(&env->engine);
   }
   // The headers and the lines.
   void OpenFirmRegister() {
