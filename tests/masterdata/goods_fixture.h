@@ -27,6 +27,9 @@ class GoodsTest : public TablesTest {
     printing.Start(dir);
     std::strcpy(env->operatorName, "ADMIN");
     env->operatorNumber = 1;
+    // As a fresh process has them, whatever a test before in this one left.
+    salesOptions = SalesOptions{};
+    warehouseOptions = WarehouseOptions{};
     warehouseOptions.marginPricing = 'N';
     warehouseOptions.cashRegisterType = 1;
     warehouseOptions.markChanges = 'N';

@@ -66,6 +66,8 @@ inline std::string FieldText(DbTable* table, const char* name) {
 // Sets up the firm, the tables and the context; shared by the fixtures with
 // and without a screen.
 inline void StartSalesTables(Environment* env, const std::string& dir, kontekst_sprzedazy* context) {
+  // As a fresh process has them, whatever a test before in this one left.
+  salesOptions = SalesOptions{};
   d4init(&env->engine);
   const char* failed = OpenSalesFirm(env, dir, context);
   ASSERT_EQ(failed, nullptr) << failed;
