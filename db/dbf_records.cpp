@@ -479,8 +479,10 @@ int d4append_data(DbTable* table) {
 int d4changed(DbTable* table, int flag) {
   if (table == nullptr) e4fatal_stop(e4parm, "d4changed()");
   int previous = table->record_changed;
-  if (flag > 0) db_image_changing(table);
-  if (flag >= 0) table->record_changed = flag > 0 ? 1 : 0;
+  if (flag > 0)
+    db_mark_changed(table);
+  else if (flag == 0)
+    table->record_changed = 0;
   return previous;
 }
 

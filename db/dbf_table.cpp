@@ -598,8 +598,7 @@ int d4eof(DbTable* table) {
 void d4blank(DbTable* table) {
   if (table == nullptr) e4fatal_stop(e4parm, "d4blank()");
   std::memset(table->record, ' ', table->record_width);
-  db_image_changing(table);
-  table->record_changed = 1;
+  db_mark_changed(table);
 }
 
 // A deletion mark other than ' ' or '*' is a damaged record of this table.
@@ -612,8 +611,7 @@ void d4delete(DbTable* table) {
   if (table->record[0] != ' ' && table->record[0] != '*') table->record[0] = ' ';
   if (table->record[0] != '*') {
     table->record[0] = '*';
-    db_image_changing(table);
-    table->record_changed = 1;
+    db_mark_changed(table);
   }
 }
 
@@ -621,8 +619,7 @@ void d4recall(DbTable* table) {
   if (table == nullptr) e4fatal_stop(e4parm, "d4recall()");
   if (table->record[0] == '*') {
     table->record[0] = ' ';
-    db_image_changing(table);
-    table->record_changed = 1;
+    db_mark_changed(table);
   } else if (table->record[0] != ' ') {
     bad_mark(table);
   }
@@ -693,8 +690,7 @@ DbField* EquField(DbTable* other, DbField* field) {
 
 char* f4assign_ptr(DbField* field) {
   if (field == nullptr) e4fatal_stop(e4parm, "f4assign_ptr()");
-  db_image_changing(field->table);
-  field->table->record_changed = 1;
+  db_mark_changed(field->table);
   return field->table->record + field->offset;
 }
 

@@ -23,6 +23,11 @@ void db_image_changing(DbTable* table);
 #else
 inline void db_image_changing(DbTable*) {}
 #endif
+// The buffer now differs from the record as read: it is to be written.
+inline void db_mark_changed(DbTable* table) {
+  db_image_changing(table);
+  table->record_changed = 1;
+}
 // Keeps the record just read as it was read.
 void db_image_read(DbTable* table);
 // The same for record `n` just taken from the scan's buffer: its image
