@@ -6,14 +6,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "db/db_engine.h"
 #include "db/db_file.h"
 #include "db/db_names.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "db/table_journal.h"
+#include "env/code_pages.h"
 #include "platform/files.h"
+#include "platform/plat_result.h"
 
 namespace {
 
@@ -71,19 +75,54 @@ bool Parse(int slot, const char* entry, size_t length, StockInFlight* change) {
   return true;
 }
 
-}  // namespace
-
-std::string StockOwnerName(DbTable* lines) {
+// A file's name without its folder, upper case: as the operator knows it.
+std::string FileName(const char* path) {
   char name[260];
-  u4name_piece(name, sizeof name, lines->file.name, 0, 1);
+  u4name_piece(name, sizeof name, path, 0, 1);
   std::string text(name);
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
 
+}  // namespace
+
+StockRefusal FileRefusal(const std::string& file, int cause) {
+  switch (cause) {
+    case PLAT_CAUSE_DISK_FULL:
+      return {Utf8ToMazText("Brak miejsca na dysku: ") + file,
+              Utf8ToMazText("Zwolnij miejsce na dysku i powtórz operację.")};
+    case PLAT_CAUSE_DENIED:
+      return {Utf8ToMazText("Brak uprawnień do zapisu: ") + file,
+              Utf8ToMazText("Nadaj prawo zapisu do pliku i powtórz operację.")};
+    case PLAT_CAUSE_READ_ONLY:
+      return {Utf8ToMazText("System plików tylko do odczytu: ") + file,
+              Utf8ToMazText("Udostępnij folder firmy do zapisu i powtórz operację.")};
+    default:
+      return {Utf8ToMazText("Błąd dostępu do pliku: ") + file, Utf8ToMazText("Sprawdź dysk i powtórz operację.")};
+  }
+}
+
+StockRefusal WriteRefusal(DbEngine* engine) {
+  if (engine->refused_file[0] == '\0') return {};
+  return FileRefusal(FileName(engine->refused_file), engine->refused_cause);
+}
+
+std::string StockOwnerName(DbTable* lines) { return FileName(lines->file.name); }
+
 StockJournal::StockJournal(const char* goodsFile) : file(PLAT_NO_FILE) {
-  if (file4open_side(u4name_with_ext(goodsFile, DB_JOURNAL_EXTENSION, 1).c_str(), &file) != PLAT_OK)
+  const std::string path = u4name_with_ext(goodsFile, DB_JOURNAL_EXTENSION, 1);
+  name = FileName(path.c_str());
+  if (file4open_side(path.c_str(), &file) != PLAT_OK) {
     file = PLAT_NO_FILE;
+    Refused();
+  }
+}
+
+int StockJournal::Refused() { return Refused(FileRefusal(name, PlatLastCause())); }
+
+int StockJournal::Refused(StockRefusal why) {
+  refusal = std::move(why);
+  return -1;
 }
 
 StockJournal::~StockJournal() {
@@ -103,16 +142,21 @@ int StockJournal::Begin(const StockInFlight& change) {
   for (int slot = 0; slot < MAX_SLOTS && own < 0; slot++) {
     PlatResult locked = PlatFileLock(file, LockAt(slot), 1, true);
     if (locked == PLAT_LOCKED) continue;
-    // Without locks a cut-off change could not be told from one under way.
-    if (locked != PLAT_OK) return -1;
+    if (locked != PLAT_OK && locked != PLAT_NO_LOCKS) return Refused();
     char state = FREE;
     size_t got = 0;
-    if (PlatFileRead(file, EntryAt(slot), &state, 1, &got) == PLAT_OK && (got == 0 || IsFree(state)))
+    if (PlatFileRead(file, EntryAt(slot), &state, 1, &got) != PLAT_OK) {
+      PlatFileUnlock(file, LockAt(slot), 1);
+      return Refused();
+    }
+    if (got == 0 || IsFree(state))
       own = slot;
     else
       PlatFileUnlock(file, LockAt(slot), 1);
   }
-  if (own < 0) return -1;
+  if (own < 0)
+    return Refused({Utf8ToMazText("Dziennik zmian stanu ") + name + Utf8ToMazText(" jest pełny."),
+                    Utf8ToMazText("Zakończ pracę innych stanowisk i powtórz operację.")});
   std::string entry(HEADER_SIZE, ' ');
   entry[STATE_AT] = STOCK_PENDING;
   Put(entry, CODE_AT, CODE_WIDTH, change.code);
@@ -131,11 +175,12 @@ int StockJournal::Begin(const StockInFlight& change) {
   // change without it.
   if (PlatFileWrite(file, EntryAt(own), entry.data(), entry.size()) == PLAT_OK && PlatFileSyncData(file) == PLAT_OK)
     return 0;
+  StockRefusal why = FileRefusal(name, PlatLastCause());
   // Whatever part reached the file names goods that were not written.
   PlatFileWrite(file, EntryAt(own), &FREE, 1);
   PlatFileUnlock(file, LockAt(own), 1);
   own = -1;
-  return -1;
+  return Refused(std::move(why));
 }
 
 int StockJournal::End() {
@@ -150,14 +195,20 @@ std::vector<StockInFlight> StockJournal::Entries(bool* unreadable) {
   std::vector<StockInFlight> entries;
   *unreadable = false;
   uint64_t length = 0;
-  if (file == PLAT_NO_FILE || PlatFileLength(file, &length) != PLAT_OK) {
+  if (file == PLAT_NO_FILE) {
     *unreadable = true;
+    return entries;
+  }
+  if (PlatFileLength(file, &length) != PLAT_OK) {
+    *unreadable = true;
+    Refused();
     return entries;
   }
   std::vector<char> bytes(static_cast<size_t>(length));
   size_t got = 0;
   if (length > 0 && PlatFileRead(file, 0, bytes.data(), bytes.size(), &got) != PLAT_OK) {
     *unreadable = true;
+    Refused();
     return entries;
   }
   for (size_t at = 0; at < got; at += ENTRY_SIZE) {
@@ -169,7 +220,9 @@ std::vector<StockInFlight> StockJournal::Entries(bool* unreadable) {
 }
 
 bool StockJournal::Claim(int slot, StockInFlight* change) {
-  if (file == PLAT_NO_FILE || slot == own || PlatFileLock(file, LockAt(slot), 1, true) != PLAT_OK) return false;
+  if (file == PLAT_NO_FILE || slot == own) return false;
+  PlatResult locked = PlatFileLock(file, LockAt(slot), 1, true);
+  if (locked != PLAT_OK && locked != PLAT_NO_LOCKS) return false;
   std::vector<char> entry(ENTRY_SIZE);
   size_t got = 0;
   if (PlatFileRead(file, EntryAt(slot), entry.data(), entry.size(), &got) == PLAT_OK &&
@@ -183,10 +236,10 @@ bool StockJournal::Claim(int slot, StockInFlight* change) {
 
 int StockJournal::Settle(int slot, char state) {
   // On the disk before the goods move on from the figure it was judged by.
-  return PlatFileWrite(file, EntryAt(slot), &state, 1) == PLAT_OK && PlatFileSyncData(file) == PLAT_OK ? 0 : -1;
+  return PlatFileWrite(file, EntryAt(slot), &state, 1) == PLAT_OK && PlatFileSyncData(file) == PLAT_OK ? 0 : Refused();
 }
 
-int StockJournal::Free(int slot) { return PlatFileWrite(file, EntryAt(slot), &FREE, 1) == PLAT_OK ? 0 : -1; }
+int StockJournal::Free(int slot) { return PlatFileWrite(file, EntryAt(slot), &FREE, 1) == PLAT_OK ? 0 : Refused(); }
 
 void StockJournal::Let(int slot) {
   auto at = std::find(claimed.begin(), claimed.end(), slot);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+struct DbEngine;
 struct DbTable;
 
 // What a change in flight is and knows of itself.
@@ -34,6 +35,18 @@ struct StockInFlight {
   std::string ownerBefore, ownerAfter;   // the line's bytes as stored before and as the change leaves them
 };
 
+// Why a change of stock was refused, in the operator's words (the
+// program's code page): its cause, naming the file, and what to do.
+struct StockRefusal {
+  std::string why, todo;
+};
+// The refusal that a failure of `cause` (PlatCause) on the file `file`
+// (its name without the folder) stands for.
+StockRefusal FileRefusal(const std::string& file, int cause);
+// The write `engine` refused last (since e4refused_clear): its cause and
+// file; empty when none was.
+StockRefusal WriteRefusal(DbEngine* engine);
+
 // The name a line's table goes by in the journal.
 std::string StockOwnerName(DbTable* lines);
 
@@ -48,9 +61,14 @@ class StockJournal {
   StockJournal(const StockJournal&) = delete;
   StockJournal& operator=(const StockJournal&) = delete;
   bool Opened() const;
+  // Why the journal last refused (cannot be opened, read or written, or has
+  // no free slot); empty when it has not.
+  const StockRefusal& Refusal() const { return refusal; }
 
   // This workstation's change: a slot taken, its entry written whole and
-  // synced before the goods are written. 0, or -1 (nothing taken).
+  // synced before the goods are written. 0, or -1 (nothing taken). On a
+  // file system without locks the journal, like the engine, serves one
+  // workstation: the slot's lock is taken as held.
   int Begin(const StockInFlight& change);
   // The change's entry freed and its slot let go. 0, or -1 when the entry
   // could not be freed (left for the settling, which finds it done).
@@ -69,7 +87,13 @@ class StockJournal {
   void Let(int slot);
 
  private:
+  // The refusal of a failed platform call, kept; -1.
+  int Refused();
+  int Refused(StockRefusal why);
+
   int file;
+  std::string name;   // the journal's file name without the folder
+  StockRefusal refusal;
   int own = -1;
   std::vector<int> claimed;
 };

@@ -11,6 +11,7 @@ struct Environment;
 
 constexpr int DB_SIGNATURE = 21121;
 constexpr int DB_SAVED_KEY_MAX = 104;    // longest key (102 bytes) with room to spare
+constexpr int DB_REFUSED_FILE_MAX = 64;   // a file name without its folder, ended by a 0
 
 // State of the block cache; all zero while the cache is off.
 struct DbCacheState {
@@ -98,6 +99,12 @@ struct DbEngine {
   int saved_key_len;
   unsigned char saved_key[DB_SAVED_KEY_MAX];
   int errors_quiet;                  // 0; see e4quiet
+  // The last write refused (e4show_file_error of a write, a create or a
+  // growth) since a caller cleared them: the platform's cause (PlatCause)
+  // and the file's name without its folder. A take-back clears the error
+  // code, not these: a caller that tells the refusal reads them after.
+  int refused_cause;
+  char refused_file[DB_REFUSED_FILE_MAX];
   // Built with the test hooks, a write of a buffer not read under its
   // record's lock is a road's fault and is reported (db/record_image.h);
   // on (1) in such a build, 0 in every other. The engine's own tests of

@@ -1,5 +1,6 @@
 #include "db/db_errors.h"
 
+#include <cstdio>
 #include <string>
 
 #include "db/db_engine.h"
@@ -45,6 +46,18 @@ int e4show_file_error(DbEngine* engine, int code, const char* name) {
   static const std::string file_label = Utf8ToMazText("Zbiór:");
   // A create or a write has just failed in the platform: a full disk or a
   // refused folder is said in words, as the code alone points elsewhere.
-  std::string cause = code == e4create || code == e4write || code == e4length_set ? FileCauseText() : "";
+  bool write = code == e4create || code == e4write || code == e4length_set;
+  std::string cause = write ? FileCauseText() : "";
+  if (write) {
+    std::string file = name ? name : "";
+    file.erase(0, file.find_last_of("/\\:") + 1);
+    engine->refused_cause = PlatLastCause();
+    std::snprintf(engine->refused_file, sizeof engine->refused_file, "%s", file.c_str());
+  }
   return e4show_error(engine, code, file_label.c_str(), name ? name : "", cause.c_str());
+}
+
+void e4refused_clear(DbEngine* engine) {
+  engine->refused_cause = PLAT_CAUSE_OTHER;
+  engine->refused_file[0] = '\0';
 }

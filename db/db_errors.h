@@ -35,8 +35,11 @@ int e4show_error(DbEngine* engine, int code, TextRef text1 = TextRef(), TextRef 
                  TextRef text3 = TextRef());
 int e4show_error_text(DbEngine* engine, int code, TextRef text);
 // A file error: the code with "Zbiór:" and the file name; after a failed
-// create or write, the cause when it is a full disk or a refused write.
+// create or write, the cause when it is a full disk or a refused write,
+// which the engine also keeps (refused_cause, refused_file).
 int e4show_file_error(DbEngine* engine, int code, const char* name);
+// Forgets the refused write the engine keeps.
+void e4refused_clear(DbEngine* engine);
 
 // Message numbers of the checks.
 constexpr int DB_MSG_ANY_KEY = 50011;

@@ -151,19 +151,24 @@ ReportLine StartReportLine(int windowFlag, const char* title, const std::string&
   return line;
 }
 
-// The error box of a failed update, then whether to go on: 0 or -1.
-int ReportFailure(int heading, int reason, const std::string& code, const char* name, double quantity,
-                  bool ask) {
-  std::string why = EnvFindString(reason);
+// The error box of a failed update, then whether to go on: 0 or -1. The
+// cause is `refused` when known, else the message `reason`.
+int ReportFailure(int heading, int reason, const StockRefusal& refused, const std::string& code, const char* name,
+                  double quantity, bool ask) {
+  std::string why = refused.why.empty() ? EnvFindString(reason) : refused.why;
   why.erase(0, why.find_first_not_of(' '));
   why.erase(why.find_last_not_of(' ') + 1);
   auto line = [](const char* label, const std::string& text) {
     return Cut((Utf8ToMazText(label) + text).c_str(), BOX_LINE_MAX);
   };
-  std::string lines[] = {line("Powód         - ", why), line("Kod           - ", code),
-                         line("Nazwa         - ", name ? name : ""),
+  std::string lines[] = {line("Powód         - ", why), line("                ", refused.todo),
+                         line("Kod           - ", code), line("Nazwa         - ", name ? name : ""),
                          line("Korekta ilość - ", Number(quantity, QUANTITY_WIDTH))};
-  MessageWindow(MB_ERROR, heading, lines[0].c_str(), lines[1].c_str(), lines[2].c_str(), lines[3].c_str());
+  if (refused.todo.empty())
+    MessageWindow(MB_ERROR, heading, lines[0].c_str(), lines[2].c_str(), lines[3].c_str(), lines[4].c_str());
+  else
+    MessageWindow(MB_ERROR, heading, lines[0].c_str(), lines[1].c_str(), lines[2].c_str(), lines[3].c_str(),
+                  lines[4].c_str());
   if (!ask) return 0;
   return Pytanie(MSG_ASK_CONTINUE) == KEY_ESC ? -1 : 0;
 }
@@ -331,7 +336,8 @@ int WriteWithHolder(StockJournal& journal, const std::string& code, const std::s
   change.flagAt = static_cast<int>(d4field(holder.lines, holder.flag)->offset);
   change.ownerAfter = HolderAfter(holder);
   if (SettleHolderLine(journal, holder) != 0 ||
-      db_stored_image(holder.lines, change.record, &change.ownerBefore) != 0 || journal.Begin(change) != 0) return -1;
+      db_stored_image(holder.lines, change.record, &change.ownerBefore) != 0 || journal.Begin(change) != 0)
+    return -1;
   bool goodsWritten = WriteFound() == 0;
   if (goodsWritten && WriteHolder(holder, change.ownerAfter) == 0) {
     // Left should the entry stay: the settling finds it done and the line as it is to be.
@@ -359,6 +365,10 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
   if (key.empty()) return 0;
 
   int reason = 0;
+  // The cause, when the journal or the engine knows it.
+  StockRefusal refused;
+  DbEngine* engine = &EnvCurrent()->engine;
+  e4refused_clear(engine);
   if (OpenGoods() != 0) {
     reason = MSG_OPEN_FAILED;
   } else {
@@ -370,8 +380,14 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
       DbField* stock = Goods("ILO");
       line.Write(" " + Utf8ToMazText("Ilość: ") + " " + Number(f4double(stock), QUANTITY_WIDTH));
       StockJournal journal(Z5TOWA.table->file.name);
-      if (LockFound() != 0 || !journal.Opened() || SettleGoodsRecord(journal, Z5TOWA.table) != 0) {
+      int locked = LockFound();
+      if (locked != 0 || !journal.Opened() || SettleGoodsRecord(journal, Z5TOWA.table) != 0) {
         reason = MSG_DATABASE_ERROR;
+        if (locked == r4locked)
+          refused = {Utf8ToMazText("Towar jest zablokowany na innym stanowisku."),
+                     Utf8ToMazText("Powtórz operację, gdy zostanie zwolniony.")};
+        else if (locked == 0)
+          refused = journal.Refusal();
       } else {
         std::string goodsBefore = db_record_image(Z5TOWA.table);
         std::string before = StockFieldText(Z5TOWA.table);
@@ -383,10 +399,14 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
           beep();
         }
         int made = holder ? WriteWithHolder(journal, key, before, goodsBefore, *holder) : WriteFound() == 0 ? 1 : -1;
-        if (made != 1) reason = MSG_DATABASE_ERROR;
+        if (made != 1) {
+          reason = MSG_DATABASE_ERROR;
+          refused = journal.Refusal();
+        }
         if (written && made > 0) *written = made;
       }
     }
+    if (reason == MSG_DATABASE_ERROR && refused.why.empty()) refused = WriteRefusal(engine);
     if (reason != 0) {
       // The failure is told below; closing the goods after it is part of
       // its take-back, and the engine goes on past that, so that the
@@ -401,7 +421,7 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
 
   int result = 0;
   if (reason != 0)
-    result = ReportFailure(MSG_STOCK_NOT_UPDATED, reason, key, name, quantity,
+    result = ReportFailure(MSG_STOCK_NOT_UPDATED, reason, refused, key, name, quantity,
                            !(reason == MSG_NOT_IN_CATALOGUE && windowFlag == 0));
   if (result == -1) zamknij_okno_raportu(windowFlag);
   return result;
@@ -582,7 +602,7 @@ int aktualizuj_cene_zakupu(const char* code, const char* name, double quantity, 
   }
 
   int result = 0;
-  if (reason != 0) result = ReportFailure(MSG_PRICE_NOT_UPDATED, reason, key, name, quantity, true);
+  if (reason != 0) result = ReportFailure(MSG_PRICE_NOT_UPDATED, reason, {}, key, name, quantity, true);
   if (result == -1) zamknij_okno_raportu(0);
   return result;
 }

@@ -83,6 +83,19 @@ WriteFailure FromEnvironment() {
 
 PlatSyncWatch* syncWatch = nullptr;
 
+// Files whose path holds this pattern act as on a file system without
+// byte-range locks; "" for none. Read like the write failure above.
+std::string& LocklessPattern() {
+  static std::string pattern = [] {
+#ifdef ZELSAL_TEST_FAULTS
+    const char* value = std::getenv("ZELSAL_NO_LOCKS");
+    if (value != nullptr) return std::string(value);
+#endif
+    return std::string();
+  }();
+  return pattern;
+}
+
 WriteFailure& ChosenFailure() {
   static WriteFailure failure = FromEnvironment();
   return failure;
@@ -164,8 +177,16 @@ struct flock RangeLock(uint64_t offset, uint64_t length, short type) {
   return lock;
 }
 
+PlatResult NoLocks() { return PlatFail(PLAT_NO_LOCKS, "the file system keeps no byte-range locks"); }
+
+bool Lockless(PlatFile file) {
+  const std::string& pattern = LocklessPattern();
+  return !pattern.empty() && PathOfDescriptor(file).find(pattern) != std::string::npos;
+}
+
 PlatResult LockCall(PlatFile file, uint64_t offset, uint64_t length, short type) {
   if (!RangeValid(offset, length)) return PlatFail(PLAT_INVALID, "lock range out of bounds");
+  if (Lockless(file)) return NoLocks();
   struct flock lock = RangeLock(offset, length, type);
   if (fcntl(file, F_OFD_SETLK, &lock) == 0) return PLAT_OK;
   int e = errno;
@@ -176,7 +197,7 @@ PlatResult LockCall(PlatFile file, uint64_t offset, uint64_t length, short type)
     case ENOLCK:
     case EOPNOTSUPP:
     case EINVAL:   // the arguments were checked above: the file system or kernel has no OFD locks
-      return PlatFail(PLAT_NO_LOCKS, "the file system keeps no byte-range locks");
+      return NoLocks();
     case EBADF:
       // An exclusive lock needs a descriptor open for writing, a shared one for reading.
       return PlatFail(PLAT_ACCESS, "the file is not open for the access this lock needs");
@@ -697,10 +718,11 @@ PlatResult PlatFileUnlock(PlatFile file, uint64_t offset, uint64_t length) {
 
 PlatResult PlatFileLockTest(PlatFile file, uint64_t offset, uint64_t length) {
   if (!RangeValid(offset, length)) return PlatFail(PLAT_INVALID, "lock range out of bounds");
+  if (Lockless(file)) return NoLocks();
   struct flock lock = RangeLock(offset, length, F_WRLCK);
   if (fcntl(file, F_OFD_GETLK, &lock) != 0) {
     int e = errno;
-    if (e == ENOLCK || e == EOPNOTSUPP || e == EINVAL) return PlatFail(PLAT_NO_LOCKS, "the file system keeps no byte-range locks");
+    if (e == ENOLCK || e == EOPNOTSUPP || e == EINVAL) return NoLocks();
     return PlatFailErrno(e, "lock test");
   }
   return lock.l_type == F_UNLCK ? PLAT_OK : PLAT_LOCKED;
@@ -715,6 +737,8 @@ void PlatSetWriteFailure(int errnoValue, const char* pattern, long passing, long
 }
 
 void PlatWatchSyncs(PlatSyncWatch* watch) { syncWatch = watch; }
+
+void PlatSetLockless(const char* pattern) { LocklessPattern() = pattern ? pattern : ""; }
 
 int64_t PlatDiskFree(const char* path) {
   std::string name = path && *path ? PlatResolveName(path) : ".";

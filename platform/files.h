@@ -127,5 +127,11 @@ struct PlatSyncWatch {
 };
 void PlatWatchSyncs(PlatSyncWatch* watch);
 
+// Test hook for a file system that keeps no byte-range locks (a share
+// mounted without them): every lock and lock test of a file whose absolute
+// path contains `pattern` answers PLAT_NO_LOCKS; "" takes it away. Built
+// with ZELSAL_TEST_FAULTS, the program reads it from $ZELSAL_NO_LOCKS.
+void PlatSetLockless(const char* pattern);
+
 // Free bytes on the file system holding `path`, or -1.
 int64_t PlatDiskFree(const char* path);

@@ -173,8 +173,9 @@ TEST_F(WarehouseRoadTest, ANewLineWhoseStockMarkIsRefusedStaysStoredWithoutItsSt
   ASSERT_EQ(views.size(), 4u);
   for (const char* text : {"Zapis do zbioru", "Z5MAPE25.DBF", "Brak miejsca na dysku."})
     EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
-  for (const char* text : {"Nie zaktualizowano stanu ilościowego !", "Powód         - Błąd obsługi bazy !",
-                           "Kod           - T1", "Korekta ilość -       -3.0000"})
+  for (const char* text : {"Nie zaktualizowano stanu ilościowego !", "Powód         - Brak miejsca na dysku: Z5MAPE25.DBF",
+                           "                Zwolnij miejsce na dysku i powtórz operację.", "Kod           - T1",
+                           "Korekta ilość -       -3.0000"})
     EXPECT_NE(views[1].find(text), std::string::npos) << text << "\n" << views[1];
   EXPECT_NE(views[2].find("Czy kontynuować operację ?"), std::string::npos) << views[2];
   for (const char* row : {"T1                │Towar pierwszy             │      30.03│23.0│", "╠ilość........          3.0000"})

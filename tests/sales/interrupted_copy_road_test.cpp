@@ -445,7 +445,8 @@ TEST_F(CopyStockQuestionRoadTest, EscOrAnEndSignalAtTheStockQuestionTakesTheCopy
     ASSERT_EQ(writes[c.write - 1].file, "Z5TOWA25.DBF");
     PutFirmBack();
     const std::vector<std::string> failure = {"Nie zaktualizowano stanu ilościowego !",
-                                              "Powód         - Błąd obsługi bazy !",
+                                              "Powód         - Brak miejsca na dysku: Z5TOWA25.DBF",
+                                              "                Zwolnij miejsce na dysku i powtórz operację.",
                                               std::string("Kod           - ") + c.code,
                                               std::string("Korekta ilość -        ") + c.quantity};
     if (c.signal == 0) {

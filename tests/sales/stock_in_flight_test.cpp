@@ -89,6 +89,30 @@ class StockInFlightTest : public SalesScreenTest {
     EXPECT_FALSE(unreadable);
   }
 
+  // A journal whose every slot holds a settled change of another line.
+  void FillJournal(const std::string& goods) {
+    {
+      StockJournal journal(goods.c_str());
+      StockInFlight change;
+      change.code = "T1";
+      change.before = "10.0000";
+      change.after = "7.0000";
+      change.owner = "Z5SPRE26.DBF";
+      change.record = 99;
+      change.flagAt = 1;
+      change.ownerBefore = " N";
+      change.ownerAfter = " T";
+      ASSERT_EQ(journal.Begin(change), 0);
+    }
+    const std::string path = goods.substr(0, goods.size() - 3) + "STK";
+    std::string entry = ReadFile(path);
+    entry[0] = STOCK_NOT_DONE;
+    entry.resize(8192, ' ');
+    std::string all;
+    for (int slot = 0; slot < 4096; slot++) all += entry;
+    WriteFile(path, all);
+  }
+
   // The writes A's change makes, counted once in this process.
   long WritesOfTheChange(char holds) {
     EXPECT_TRUE(KeepFirmAside(env, dir, OpenLines));
@@ -190,6 +214,79 @@ TEST_F(StockInFlightTest, GoodsThatHoldNeitherFigureAreToldAndTheLineLeftAsItIs)
 
 
 #ifdef ZELSAL_TEST_FAULTS
+// Each way the change can be refused, the line's write or the goods' or
+// the journal's own: the box names the cause and the file and says what
+// to do, and nothing of the change stands. Where the firm's share keeps
+// no locks, the journal serves one workstation as the engine does.
+TEST_F(StockInFlightTest, EachRefusalOfTheChangeNamesItsCause) {
+  struct Case {
+    const char* name;
+    int error = 0;             // the disk's refusal of files matching `pattern`, once
+    const char* pattern = "";
+    bool syncs = false;        // the refusal at the journal's sync, not its write
+    bool full = false;         // every slot of the journal taken
+    const char* lockless = ""; // files on a share without locks
+    const char* keys = "{F9}{ENTER}{ESC}";
+    const char* why = nullptr;
+    const char* todo = nullptr;
+  };
+  const char* const FREE_SPACE = "Zwolnij miejsce na dysku i powtórz operację.";
+  const Case cases[] = {
+      {.name = "EntryOnAFullDisk", .error = ENOSPC, .pattern = "Z5TOWA26.STK",
+       .why = "Brak miejsca na dysku: Z5TOWA26.STK", .todo = FREE_SPACE},
+      {.name = "EntrySyncOnAFullDisk", .error = ENOSPC, .pattern = "Z5TOWA26.STK", .syncs = true,
+       .why = "Brak miejsca na dysku: Z5TOWA26.STK", .todo = FREE_SPACE},
+      {.name = "JournalNotWritable", .error = EACCES, .pattern = "Z5TOWA26.STK",
+       .why = "Brak uprawnień do zapisu: Z5TOWA26.STK", .todo = "Nadaj prawo zapisu do pliku i powtórz operację."},
+      {.name = "JournalOnAReadOnlyShare", .error = EROFS, .pattern = "Z5TOWA26.STK",
+       .why = "System plików tylko do odczytu: Z5TOWA26.STK",
+       .todo = "Udostępnij folder firmy do zapisu i powtórz operację."},
+      {.name = "JournalFull", .full = true, .why = "Dziennik zmian stanu Z5TOWA26.STK jest pełny.",
+       .todo = "Zakończ pracę innych stanowisk i powtórz operację."},
+      {.name = "GoodsOnAFullDisk", .error = ENOSPC, .pattern = "Z5TOWA26.DBF",
+       .why = "Brak miejsca na dysku: Z5TOWA26.DBF", .todo = FREE_SPACE},
+      {.name = "LineOnAFullDisk", .error = ENOSPC, .pattern = "Z5SPRE26.DBF",
+       .why = "Brak miejsca na dysku: Z5SPRE26.DBF", .todo = FREE_SPACE},
+      {.name = "ShareWithoutLocks", .lockless = "/firma/", .keys = ""},
+  };
+  StoreLineHolding('N');
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenLines));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    if (c.full) {
+      d4close_all(&env->engine);
+      FillJournal(dir + "firma/Z5TOWA26.DBF");
+      ASSERT_TRUE(OpenLines());
+    }
+    seen.clear();
+    ASSERT_EQ(HeadlessSetScript(c.keys), 0);
+    PlatSyncWatch watch{c.pattern, c.error};
+    if (c.syncs)
+      PlatWatchSyncs(&watch);
+    else
+      PlatSetWriteFailure(c.error, c.pattern, 0, 1);
+    PlatSetLockless(c.lockless);
+    const int changed = Change('T');
+    PlatWatchSyncs(nullptr);
+    PlatSetWriteFailure(0, "");
+    PlatSetLockless("");
+    env->engine.error_code = 0;
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    if (c.why == nullptr) {
+      EXPECT_EQ(changed, 1);
+      EXPECT_EQ(Stored(), "7.0000 T");
+      EXPECT_EQ(seen, "");
+      continue;
+    }
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(Stored(), "10.0000 N");
+    const std::string told[] = {"Nie zaktualizowano stanu ilościowego !", std::string("Powód         - ") + c.why,
+                                std::string("                ") + c.todo, "Kod           - T1"};
+    for (const std::string& text : told) EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+  }
+}
+
 // The disk refusing each write of the change, that write alone or every
 // write from it on: the change is refused (told) and its goods put back,
 // or, when that is refused too, left to the journal. Once the disk has

@@ -199,6 +199,26 @@ const Road ROADS[] = {
                 "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5TOWA25.STK"}},
 };
 
+#ifdef ZELSAL_TEST_FAULTS
+// The program and its firm on a share that keeps no byte-range locks: the engine serves
+// one workstation there, and so does the stock journal. A new invoice's
+// line takes its stock and says so; nothing is refused.
+TEST_F(StockRoadTest, OnAShareWithoutLocksALineTakesItsStockAsOnOneWorkstation) {
+  MakeFirmWithKawa("10");
+  if (HasFatalFailure()) return;
+  d4close_all(&env->engine);
+  environment = "ZELSAL_NO_LOCKS='" + dir + "'";
+  RunToEnd(std::string(LOGO) + INTO_SALES +
+           "d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca Testowy{F4}KAWA250" +
+           "{ENTER}{ENTER}3" + Enters(6) + "{F2}t{ESC}{ESC}{ESC}{F2}t{ESC}" + OUT);
+  environment.clear();
+  const stock_roads::Standing stands = Stands();
+  EXPECT_EQ(stands.stock, 7);
+  EXPECT_EQ(stands.aDocuments, "[FV/1: 3.0000 T]");
+  EXPECT_EQ(EngineErrors(), "");
+}
+#endif  // ZELSAL_TEST_FAULTS
+
 // A case: the road, and the write of its step (from 1) it is cut at; a
 // case of a few seconds each, the kill or the refusals followed by B's two
 // sales and A's next openings.
