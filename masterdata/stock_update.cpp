@@ -25,6 +25,7 @@
 #include "masterdata/goods_catalogue.h"
 #include "app/stock_journal.h"
 #include "tables/masterdata_tables.h"
+#include "ui/held_boxes.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/std_windows.h"
@@ -152,7 +153,9 @@ ReportLine StartReportLine(int windowFlag, const char* title, const std::string&
 }
 
 // The error box of a failed update, then whether to go on: 0 or -1. The
-// cause is `refused` when known, else the message `reason`.
+// cause is `refused` when known, else the message `reason`. Under a road's
+// locks (BoxesHeld) a refusal's box waits for them to go, and its question
+// is not asked: such a road stops at a refused change whatever the answer.
 int ReportFailure(int heading, int reason, const StockRefusal& refused, const std::string& code, const char* name,
                   double quantity, bool ask) {
   std::string why = refused.why.empty() ? EnvFindString(reason) : refused.why;
@@ -161,14 +164,23 @@ int ReportFailure(int heading, int reason, const StockRefusal& refused, const st
   auto line = [](const char* label, const std::string& text) {
     return Cut((Utf8ToMazText(label) + text).c_str(), BOX_LINE_MAX);
   };
-  std::string lines[] = {line("Powód         - ", why), line("                ", refused.todo),
-                         line("Kod           - ", code), line("Nazwa         - ", name ? name : ""),
-                         line("Korekta ilość - ", Number(quantity, QUANTITY_WIDTH))};
-  if (refused.todo.empty())
-    MessageWindow(MB_ERROR, heading, lines[0].c_str(), lines[2].c_str(), lines[3].c_str(), lines[4].c_str());
-  else
-    MessageWindow(MB_ERROR, heading, lines[0].c_str(), lines[1].c_str(), lines[2].c_str(), lines[3].c_str(),
-                  lines[4].c_str());
+  std::vector<std::string> lines = {line("Powód         - ", why)};
+  if (!refused.todo.empty()) lines.push_back(line("                ", refused.todo));
+  lines.push_back(line("Kod           - ", code));
+  lines.push_back(line("Nazwa         - ", name ? name : ""));
+  lines.push_back(line("Korekta ilość - ", Number(quantity, QUANTITY_WIDTH)));
+  auto box = [heading, lines] {
+    std::vector<TextRef> texts = {TextRef(heading)};
+    for (const std::string& text : lines) texts.push_back(TextRef(text.c_str()));
+    texts.push_back(TextRef());
+    MessageWindowList(MB_ERROR, texts.data());
+  };
+  const bool held = BoxesAreHeld() && reason != MSG_NOT_IN_CATALOGUE;
+  if (held) {
+    ShowAfterLocks(box);
+    return -1;
+  }
+  box();
   if (!ask) return 0;
   return Pytanie(MSG_ASK_CONTINUE) == KEY_ESC ? -1 : 0;
 }
@@ -423,7 +435,7 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
   if (reason != 0)
     result = ReportFailure(MSG_STOCK_NOT_UPDATED, reason, refused, key, name, quantity,
                            !(reason == MSG_NOT_IN_CATALOGUE && windowFlag == 0));
-  if (result == -1) zamknij_okno_raportu(windowFlag);
+  if (result == -1) ShowAfterLocks([windowFlag] { zamknij_okno_raportu(windowFlag); });
   return result;
 }
 

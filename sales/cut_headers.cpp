@@ -15,6 +15,7 @@
 #include "sales/document_header.h"
 #include "sales/sales_context.h"
 #include "tables/sales_tables.h"
+#include "ui/held_boxes.h"
 
 namespace {
 
@@ -87,12 +88,16 @@ void RemoveLinesOfCutHeaders() {
   // Looked at again under both tables' locks, where no header is appended
   // meanwhile, and so no line of a new one can carry a number past the count.
   if (LinePastTheCount(headers) && set_lock(headers, -1) == 0) {
-    // A refused write is told by the engine; the lines left stay for the next opening.
-    if (set_lock(lines, -1) == 0 && LinePastTheCount(headers) && !DeleteToTheEnd(&named, &documents, &kept))
-      named.clear();
-    d4unlock(lines);
-    d4unlock(headers);
-    // The stock's report waits for the operator with the tables let go.
+    {
+      // The stock's boxes wait for the tables to be let go.
+      BoxesHeld boxes;
+      // A refused write is told by the engine; the lines left stay for the next opening.
+      if (set_lock(lines, -1) == 0 && LinePastTheCount(headers) && !DeleteToTheEnd(&named, &documents, &kept))
+        named.clear();
+      d4unlock(lines);
+      d4unlock(headers);
+    }
+    // So does the stock's report.
     zamknij_okno_raportu(1);
   }
   d4tag_select(lines, tag);

@@ -26,3 +26,5 @@ void ShowAfterLocks(std::function<void()> box) {
   else
     box();
 }
+
+bool BoxesAreHeld() { return standing > 0; }

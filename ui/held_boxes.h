@@ -16,3 +16,5 @@ class BoxesHeld {
 // `box` (anything that waits for the operator's key) shown at once, or
 // kept while a BoxesHeld stands.
 void ShowAfterLocks(std::function<void()> box);
+// Whether a BoxesHeld stands: a box now would wait under a road's locks.
+bool BoxesAreHeld();

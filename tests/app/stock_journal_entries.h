@@ -7,21 +7,27 @@
 
 #include "app/stock_journal.h"
 
-// A change of 3 of `code` left in flight in the journal of the goods table
-// `goods` (its path); true when written. Closing the journal lets its slot
-// go: the entry waits for the settling.
-inline bool LeaveStockChange(const std::string& goods, const std::string& code) {
-  StockJournal journal(goods.c_str());
+// A change of 3 of `code` (10 -> 7) held by record `record` of the sales
+// lines, its flag going from N to T.
+inline StockInFlight ChangeOfThree(const std::string& code, long record = 1) {
   StockInFlight change;
   change.code = code;
   change.before = "10.0000";
   change.after = "7.0000";
   change.owner = "Z5SPRE26.DBF";
-  change.record = 1;
+  change.record = record;
   change.flagAt = 1;
   change.ownerBefore = " N";
   change.ownerAfter = " T";
-  return journal.Begin(change) == 0;
+  return change;
+}
+
+// That change left in flight in the journal of the goods table `goods`
+// (its path); true when written. Closing the journal lets its slot go: the
+// entry waits for the settling.
+inline bool LeaveStockChange(const std::string& goods, const std::string& code) {
+  StockJournal journal(goods.c_str());
+  return journal.Begin(ChangeOfThree(code)) == 0;
 }
 
 // The codes of the changes in the journal beside the goods table `goods`

@@ -226,4 +226,43 @@ TEST_F(HeldDeletionBoxRoadTest, TheOpeningThatFinishesADeletionPausesWithTheHead
   EXPECT_EQ(Figures(), FV1_GONE_FV2_PAID);
 }
 
+#ifdef ZELSAL_TEST_FAULTS
+// The deletion of FV/1 whose give-back of DONICA30 the disk refuses (the
+// goods' journal full): the refusal, with its cause, is told once every
+// lock is let go, and not asked about, for either answer would keep FV/1
+// as it is. C pays FV/2 by Ctrl+P meanwhile without waiting; then A is
+// told that FV/1 stays, and nothing of it moved.
+TEST_F(HeldDeletionBoxRoadTest, ARefusedGiveBackIsToldWithTheRegisterLetGoAndNotAsked) {
+  MakeFirm(HELD_BOXES[3]);
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(Figures(), BOTH_FV2_CASH);
+  std::remove((home + "ER.Log").c_str());
+
+  Outcome c{};
+  std::string cAtSave, byC;
+  environment = "ZELSAL_FAIL_WRITES='ENOSPC:Z5TOWA25.STK'";
+  const Stopped a = RunStopping(std::string(LOGO) + INTO_SALES + "mut{VIEW}{ENTER}{VIEW}{ENTER}" + TO_MENU_BAR + "z",
+                                [&](int stop) {
+                                  if (stop != 0) return;
+                                  c = RunC(C_BY_HAND_FV2, &cAtSave);
+                                  byC = Figures();
+                                });
+  environment.clear();
+  ASSERT_EQ(a.views.size(), 2u);
+  EXPECT_EQ(a.exit, 0) << (a.exit == -1 ? "A never ended (killed)\n" : "") << ReadFile(dir + "out.txt");
+  for (const char* text : {"Nie zaktualizowano stanu ilościowego !", "Powód         - Brak miejsca na dysku: Z5TOWA25.STK",
+                           "Zwolnij miejsce na dysku i powtórz operację.", "Kod           - DONICA30"})
+    EXPECT_TRUE(Shows(a.views[0], text)) << text << "\n" << Text(a.views[0]);
+  for (const char* text : {"Nie oddano ilości towaru do magazynu.", "Dokument pozostaje bez zmian."})
+    EXPECT_TRUE(Shows(a.views[1], text)) << text << "\n" << Text(a.views[1]);
+  for (const std::string& view : a.views) EXPECT_FALSE(Shows(view, "Czy kontynuować operację ?")) << Text(view);
+  EXPECT_EQ(c.exit, 0) << ReadFile(dir + "c-out.txt") << Text(c.screen);
+  for (const std::string& screen : {cAtSave, c.screen})
+    for (const char* waiting : WAITING_SIGNS) EXPECT_FALSE(Shows(screen, waiting)) << waiting << "\n" << Text(screen);
+  EXPECT_EQ(byC, FV2_PAID_FV2_CASH) << "C's work beside A's box";
+  EXPECT_EQ(Figures(), FV2_PAID_FV2_CASH);
+  EXPECT_EQ(EngineErrors(), "");
+}
+#endif  // ZELSAL_TEST_FAULTS
+
 }  // namespace

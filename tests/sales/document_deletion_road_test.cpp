@@ -320,18 +320,21 @@ TEST_F(DeletionKillRoadTest, AStockSoldMeanwhileIsGivenBackExactly) {
 // once, FV/1's settlement and cash entry gone.
 TEST_F(DeletionKillRoadTest, AGiveBackLeftInFlightLeavesTheDeletionToTheNextOpening) {
   environment = "ZELSAL_FAIL_WRITES='ENOSPC:/firma1/Z5TOWA25.DBF:4:2'";
-  // The disk's box, KOSZ20's report, "go on?" answered no, the report's
-  // pause, the deletion left to the next opening.
-  const std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_SALES +
-                                                    "mutt{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{VIEW}{ENTER}{VIEW}"
-                                                    "{ENTER}{ESC}{ESC}{ESC}");
+  // The disk's box and KOSZ20's report, once the locks are let go and with
+  // no "go on?" (either answer would leave the same), then the deletion
+  // left to the next opening.
+  const std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + INTO_SALES + "mutt{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ENTER}{ESC}{ESC}{ESC}");
   environment.clear();
+  ASSERT_EQ(views.size(), 3u);
   for (const char* text : {"Brak miejsca na dysku.", "Z5TOWA25.DBF"})
     EXPECT_TRUE(Shows(views[0], text)) << text << "\n" << views[0];
-  EXPECT_TRUE(Shows(views[1], "Kod           - KOSZ20")) << views[1];
+  for (const char* text : {"Powód         - Brak miejsca na dysku: Z5TOWA25.DBF", "Kod           - KOSZ20"})
+    EXPECT_TRUE(Shows(views[1], text)) << text << "\n" << views[1];
   for (const char* text :
        {"Nie przywrócono dokumentu.", "Jego usuwanie zostanie dokończone przy następnym otwarciu rejestru."})
-    EXPECT_TRUE(Shows(views[4], text)) << text << "\n" << views[4];
+    EXPECT_TRUE(Shows(views[2], text)) << text << "\n" << views[2];
+  for (const std::string& view : views) EXPECT_FALSE(Shows(view, "Czy kontynuować operację ?")) << view;
   const std::string left = Figures();
   EXPECT_TRUE(Shows(left, "pozycje: [1 KOSZ20 3.0000 T] [2 DONICA30 1.0000 T]\n"
                           "towary: [DONICA30 9.0000] [KOSZ20 4.0000]\n"

@@ -14,6 +14,7 @@
 #include "masterdata/stock_update.h"
 #include "platform/files.h"
 #include "tables/masterdata_tables.h"
+#include "tests/app/stock_journal_entries.h"
 #include "tests/sales/sales_fixture.h"
 #include "tests/sales/write_kill.h"
 
@@ -93,16 +94,7 @@ class StockInFlightTest : public SalesScreenTest {
   void FillJournal(const std::string& goods) {
     {
       StockJournal journal(goods.c_str());
-      StockInFlight change;
-      change.code = "T1";
-      change.before = "10.0000";
-      change.after = "7.0000";
-      change.owner = "Z5SPRE26.DBF";
-      change.record = 99;
-      change.flagAt = 1;
-      change.ownerBefore = " N";
-      change.ownerAfter = " T";
-      ASSERT_EQ(journal.Begin(change), 0);
+      ASSERT_EQ(journal.Begin(ChangeOfThree("T1", 99)), 0);
     }
     const std::string path = goods.substr(0, goods.size() - 3) + "STK";
     std::string entry = ReadFile(path);
