@@ -12,7 +12,6 @@
 #include "platform/screen_hook.h"
 #include "ui/desktop.h"
 #include "ui/display.h"
-#include "ui/held_boxes.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/std_windows.h"
@@ -205,13 +204,7 @@ int ReadKey() {
   return KeyPressed() ? g4char() : 0;
 }
 void WaitMs(int milliseconds) { WaitFor(0, milliseconds); }
-// Under a road's locks the window waits for them to go, as the road's own
-// boxes do: nobody reads the key that closes it.
-int CriticalError(const char* text) {
-  if (!BoxesAreHeld()) return ShowCriticalErrorWindow(text);
-  ShowAfterLocks([kept = std::string(text ? text : "")] { ShowCriticalErrorWindow(kept.c_str()); });
-  return 0;
-}
+int CriticalError(const char* text) { return ShowCriticalErrorWindow(text); }
 
 void FatalStop(int exitCode, const char* text) {
   if (text && *text) std::fprintf(stderr, "%s\n", MazToTerminalText(text).c_str());

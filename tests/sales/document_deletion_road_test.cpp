@@ -320,9 +320,9 @@ TEST_F(DeletionKillRoadTest, AStockSoldMeanwhileIsGivenBackExactly) {
 // once, FV/1's settlement and cash entry gone.
 TEST_F(DeletionKillRoadTest, AGiveBackLeftInFlightLeavesTheDeletionToTheNextOpening) {
   environment = "ZELSAL_FAIL_WRITES='ENOSPC:/firma1/Z5TOWA25.DBF:4:2'";
-  // The disk's box and KOSZ20's report, once the locks are let go and with
-  // no "go on?" (either answer would leave the same), then the deletion
-  // left to the next opening.
+  // The disk's box; KOSZ20's report once the locks are let go, with no
+  // "go on?" (either answer would leave the same); then the deletion left
+  // to the next opening.
   const std::vector<std::string> views =
       RunViewing(std::string(LOGO) + INTO_SALES + "mutt{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ENTER}{ESC}{ESC}{ESC}");
   environment.clear();
