@@ -16,6 +16,7 @@
 #include "db/dbf_table.h"
 #include "db/table_journal.h"
 #include "env/code_pages.h"
+#include "env/file_cause.h"
 #include "platform/files.h"
 #include "platform/plat_result.h"
 
@@ -87,19 +88,14 @@ std::string FileName(const char* path) {
 }  // namespace
 
 StockRefusal FileRefusal(const std::string& file, int cause) {
-  switch (cause) {
-    case PLAT_CAUSE_DISK_FULL:
-      return {Utf8ToMazText("Brak miejsca na dysku: ") + file,
-              Utf8ToMazText("Zwolnij miejsce na dysku i powtórz operację.")};
-    case PLAT_CAUSE_DENIED:
-      return {Utf8ToMazText("Brak uprawnień do zapisu: ") + file,
-              Utf8ToMazText("Nadaj prawo zapisu do pliku i powtórz operację.")};
-    case PLAT_CAUSE_READ_ONLY:
-      return {Utf8ToMazText("System plików tylko do odczytu: ") + file,
-              Utf8ToMazText("Udostępnij folder firmy do zapisu i powtórz operację.")};
-    default:
-      return {Utf8ToMazText("Błąd dostępu do pliku: ") + file, Utf8ToMazText("Sprawdź dysk i powtórz operację.")};
-  }
+  // The cause in the words every file's box uses, its full stop giving way to the file.
+  std::string words = FileCauseText(static_cast<PlatCause>(cause));
+  if (words.empty()) return {Utf8ToMazText("Błąd dostępu do pliku: ") + file, Utf8ToMazText("Sprawdź dysk i powtórz operację.")};
+  words.pop_back();
+  const char* todo = cause == PLAT_CAUSE_DISK_FULL ? "Zwolnij miejsce na dysku i powtórz operację."
+                     : cause == PLAT_CAUSE_DENIED  ? "Nadaj prawo zapisu do pliku i powtórz operację."
+                                                   : "Udostępnij folder firmy do zapisu i powtórz operację.";
+  return {words + ": " + file, Utf8ToMazText(todo)};
 }
 
 StockRefusal WriteRefusal(DbEngine* engine) {
