@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "db/change_mark.h"
 #include "db/db_engine.h"
 #include "db/db_file.h"
 #include "db/db_names.h"
@@ -17,6 +20,7 @@
 #include "db/table_journal.h"
 #include "env/code_pages.h"
 #include "env/file_cause.h"
+#include "env/paths.h"
 #include "platform/files.h"
 #include "platform/plat_result.h"
 
@@ -30,6 +34,18 @@ constexpr size_t IMAGE_ROOM = (ENTRY_SIZE - HEADER_SIZE) / 2;
 constexpr int MAX_SLOTS = 4096;
 constexpr uint64_t LOCK_BASE = 0x40000000ull;
 
+// Slot 0 is the journal's own header: its generation, made anew whenever
+// the journal loses what it held (made again, emptied, its header or an
+// entry that names no line damaged). A document's work keeps the
+// generation it began under, so that its finisher knows whether the
+// journal still holds what that work left in flight. Its slot's lock
+// guards its writes.
+constexpr int HEADER_SLOT = 0, FIRST_SLOT = 1;
+constexpr char MAGIC[] = "ZELSTK01";
+constexpr size_t MAGIC_WIDTH = sizeof MAGIC - 1;
+constexpr size_t GENERATION_AT = MAGIC_WIDTH, GENERATION_WIDTH = 16;
+constexpr size_t JOURNAL_CHECK_AT = GENERATION_AT + GENERATION_WIDTH;
+
 constexpr size_t STATE_AT = 0;
 constexpr size_t CODE_AT = 1, CODE_WIDTH = 32;
 constexpr size_t BEFORE_AT = 33, STOCK_WIDTH = 24;
@@ -38,11 +54,20 @@ constexpr size_t OWNER_AT = 81, OWNER_WIDTH = 64;
 constexpr size_t RECORD_AT = 145, RECORD_WIDTH = 10;
 constexpr size_t LENGTH_AT = 155, LENGTH_WIDTH = 5;
 constexpr size_t FLAG_AT = 160, FLAG_WIDTH = 5;
-static_assert(FLAG_AT + FLAG_WIDTH <= HEADER_SIZE);
+constexpr size_t FLAG_BEFORE_AT = 165, FLAG_AFTER_AT = 166;
+// Checks of the header's fields (all but the state, which settling
+// rewrites) and of the line's bytes: what a damaged disk or a copy changed
+// is told from what was written.
+constexpr size_t HEAD_CHECK_AT = 167, CHECK_WIDTH = 8;
+constexpr size_t IMAGE_CHECK_AT = HEAD_CHECK_AT + CHECK_WIDTH;
+static_assert(IMAGE_CHECK_AT + CHECK_WIDTH <= HEADER_SIZE);
 
 constexpr char FREE = ' ';
 
 bool IsFree(char state) { return state == FREE || state == '\0'; }
+bool IsState(char state) {
+  return state == STOCK_PENDING || state == STOCK_DONE || state == STOCK_NOT_DONE || state == STOCK_UNKNOWN;
+}
 uint64_t EntryAt(int slot) { return static_cast<uint64_t>(slot) * ENTRY_SIZE; }
 uint64_t LockAt(int slot) { return LOCK_BASE + static_cast<uint64_t>(slot); }
 
@@ -56,24 +81,116 @@ std::string Text(const char* entry, size_t at, size_t width) {
   return text;
 }
 
+std::string Check(const char* bytes, size_t n) {
+  uint32_t hash = 2166136261u;
+  for (size_t i = 0; i < n; i++) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
+  char text[CHECK_WIDTH + 1];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(hash));
+  return text;
+}
+
+// The journal's header with `generation`, a whole slot.
+std::string JournalHeader(const std::string& generation) {
+  std::string header = std::string(MAGIC) + generation;
+  header += Check(header.data(), header.size());
+  header.resize(ENTRY_SIZE, ' ');
+  return header;
+}
+
+// The generation a journal's first bytes name; "" when they are no header.
+std::string GenerationIn(const char* bytes, size_t got) {
+  if (got < JOURNAL_CHECK_AT + CHECK_WIDTH || std::memcmp(bytes, MAGIC, MAGIC_WIDTH) != 0 ||
+      std::string(bytes + JOURNAL_CHECK_AT, CHECK_WIDTH) != Check(bytes, JOURNAL_CHECK_AT))
+    return "";
+  return std::string(bytes + GENERATION_AT, GENERATION_WIDTH);
+}
+
+std::string NewGeneration() {
+  std::random_device random;
+  char text[GENERATION_WIDTH + 1];
+  std::snprintf(text, sizeof text, "%08X%08X", static_cast<unsigned>(random()), static_cast<unsigned>(random()));
+  return text;
+}
+
+// The generation of the journal open as `file`; "" when it has none.
+std::string GenerationOf(PlatFile file) {
+  char bytes[JOURNAL_CHECK_AT + CHECK_WIDTH];
+  size_t got = 0;
+  if (PlatFileRead(file, EntryAt(HEADER_SLOT), bytes, sizeof bytes, &got) != PLAT_OK) return "";
+  return GenerationIn(bytes, got);
+}
+
+// The header's lock, taken for its writes: waited for, as its holder
+// only writes and syncs the header; let go with the scope.
+class HeaderLock {
+ public:
+  explicit HeaderLock(PlatFile file) : file(file) {}
+  ~HeaderLock() {
+    if (held) PlatFileUnlock(file, LockAt(HEADER_SLOT), 1);
+  }
+  bool Take() {
+    for (;;) {
+      PlatResult locked = PlatFileLock(file, LockAt(HEADER_SLOT), 1, true);
+      if (locked == PLAT_LOCKED) {
+        std::this_thread::yield();
+        continue;
+      }
+      held = locked == PLAT_OK;
+      return held || locked == PLAT_NO_LOCKS;
+    }
+  }
+
+ private:
+  PlatFile file;
+  bool held = false;
+};
+
+// A right-aligned number of a header's field; -1 when it is none.
+long Number(const char* entry, size_t at, size_t width) {
+  std::string text = Text(entry, at, width);
+  text.erase(0, text.find_first_not_of(' '));
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::atol(text.c_str());
+}
+
+// What a slot's bytes are: free, an entry whose header reads whole (its
+// line's images may not), or damage.
+enum class Slot { FREE, ENTRY, DAMAGED };
+
 // The entry of `slot` read from `entry` (ENTRY_SIZE bytes, or fewer at the
-// file's end); false when free or cut short.
-bool Parse(int slot, const char* entry, size_t length, StockInFlight* change) {
-  if (length < HEADER_SIZE || IsFree(entry[STATE_AT])) return false;
+// file's end). An entry whose line's bytes are cut or changed keeps its
+// header, its images left empty. Damage keeps what could be read of it.
+Slot Parse(int slot, const char* entry, size_t length, StockInFlight* change) {
+  if (length == 0 || IsFree(entry[STATE_AT])) return Slot::FREE;
   change->slot = slot;
   change->state = entry[STATE_AT];
-  change->code = Text(entry, CODE_AT, CODE_WIDTH);
-  change->before = Text(entry, BEFORE_AT, STOCK_WIDTH);
-  change->after = Text(entry, AFTER_AT, STOCK_WIDTH);
-  change->owner = Text(entry, OWNER_AT, OWNER_WIDTH);
-  change->record = std::atol(Text(entry, RECORD_AT, RECORD_WIDTH).c_str());
-  change->flagAt = std::atoi(Text(entry, FLAG_AT, FLAG_WIDTH).c_str());
-  size_t image = static_cast<size_t>(std::atol(Text(entry, LENGTH_AT, LENGTH_WIDTH).c_str()));
-  if (image > IMAGE_ROOM || length < HEADER_SIZE + 2 * image || static_cast<size_t>(change->flagAt) >= image)
-    return false;
-  change->ownerBefore.assign(entry + HEADER_SIZE, image);
-  change->ownerAfter.assign(entry + HEADER_SIZE + image, image);
-  return true;
+  change->damaged = true;
+  // What a cut entry still holds of its header is kept, to name what it can.
+  auto field = [&](size_t at, size_t width) { return length >= at + width ? Text(entry, at, width) : std::string(); };
+  auto number = [&](size_t at, size_t width) { return length >= at + width ? Number(entry, at, width) : -1; };
+  change->code = field(CODE_AT, CODE_WIDTH);
+  change->before = field(BEFORE_AT, STOCK_WIDTH);
+  change->after = field(AFTER_AT, STOCK_WIDTH);
+  change->owner = field(OWNER_AT, OWNER_WIDTH);
+  change->record = number(RECORD_AT, RECORD_WIDTH);
+  change->flagAt = static_cast<int>(number(FLAG_AT, FLAG_WIDTH));
+  if (length < HEADER_SIZE || !IsState(change->state) ||
+      Text(entry, HEAD_CHECK_AT, CHECK_WIDTH) != Check(entry + CODE_AT, HEAD_CHECK_AT - CODE_AT))
+    return Slot::DAMAGED;
+  change->flagBefore = entry[FLAG_BEFORE_AT];
+  change->flagAfter = entry[FLAG_AFTER_AT];
+  long image = Number(entry, LENGTH_AT, LENGTH_WIDTH);
+  if (change->code.empty() || change->owner.empty() || change->record <= 0 || image < 0 ||
+      static_cast<size_t>(image) > IMAGE_ROOM || change->flagAt < 0 || change->flagAt >= image)
+    return Slot::DAMAGED;
+  change->damaged = false;
+  const size_t images = 2 * static_cast<size_t>(image);
+  if (length >= HEADER_SIZE + images &&
+      Text(entry, IMAGE_CHECK_AT, CHECK_WIDTH) == Check(entry + HEADER_SIZE, images)) {
+    change->ownerBefore.assign(entry + HEADER_SIZE, image);
+    change->ownerAfter.assign(entry + HEADER_SIZE + image, image);
+  }
+  return Slot::ENTRY;
 }
 
 // A file's name without its folder, upper case: as the operator knows it.
@@ -105,9 +222,13 @@ StockRefusal WriteRefusal(DbEngine* engine) {
 
 std::string StockOwnerName(DbTable* lines) { return FileName(lines->file.name); }
 
+std::string StockJournalName(const char* goodsFile) {
+  return FileName(u4name_with_ext(goodsFile, DB_JOURNAL_EXTENSION, 1).c_str());
+}
+
 StockJournal::StockJournal(const char* goodsFile) : file(PLAT_NO_FILE) {
   const std::string path = u4name_with_ext(goodsFile, DB_JOURNAL_EXTENSION, 1);
-  name = FileName(path.c_str());
+  name = StockJournalName(goodsFile);
   if (file4open_side(path.c_str(), &file) != PLAT_OK) {
     file = PLAT_NO_FILE;
     Refused();
@@ -135,7 +256,7 @@ int StockJournal::Begin(const StockInFlight& change) {
   size_t image = change.ownerAfter.size();
   if (image > IMAGE_ROOM || change.ownerBefore.size() != image || static_cast<size_t>(change.flagAt) >= image)
     return -1;
-  for (int slot = 0; slot < MAX_SLOTS && own < 0; slot++) {
+  for (int slot = FIRST_SLOT; slot < MAX_SLOTS && own < 0; slot++) {
     PlatResult locked = PlatFileLock(file, LockAt(slot), 1, true);
     if (locked == PLAT_LOCKED) continue;
     if (locked != PLAT_OK && locked != PLAT_NO_LOCKS) return Refused();
@@ -166,10 +287,31 @@ int StockJournal::Begin(const StockInFlight& change) {
   Put(entry, LENGTH_AT, LENGTH_WIDTH, number);
   std::snprintf(number, sizeof number, "%*d", static_cast<int>(FLAG_WIDTH), change.flagAt);
   Put(entry, FLAG_AT, FLAG_WIDTH, number);
-  entry += change.ownerBefore + change.ownerAfter;
+  entry[FLAG_BEFORE_AT] = change.ownerBefore[change.flagAt];
+  entry[FLAG_AFTER_AT] = change.ownerAfter[change.flagAt];
+  const std::string images = change.ownerBefore + change.ownerAfter;
+  Put(entry, IMAGE_CHECK_AT, CHECK_WIDTH, Check(images.data(), images.size()));
+  Put(entry, HEAD_CHECK_AT, CHECK_WIDTH, Check(entry.data() + CODE_AT, HEAD_CHECK_AT - CODE_AT));
+  entry += images;
+  // A journal without its header (new, emptied or damaged) is given one,
+  // in the entry's own write where it lies right before it.
+  HeaderLock header(file);
+  std::string header_bytes;
+  if (GenerationOf(file).empty()) {
+    if (!header.Take()) return Refused();
+    if (GenerationOf(file).empty()) header_bytes = JournalHeader(NewGeneration());
+  }
+  bool written = true;
+  uint64_t at = EntryAt(own);
+  if (!header_bytes.empty() && own == FIRST_SLOT) {
+    entry = header_bytes + entry;
+    at = EntryAt(HEADER_SLOT);
+  } else if (!header_bytes.empty()) {
+    written = PlatFileWrite(file, EntryAt(HEADER_SLOT), header_bytes.data(), header_bytes.size()) == PLAT_OK;
+  }
   // On the disk before the goods are: a power cut must not keep their
   // change without it.
-  if (PlatFileWrite(file, EntryAt(own), entry.data(), entry.size()) == PLAT_OK && PlatFileSyncData(file) == PLAT_OK)
+  if (written && PlatFileWrite(file, at, entry.data(), entry.size()) == PLAT_OK && PlatFileSyncData(file) == PLAT_OK)
     return 0;
   StockRefusal why = FileRefusal(name, PlatLastCause());
   // Whatever part reached the file names goods that were not written.
@@ -207,10 +349,11 @@ std::vector<StockInFlight> StockJournal::Entries(bool* unreadable) {
     Refused();
     return entries;
   }
-  for (size_t at = 0; at < got; at += ENTRY_SIZE) {
+  for (size_t at = EntryAt(FIRST_SLOT); at < got; at += ENTRY_SIZE) {
     StockInFlight change;
     int slot = static_cast<int>(at / ENTRY_SIZE);
-    if (Parse(slot, bytes.data() + at, std::min<size_t>(ENTRY_SIZE, got - at), &change)) entries.push_back(change);
+    if (Parse(slot, bytes.data() + at, std::min<size_t>(ENTRY_SIZE, got - at), &change) != Slot::FREE)
+      entries.push_back(change);
   }
   return entries;
 }
@@ -222,7 +365,7 @@ bool StockJournal::Claim(int slot, StockInFlight* change) {
   std::vector<char> entry(ENTRY_SIZE);
   size_t got = 0;
   if (PlatFileRead(file, EntryAt(slot), entry.data(), entry.size(), &got) == PLAT_OK &&
-      Parse(slot, entry.data(), got, change)) {
+      Parse(slot, entry.data(), got, change) != Slot::FREE) {
     claimed.push_back(slot);
     return true;
   }
@@ -244,6 +387,52 @@ void StockJournal::Let(int slot) {
   PlatFileUnlock(file, LockAt(slot), 1);
 }
 
+bool NamesALine(const StockInFlight& change) {
+  return change.record > 0 && change.flagAt >= 0 && !change.owner.empty() &&
+         std::all_of(change.owner.begin(), change.owner.end(), [](char c) { return c > ' ' && c < 0x7F; });
+}
+
+int StockJournal::Discard(const StockInFlight& damaged) {
+  // Its goods are named when their code reads as one; what the change was cannot be known.
+  const std::string& code = damaged.code;
+  bool named = !code.empty() && std::all_of(code.begin(), code.end(), [](char c) { return c >= ' ' && c != 0x7F; });
+  std::string text = (named ? Utf8ToMazText("Sprawdź stan towaru ") + code + ":"
+                            : Utf8ToMazText("Sprawdź stany towarów:")) +
+                     "\n" + Utf8ToMazText("wpis dziennika zmian stanu ") + name + Utf8ToMazText(" jest uszkodzony.") +
+                     "\n" +
+                     (NamesALine(damaged) ? Utf8ToMazText("Pozycja nr ") + std::to_string(damaged.record) +
+                                                Utf8ToMazText(" pliku ") + damaged.owner +
+                                                Utf8ToMazText(" nie pobiera już towaru.")
+                                          : Utf8ToMazText("Zmiany stanowiska, którego praca została przerwana, "
+                                                          "nie można rozliczyć."));
+  db_report_mended(text.c_str());
+  // A change nobody can be named by: whatever work it was part of can no
+  // longer rely on the journal.
+  if (!NamesALine(damaged) && Renew() != 0) return -1;
+  return Free(damaged.slot);
+}
+
+std::string StockJournal::Generation() { return file == PLAT_NO_FILE ? "" : GenerationOf(file); }
+
+int StockJournal::Renew() {
+  HeaderLock header(file);
+  if (!header.Take()) return Refused();
+  const std::string bytes = JournalHeader(NewGeneration());
+  return PlatFileWrite(file, EntryAt(HEADER_SLOT), bytes.data(), bytes.size()) == PLAT_OK &&
+                 PlatFileSyncData(file) == PLAT_OK
+             ? 0
+             : Refused();
+}
+
+std::string StockJournalGeneration(const char* goodsFile) {
+  const std::string path = u4name_with_ext(goodsFile, DB_JOURNAL_EXTENSION, 1);
+  PlatFile file = PLAT_NO_FILE;
+  if (PlatFileOpen(EnvToDiskPath(path.c_str()).c_str(), PLAT_READ, PLAT_OPEN_EXISTING, &file) != PLAT_OK) return "";
+  std::string generation = GenerationOf(file);
+  PlatFileClose(file);
+  return generation;
+}
+
 std::string StockFieldText(DbTable* goods) {
   DbField* stock = d4field(goods, "ILO");
   std::string text(f4ptr(stock), f4len(stock));
@@ -259,11 +448,14 @@ int SettleGoodsRecord(StockJournal& journal, DbTable* goods) {
   bool unreadable = false;
   int result = 0;
   for (const StockInFlight& left : journal.Entries(&unreadable)) {
-    if (left.state != STOCK_PENDING || left.code != code) continue;
+    // Damage that names a line is left to that line's reader (SettleStockOf).
+    bool wanted = left.damaged ? !NamesALine(left) : left.state == STOCK_PENDING && left.code == code;
     StockInFlight change;
     // Not claimed: its workstation's own, under way here.
-    if (!journal.Claim(left.slot, &change)) continue;
-    if (change.state == STOCK_PENDING) {
+    if (!wanted || !journal.Claim(left.slot, &change)) continue;
+    if (change.damaged) {
+      if (!NamesALine(change) && journal.Discard(change) != 0) result = -1;
+    } else if (change.state == STOCK_PENDING && change.code == code) {
       char verdict = stock == change.after    ? STOCK_DONE
                      : stock == change.before ? STOCK_NOT_DONE
                                               : STOCK_UNKNOWN;

@@ -24,6 +24,9 @@ constexpr char STOCK_PENDING = 'P';     // under way, or left before it was sett
 constexpr char STOCK_DONE = 'T';        // settled: its goods hold the stock after it
 constexpr char STOCK_NOT_DONE = 'N';    // settled: its goods hold the stock before it
 constexpr char STOCK_UNKNOWN = '?';     // settled: its goods hold neither
+// A line's flag when it holds its goods' stock, and when it holds none.
+constexpr char LINE_HOLDS = 'T';
+constexpr char LINE_HOLDS_NOTHING = 'N';
 struct StockInFlight {
   int slot = -1;
   char state = STOCK_PENDING;
@@ -32,8 +35,17 @@ struct StockInFlight {
   std::string owner;                     // the line's table, its file name without the folder, upper case
   long record = 0;                       // the line's record
   int flagAt = 0;                        // where its flag lies in its bytes
-  std::string ownerBefore, ownerAfter;   // the line's bytes as stored before and as the change leaves them
+  char flagBefore = 0, flagAfter = 0;    // the flag before the change and as it leaves it
+  // The line's bytes as stored before and as the change leaves them; both
+  // empty when the journal's copy of them was found damaged.
+  std::string ownerBefore, ownerAfter;
+  // A slot in use that does not read whole: only what could be read of it
+  // is above (its fields empty, or -1, where they could not be).
+  bool damaged = false;
 };
+// Whether a change names the line that holds it: read whole, or damaged
+// past that.
+bool NamesALine(const StockInFlight& change);
 
 // Why a change of stock was refused, in the operator's words (the
 // program's code page): its cause, naming the file, and what to do.
@@ -74,12 +86,21 @@ class StockJournal {
   // could not be freed (left for the settling, which finds it done).
   int End();
 
-  // Every entry not free, owned or not; an unreadable file gives none and
-  // `*unreadable` set.
+  // Every entry not free, owned or not, damaged ones among them (a slot in
+  // use that does not read whole is never taken for free); an unreadable
+  // file gives none and `*unreadable` set.
   std::vector<StockInFlight> Entries(bool* unreadable);
   // The slot of a change left taken for settling, when nobody owns it; true
-  // when taken. Its entry is then read again into `change`.
+  // when taken. Its entry is then read again into `change` (damaged or not:
+  // its owner may have been writing it when it was read first).
   bool Claim(int slot, StockInFlight* change);
+  // The journal's generation: made anew whenever it loses what it held
+  // (made again, emptied, damaged past naming the line of a change). ""
+  // while it has none (until its next entry gives it one).
+  std::string Generation();
+  // A claimed damaged slot told to the operator and the error log (its
+  // goods and line named where they can be read) and freed; 0 or -1.
+  int Discard(const StockInFlight& damaged);
   // A claimed slot's entry settled as `state`, or freed; 0 or -1.
   int Settle(int slot, char state);
   int Free(int slot);
@@ -90,6 +111,8 @@ class StockJournal {
   // The refusal of a failed platform call, kept; -1.
   int Refused();
   int Refused(StockRefusal why);
+  // The header written with a new generation; 0 or -1.
+  int Renew();
 
   int file;
   std::string name;   // the journal's file name without the folder
@@ -97,6 +120,13 @@ class StockJournal {
   int own = -1;
   std::vector<int> claimed;
 };
+
+// The generation of the journal beside the goods table whose file is
+// `goodsFile` (an engine name), read without making it: "" when there is
+// none or it has none yet. A document's work keeps it when it begins.
+std::string StockJournalGeneration(const char* goodsFile);
+// That journal's file name without its folder, upper case.
+std::string StockJournalName(const char* goodsFile);
 
 // The stock field of the current record of `goods` as stored, without
 // trailing blanks: what a change in flight is settled by.

@@ -259,37 +259,61 @@ int WriteHolder(const StockHolder& holder, const std::string& image) {
 }
 
 // The operator and the error log learn of a change whose goods hold neither
-// the stock from before it nor the stock after it: its line is left as it is.
+// the stock from before it nor the stock after it.
 void TellStockUnknown(const StockInFlight& change) {
   auto figure = [](std::string text) { return text.erase(0, text.find_first_not_of(' ')); };
   std::string text = Utf8ToMazText("Sprawdź stan towaru ") + change.code + ":\n" +
                      Utf8ToMazText("zmiana jego ilości z ") + figure(change.before) + Utf8ToMazText(" na ") +
                      figure(change.after) + "\n" +
-                     Utf8ToMazText("nie została dokończona na stanowisku, którego praca została przerwana.");
+                     Utf8ToMazText("nie została dokończona na stanowisku, którego praca została przerwana.") + "\n" +
+                     Utf8ToMazText("Pozycja nr ") + std::to_string(change.record) + Utf8ToMazText(" pliku ") +
+                     change.owner + Utf8ToMazText(" nie pobiera już towaru.");
   db_report_mended(text.c_str());
 }
 
 // The line of a settled change given the record that goes with it: the
 // change done, the record it was to have (or, when it was changed since,
 // only its flag); not done, the record from before it where the line's
-// write reached the disk, else the record as it stands. 0 or -1.
+// write reached the disk, else the record as it stands. Where the journal
+// kept only the flag (its copy of the line damaged), only the flag. Where
+// the goods hold neither, the line is told and left holding nothing: what
+// cannot be proved to be out of stock is never given back. 0 or -1.
 int GiveLineItsRecord(DbTable* lines, const StockInFlight& change) {
-  if (change.state == STOCK_UNKNOWN) TellStockUnknown(change);
-  if (change.state == STOCK_UNKNOWN) return 0;
   std::string stored;
   if (db_stored_image(lines, change.record, &stored) != 0) return -1;
-  if (change.state == STOCK_NOT_DONE) {
+  if (static_cast<size_t>(change.flagAt) >= stored.size()) return -1;
+  std::string image = stored;
+  char& flag = image[change.flagAt];
+  if (change.state == STOCK_UNKNOWN) {
+    TellStockUnknown(change);
+    flag = LINE_HOLDS_NOTHING;
+  } else if (change.ownerAfter.empty()) {
+    flag = change.state == STOCK_DONE ? change.flagAfter : change.flagBefore;
+  } else if (change.state == STOCK_NOT_DONE) {
     // Its line's write may have reached the disk all the same.
-    if (stored != change.ownerAfter) return 0;
-    return db_put_back(lines, change.record, change.ownerBefore) == 0 && d4flush(lines) == 0 ? 0 : -1;
+    if (stored == change.ownerAfter) image = change.ownerBefore;
+  } else if (stored == change.ownerBefore) {
+    image = change.ownerAfter;
+  } else {
+    flag = change.ownerAfter[change.flagAt];
   }
-  if (stored == change.ownerAfter) return 0;
-  std::string image = change.ownerAfter;
-  if (stored != change.ownerBefore) {
-    image = stored;
-    image[change.flagAt] = change.ownerAfter[change.flagAt];
-  }
+  if (image == stored) return 0;
   return db_put_back(lines, change.record, image) == 0 && d4flush(lines) == 0 ? 0 : -1;
+}
+
+// The line a damaged entry of the journal names (a line of `lines`) left
+// holding nothing, the damage told and its slot freed: what the change was
+// cannot be known, and nothing is given back that may be in stock already.
+// 0 or -1.
+int GiveLineNothing(StockJournal& journal, DbTable* lines, const StockInFlight& damaged) {
+  std::string stored;
+  bool given = damaged.record <= d4reccount(lines) && db_stored_image(lines, damaged.record, &stored) == 0 &&
+               static_cast<size_t>(damaged.flagAt) < stored.size();
+  if (given && stored[damaged.flagAt] != LINE_HOLDS_NOTHING) {
+    stored[damaged.flagAt] = LINE_HOLDS_NOTHING;
+    given = db_put_back(lines, damaged.record, stored) == 0 && d4flush(lines) == 0;
+  }
+  return given && journal.Discard(damaged) == 0 ? 0 : -1;
 }
 
 // The changes of the holder's line left settled in the journal (their
@@ -306,11 +330,17 @@ int SettleHolderLine(StockJournal& journal, const StockHolder& holder) {
   int result = 0;
   for (const StockInFlight& entry : journal.Entries(&unreadable)) {
     StockInFlight change;
-    if (entry.owner != owner || entry.record != record || entry.state == STOCK_PENDING ||
+    if (entry.owner != owner || entry.record != record || (entry.state == STOCK_PENDING && !entry.damaged) ||
         !journal.Claim(entry.slot, &change))
       continue;
-    if (change.state == STOCK_PENDING || GiveLineItsRecord(lines, change) != 0 || journal.Free(change.slot) != 0)
+    // A damaged one leaves the line holding nothing: not what the caller read, so its change is refused.
+    if (change.damaged) {
+      GiveLineNothing(journal, lines, change);
       result = -1;
+    } else if (change.state == STOCK_PENDING || GiveLineItsRecord(lines, change) != 0 ||
+               journal.Free(change.slot) != 0) {
+      result = -1;
+    }
     journal.Let(change.slot);
   }
   d4changed(lines, 0);
@@ -499,8 +529,9 @@ int SettleGoodsOf(StockJournal& journal, const std::string& code) {
     bool unreadable = false;
     for (const StockInFlight& left : journal.Entries(&unreadable)) {
       StockInFlight change;
-      if (left.state != STOCK_PENDING || left.code != code || !journal.Claim(left.slot, &change)) continue;
-      int settled = change.state == STOCK_PENDING ? journal.Settle(change.slot, STOCK_UNKNOWN) : 0;
+      if (left.damaged || left.state != STOCK_PENDING || left.code != code || !journal.Claim(left.slot, &change))
+        continue;
+      int settled = !change.damaged && change.state == STOCK_PENDING ? journal.Settle(change.slot, STOCK_UNKNOWN) : 0;
       journal.Let(change.slot);
       if (settled != 0) return -1;
     }
@@ -530,16 +561,18 @@ int SettleStockOf(DbTable* lines, long record) {
     if (!journal.Opened() || unreadable) result = -1;
     for (const StockInFlight& entry : left) {
       if (entry.owner != owner || (record > 0 && entry.record != record)) continue;
-      if (entry.state == STOCK_PENDING && SettleGoodsOf(journal, entry.code) != 0) {
+      if (!entry.damaged && entry.state == STOCK_PENDING && SettleGoodsOf(journal, entry.code) != 0) {
         result = -1;
         continue;
       }
       StockInFlight change;
       // Not claimed: under way on its workstation, which writes the line itself.
       if (!journal.Claim(entry.slot, &change)) continue;
-      int given = change.state == STOCK_PENDING ? -1 : GiveLineItsRecord(lines, change);
-      moved = moved || change.state == STOCK_DONE;
-      if (given == 0 && journal.Free(change.slot) != 0) given = -1;
+      int given = change.damaged                  ? GiveLineNothing(journal, lines, change)
+                  : change.state == STOCK_PENDING ? -1
+                                                  : GiveLineItsRecord(lines, change);
+      moved = moved || change.damaged || change.state != STOCK_NOT_DONE;
+      if (given == 0 && !change.damaged && journal.Free(change.slot) != 0) given = -1;
       journal.Let(change.slot);
       if (given != 0) result = -1;
     }
@@ -549,6 +582,12 @@ int SettleStockOf(DbTable* lines, long record) {
   return result;
 }
 
+std::string GoodsJournalGeneration(std::string* journal) {
+  // Named, not opened: the caller may hold the goods open.
+  const std::string goods = Z5TOWAName();
+  if (journal) *journal = StockJournalName(goods.c_str());
+  return StockJournalGeneration(goods.c_str());
+}
 
 namespace {
 

@@ -60,6 +60,11 @@ bool GaveBack(const char* code, int result, int written);
 // trusted then.
 int SettleStockOf(DbTable* lines, long record = 0);
 
+// The generation of the working year's goods' stock journal
+// (app/stock_journal.h), read without making it, and the journal's file
+// name without its folder into `journal` when given; "" when there are no
+// goods or the journal has no generation yet.
+std::string GoodsJournalGeneration(std::string* journal = nullptr);
 
 // The goods records of `codes`, locked before a change that is to write
 // them does its first write (waited for with the operator's notice): while

@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "app/stock_journal.h"
 #include "db/change_mark.h"
 #include "db/db_errors.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
+#include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "finance/payments.h"
+#include "masterdata/stock_update.h"
 #include "sales/document_deletion.h"
 #include "sales/document_header.h"
 #include "sales/document_save.h"
@@ -47,6 +50,9 @@ constexpr char NOTICE_DUE[] = "DOKONCZONE";
 // the mark at its beginning. An entry left for the next opening is kept so
 // by the handle itself.
 TableHandles* underWay = nullptr;
+// The generation of the goods' stock journal when that work began, kept in
+// its mark: "" when the journal had none.
+std::string underWayGeneration;
 
 DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
 int SourceType() { return salesContext && salesContext->rejestr == 2 ? SOURCE_AUXILIARY_SALES : SOURCE_SALES; }
@@ -101,6 +107,9 @@ void WriteMark(DbField* stamp, HeaderWork work) {
   std::snprintf(digits, sizeof digits, "%0*d", SLOT_DIGITS, underWay->table->mark_slot);
   text[0] = WORK_LETTERS[static_cast<int>(work)];
   std::memcpy(text + 1, digits, SLOT_DIGITS);
+  // A payment keeps its own figures there.
+  if (work != HeaderWork::PAYMENT)
+    std::memcpy(text + DETAIL_AT, underWayGeneration.data(), std::min<size_t>(underWayGeneration.size(), MARK_DETAIL_LENGTH));
   int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
   std::memcpy(f4ptr(stamp), text, n);
   conver_pass(f4ptr(stamp), n, 1);
@@ -125,9 +134,43 @@ bool ClearNoticesDue(const std::vector<long>& headers) {
   return cleared;
 }
 
+// The current header's lines that say they hold stock left holding none,
+// and the operator told to check their goods: the goods' stock journal no
+// longer holds what its work may have left in flight (it was made again,
+// emptied or damaged since the work began, its generation another), so no
+// line's flag can be proved, and nothing is given back that may be in
+// stock already.
+void LeaveLinesHoldingNothing(const std::string& journal) {
+  DbTable* lines = Z5SPRE.table;
+  const long rec = f4long(H("REC"));
+  std::vector<long> held;
+  std::string codes;
+  int found = SeekSalesLinesByRek(rec);
+  for (; found == 0 && !d4eof(lines) && f4long(d4field(lines, "REK")) == rec; found = d4skip(lines, 1))
+    if (f4char(d4field(lines, "STA")) == LINE_HOLDS) held.push_back(d4recno(lines));
+  for (long record : held) {
+    if (change_locked(lines, record, [lines] { f4assign_char(d4field(lines, "STA"), LINE_HOLDS_NOTHING); }) != 0)
+      continue;
+    std::string code = FldQStr(d4field(lines, "KOT"), QS_RTRIM);
+    if (codes.find(code) == std::string::npos) codes += (codes.empty() ? "" : ", ") + code;
+  }
+  if (codes.empty()) return;
+  std::string text = Utf8ToMazText("Sprawdź stan towaru ") + codes + ":\n" + Utf8ToMazText("dziennik zmian stanu ") +
+                     journal + Utf8ToMazText(" został utracony lub uszkodzony") + "\n" +
+                     Utf8ToMazText("od rozpoczęcia pracy nad dokumentem ") + HeaderNumber() + ".\n" +
+                     Utf8ToMazText("Jego pozycje nie pobierają już towaru.");
+  ShowAfterLocks([text] { db_report_mended(text.c_str()); });
+}
+
 // Ends the work of the current header's mark, `work`; a payment's says
 // whether it was taken back rather than finished.
 void EndMarkedWork(HeaderWork work, bool* takenBack) {
+  if (work != HeaderWork::PAYMENT) {
+    std::string kept = HeaderMarkDetail();
+    kept.erase(kept.find_last_not_of(' ') + 1);
+    std::string journal;
+    if (!kept.empty() && kept != GoodsJournalGeneration(&journal)) LeaveLinesHoldingNothing(journal);
+  }
   switch (work) {
     case HeaderWork::ENTRY: anuluj_nowy_dokument(); break;
     case HeaderWork::DELETION:
@@ -212,6 +255,7 @@ int BeginHeaderEntry(DbField* stamp, HeaderWork work, TableHandles* headers) {
   if (slot == DB_ENTRY_REFUSED) return -1;
   // A table that keeps no marks has no slot: nothing is under way there.
   underWay = slot >= 0 ? t : nullptr;
+  underWayGeneration = underWay && work != HeaderWork::PAYMENT ? GoodsJournalGeneration() : "";
   if (underWay && stamp) WriteMark(stamp, work);
   return 0;
 }

@@ -95,8 +95,19 @@ int RemoveTemp(TempNames& names) {
 
 }  // namespace
 
+namespace {
+constexpr char Z5TOWA_PATTERN[] = "Z5TOWA  .DBF";
+}  // namespace
+
+std::string Z5TOWAName() {
+  char name[sizeof Z5TOWA_PATTERN];
+  std::memcpy(name, Z5TOWA_PATTERN, sizeof name);
+  return SetDbfYear(name, WorkingYear());
+}
+
 int OpenZ5TOWA(int flags) {
-  static char name[] = "Z5TOWA  .DBF";
+  static char name[sizeof Z5TOWA_PATTERN];
+  std::memcpy(name, Z5TOWA_PATTERN, sizeof name);
   if (!(flags & OPEN_DBF_MUST_EXIST) && CarryOverPreviousYear(name, 20029) == CARRY_COPIED)
     flags |= OPEN_DBF_REINDEX;
   int result = OpenTable(TableSpec{&LAYOUT_Z5TOWA, name, &Z5TOWA, PLACE_FIRM, 0, -1, 3}, WorkingYear(), flags);

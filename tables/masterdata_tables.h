@@ -5,6 +5,8 @@
 // exchange rates "Z5KURS" in the common directory; the temporary goods and
 // services tables the modules sort and print through.
 #pragma once
+#include <string>
+
 #include "tables/catalogue.h"
 
 extern TableHandles Z5TOWA, Z5USLU, Z5KHNT, Z5KONT, Z5OPIS, Z5KRAJ, Z5USKA, Z5KURS;
@@ -25,6 +27,8 @@ enum TowaTag { TOWA_TAG_KOD, TOWA_TAG_NA1, TOWA_TAG_MARKED, TOWA_TAG_EAN };
 constexpr char TOWA_MARK = '\x9D';
 
 int OpenZ5TOWA(int flags);
+// The working year's goods table's file name, as OpenZ5TOWA opens it.
+std::string Z5TOWAName();
 int OpenZ5USLU(int flags);
 int OpenZ5KHNT(int flags);
 int OpenZ5KONT(int flags);

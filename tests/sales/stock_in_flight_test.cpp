@@ -5,8 +5,10 @@
 // first. Whatever the cut, the goods end holding the start, the other's
 // movement, and exactly what the line says it holds.
 #include <cerrno>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "db/change_mark.h"
 #include "db/dbf_records.h"
@@ -97,11 +99,13 @@ class StockInFlightTest : public SalesScreenTest {
       ASSERT_EQ(journal.Begin(ChangeOfThree("T1", 99)), 0);
     }
     const std::string path = goods.substr(0, goods.size() - 3) + "STK";
-    std::string entry = ReadFile(path);
+    // The journal's own header, then its first entry.
+    const std::string written = ReadFile(path);
+    std::string all = written.substr(0, 8192);
+    std::string entry = written.substr(8192);
     entry[0] = STOCK_NOT_DONE;
     entry.resize(8192, ' ');
-    std::string all;
-    for (int slot = 0; slot < 4096; slot++) all += entry;
+    for (int slot = 1; slot < 4096; slot++) all += entry;
     WriteFile(path, all);
   }
 
@@ -201,6 +205,77 @@ TEST_F(StockInFlightTest, GoodsThatHoldNeitherFigureAreToldAndTheLineLeftAsItIs)
                            "nie została dokończona na stanowisku, którego praca została przerwana."})
     EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
   ExpectJournalEmpty();
+}
+
+
+// A give-back of the line's 3 (7 -> 10, STA T -> N) cut off after the
+// goods' write and before the line's, then its journal damaged as a bad
+// disk or a copy damages it; the line's reader settles, and whatever the
+// line then says it holds is given back as a deletion gives it. The stock
+// ends exact with the line holding nothing, the damage told where the
+// journal's entry cannot be read whole (the goods and the line named); it
+// is never given back twice.
+TEST_F(StockInFlightTest, ADamagedEntryOfACutGiveBackIsToldAndNeverGivenTwice) {
+  const std::string journal = dir + "firma/Z5TOWA26.STK";
+  // The change's entry follows the journal's own header.
+  constexpr size_t AT = 8192;
+  auto overwrite = [](std::string& bytes, size_t at, const std::string& with) {
+    bytes.replace(AT + at, with.size(), with);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+    std::vector<const char*> told;   // empty: nothing told
+  };
+  const std::vector<const char*> LINE_TOLD = {"wpis dziennika zmian stanu Z5TOWA26.STK jest uszkodzony.",
+                                              "Pozycja nr 1 pliku Z5SPRE26.DBF nie pobiera już towaru."};
+  const Case cases[] = {
+      // The header whole, the line's images cut or changed: settled by the stock alone.
+      {"ImagesCut", [](std::string& b) { b.resize(AT + 300); }, {}},
+      {"ImagesChanged", [&](std::string& b) { overwrite(b, 300, "zmienione"); }, {}},
+      // The header cut or changed past the line's name: the line holds nothing, told.
+      {"HeaderCut", [](std::string& b) { b.resize(AT + 200); },
+       {"Sprawdź stan towaru T1:", LINE_TOLD[0], LINE_TOLD[1]}},
+      {"CodeChanged", [&](std::string& b) { overwrite(b, 1, "XXXX"); },
+       {"Sprawdź stan towaru XXXX:", LINE_TOLD[0], LINE_TOLD[1]}},
+      {"StockFiguresChanged", [&](std::string& b) { overwrite(b, 33, "99"); },
+       {"Sprawdź stan towaru T1:", LINE_TOLD[0], LINE_TOLD[1]}},
+      {"StateChanged", [](std::string& b) { b[AT] = 'Q'; }, {"Sprawdź stan towaru T1:", LINE_TOLD[0], LINE_TOLD[1]}},
+  };
+  StoreLineHolding('T');
+  ASSERT_EQ(OpenZ5TOWA(0), 0);
+  ASSERT_EQ(change_locked(Z5TOWA.table, 1, [] { f4assign_double(d4field(Z5TOWA.table, "ILO"), 7); }), 0);
+  d4close_all(&env->engine);
+  const long writes = WritesOfTheChange('N');
+  // The kill that leaves the goods given back and the line still holding them.
+  long cut = 0;
+  for (long k = 1; k <= writes && cut == 0; k++) {
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    ASSERT_TRUE(KilledAtWrite(env, k, OpenLines, [] { Change('N'); }));
+    if (Stored() == "10.0000 T") cut = k;
+  }
+  ASSERT_GT(cut, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    ASSERT_TRUE(KilledAtWrite(env, cut, OpenLines, [] { Change('N'); }));
+    std::string bytes = ReadFile(journal);
+    ASSERT_GE(bytes.size(), AT + 1000);
+    c.damage(bytes);
+    WriteFile(journal, bytes);
+    seen.clear();
+    ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}"), 0);
+    ASSERT_TRUE(OpenLines());
+    EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+    ASSERT_EQ(d4go(Z5SPRE.table, LINE), 0);
+    if (f4char(d4field(Z5SPRE.table, "STA")) == 'T') Change('N');
+    EXPECT_EQ(Stored(), "10.0000 N");
+    for (const char* text : c.told) EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+    if (c.told.empty()) {
+      EXPECT_EQ(seen.find("Sprawdź"), std::string::npos) << seen;
+    }
+    ExpectJournalEmpty();
+  }
 }
 
 
