@@ -543,6 +543,19 @@ int SettleGoodsOf(StockJournal& journal, const std::string& code) {
   return result;
 }
 
+// The journal that could not be read or written told with its cause: the
+// flags of the lines it holds changes of cannot be trusted until it can.
+void TellUnsettled(const StockRefusal& why) {
+  auto box = [why] {
+    const std::string heading = Utf8ToMazText("Nie rozliczono zmian stanu towarów !");
+    MessageWindow(MB_ERROR, heading.c_str(), why.why.c_str(), why.todo.c_str());
+  };
+  if (BoxesAreHeld())
+    ShowAfterLocks(box);
+  else
+    box();
+}
+
 }  // namespace
 
 int SettleStockOf(DbTable* lines, long record) {
@@ -560,12 +573,18 @@ int SettleStockOf(DbTable* lines, long record) {
     std::vector<StockInFlight> left = journal.Entries(&unreadable);
     if (!journal.Opened() || unreadable) result = -1;
     for (const StockInFlight& entry : left) {
+      StockInFlight change;
+      // Damage that names no line is told here as well, before any flag is read.
+      if (entry.damaged && !NamesALine(entry) && journal.Claim(entry.slot, &change)) {
+        if (change.damaged && !NamesALine(change) && journal.Discard(change) != 0) result = -1;
+        journal.Let(change.slot);
+        continue;
+      }
       if (entry.owner != owner || (record > 0 && entry.record != record)) continue;
       if (!entry.damaged && entry.state == STOCK_PENDING && SettleGoodsOf(journal, entry.code) != 0) {
         result = -1;
         continue;
       }
-      StockInFlight change;
       // Not claimed: under way on its workstation, which writes the line itself.
       if (!journal.Claim(entry.slot, &change)) continue;
       int given = change.damaged                  ? GiveLineNothing(journal, lines, change)
@@ -576,6 +595,8 @@ int SettleStockOf(DbTable* lines, long record) {
       journal.Let(change.slot);
       if (given != 0) result = -1;
     }
+    // Its own refusal (a file that cannot be opened, read or written); the engine tells its own.
+    if (result != 0 && !journal.Refusal().why.empty()) TellUnsettled(journal.Refusal());
   }
   DoneWithGoods();
   if (moved && current > 0 && current <= d4reccount(lines) && d4go(lines, current) != 0) result = -1;

@@ -135,25 +135,25 @@ bool ClearNoticesDue(const std::vector<long>& headers) {
 }
 
 // The current header's lines that say they hold stock left holding none,
-// and the operator told to check their goods: the goods' stock journal no
-// longer holds what its work may have left in flight (it was made again,
-// emptied or damaged since the work began, its generation another), so no
-// line's flag can be proved, and nothing is given back that may be in
-// stock already.
+// and the operator told to check the goods of all its lines: the goods'
+// stock journal no longer holds what its work may have left in flight (it
+// was made again, emptied or damaged since the work began, its generation
+// another), so no line's flag can be proved, and nothing is given back
+// that may be in stock already.
 void LeaveLinesHoldingNothing(const std::string& journal) {
   DbTable* lines = Z5SPRE.table;
   const long rec = f4long(H("REC"));
   std::vector<long> held;
   std::string codes;
   int found = SeekSalesLinesByRek(rec);
-  for (; found == 0 && !d4eof(lines) && f4long(d4field(lines, "REK")) == rec; found = d4skip(lines, 1))
+  for (; found == 0 && !d4eof(lines) && f4long(d4field(lines, "REK")) == rec; found = d4skip(lines, 1)) {
     if (f4char(d4field(lines, "STA")) == LINE_HOLDS) held.push_back(d4recno(lines));
-  for (long record : held) {
-    if (change_locked(lines, record, [lines] { f4assign_char(d4field(lines, "STA"), LINE_HOLDS_NOTHING); }) != 0)
-      continue;
     std::string code = FldQStr(d4field(lines, "KOT"), QS_RTRIM);
-    if (codes.find(code) == std::string::npos) codes += (codes.empty() ? "" : ", ") + code;
+    if (!code.empty() && (", " + codes + ",").find(", " + code + ",") == std::string::npos)
+      codes += (codes.empty() ? "" : ", ") + code;
   }
+  for (long record : held)
+    change_locked(lines, record, [lines] { f4assign_char(d4field(lines, "STA"), LINE_HOLDS_NOTHING); });
   if (codes.empty()) return;
   std::string text = Utf8ToMazText("Sprawdź stan towaru ") + codes + ":\n" + Utf8ToMazText("dziennik zmian stanu ") +
                      journal + Utf8ToMazText(" został utracony lub uszkodzony") + "\n" +
@@ -166,6 +166,9 @@ void LeaveLinesHoldingNothing(const std::string& journal) {
 // whether it was taken back rather than finished.
 void EndMarkedWork(HeaderWork work, bool* takenBack) {
   if (work != HeaderWork::PAYMENT) {
+    // Damage met in the journal is told first (and makes it anew); a
+    // journal that cannot be settled leaves the work for a later opening.
+    if (SettleStockOf(Z5SPRE.table) != 0) return;
     std::string kept = HeaderMarkDetail();
     kept.erase(kept.find_last_not_of(' ') + 1);
     std::string journal;

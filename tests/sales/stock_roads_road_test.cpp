@@ -14,12 +14,15 @@
 #include <cstring>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "app/option_sets.h"
 #include "fiscal/printer_params.h"
 #include "masterdata/warehouse_documents.h"
+#include "tests/app/stock_journal_entries.h"
 #include "tests/sales/stock_roads.h"
 
 namespace {
@@ -238,9 +241,11 @@ std::string CutName(const ::testing::TestParamInfo<Cut>& info) {
 // B's two sales: the quantity A's step moves, and another.
 const char* const B_QUANTITIES[] = {"3", "2"};
 
-class StockRoadCutTest : public StockRoadTest, public ::testing::WithParamInterface<Cut> {
+// A road of ROADS, its firm made and its step's writes pinned.
+class StockRoadStepTest : public StockRoadTest {
  protected:
-  const Road& road() const { return ROADS[GetParam().road]; }
+  virtual size_t RoadIndex() const = 0;
+  const Road& road() const { return ROADS[RoadIndex()]; }
   // A's road from START to its end.
   std::string Keys() const { return std::string(LOGO) + road().step + road().rest + OUT; }
 
@@ -422,6 +427,11 @@ class StockRoadCutTest : public StockRoadTest, public ::testing::WithParamInterf
   }
 };
 
+class StockRoadCutTest : public StockRoadStepTest, public ::testing::WithParamInterface<Cut> {
+ protected:
+  size_t RoadIndex() const override { return GetParam().road; }
+};
+
 // Killed right after each write of the step, B selling 3 or 2 before A's
 // next opening.
 TEST_P(StockRoadCutTest, AStepKilledAtEachStockWriteLeavesTheStockAsTheStandingLinesHoldIt) {
@@ -446,6 +456,116 @@ TEST_P(StockRoadCutTest, AStepKilledAtEachStockWriteLeavesTheStockAsTheStandingL
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadCutTest, ::testing::ValuesIn(EveryStockWrite()), CutName);
+
+// How the goods' stock journal is damaged once A is cut off: its change's
+// entry cut inside its header or inside the line's images, scrambled
+// whole, the journal emptied or deleted.
+enum class Damage { ENTRY_HEADER_CUT, IMAGES_CUT, ENTRY_SCRAMBLED, EMPTIED, DELETED };
+struct Damaged {
+  const char* name;
+  size_t road;
+  Damage damage;
+  bool exact;   // the stock ends as A's standing documents hold it; else A is told to check KAWA250
+};
+void PrintTo(const Damaged& d, std::ostream* out) { *out << d.name; }
+// FinalInvoice, Deletion and ChangedLine of ROADS.
+constexpr size_t FINAL_INVOICE = 0, DELETION = 1, CHANGED_LINE = 3;
+const Damaged DAMAGED[] = {
+    {"FinalInvoiceEntryHeaderCut", FINAL_INVOICE, Damage::ENTRY_HEADER_CUT, false},
+    {"FinalInvoiceImagesCut", FINAL_INVOICE, Damage::IMAGES_CUT, true},
+    {"FinalInvoiceEntryScrambled", FINAL_INVOICE, Damage::ENTRY_SCRAMBLED, false},
+    {"FinalInvoiceJournalEmptied", FINAL_INVOICE, Damage::EMPTIED, false},
+    {"FinalInvoiceJournalDeleted", FINAL_INVOICE, Damage::DELETED, false},
+    {"DeletionEntryHeaderCut", DELETION, Damage::ENTRY_HEADER_CUT, true},
+    {"DeletionImagesCut", DELETION, Damage::IMAGES_CUT, true},
+    {"DeletionEntryScrambled", DELETION, Damage::ENTRY_SCRAMBLED, true},
+    {"DeletionJournalEmptied", DELETION, Damage::EMPTIED, true},
+    {"DeletionJournalDeleted", DELETION, Damage::DELETED, true},
+    {"ChangedLineEntryHeaderCut", CHANGED_LINE, Damage::ENTRY_HEADER_CUT, true},
+    {"ChangedLineImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, true},
+};
+
+class StockJournalDamageTest : public StockRoadStepTest, public ::testing::WithParamInterface<Damaged> {
+ protected:
+  size_t RoadIndex() const override { return GetParam().road; }
+
+  std::string JournalPath() const { return home + "firma1/" + stock_roads::JOURNAL; }
+
+  // The journal beside the firm's goods, made with its header before A's
+  // step (as any earlier change of stock makes it): A's work keeps its
+  // generation.
+  void MakeJournal() {
+    StockJournal journal((home + "firma1/" + stock_roads::GOODS_FILES + "DBF").c_str());
+    ASSERT_EQ(journal.Begin(ChangeOfThree("ZZZ", 99)), 0);
+    ASSERT_EQ(journal.End(), 0);
+  }
+
+  // The journal damaged as `damage` says; its change's entry follows the
+  // journal's own header.
+  void DamageJournal(Damage damage) {
+    constexpr size_t ENTRY = 8192;
+    const std::string path = JournalPath();
+    if (damage == Damage::DELETED) {
+      ASSERT_EQ(std::remove(path.c_str()), 0);
+      return;
+    }
+    std::string bytes = ReadFile(path);
+    ASSERT_GT(bytes.size(), ENTRY + 1000);
+    switch (damage) {
+      case Damage::ENTRY_HEADER_CUT: bytes.resize(ENTRY + 200); break;
+      case Damage::IMAGES_CUT: bytes.resize(ENTRY + 300); break;
+      case Damage::ENTRY_SCRAMBLED: {
+        std::mt19937 random(7);
+        for (size_t at = ENTRY; at < bytes.size(); at++) bytes[at] = static_cast<char>(random() % 256);
+        break;
+      }
+      case Damage::EMPTIED: bytes.clear(); break;
+      case Damage::DELETED: break;
+    }
+    WriteFile(path, bytes);
+  }
+};
+
+// A's step cut off right after its first write of the goods (its line not
+// written yet), then the journal damaged; A opens the register again (and
+// deletes its document where its road keeps no mark). Nothing is given
+// back twice: the stock is never more than what A's standing documents
+// leave; where it is not exactly that, A was told to check KAWA250.
+TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCannotProveIsTold) {
+  const Damaged& c = GetParam();
+  std::vector<long> places;
+  const std::vector<Write> step = Start(&places);
+  if (HasFatalFailure() || step.empty()) return;
+  size_t goods = 0;
+  for (size_t k = 0; k < step.size() && goods == 0; k++)
+    if (step[k].file == stock_roads::JOURNAL)
+      for (size_t g = k + 1; g < step.size() && goods == 0; g++)
+        if (step[g].file == std::string(stock_roads::GOODS_FILES) + "DBF") goods = g + 1;
+  ASSERT_GT(goods, 0u);
+  PutFirmBack();
+  MakeJournal();
+  if (HasFatalFailure()) return;
+  std::remove((home + "ER.Log").c_str());
+  ASSERT_TRUE(RunKilledAt(Keys(), places[goods - 1]));
+  DamageJournal(c.damage);
+  if (HasFatalFailure()) return;
+  const bool then = !road().then.empty();
+  const std::vector<std::string> views = RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES +
+                                                    (then ? road().then + "{VIEW}" : "") + OUT);
+  std::string shown;
+  for (const std::string& view : views) shown += Text(view) + "\n";
+  const stock_roads::Standing now = Stands();
+  const double rest = stock_roads::UNHELD - now.heldByA;
+  EXPECT_LE(now.stock, rest) << now.aDocuments << "\n" << shown;
+  EXPECT_EQ(now.stock == rest, c.exact) << now.stock << " " << now.aDocuments << "\n" << shown;
+  if (!c.exact) {
+    EXPECT_TRUE(Shows(shown, "Sprawdź stan towaru KAWA250")) << shown;
+  }
+  EXPECT_EQ(EngineErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, StockJournalDamageTest, ::testing::ValuesIn(DAMAGED),
+                         [](const ::testing::TestParamInfo<Damaged>& info) { return std::string(info.param.name); });
 
 #ifdef ZELSAL_TEST_FAULTS
 // A refused step's boxes, however many, each passed by Esc (no to "Czy
