@@ -459,30 +459,41 @@ INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadCutTest, ::testing::ValuesIn(Every
 
 // How the goods' stock journal is damaged once A is cut off: its change's
 // entry cut inside its header or inside the line's images, scrambled
-// whole, the journal emptied or deleted.
-enum class Damage { ENTRY_HEADER_CUT, IMAGES_CUT, ENTRY_SCRAMBLED, EMPTIED, DELETED };
+// whole, the journal emptied or deleted, or every write of it refused as
+// to a file that may not be written (A's next run only).
+enum class Damage { ENTRY_HEADER_CUT, IMAGES_CUT, ENTRY_SCRAMBLED, EMPTIED, DELETED, UNWRITABLE };
 struct Damaged {
   const char* name;
   size_t road;
   Damage damage;
-  bool exact;   // the stock ends as A's standing documents hold it; else A is told to check KAWA250
+  bool exact;          // the stock ends as A's standing documents hold it
+  const char* told;    // what A's next run tells; nullptr: nothing of the stock
 };
 void PrintTo(const Damaged& d, std::ostream* out) { *out << d.name; }
 // FinalInvoice, Deletion and ChangedLine of ROADS.
 constexpr size_t FINAL_INVOICE = 0, DELETION = 1, CHANGED_LINE = 3;
+constexpr const char* CHECK = "Sprawdź stan towaru KAWA250";
+#ifdef ZELSAL_TEST_FAULTS
+constexpr const char* NOT_WRITABLE = "Brak uprawnień do zapisu: Z5TOWA25.STK";
+#endif
 const Damaged DAMAGED[] = {
-    {"FinalInvoiceEntryHeaderCut", FINAL_INVOICE, Damage::ENTRY_HEADER_CUT, false},
-    {"FinalInvoiceImagesCut", FINAL_INVOICE, Damage::IMAGES_CUT, true},
-    {"FinalInvoiceEntryScrambled", FINAL_INVOICE, Damage::ENTRY_SCRAMBLED, false},
-    {"FinalInvoiceJournalEmptied", FINAL_INVOICE, Damage::EMPTIED, false},
-    {"FinalInvoiceJournalDeleted", FINAL_INVOICE, Damage::DELETED, false},
-    {"DeletionEntryHeaderCut", DELETION, Damage::ENTRY_HEADER_CUT, true},
-    {"DeletionImagesCut", DELETION, Damage::IMAGES_CUT, true},
-    {"DeletionEntryScrambled", DELETION, Damage::ENTRY_SCRAMBLED, true},
-    {"DeletionJournalEmptied", DELETION, Damage::EMPTIED, true},
-    {"DeletionJournalDeleted", DELETION, Damage::DELETED, true},
-    {"ChangedLineEntryHeaderCut", CHANGED_LINE, Damage::ENTRY_HEADER_CUT, true},
-    {"ChangedLineImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, true},
+    {"FinalInvoiceEntryHeaderCut", FINAL_INVOICE, Damage::ENTRY_HEADER_CUT, false, CHECK},
+    {"FinalInvoiceImagesCut", FINAL_INVOICE, Damage::IMAGES_CUT, true, nullptr},
+    {"FinalInvoiceEntryScrambled", FINAL_INVOICE, Damage::ENTRY_SCRAMBLED, false, CHECK},
+    {"FinalInvoiceJournalEmptied", FINAL_INVOICE, Damage::EMPTIED, false, CHECK},
+    {"FinalInvoiceJournalDeleted", FINAL_INVOICE, Damage::DELETED, false, CHECK},
+    {"DeletionEntryHeaderCut", DELETION, Damage::ENTRY_HEADER_CUT, true, CHECK},
+    {"DeletionImagesCut", DELETION, Damage::IMAGES_CUT, true, nullptr},
+    {"DeletionEntryScrambled", DELETION, Damage::ENTRY_SCRAMBLED, true, CHECK},
+    {"DeletionJournalEmptied", DELETION, Damage::EMPTIED, true, CHECK},
+    {"DeletionJournalDeleted", DELETION, Damage::DELETED, true, CHECK},
+    {"ChangedLineEntryHeaderCut", CHANGED_LINE, Damage::ENTRY_HEADER_CUT, true, CHECK},
+    {"ChangedLineImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, true, nullptr},
+#ifdef ZELSAL_TEST_FAULTS
+    {"FinalInvoiceJournalUnwritable", FINAL_INVOICE, Damage::UNWRITABLE, true, NOT_WRITABLE},
+    {"DeletionJournalUnwritable", DELETION, Damage::UNWRITABLE, true, NOT_WRITABLE},
+    {"ChangedLineJournalUnwritable", CHANGED_LINE, Damage::UNWRITABLE, true, NOT_WRITABLE},
+#endif
 };
 
 class StockJournalDamageTest : public StockRoadStepTest, public ::testing::WithParamInterface<Damaged> {
@@ -509,6 +520,10 @@ class StockJournalDamageTest : public StockRoadStepTest, public ::testing::WithP
       ASSERT_EQ(std::remove(path.c_str()), 0);
       return;
     }
+    if (damage == Damage::UNWRITABLE) {
+      environment = "ZELSAL_FAIL_WRITES='EACCES:" + std::string(FIRM_FOLDER) + stock_roads::JOURNAL + "'";
+      return;
+    }
     std::string bytes = ReadFile(path);
     ASSERT_GT(bytes.size(), ENTRY + 1000);
     switch (damage) {
@@ -520,7 +535,8 @@ class StockJournalDamageTest : public StockRoadStepTest, public ::testing::WithP
         break;
       }
       case Damage::EMPTIED: bytes.clear(); break;
-      case Damage::DELETED: break;
+      case Damage::DELETED:
+      case Damage::UNWRITABLE: break;
     }
     WriteFile(path, bytes);
   }
@@ -549,17 +565,23 @@ TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCanno
   ASSERT_TRUE(RunKilledAt(Keys(), places[goods - 1]));
   DamageJournal(c.damage);
   if (HasFatalFailure()) return;
-  const bool then = !road().then.empty();
-  const std::vector<std::string> views = RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES +
-                                                    (then ? road().then + "{VIEW}" : "") + OUT);
+  // Each box of A's own next step seen before it is passed.
+  std::string then = road().then;
+  for (size_t at = 0; (at = then.find("{HOME}", at)) != std::string::npos; at += 12) then.insert(at, "{VIEW}");
+  const std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES + then + "{VIEW}" + OUT);
+  environment.clear();
   std::string shown;
   for (const std::string& view : views) shown += Text(view) + "\n";
+  // Read as the next workstation with a journal it can write reads it.
   const stock_roads::Standing now = Stands();
   const double rest = stock_roads::UNHELD - now.heldByA;
   EXPECT_LE(now.stock, rest) << now.aDocuments << "\n" << shown;
   EXPECT_EQ(now.stock == rest, c.exact) << now.stock << " " << now.aDocuments << "\n" << shown;
-  if (!c.exact) {
-    EXPECT_TRUE(Shows(shown, "Sprawdź stan towaru KAWA250")) << shown;
+  if (c.told) {
+    EXPECT_TRUE(Shows(shown, c.told)) << c.told << "\n" << shown;
+  } else {
+    EXPECT_FALSE(Shows(shown, "Sprawdź")) << shown;
   }
   EXPECT_EQ(EngineErrors(), "");
 }
