@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,8 @@ const DeadChange DEAD_CHANGES[] = {
     {"ZeroingAfterTheGoods", true, true, false, STOCK_DONE, "0.0000", "T"},
     {"ZeroingBeforeTheGoods", true, false, true, STOCK_NOT_DONE, "0.0000", "N"},
 };
+
+void PrintTo(const DeadChange& c, std::ostream* out) { *out << c.name; }
 
 class CollectorDeadChangeTest : public CollectorTest, public ::testing::WithParamInterface<DeadChange> {};
 
