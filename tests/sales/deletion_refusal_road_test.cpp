@@ -152,5 +152,55 @@ TEST_F(DeletionRefusalRoadTest, ALineWhoseDeletionIsRefusedStaysWithItsDocument)
   EXPECT_EQ(Figures(), WHOLE);
 }
 
+// PF/1 and FV/1 made from it, each naming the other. " Usuń " of PF/1
+// clears FV/1's link first; a write after that refused, the pro forma
+// stays and FV/1 gets its link back: each names the other again.
+TEST_F(DeletionRefusalRoadTest, AProFormaKeptAfterItsLinkWasClearedLeavesItsInvoiceLinked) {
+  MakeFirmWithStockedSales();
+  if (HasFatalFailure()) return;
+  const Fields line = {{"NA1", "Usluga"}, {"ILO", "1"}, {"CNR", "100"}, {"WNE", "100"}, {"VAT", "1"},
+                       {"VAS", "23"},     {"WAV", "23"}, {"WAB", "123"}, {"STA", "N"}};
+  AppendSalesDocument(Z5SPRZ, Z5SPRE, 1, 6, "PF", "20250303",
+                      {{"BRU", "123"}, {"TYM", "1"}, {"NUK", "FV  /    1/"}, {"DAK", "20250310"}}, {line});
+  AppendSalesDocument(Z5SPRZ, Z5SPRE, 2, 1, "FV", "20250310",
+                      {{"NRV", "1"}, {"BRU", "123"}, {"PLA", "PRZELEW"}, {"ZAP", "N"}, {"TYM", "6"}, {"NUK", "PF  /    1/"},
+                       {"DAK", "20250303"}},
+                      {line});
+  d4close_all(&env->engine);
+  KeepFirm();
+  const auto figures = [this] { return SalesFigures({"TYV", "NRV", "TYM", "NUK"}, {"REK", "ILO"}, {"DOK"}); };
+  const std::string linked =
+      "naglowki: [6 1 1 FV  /    1/] [1 1 6 PF  /    1/]\n"
+      "pozycje: [1 1.0000] [2 1.0000]\n"
+      "towary:\n"
+      "rozliczenia:\n"
+      "kasa:\n";
+  ASSERT_EQ(figures(), linked);
+  const std::string deletion = std::string(LOGO) + INTO_SALES + "mu" + WATCH_SIGN + "t";
+  const std::vector<Write> writes = WatchedWrites(deletion + "{ESC}{ESC}{ESC}");
+  EXPECT_EQ(figures(), "naglowki: [1 1 0 ]\npozycje: [2 1.0000]\ntowary:\nrozliczenia:\nkasa:\n");
+  // The header's mark and its write, FV/1's link cleared; then the line's
+  // deletion, its record and its index, each refused in turn.
+  const char* const pinned[] = {"Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.DBF",
+                                "Z5ROZL.MRK",   "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MDX"};
+  ASSERT_GE(writes.size(), std::size(pinned));
+  for (size_t k = 0; k < std::size(pinned); k++) EXPECT_EQ(writes[k].file, pinned[k]) << k + 1;
+  for (size_t at : {7, 8}) {
+    SCOPED_TRACE("write " + std::to_string(at) + " of " + writes[at - 1].file + " refused");
+    PutFirmBack();
+    environment = Refusing(writes[at - 1]);
+    const std::vector<std::string> views =
+        RunViewing(std::string(LOGO) + INTO_SALES + "mut{VIEW}{HOME}{VIEW}{HOME}{VIEW}{ESC}{ESC}{ESC}");
+    environment.clear();
+    std::string shown;
+    for (const std::string& view : views) shown += view;
+    EXPECT_NE(shown.find("Pozycja nie została usunięta."), std::string::npos) << shown;
+    // An index the refusal left half-written is rebuilt by its next opener.
+    ASSERT_EQ(HeadlessSetScript("{HOME}{HOME}{HOME}{HOME}"), 0);
+    EXPECT_EQ(figures(), linked);
+    ASSERT_EQ(HeadlessSetScript(""), 0);
+  }
+}
+
 }  // namespace
 #endif  // ZELSAL_TEST_FAULTS
