@@ -383,7 +383,8 @@ enum class Left {
 // mark off, the invoice stands whole. The boxes, each passed with Esc: the
 // disk's (none for the journal's own write), the stock's failure and its
 // "go on?" (no) when the change was not written, the stock report's pause,
-// those of the take-back's own stock failure, the invoice's.
+// those of the take-back's own stock failure and of its journal, the
+// invoice's.
 TEST_F(FinalInvoiceStockRoadTest, AnEndWhoseGoodsAreRefusedFromEachWriteOnGivesBackExactlyWhatWent) {
   Start();
   if (HasFatalFailure()) return;
@@ -393,9 +394,13 @@ TEST_F(FinalInvoiceStockRoadTest, AnEndWhoseGoodsAreRefusedFromEachWriteOnGivesB
     bool diskBox;
     Left left;
     const std::string& figures;
-  } cases[] = {{1, 4, false, Left::TAKEN_BACK, NONE},       {2, 6, true, Left::TO_OPENING, LEFT_UNTAKEN},
-               {3, 3, true, Left::TO_OPENING, LEFT_TAKEN},  {4, 3, true, Left::TO_OPENING, LEFT_TAKEN},
-               {5, 6, true, Left::TO_OPENING, LEFT_FREED},  {6, 1, false, Left::STANDS, WHOLE},
+    bool journalBox = false;   // the take-back's settling refused by the journal's disk
+  } cases[] = {{1, 4, false, Left::TAKEN_BACK, NONE},
+               {2, 7, true, Left::TO_OPENING, LEFT_UNTAKEN, true},
+               {3, 4, true, Left::TO_OPENING, LEFT_TAKEN, true},
+               {4, 4, true, Left::TO_OPENING, LEFT_TAKEN, true},
+               {5, 7, true, Left::TO_OPENING, LEFT_FREED},
+               {6, 1, false, Left::STANDS, WHOLE},
                {7, 1, false, Left::STANDS, WHOLE}};
   ASSERT_EQ(std::size(cases), GOODS_WRITES.size() + 1);
   for (const auto& c : cases) {
@@ -411,6 +416,8 @@ TEST_F(FinalInvoiceStockRoadTest, AnEndWhoseGoodsAreRefusedFromEachWriteOnGivesB
     for (const std::string& view : views) shown += view;
     EXPECT_FALSE(Shows(views.back(), "Naciśnij dowolny klawisz...")) << views.back();
     EXPECT_EQ(Shows(shown, "Brak miejsca na dysku."), c.diskBox) << shown;
+    // A take-back that cannot settle the journal says why.
+    EXPECT_EQ(Shows(shown, "Nie rozliczono zmian stanu towarów !"), c.journalBox) << shown;
     EXPECT_EQ(Shows(shown, "Faktura FV/1 nie została zapisana."), c.left != Left::STANDS) << shown;
     EXPECT_EQ(Shows(shown, "Dodane do niej dokumenty są znowu wolne."), c.left == Left::TAKEN_BACK) << shown;
     EXPECT_EQ(Shows(shown, "Faktura zostanie usunięta przy następnym otwarciu rejestru."),
