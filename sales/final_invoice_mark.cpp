@@ -10,6 +10,7 @@ namespace final_invoice {
 
 namespace {
 
+// The invoice's lines as they stand before a step's first write.
 int TakeLinesBefore(long recFaktury, LinesBefore* before) {
   DbTable* l = Z5SPRE.table;
   std::vector<long> lines;
