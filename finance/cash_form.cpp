@@ -26,7 +26,6 @@
 #include "finance/cash_book.h"
 #include "finance/payments.h"
 #include "sales/background_screen.h"
-#include "sales/payments.h"
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
 #include "ui/browse.h"

@@ -1,5 +1,6 @@
 #include "finance/payment_due.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/document_kinds.h"
@@ -9,9 +10,9 @@
 #include "env/numbers.h"
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
-#include "sales/payments.h"
 #include "tables/cash_tables.h"
 #include "tables/sales_tables.h"
+#include "ui/keyboard.h"
 #include "ui/message_box.h"
 
 namespace {
@@ -80,6 +81,20 @@ int Weigh(const DueSeen& seen, const DueWeighed& d, double* weighed, DueFound* f
 }
 
 }  // namespace
+
+double DueLeft(double due, double paid, double cash) {
+  return due - (due < 0 ? std::min(paid, cash) : std::max(paid, cash));
+}
+
+bool PaymentBeyondDue(double due, double paid, bool out) {
+  return ROUND(out ? due - paid : paid - due, 2) > 0;
+}
+
+bool PaymentBeyondDueAllowed(double due, double paid, bool out) {
+  if (!PaymentBeyondDue(due, paid, out)) return true;
+  std::string beyond = PrintfQStr(Sys("Kwota wpłacana %.2f przekracza kwotę należną %.2f."), paid, due);
+  return MessageWindow(MB_YES_ESC, beyond.c_str(), Sys("Czy zapisać wpłatę?")) != KEY_ESC;
+}
 
 int WeighDue(const DueSeen& seen, const DueWeighed& d, double* weighed) {
   DueFound found;

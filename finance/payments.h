@@ -1,7 +1,8 @@
 // The cash book and the settlements as the sales documents use them: the
 // payment request a document hands over, the settlement entry of a document,
 // the cash entries of a document, the transfer of the cash sums back into the
-// paid document, a document's cash payment and a payment entered by hand
+// paid document, what is still due on a document and a payment weighed
+// against it, a document's cash payment and a payment entered by hand
 // written whole, its cash-method VAT date, the numbering and reference text
 // of cash entries, and the guard on changing final invoices.
 #pragma once
@@ -46,6 +47,18 @@ constexpr int SOURCE_SALES = 1;
 constexpr int SOURCE_PURCHASES = 2;
 constexpr int SOURCE_BOOK = 3;
 constexpr int SOURCE_AUXILIARY_SALES = 4;
+
+// What is left of `due` once the larger of the paid amount and what the
+// cash book holds is counted (the smaller, for an amount to pay back): a
+// payment cut off before it reached the paid amount still counts. Unrounded.
+double DueLeft(double due, double paid, double cash);
+// Whether `paid` goes beyond what is still `due` (both in PLN): above it,
+// or below it for a payment out (`out`: a correction paid back, a
+// purchase paid by KW), whatever is left due, none included.
+bool PaymentBeyondDue(double due, double paid, bool out);
+// A payment beyond what is still due is asked about first, naming both
+// amounts; true when it is to be written.
+bool PaymentBeyondDueAllowed(double due, double paid, bool out);
 
 // What the operator saw still due on a document before paying it (in PLN,
 // in the sign of its cash entries), for the write to weigh again under its

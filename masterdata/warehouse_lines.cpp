@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "app/module_entries.h"
@@ -15,7 +16,6 @@
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
-#include "env/memory.h"
 #include "env/messages.h"
 #include "env/numbers.h"
 #include "env/session/field_text.h"
@@ -83,6 +83,13 @@ struct Editor {
   TextCtrl panel[16];
   TextCtrl formTexts[24];
   EditCtrl form[20];
+  // The line as stored when its modify began, or before its delete gave its
+  // stock back: what a modify's give-back leaves holding nothing, what a
+  // refused modify or delete gives back its record with the stock it held
+  // (none left to give back when empty). Each editor keeps its own: one
+  // opened inside another never writes the outer one's line.
+  std::string storedBeforeModify;
+  std::string storedBeforeDelete;
 };
 Editor* editor = nullptr;
 
@@ -107,13 +114,6 @@ bool StockAsStored() {
   return same && e.oldStp == (StockOn() ? 'T' : 'N');
 }
 
-// The line as stored when its modify began, or before its delete gave its
-// stock back: what a modify's give-back leaves holding nothing, what a
-// refused modify or delete gives back its record with the stock it held
-// (none left to give back when empty).
-std::string storedBeforeModify;
-std::string storedBeforeDelete;
-
 // Gives the remembered line back (the line stored as it was, holding
 // nothing), then applies the present one (the line stored as changed).
 int RestockModified() {
@@ -123,7 +123,7 @@ int RestockModified() {
   if (e.oldStp == 'T') {
     // The line as stored holds nothing once the old quantity is back.
     int reached = 0;
-    int r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 0, &reached, &storedBeforeModify);
+    int r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 0, &reached, &e.storedBeforeModify);
     if (!GaveBack(e.oldCode, r, reached)) {
       zamknij_okno_raportu(1);
       return -1;
@@ -152,7 +152,7 @@ int UnstockModified() {
   if (f4char(Line("STP")) == 'T')
     r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
   if (r == 0 && e.oldStp == 'T')
-    r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 1, &reached, &storedBeforeModify);
+    r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 1, &reached, &e.storedBeforeModify);
   std::memcpy(d4record(Lines()), typed.data(), typed.size());
   if (r == 0) f4assign_char(Line("STP"), e.oldStp);
   zamknij_okno_raportu(1);
@@ -253,8 +253,8 @@ int SettleLine() { return SettleStockOf(Lines(), d4recno(Lines())); }
 
 int BeforeModify() {
   if (SettleLine() != 0) return -1;
-  storedBeforeModify = db_record_image(Lines());
   Editor& e = *editor;
+  e.storedBeforeModify = db_record_image(Lines());
   std::string code = CodeOfLine();
   std::snprintf(e.oldCode, sizeof e.oldCode, "%s", code.c_str());
   std::snprintf(e.oldName, sizeof e.oldName, "%s", FldQStr(Line("NA1"), 0));
@@ -275,7 +275,8 @@ int AfterModify() { return RestockModified(); }
 // The stock of the line given back before its deletion; 0, or 1 when it
 // could not be (the line stays).
 int BeforeDelete() {
-  storedBeforeDelete.clear();
+  std::string& storedBefore = editor->storedBeforeDelete;
+  storedBefore.clear();
   if (SettleLine() != 0) return 1;
   if (f4char(Line("STP")) != 'T') return 0;
   const std::string stored = db_record_image(Lines());
@@ -283,17 +284,18 @@ int BeforeDelete() {
   const std::string code = CodeOfLine();
   int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
   zamknij_okno_raportu(1);
-  if (reached == 1) storedBeforeDelete = stored;
+  if (reached == 1) storedBefore = stored;
   return GaveBack(code.c_str(), r, reached) ? 0 : 1;
 }
 
 // Its deletion refused: the line as it was stored, with its stock applied again.
 int DeleteRefused() {
-  if (storedBeforeDelete.empty()) return 0;
+  std::string& storedBefore = editor->storedBeforeDelete;
+  if (storedBefore.empty()) return 0;
   int reached = 0;
   int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1,
-                                   &reached, &storedBeforeDelete);
-  storedBeforeDelete.clear();
+                                   &reached, &storedBefore);
+  storedBefore.clear();
   zamknij_okno_raportu(1);
   return r;
 }
@@ -517,7 +519,7 @@ int usun_pozycje_dokumentu(long record) {
 }
 
 int pozycje_dokumentu_magazynowego(int net, int view) {
-  auto* e = static_cast<Editor*>(take_mem(sizeof(Editor)));
+  auto* e = new (std::nothrow) Editor();
   if (!e) return -1;
   Editor* outer = editor;
   editor = e;
@@ -563,6 +565,6 @@ int pozycje_dokumentu_magazynowego(int net, int view) {
   }
   w4close(e->menu);
   editor = outer;
-  free_mem(&e);
+  delete e;
   return result;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "app/module_entries.h"
@@ -17,7 +18,6 @@
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
-#include "env/memory.h"
 #include "env/messages.h"
 #include "env/session/environment.h"
 #include "env/session/field_text.h"
@@ -80,6 +80,10 @@ struct kontekst_pozycji_paragonu {
   char stary_kod[19];
   char stara_nazwa[41];
   int zmiana_wyslana;
+  // The position as stored when its change began: what the change's
+  // give-back leaves holding nothing. The window's own, so one opened
+  // inside another never writes the outer one's position.
+  std::string storedBeforeChange;
 };
 kontekst_pozycji_paragonu* kontekst = nullptr;
 
@@ -137,10 +141,6 @@ int SendCurrent(int sign) {
 void Display(int negate) {
   if (drukowanieFiskalne && !paragonOnline.drukowany && dfSesja) DFWyswietl(negate);
 }
-
-// The position as stored when its change began: what the change's
-// give-back leaves holding nothing.
-std::string storedBeforeChange;
 
 // The current position's goods moved, its STA given `holds` in the same
 // step (its buffer written with them, or `image` when given);
@@ -264,7 +264,7 @@ int przed_zmiana_pozycji() {
   }
   // The count's moves let the record's lock go: it is read again under it.
   if (go_and_lock(Z5PARE.table, record) != 0) return -1;
-  storedBeforeChange = db_record_image(Z5PARE.table);
+  c->storedBeforeChange = db_record_image(Z5PARE.table);
   Number(c->lp, place);
   teksty_pozycji_paragonu();
   Copy(c->stary_kod, P("KOT"));
@@ -306,7 +306,7 @@ int po_zmianie_pozycji() {
   if (!stockUnchanged) {
     if (c->stary_status == 'T' && goods) {
       // The position as stored holds nothing once the old quantity is back.
-      bool back = GiveStockBack(c->stary_kod, c->stara_nazwa, c->stara_ilosc, &storedBeforeChange);
+      bool back = GiveStockBack(c->stary_kod, c->stara_nazwa, c->stara_ilosc, &c->storedBeforeChange);
       if (!back) {
         zamknij_okno_raportu(1);
         return -1;   // the old quantity is still out: the change is not stored
@@ -688,7 +688,7 @@ int rabat_pozycji(int) {
 
 int pozycje_paragonu(int view, int fillMode, int viewOnly) {
   int previous = w4select(-1);
-  auto* c = static_cast<kontekst_pozycji_paragonu*>(take_mem(sizeof(kontekst_pozycji_paragonu)));
+  auto* c = new (std::nothrow) kontekst_pozycji_paragonu();
   if (!c) return -1;
   c->okno_menu = -1;
   kontekst_pozycji_paragonu* outer = kontekst;
@@ -746,7 +746,7 @@ int pozycje_paragonu(int view, int fillMode, int viewOnly) {
   kontekst = outer;
   trybWypelniania = outerFill;
   drukowanieFiskalne = outerFiscal;
-  free_mem(&c);
+  delete c;
   ClearKeyMessages();
   clr_key_buf();
   w4select(previous);

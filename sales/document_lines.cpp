@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "app/document_kinds.h"
@@ -15,7 +16,6 @@
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
-#include "env/memory.h"
 #include "env/numbers.h"
 #include "env/session/environment.h"
 #include "env/session/field_text.h"
@@ -273,7 +273,7 @@ int pozycje_dokumentu(int takeDiscount, int kind, int priceEntry, int viewOnly, 
   int previous = w4select(-1);
   bool countriesOpened = !Z5KRAJ.table && OpenZ5KRAJ(OPEN_DBF_MUST_EXIST) == 0;
   if (takeDiscount) rabatDokumentu = f4double(Header("UPU"));
-  auto* c = static_cast<kontekst_pozycji*>(take_mem(sizeof(kontekst_pozycji)));
+  auto* c = new (std::nothrow) kontekst_pozycji();
   if (!c) {
     if (countriesOpened) d4close(Z5KRAJ.table);
     return -1;
@@ -345,7 +345,7 @@ int pozycje_dokumentu(int takeDiscount, int kind, int priceEntry, int viewOnly, 
   w4close(c->okno_menu);
   if (countriesOpened) d4close(Z5KRAJ.table);
   kontekstPozycji = outer;
-  free_mem(&c);
+  delete c;
   // Esc keys F1 queued beyond what the way out used
   ClearKeyMessages();
   clr_key_buf();

@@ -5,6 +5,7 @@
 // the code field sales/line_code.h.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "sales/document_totals.h"
 #include "ui/definition_lists.h"
@@ -55,6 +56,13 @@ struct kontekst_pozycji {
   // totals the lines will be summed into must hold what a line makes of them.
   double sumy_dokumentu[DOCUMENT_SUMS];
   double sumy_pozycji[DOCUMENT_SUMS];
+  // The line as stored when its change began, or before its deletion gave
+  // its stock back: what a change's give-back leaves holding nothing, what
+  // a refused change or deletion gives back its record with the stock it
+  // held (none left to give back when empty). Each run keeps its own, so a
+  // browse opened inside another never writes the outer one's line.
+  std::string storedBeforeModify;
+  std::string storedBeforeDelete;
   // definition lists handed to the browse
   ScrollColumn kolumny[6];
   TextCtrl panel[34];

@@ -63,13 +63,6 @@ int DomesticCode() {
   return exemption == 2 || exemption == 3 ? 4 : salesOptions.usualVatCode;
 }
 
-// The line as stored when its modify began, or before its delete gave its
-// stock back: what a modify's give-back leaves holding nothing, what a
-// refused modify or delete gives back its record with the stock it held
-// (none left to give back when empty).
-std::string storedBeforeModify;
-std::string storedBeforeDelete;
-
 // A quantity of the current line's goods taken out (or put back), the
 // line's STA given `holds` in the same step: its buffer, or `image` when
 // given, written with the goods (masterdata/stock_update.h).
@@ -312,7 +305,7 @@ int po_dopisaniu_pozycji() {
 int przed_modyfikacja_pozycji() {
   kontekst_pozycji* c = kontekstPozycji;
   if (SettleLine() != 0) return -1;
-  storedBeforeModify = db_record_image(Z5SPRE.table);
+  if (c) c->storedBeforeModify = db_record_image(Z5SPRE.table);
   if (f4char(Line("AKC")) == ' ') {
     int catalogue = Digit(Line("ZRP"));
     f4assign_char(Line("AKC"), '0' + (catalogue > 0 ? catalogue : 1));
@@ -366,7 +359,7 @@ int StockOfChangedLine() {
     // The line as stored holds nothing once the old quantity is back.
     int written = 0;
     int result =
-        MoveStock(c->zapamietany_kod, c->zapamietana_nazwa, -c->zapamietana_ilosc, 'N', &written, &storedBeforeModify);
+        MoveStock(c->zapamietany_kod, c->zapamietana_nazwa, -c->zapamietana_ilosc, 'N', &written, &c->storedBeforeModify);
     if (!GaveBack(c->zapamietany_kod, result, written)) {
       // the old quantity is still out: the change is not stored
       zamknij_okno_raportu(0);
@@ -416,15 +409,19 @@ int cofnij_zmiane_pozycji() {
     result = MoveStock(code, name, -ilosc_magazynowa_pozycji(c->rodzaj), 'N', &written);
   if (result == 0 && c->zapamietany_status == 'T' && c->zapamietany_rodzaj_kartoteki == 1)
     result = MoveStock(c->zapamietany_kod, c->zapamietana_nazwa, c->zapamietana_ilosc, 'T', &written,
-                       &storedBeforeModify);
+                       &c->storedBeforeModify);
   std::memcpy(d4record(Z5SPRE.table), typed.data(), typed.size());
   if (result == 0) f4assign_char(Line("STA"), c->zapamietany_status);
   zamknij_okno_raportu(0);
   return result;
 }
 
-int oddaj_ilosc_pozycji(int kind) {
-  storedBeforeDelete.clear();
+namespace {
+
+// Gives the stock of the current line back, as oddaj_ilosc_pozycji; the
+// line as stored kept in `storedBefore` when given and the stock moved.
+int GiveBackStockOfLine(int kind, std::string* storedBefore) {
+  if (storedBefore) storedBefore->clear();
   if (SettleLine() != 0) return 1;
   if (Mark(Line("STA")) != 'T') return 0;
   const std::string stored = db_record_image(Z5SPRE.table);
@@ -434,21 +431,29 @@ int oddaj_ilosc_pozycji(int kind) {
   int written = 0;
   int result = MoveStock(code, name, -ilosc_magazynowa_pozycji(kind), 'N', &written);
   zamknij_okno_raportu(0);
-  if (written == 1) storedBeforeDelete = stored;
+  if (storedBefore && written == 1) *storedBefore = stored;
   // refused: the line stays, quietly (the stock update said why)
   return GaveBack(code, result, written) ? 0 : 1;
 }
 
-int przed_usunieciem_pozycji() { return oddaj_ilosc_pozycji(Kind()); }
+}  // namespace
+
+int oddaj_ilosc_pozycji(int kind) { return GiveBackStockOfLine(kind, nullptr); }
+
+int przed_usunieciem_pozycji() {
+  kontekst_pozycji* c = kontekstPozycji;
+  return GiveBackStockOfLine(Kind(), c ? &c->storedBeforeDelete : nullptr);
+}
 
 int cofnij_usuniecie_pozycji() {
-  if (storedBeforeDelete.empty()) return 0;
+  kontekst_pozycji* c = kontekstPozycji;
+  if (!c || c->storedBeforeDelete.empty()) return 0;
   char code[31], name[41];
   CopyField(code, sizeof code, Line("KOT"));
   CopyField(name, sizeof name, Line("NA1"));
   int written = 0;
-  int result = MoveStock(code, name, ilosc_magazynowa_pozycji(Kind()), 'T', &written, &storedBeforeDelete);
-  storedBeforeDelete.clear();
+  int result = MoveStock(code, name, ilosc_magazynowa_pozycji(Kind()), 'T', &written, &c->storedBeforeDelete);
+  c->storedBeforeDelete.clear();
   zamknij_okno_raportu(0);
   return result;
 }

@@ -1,6 +1,5 @@
 #include "sales/payments.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -185,24 +184,6 @@ bool GatheredAdvanceRefused(bool tell = true) {
   if (tell) Refused(EnvFindString(MSG_HAS_FINAL_INVOICE));
   return true;
 }
-
-}  // namespace
-
-double DueLeft(double due, double paid, double cash) {
-  return due - (due < 0 ? std::min(paid, cash) : std::max(paid, cash));
-}
-
-bool PaymentBeyondDue(double due, double paid, bool out) {
-  return ROUND(out ? due - paid : paid - due, 2) > 0;
-}
-
-bool PaymentBeyondDueAllowed(double due, double paid, bool out) {
-  if (!PaymentBeyondDue(due, paid, out)) return true;
-  std::string beyond = PrintfQStr(Sys("Kwota wpłacana %.2f przekracza kwotę należną %.2f."), paid, due);
-  return MessageWindow(MB_YES_ESC, beyond.c_str(), Sys("Czy zapisać wpłatę?")) != KEY_ESC;
-}
-
-namespace {
 
 // The cash request of the current header: with `zapisz` for an entry written
 // at once, else for the cash book window. False when a statement without a

@@ -23,17 +23,6 @@ void platnosc_calej_kwoty(PlatnoscKasowa* request);
 // "Dopisano do kasy.". 0; r4locked when the operator gave up a lock's wait
 // (nothing written); -1 when a lock was refused or a write failed.
 int dopisz_platnosc_do_kasy(PlatnoscKasowa* request, int komunikat);
-// What is left of `due` once the larger of the paid amount and what the
-// cash book holds is counted (the smaller, for an amount to pay back): a
-// payment cut off before it reached the paid amount still counts. Unrounded.
-double DueLeft(double due, double paid, double cash);
-// Whether `paid` goes beyond what is still `due` (both in PLN): above it,
-// or below it for a payment out (`out`: a correction paid back, a
-// purchase paid by KW), whatever is left due, none included.
-bool PaymentBeyondDue(double due, double paid, bool out);
-// A payment beyond what is still due is asked about first, naming both
-// amounts; true when it is to be written.
-bool PaymentBeyondDueAllowed(double due, double paid, bool out);
 // The settlement request of the current header (the amount due and paid in
 // PLN, the document and its buyer); false when nothing is due.
 bool SettlementRequestOfDocument(PlatnoscKasowa* request);

@@ -9,6 +9,8 @@
 #include "app/option_forms.h"
 #include "app/option_values.h"
 #include "db/db_lock.h"
+#include "env/session/field_text.h"
+#include "env/temp_strings.h"
 #include "sales/document_header.h"
 #include "sales/document_lines.h"
 #include "sales/document_totals.h"
@@ -241,6 +243,60 @@ TEST_F(LineStockTest, AChangeTakenBackLeavesTheStockAndTheTotalsAsStored) {
     d4changed(Z5SPRE.table, 0);
     ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
   }
+}
+
+// A line browse run inside another keeps its own line as stored: the
+// outer run's refused change or deletion puts its own line back with its
+// stock, whatever line the inner run's form opened meanwhile.
+TEST_F(LineStockTest, ARunInsideAnotherLeavesTheOuterStoredLine) {
+  ASSERT_EQ(AddLine(1, "T1", "5"), 0);
+  ASSERT_EQ(AddLine(1, "T2", "4"), 0);
+  kontekst_pozycji inner{};
+  inner.rodzaj = 1;
+  // The line read under its lock, as the browse reads it for a hook.
+  auto current = [](long record) {
+    d4changed(Z5SPRE.table, 0);
+    ASSERT_EQ(d4unlock(Z5SPRE.table), 0);
+    ASSERT_EQ(go_and_lock(Z5SPRE.table, record), 0);
+  };
+  // The inner run's hook on line 2, the outer run's line 1 current again after.
+  auto inside = [&](int (*hook)()) {
+    kontekstPozycji = &inner;
+    current(2);
+    hook();
+    kontekstPozycji = &lines;
+    current(1);
+  };
+  auto storedLineOne = [&](double quantity) {
+    current(1);
+    EXPECT_STREQ(FldQStr(d4field(Z5SPRE.table, "KOT"), QS_RTRIM), "T1");
+    EXPECT_DOUBLE_EQ(f4double(d4field(Z5SPRE.table, "ILO")), quantity);
+    EXPECT_EQ(Status(), 'T');
+  };
+  {
+    SCOPED_TRACE("change refused");
+    current(1);
+    przed_modyfikacja_pozycji();
+    inside(przed_modyfikacja_pozycji);
+    SetFields(Z5SPRE.table, {{"ILO", "3"}});
+    ASSERT_EQ(po_modyfikacji_pozycji(), 0);
+    EXPECT_DOUBLE_EQ(StockOf("T1"), 7);
+    EXPECT_EQ(cofnij_zmiane_pozycji(), 0);
+    EXPECT_DOUBLE_EQ(StockOf("T1"), 5);
+    EXPECT_DOUBLE_EQ(StockOf("T2"), 6);
+    storedLineOne(5);
+  }
+  {
+    SCOPED_TRACE("deletion refused");
+    EXPECT_EQ(przed_usunieciem_pozycji(), 0);
+    EXPECT_DOUBLE_EQ(StockOf("T1"), 10);
+    inside(przed_usunieciem_pozycji);
+    EXPECT_DOUBLE_EQ(StockOf("T2"), 10);
+    EXPECT_EQ(cofnij_usuniecie_pozycji(), 0);
+    EXPECT_DOUBLE_EQ(StockOf("T1"), 5);
+    storedLineOne(5);
+  }
+  ASSERT_EQ(d4unlock(Z5SPRE.table), 0);
 }
 
 TEST_F(LineStockTest, NewLineDefaultsFromTheHeader) {
