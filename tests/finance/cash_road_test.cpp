@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,8 @@ const CashFormCase CASH_FORMS[] = {
      std::string(INTO_SALES) + PAYMENT + "w{ENTER}{ENTER}40{F2}", "", nullptr, nullptr, "70.00", "T",
      {"30.00", "40.00"}},
 };
+
+void PrintTo(const CashFormCase& c, std::ostream* out) { *out << c.name; }
 
 class CashFormRoadTest : public CashRoadTest, public ::testing::WithParamInterface<CashFormCase> {};
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "db/db_lock.h"
@@ -242,6 +243,8 @@ const WeighingCase WEIGHINGS[] = {
      DoneElsewhere::PAID_BY_HAND, EURO_BOX, TEN_BY_HAND},
 };
 
+void PrintTo(const WeighingCase& c, std::ostream* out) { *out << c.name; }
+
 class WeighedDueTest : public PaymentDueTest, public ::testing::WithParamInterface<WeighingCase> {
  protected:
   // FV/1 in euro, and its settlement entry, as the row has them.
@@ -432,6 +435,8 @@ const PayOutCase PAY_OUTS[] = {
      "Kwota wpłacana -12.30 przekracza kwotę należną 0.00.\nCzy zapisać wpłatę?",
      "kasa:\ndokument: -12.30 T\nrozliczenie: -12.30 R", true},
 };
+
+void PrintTo(const PayOutCase& c, std::ostream* out) { *out << c.name; }
 
 class PayOutDueTest : public PaymentDueTest, public ::testing::WithParamInterface<PayOutCase> {
  protected:

@@ -117,6 +117,7 @@ TEST_F(PaymentReachTest, AnEntryDeletedMeanwhileIsTakenOffOnce) {
 TEST_F(PaymentReachTest, AnEntryChangedToPayADocumentPaysItWhole) {
   DbTable* cash = Z5KASA.table;
   AppendRecord(cash, {{"TYP", "1"}, {"TYZ", "0"}, {"ROK", "2026"}, {"KWO", "63.90"}, {"DAT", "20261211"}});
+  ASSERT_EQ(d4flush(cash), 0);
   ASSERT_EQ(d4go(cash, 1), 0);
   SetFields(cash, {{"TYZ", "1"}, {"REK", "2"}, {"DOK", "FV/2"}});
   set_pass_inf(1, d4field(cash, "INF"));
