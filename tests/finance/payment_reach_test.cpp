@@ -125,6 +125,32 @@ TEST_F(PaymentReachTest, AnEntryChangedToPayADocumentPaysItWhole) {
   EXPECT_EQ(Figures(), "naglowki:  N; 63.90 T;\nkasa: 2 63.90;\nrozliczenia:");
 }
 
+// The same change made in the cash form (the cash book locked whole before
+// the entry is read and edited), weighed as the form weighs a change, by
+// what it adds, after another workstation paid FV/2 whole by hand: the
+// whole 63.90 goes beyond the none due, and is asked about; Esc writes
+// nothing.
+TEST_F(PaymentReachTest, AnEntryChangedToPayADocumentPaidMeanwhileIsAskedAbout) {
+  DbTable* cash = Z5KASA.table;
+  AppendRecord(cash, {{"TYP", "1"}, {"TYZ", "0"}, {"ROK", "2026"}, {"KWO", "63.90"}, {"DAT", "20261211"}});
+  ASSERT_EQ(d4flush(cash), 0);
+  Elsewhere([] { return PaidByHand() == 0; });
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(set_lock(cash, -1), 0);
+  ASSERT_EQ(d4go(cash, 1), 0);
+  SetFields(cash, {{"TYZ", "1"}, {"REK", "2"}, {"DOK", "FV/2"}});
+  set_pass_inf(1, d4field(cash, "INF"));
+  Boxes();
+  DueFound found;
+  DueSeen seen{DueSeen::ASK, false, 0, DueSeen::HEADER, nullptr, &found};
+  EXPECT_EQ(SaveCashEntry(1, nullptr, 0, &seen), PAYMENT_NOT_DUE);
+  d4changed(cash, 0);
+  d4unlock(cash);
+  EXPECT_FALSE(AnswerDueFound(&seen));
+  EXPECT_EQ(Boxes(), "Kwota wpłacana 63.90 przekracza kwotę należną 0.00.\nCzy zapisać wpłatę?");
+  EXPECT_EQ(Figures(), "naglowki:  N; 63.90 T;\nkasa:  63.90;\nrozliczenia: 2 63.90 R;");
+}
+
 // Ctrl+P of FV/2, which has no settlement entry, waits for the append
 // another workstation holds; that one appends FV/2's entry meanwhile. The
 // payment writes over it: FV/2 has one settlement entry, paid.
