@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,88 @@ TEST_F(CashRoadTest, BadInputIsRefused) {
   EXPECT_EQ(CashCount(), 1);
   EXPECT_EQ(Cash(1, "KWO"), "10.00");
 }
+
+// The cash form weighs an entry under its locks before it writes it: a
+// change raising an entry past what FV/1 has due is asked about, yes
+// writing it, Esc keeping it in the form as typed. The cash book of one
+// document (its " Płatność ") offers what its entries leave, which the
+// operator saw: a new entry going past it is written as typed; a change
+// there is weighed by what it adds against the header, which counts a
+// payment entered by hand that the cash book does not hold.
+struct CashFormCase {
+  const char* name;
+  Fields paid;            // FV/1's paid amount and flag
+  const char* entry;      // the amount of its KP in the cash book
+  std::string keys;       // from START to F2 in the form
+  const char* answer;     // the keys at the question ("": none asked)
+  const char* question;   // its first line (nullptr: none asked)
+  const char* kept;       // the form's amount row kept after Esc (nullptr: closed)
+  const char* kza;        // FV/1's paid amount and flag once done
+  const char* zap;
+  std::vector<const char*> cash;
+};
+
+constexpr const char* ASK_RAISED = "Kwota wpłacana 36.10 przekracza kwotę należną 0.00.";
+constexpr const char* ASK_RAISED_OF_ONE = "Kwota wpłacana 16.10 przekracza kwotę należną 0.00.";
+const std::string RAISE_IN_BOOK = std::string(INTO_CASH) + "m{ENTER}{ENTER}100{F2}";
+const std::string RAISE_IN_ONES_BOOK = std::string(INTO_SALES) + PAYMENT + "m{ENTER}{ENTER}50{F2}";
+const Fields PAID_WHOLE = {{"KZA", "63.90"}, {"ZAP", "T"}};
+
+const CashFormCase CASH_FORMS[] = {
+    {"ChangeRaisedAnsweredYes", PAID_WHOLE, "63.90", RAISE_IN_BOOK, "t", ASK_RAISED, nullptr, "100.00", "T",
+     {"100.00"}},
+    {"ChangeRaisedAnsweredEsc", PAID_WHOLE, "63.90", RAISE_IN_BOOK, "{ESC}", ASK_RAISED,
+     "kwota..............      100.00", "63.90", "T", {"63.90"}},
+    {"OneDocumentsChangeRaisedAnsweredYes", PAID_WHOLE, "33.90", RAISE_IN_ONES_BOOK, "t", ASK_RAISED_OF_ONE, nullptr,
+     "80.00", "T", {"50.00"}},
+    {"OneDocumentsChangeRaisedAnsweredEsc", PAID_WHOLE, "33.90", RAISE_IN_ONES_BOOK, "{ESC}", ASK_RAISED_OF_ONE,
+     "kwota..............       50.00", "63.90", "T", {"33.90"}},
+    {"OneDocumentsNewEntryPastWhatItsEntriesLeft", {{"KZA", "30"}, {"ZAP", "N"}}, "30.00",
+     std::string(INTO_SALES) + PAYMENT + "w{ENTER}{ENTER}40{F2}", "", nullptr, nullptr, "70.00", "T",
+     {"30.00", "40.00"}},
+};
+
+void PrintTo(const CashFormCase& c, std::ostream* out) { *out << c.name; }
+
+class CashFormRoadTest : public CashRoadTest, public ::testing::WithParamInterface<CashFormCase> {};
+
+TEST_P(CashFormRoadTest, AnEntryPastWhatIsDueIsAskedAboutUnlessSeen) {
+  const CashFormCase& c = GetParam();
+  SeedDocument(c.paid);
+  CashEntry({{"TYP", "1"}, {"PRE", "KA1"}, {"NUM", "1"}, {"DAT", "20251210"}, {"TYZ", "1"}, {"ROK", "2025"},
+             {"REK", "1"}, {"DOK", "FV/1"}, {"KWO", c.entry}});
+  if (HasFatalFailure()) return;
+  const std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + c.keys + "{VIEW}" + c.answer + "{VIEW}" + "{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}");
+  ASSERT_EQ(views.size(), 2u);
+  if (c.question) {
+    for (const char* text : {c.question, "Czy zapisać wpłatę?"})
+      EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
+  }
+  // Answered, no question stands: yes was written at once, not asked again.
+  EXPECT_EQ(views[c.question ? 1 : 0].find("Czy zapisać wpłatę?"), std::string::npos) << views[1];
+  if (c.kept) {
+    EXPECT_NE(views[1].find(c.kept), std::string::npos) << c.kept << "\n" << views[1];
+  }
+  OpenFirmHeaders();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  std::string kza = FieldText(Z5SPRZ.table, "KZA");
+  EXPECT_EQ(kza.erase(0, kza.find_first_not_of(' ')), c.kza);
+  EXPECT_EQ(FieldText(Z5SPRZ.table, "ZAP"), c.zap);
+  ASSERT_EQ(OpenZ5KASA(0), 0);
+  std::vector<std::string> cash;
+  for (long n = 1; n <= d4reccount(Z5KASA.table); n++) {
+    ASSERT_EQ(d4go(Z5KASA.table, n), 0);
+    std::string amount = FieldText(Z5KASA.table, "KWO");
+    if (!d4deleted(Z5KASA.table)) cash.push_back(amount.erase(0, amount.find_first_not_of(' ')));
+  }
+  d4close_all(&env->engine);
+  EXPECT_EQ(cash, std::vector<std::string>(c.cash.begin(), c.cash.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CashFormRoadTest, ::testing::ValuesIn(CASH_FORMS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 #ifdef ZELSAL_TEST_FAULTS
 // A KP typed by hand whose write the disk refuses once: the box says the

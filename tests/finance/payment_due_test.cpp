@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 
 #include "db/db_lock.h"
@@ -28,8 +29,9 @@ namespace {
 const Fields UNPAID_FV1 = {{"TYV", "1"}, {"PRE", "  FV"}, {"NRV", "1"}, {"PLA", "PRZELEW"}, {"TYB", "1"},
                         {"ZAP", "N"}, {"BRU", "63.90"}, {"DAW", "20261210"}, {"DPL", "20261224"}};
 
-// What the other workstation does to FV/1 meanwhile.
-enum class DoneElsewhere { NOTHING, PAID_WHOLE, PAID_PART, DELETED, AMOUNT_CHANGED, GATHERED };
+// What the other workstation does to FV/1 meanwhile (PAID_BY_HAND: 10.00
+// of its currency by Ctrl+P).
+enum class DoneElsewhere { NOTHING, PAID_WHOLE, PAID_PART, PAID_BY_HAND, DELETED, AMOUNT_CHANGED, GATHERED };
 
 class PaymentDueTest : public SalesTest {
  protected:
@@ -67,6 +69,10 @@ class PaymentDueTest : public SalesTest {
       if (what == DoneElsewhere::PAID_WHOLE || what == DoneElsewhere::PAID_PART) {
         PlatnoscKasowa r = Request(what == DoneElsewhere::PAID_WHOLE ? 63.90 : 30.00);
         _exit(ZapiszPlatnoscDokumentu(&r, PAYMENT_PASS_ON) == 0 ? 0 : 1);
+      }
+      if (what == DoneElsewhere::PAID_BY_HAND) {
+        EnteredPayment payment{SOURCE_SALES, 2026, 1, 10, "20261211", nullptr, nullptr, SettlementRequestOfDocument};
+        _exit(set_lock(headers, -1) == 0 && SaveEnteredPayment(payment) == 0 ? 0 : 1);
       }
       if (go_and_lock(headers, 1) != 0) _exit(1);
       if (what == DoneElsewhere::DELETED) d4delete(headers);
@@ -202,6 +208,104 @@ TEST_F(PaymentDueTest, APaymentEnteredByHandIsWeighedToo) {
   EXPECT_EQ(Figures(), "kasa: 30.00\nnaglowek: 30.00 N");
 }
 
+// The weighing by road, basis and currency: another workstation paid part
+// of FV/1 (63.90, or 100.00 EUR at 4.30) after the operator saw all of it
+// due. What is due now is asked about in PLN: off the header, its paid
+// amount at its rate; off the settlement entry the cash book's form picked
+// (in PLN already); a sales document without one off its header, whatever
+// the form saw. Answered Esc, nothing is written.
+enum class PaidBy { RECEIPT, CASH_FORM, BY_HAND };
+
+struct WeighingCase {
+  const char* name;
+  PaidBy road;
+  DueSeen::Basis basis;
+  bool euro;
+  bool settlementEntry;
+  DoneElsewhere meanwhile;
+  const char* box;
+  const char* figures;
+};
+
+constexpr const char* EURO_BOX = "Kwota wpłacana 430.00 przekracza kwotę należną 387.00.\nCzy zapisać wpłatę?";
+constexpr const char* TEN_BY_HAND = "kasa:\nnaglowek: 10.00 N";
+
+const WeighingCase WEIGHINGS[] = {
+    {"ReceiptInEuro", PaidBy::RECEIPT, DueSeen::HEADER, true, false, DoneElsewhere::PAID_BY_HAND, EURO_BOX,
+     TEN_BY_HAND},
+    {"ByHandInEuro", PaidBy::BY_HAND, DueSeen::HEADER, true, false, DoneElsewhere::PAID_BY_HAND, EURO_BOX,
+     TEN_BY_HAND},
+    {"CashFormWithoutSettlementEntry", PaidBy::CASH_FORM, DueSeen::SETTLEMENT, false, false, DoneElsewhere::PAID_PART,
+     "Kwota wpłacana 63.90 przekracza kwotę należną 33.90.\nCzy zapisać wpłatę?", "kasa: 30.00\nnaglowek: 30.00 N"},
+    {"CashFormBySettlementEntry", PaidBy::CASH_FORM, DueSeen::SETTLEMENT, false, true, DoneElsewhere::PAID_BY_HAND,
+     "Kwota wpłacana 63.90 przekracza kwotę należną 53.90.\nCzy zapisać wpłatę?", TEN_BY_HAND},
+    {"CashFormInEuroBySettlementEntry", PaidBy::CASH_FORM, DueSeen::SETTLEMENT, true, true,
+     DoneElsewhere::PAID_BY_HAND, EURO_BOX, TEN_BY_HAND},
+};
+
+void PrintTo(const WeighingCase& c, std::ostream* out) { *out << c.name; }
+
+class WeighedDueTest : public PaymentDueTest, public ::testing::WithParamInterface<WeighingCase> {
+ protected:
+  // FV/1 in euro, and its settlement entry, as the row has them.
+  void Seed() {
+    const WeighingCase& c = GetParam();
+    if (c.euro) {
+      SetFields(Z5SPRZ.table, {{"WAL", "EUR"}, {"KVA", "4.3"}, {"KKS", "4.3"}, {"BRU", "100"}});
+      ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
+      ASSERT_EQ(d4flush(Z5SPRZ.table), 0);
+    }
+    if (c.settlementEntry) {
+      PlatnoscKasowa due;
+      ASSERT_TRUE(SettlementRequestOfDocument(&due));
+      ASSERT_EQ(ZapiszRozliczenie(1, &due), 0);
+    }
+  }
+  // The whole amount as the road pays it, weighed against `seen`.
+  int Pay(DueSeen* seen) {
+    const WeighingCase& c = GetParam();
+    const double whole = c.euro ? 430 : 63.90;
+    if (c.road == PaidBy::RECEIPT) {
+      PlatnoscKasowa r = Request(whole);
+      return ZapiszPlatnoscDokumentu(&r, PAYMENT_PASS_ON, seen);
+    }
+    if (c.road == PaidBy::BY_HAND) {
+      EnteredPayment payment{SOURCE_SALES, 2026, 1, c.euro ? 100 : 63.90, "20261211", nullptr, nullptr,
+                             SettlementRequestOfDocument, seen};
+      if (set_lock(Z5SPRZ.table, -1) != 0) return -1;
+      int result = SaveEnteredPayment(payment);
+      d4unlock(Z5SPRZ.table);
+      return result;
+    }
+    DbTable* cash = Z5KASA.table;
+    if (d4append_start(cash, 0) != 0) return -1;
+    d4blank(cash);
+    SetFields(cash, {{"TYP", "1"}, {"TYZ", "1"}, {"ROK", "2026"}, {"REK", "1"}, {"KWO", PrintfQStr("%.2f", whole)},
+                     {"DAT", "20261211"}, {"DOK", "FV/1"}});
+    set_pass_inf(0, d4field(cash, "INF"));
+    return SaveCashEntry(0, nullptr, 0, seen);
+  }
+};
+
+TEST_P(WeighedDueTest, AsksWithWhatIsDueNowInPln) {
+  const WeighingCase& c = GetParam();
+  Seed();
+  if (HasFatalFailure()) return;
+  Elsewhere(c.meanwhile);
+  if (HasFatalFailure()) return;
+  Boxes();
+  DueFound found;
+  DueSeen seen{DueSeen::ASK, true, c.euro ? 430 : 63.90, c.basis, nullptr, &found};
+  EXPECT_EQ(Pay(&seen), PAYMENT_NOT_DUE);
+  EXPECT_EQ(Boxes(), "") << "told under the locks";
+  EXPECT_FALSE(AnswerDueFound(&seen));
+  EXPECT_EQ(Boxes(), c.box);
+  EXPECT_EQ(Figures(), c.figures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WeighedDueTest, ::testing::ValuesIn(WEIGHINGS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The road's own refusal is asked again of the header as the write reads
 // it under its locks, quietly, and told by the header so read once they
 // are let go: an advance invoice taken into a final invoice on another
@@ -295,8 +399,9 @@ INSTANTIATE_TEST_SUITE_P(Roads, BatchPaymentDueTest, ::testing::ValuesIn(BATCH_P
 // FZ/1, a purchase of 200.00 with its settlement entry, or of FK/1, a
 // correction paying back 12.30 (its settlement's " Wypłata "), written
 // after another workstation paid it back by a KW of its own, whole or in
-// part. Paid whole, none is due: the KW goes beyond that as much as one
-// paid in part meanwhile, and is asked about too.
+// part, or by Ctrl+P (no cash entry: its paid amount goes further than the
+// cash book). Paid whole, none is due: the KW goes beyond that as much as
+// one paid in part meanwhile, and is asked about too.
 enum class PaidOut { PURCHASE, CORRECTION };
 
 struct PayOutCase {
@@ -306,6 +411,7 @@ struct PayOutCase {
   int result;
   const char* box;
   const char* figures;
+  bool byHand = false;   // the other workstation's payment entered by hand instead
 };
 
 const PayOutCase PAY_OUTS[] = {
@@ -322,7 +428,15 @@ const PayOutCase PAY_OUTS[] = {
     {"CorrectionPaidBackWholeMeanwhile", PaidOut::CORRECTION, -12.30, PAYMENT_NOT_DUE,
      "Kwota wpłacana -12.30 przekracza kwotę należną 0.00.\nCzy zapisać wpłatę?",
      "kasa: -12.30\ndokument: -12.30 T\nrozliczenie: -12.30 R"},
+    {"CorrectionPaidBackPartMeanwhile", PaidOut::CORRECTION, -5, PAYMENT_NOT_DUE,
+     "Kwota wpłacana -12.30 przekracza kwotę należną -7.30.\nCzy zapisać wpłatę?",
+     "kasa: -5.00\ndokument: -5.00 N\nrozliczenie: -5.00 N"},
+    {"CorrectionPaidBackByHandMeanwhile", PaidOut::CORRECTION, -12.30, PAYMENT_NOT_DUE,
+     "Kwota wpłacana -12.30 przekracza kwotę należną 0.00.\nCzy zapisać wpłatę?",
+     "kasa:\ndokument: -12.30 T\nrozliczenie: -12.30 R", true},
 };
+
+void PrintTo(const PayOutCase& c, std::ostream* out) { *out << c.name; }
 
 class PayOutDueTest : public PaymentDueTest, public ::testing::WithParamInterface<PayOutCase> {
  protected:
@@ -371,13 +485,18 @@ class PayOutDueTest : public PaymentDueTest, public ::testing::WithParamInterfac
     set_pass_inf(0, d4field(cash, "INF"));
     return SaveCashEntry(0, nullptr, Purchase() ? TRANSFER_OPEN_ALL : 0, seen);
   }
-  void PaidOutElsewhere(double amount) {
+  void PaidOutElsewhere(double amount, bool byHand) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       d4close_all(&env->engine);
       if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0 || OpenZ5KASA(0) != 0 || d4go(Z5SPRZ.table, 2 - Purchase()) != 0)
         _exit(1);
+      if (byHand) {
+        EnteredPayment payment{SOURCE_SALES, 2026, 2, amount, "20261210", nullptr, nullptr,
+                               SettlementRequestOfDocument};
+        _exit(set_lock(Z5SPRZ.table, -1) == 0 && SaveEnteredPayment(payment) == 0 ? 0 : 1);
+      }
       _exit(PayOut(amount, nullptr) == 0 ? 0 : 1);
     }
     int status = 0;
@@ -415,7 +534,7 @@ TEST_P(PayOutDueTest, IsWeighedAgainstWhatIsLeftToPayOut) {
   const PayOutCase& c = GetParam();
   Seed();
   if (HasFatalFailure()) return;
-  if (c.meanwhile != 0) PaidOutElsewhere(c.meanwhile);
+  if (c.meanwhile != 0) PaidOutElsewhere(c.meanwhile, c.byHand);
   if (HasFatalFailure()) return;
   if (!Purchase()) {
     ASSERT_EQ(d4go(Z5SPRZ.table, 2), 0);

@@ -112,6 +112,24 @@ TEST_F(CashDocumentsTest, PaidDocumentsGetTheirEntryOnceOnly) {
   EXPECT_EQ(HeaderText(2, "ZAP"), "T");
 }
 
+// A document paid at the sale counts its whole amount paid in its header
+// (as its save records it): the batch books that payment by its entry all
+// the same, none of it having reached the cash book.
+TEST_F(CashDocumentsTest, DocumentsPaidAtTheSaleGetTheirEntries) {
+  ChangeRecord(Z5SPRZ.table, 1, {{"KZA", "123"}});
+  ChangeRecord(Z5SPRZ.table, 3, {{"KZA", "-50"}});
+  ChangeRecord(Z5SPRZ.table, 7, {{"KZA", "30"}});
+  EXPECT_EQ(Run("TT{ENTER}"), 4);
+  EXPECT_EQ(CashEntries(),
+            "1 G 0 20261215 1 123.00 1;"
+            "2 G 0 20261211 1 -50.00 3;"
+            "3 K 1 20261212 1 430.00 5;"
+            "1 G 0 20261214 2 30.00 7;");
+  EXPECT_EQ(HeaderText(1, "KZA"), "123.00");
+  EXPECT_EQ(HeaderText(3, "KZA"), "-50.00");
+  EXPECT_EQ(HeaderText(7, "KZA"), "30.00");
+}
+
 TEST_F(CashDocumentsTest, EscToTheFirstQuestionWritesNothing) {
   EXPECT_EQ(Run("{ESC}"), -1);
   EXPECT_EQ(d4reccount(Z5KASA.table), 0);

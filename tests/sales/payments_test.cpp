@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "db/db_lock.h"
+#include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "finance/payments.h"
 #include "platform/files.h"
@@ -24,6 +25,7 @@
 #include "tables/cash_tables.h"
 #include "tests/sales/sales_fixture.h"
 #include "tests/sales/write_kill.h"
+#include "tests/support/child_waits.h"
 
 namespace {
 
@@ -374,6 +376,68 @@ TEST_F(PaymentWindowTest, AdvanceInvoicePaymentSpreadsOverItsLines) {
   EXPECT_NE(seen.find("Faktura ma fakturę końcową."), std::string::npos) << seen;
   ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
   EXPECT_EQ(Text(Z5SPRZ.table, "KZA"), "123.00");
+}
+
+// Another workstation takes the advance invoice at record 1 into a final
+// invoice: F10 of a key script, while this one's payment window stands.
+Environment* gatheringEnv = nullptr;
+bool gatheredElsewhere = false;
+int GatheredElsewhere(int32_t, int32_t) {
+  pid_t child = fork();
+  if (child == 0) {
+    d4close_all(&gatheringEnv->engine);
+    if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0 || go_and_lock(Z5SPRZ.table, 1) != 0) _exit(1);
+    ToFieldCopyLongint(d4field(Z5SPRZ.table, "TYM"), 1);
+    _exit(d4write(Z5SPRZ.table, 1) == 0 && d4flush(Z5SPRZ.table) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  gatheredElsewhere = child > 0 && AwaitChildEnd(child, &status, "the other workstation to take the invoice") &&
+                      WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return 0;
+}
+
+// Taken into a final invoice after Ctrl+P's window opened, the advance
+// invoice is refused by the payment's write, which reads it under its
+// locks: told so, nothing paid.
+TEST_F(PaymentWindowTest, AnAdvanceInvoiceGatheredWhileItsWindowStandsIsNotPaid) {
+  AppendRecord(Z5SPRE.table, {{"REK", "1"}, {"ILO", "1"}, {"CBR", "123"}, {"VAS", "23"}, {"VAT", "1"}});
+  AppendRecord(Z5SPRZ.table,
+               {{"TYV", "11"}, {"TRY", "2"}, {"REC", "1"}, {"PLA", "PRZELEW"}, {"BRU", "123"}, {"DAW", "20261203"}});
+  ASSERT_EQ(d4flush(Z5SPRZ.table), 0);
+  gatheringEnv = env;
+  gatheredElsewhere = false;
+  g4set_key_to(KEY_F10, GatheredElsewhere);
+  HeadlessSetScript("123.{F10}{F2}{F9}{ENTER}");
+  wprowadz_platnosc(1);
+  g4set_key_to(KEY_F10, nullptr);
+  ASSERT_TRUE(gatheredElsewhere);
+  EXPECT_NE(seen.find("Faktura ma fakturę końcową."), std::string::npos) << seen;
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  EXPECT_EQ(Text(Z5SPRZ.table, "TYM"), "1");
+  EXPECT_EQ(Text(Z5SPRZ.table, "KZA"), "");
+  EXPECT_EQ(Settlements(), "");
+}
+
+// The payment after a printout is weighed by what the cash book holds for
+// the document, as its window offered it: 60.00 of 100.00 paid at the sale
+// with 40.00 booked already. The 70.00 typed over it is booked as typed,
+// not asked about against the whole 100.00.
+TEST_F(PaymentWindowTest, ThePaymentAfterThePrintoutIsWeighedByWhatTheCashBookHolds) {
+  salesOptions.printKp = 'T';
+  AppendRecord(Z5SPRZ.table, {{"TYV", "1"}, {"PLA", "GOTÓWKA"}, {"BRU", "100"}, {"KZA", "100"}, {"ZAP", "T"},
+                              {"DAW", "20261203"}});
+  HeadlessSetScript("40.{F2}{ESC}");
+  platnosc_po_wydruku();
+  ASSERT_EQ(CashEntries(), "1 G 0 20261203 1 40.00 1;");
+  seen.clear();
+  HeadlessSetScript("{F9}70.{F2}{F9}{ESC}{ESC}");
+  platnosc_po_wydruku();
+  EXPECT_NE(seen.find("╠ kwota wpłacana....       60.00                 ╣"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("Czy zapisać wpłatę?"), std::string::npos) << seen;
+  EXPECT_EQ(CashEntries(), "1 G 0 20261203 1 40.00 1;1 G 0 20261203 2 70.00 1;");
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  EXPECT_EQ(Text(Z5SPRZ.table, "KZA"), "110.00");
+  EXPECT_EQ(Text(Z5SPRZ.table, "ZAP"), "T");
 }
 
 TEST_F(PaymentWindowTest, BankStatementWithoutBankIsRefusedInTheCashBook) {
