@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "db/db_index.h"
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/expr.h"
 #include "db/mdx_layout.h"
@@ -403,6 +404,8 @@ void BookkeepingSeeds() {
   ExchangeFirm(exchange);
   Need(OpenZ5PAWL() == 0, "the own firm");
   if (Z5PAWL.table) {
+    // Read under its lock, as every writer of a record reads it.
+    Need(d4lock(Z5PAWL.table, 1) == 0 && d4go(Z5PAWL.table, 1) == 0, "reading the own firm's record");
     f4assign(d4field(Z5PAWL.table, "NA1"), "Firma ABC");
     f4assign(d4field(Z5PAWL.table, "SKN"), "ABC");
     f4assign(d4field(Z5PAWL.table, "NIP"), "526-000-12-34");
