@@ -2,12 +2,16 @@
 // a cut copy or another program may leave it: the input is the journal's
 // bytes. Every entry read must be whole or marked damaged, a claimed one
 // must read as it did, and damage that names no line, once discarded, must
-// leave its slot free under a new generation. The input's bytes also make a
-// change that a fresh journal must give back exactly.
+// leave its slot free under a new generation. The input also draws a change
+// for a fresh journal, which must give it back exactly when it names its
+// goods and line, and read it as the rest otherwise.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/stock_journal.h"
@@ -98,17 +102,14 @@ void ClaimAll(const std::string& goods) {
   CheckGeneration(journal);
 }
 
-// The input's bytes in turn, zeros once they run out.
-class Bytes {
+// Draws made from the whole input, so that every input, however little it
+// differs from another, begins a change of its own.
+class Draws {
  public:
-  Bytes(const uint8_t* data, size_t size) : at(data), end(data + size) {}
-  unsigned Byte() { return at < end ? *at++ : 0; }
-  // `count` bytes, the first the highest.
-  uint32_t Word(int count) {
-    uint32_t word = 0;
-    for (int i = 0; i < count; i++) word = word << 8 | Byte();
-    return word;
-  }
+  Draws(const uint8_t* data, size_t size)
+      : random(std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(data), size))) {}
+  unsigned Byte() { return random() & 0xFF; }
+  uint32_t Word() { return static_cast<uint32_t>(random()); }
   std::string Text(size_t most) {
     std::string text;
     for (size_t n = Byte() % (most + 1); n > 0; n--) text += static_cast<char>(Byte());
@@ -116,24 +117,24 @@ class Bytes {
   }
 
  private:
-  const uint8_t* at;
-  const uint8_t* end;
+  std::mt19937 random;
 };
 
-// A change of the input's fields, each within its width but not always one
-// the stock update would make (empty, blank at the end, a record of none or
-// of ten digits): its line's images always fit.
-StockInFlight ChangeFrom(Bytes& bytes) {
+// A change drawn, its fields within their widths but not always one the
+// stock update would make (empty, blank at the end, a record of none, below
+// none or of ten digits); its line's images always fit.
+StockInFlight ChangeFrom(Draws& draws) {
   StockInFlight change;
-  change.code = bytes.Text(32);
-  change.before = bytes.Text(24);
-  change.after = bytes.Text(24);
-  change.owner = bytes.Text(64);
-  change.record = static_cast<int32_t>(bytes.Word(4));
-  const size_t image = 1 + bytes.Word(2) % 2048;
-  change.flagAt = static_cast<int>(bytes.Word(2) % image);
+  change.code = draws.Text(32);
+  change.before = draws.Text(24);
+  change.after = draws.Text(24);
+  change.owner = draws.Text(64);
+  // Of every magnitude, 0 and -1 among them.
+  change.record = static_cast<int32_t>(draws.Word()) >> (draws.Byte() % 32);
+  const size_t image = 1 + draws.Word() % 2048;
+  change.flagAt = static_cast<int>(draws.Word() % image);
   for (std::string* line : {&change.ownerBefore, &change.ownerAfter})
-    for (size_t i = 0; i < image; i++) *line += static_cast<char>(bytes.Byte());
+    for (size_t i = 0; i < image; i++) *line += static_cast<char>(draws.Byte());
   change.flagBefore = change.ownerBefore[change.flagAt];
   change.flagAfter = change.ownerAfter[change.flagAt];
   return change;
@@ -152,8 +153,8 @@ bool GivenBackWhole(const StockInFlight& change) {
 // line reads back exactly and ends leaving nothing; any other is left as a
 // workstation cut off leaves it, for another journal to claim and discard.
 void RoundTrip(const uint8_t* data, size_t size) {
-  Bytes bytes(data, size);
-  StockInFlight change = ChangeFrom(bytes);
+  Draws draws(data, size);
+  StockInFlight change = ChangeFrom(draws);
   change.slot = 1;
   const std::string goods = FuzzWorkDir() + "NOWE.DBF";
   {
