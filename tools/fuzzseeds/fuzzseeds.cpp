@@ -1,8 +1,8 @@
 // Writes the seed corpora of the fuzz targets from the project's own writers
 // (table and index creation, the XML writer, the packer of file sets, the
 // registry writer, the library's message table, the generated help files,
-// the graphic renderer's PCL, the page spool's archives), plus the inputs
-// that once stopped the program. The printer fonts come from
+// the graphic renderer's PCL, the page spool's archives, the stock journal),
+// plus the inputs that once stopped the program. The printer fonts come from
 // tools/printfonts (copied into fuzz/corpus/print_font by hand). Usage:
 //   fuzzseeds <corpus folder> <ZELM.IND> <ZELM.HLP>
 // Run with the clock fixed, so the same sources give the same seeds.
@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "db/db_index.h"
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/expr.h"
 #include "db/mdx_layout.h"
+#include "db/table_journal.h"
 #include "env/memory.h"
 #include "env/messages.h"
 #include "fuzz/fuzz_support.h"
@@ -33,6 +35,7 @@
 #include "print/tabu_table.h"
 #include "print/tabulogram.h"
 #include "app/program_messages.h"
+#include "app/stock_journal.h"
 #include "env/paths.h"
 #include "env/session/environment.h"
 #include "finance/bookkeeping_exchange.h"
@@ -401,6 +404,8 @@ void BookkeepingSeeds() {
   ExchangeFirm(exchange);
   Need(OpenZ5PAWL() == 0, "the own firm");
   if (Z5PAWL.table) {
+    // Read under its lock, as every writer of a record reads it.
+    Need(d4lock(Z5PAWL.table, 1) == 0 && d4go(Z5PAWL.table, 1) == 0, "reading the own firm's record");
     f4assign(d4field(Z5PAWL.table, "NA1"), "Firma ABC");
     f4assign(d4field(Z5PAWL.table, "SKN"), "ABC");
     f4assign(d4field(Z5PAWL.table, "NIP"), "526-000-12-34");
@@ -480,6 +485,35 @@ void ErrorLogSeeds() {
   Seed("error_log_file", "table.dbf", Work("FIX.DBF"));
 }
 
+// A sale's change of stock left in the journal by a workstation cut off
+// before it ended it: the journal whole, its line's images cut, its entry's
+// header cut, and the journal emptied. The journal's generation is random,
+// so those sixteen bytes differ from one writing to the next.
+void StockJournalSeeds() {
+  FuzzClearWorkDir();
+  const std::string goods = FuzzWorkDir() + "Z5TOWA26.DBF";
+  StockInFlight change;
+  change.code = "T1";
+  change.before = "10.0000";
+  change.after = "7.0000";
+  change.owner = "Z5SPRE26.DBF";
+  change.record = 12;
+  change.flagAt = 3;
+  change.ownerBefore = " 12N  T1      3.0000";
+  change.ownerAfter = " 12T  T1      3.0000";
+  {
+    StockJournal journal(goods.c_str());
+    Need(journal.Begin(change) == 0, "a change in the stock journal");
+  }
+  const std::string whole = FuzzReadFile(db_journal_of(goods));
+  const size_t entry = 8192, header = 256;
+  Need(whole.size() == entry + header + 2 * change.ownerBefore.size(), "the stock journal's size");
+  Seed("stock_journal", "one-change.stk", whole);
+  Seed("stock_journal", "images-cut.stk", whole.substr(0, entry + header + change.ownerBefore.size()));
+  Seed("stock_journal", "header-cut.stk", whole.substr(0, entry + header / 2));
+  Seed("stock_journal", "emptied.stk", "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -505,5 +539,6 @@ int main(int argc, char** argv) {
   WarehouseSeeds();
   BookkeepingSeeds();
   SalesExchangeSeeds();
+  StockJournalSeeds();
   return g_failures == 0 ? 0 : 1;
 }
