@@ -200,7 +200,9 @@ void SavePrintSettings(DbTable* table, const char* reportCode) {
   } else if (found > 0 && d4append_start(Z5TABW.table, 0) == 0) {
     d4blank(Z5TABW.table);
     f4assign_n(Z5TABW.wer, key.data(), TABU_WER_LEN);
-    if (table) f4assign_n(Z5TABW.baz, key.data() + TABU_WER_LEN, TABU_BAZ_LEN);
+    // The record's name as the key has it: a running tabulogram's names it
+    // even without a table, and the next load seeks it there.
+    f4assign_n(Z5TABW.baz, key.data() + TABU_WER_LEN, TABU_BAZ_LEN);
     f4assign_n(Z5TABW.pol, key.data() + TABU_WER_LEN + TABU_BAZ_LEN, TABU_POL_LEN);
     WriteRecord();
     d4append(Z5TABW.table);

@@ -8,11 +8,16 @@
 #include "platform/program_dir.h"
 #include "print/char_output.h"
 #include "print/printer.h"
+#include "print/tabu_run.h"
 #include "tests/support/no_print_queue.h"
 #include "tests/ui/ui_fixture.h"
 
+// As a fresh process has them: a test whose key script ran out inside a
+// tabulogram or its export leaves that run's settings name in force, and the
+// next test's settings would be stored under it.
 inline void ResetPrinterState() {
   Printer = PrinterDefaults();
+  TabuRun = TabuRunState{};
   PrintJobState = PrintJob{};
   BuildModeList(0);
 }

@@ -4,6 +4,7 @@
 #include "db/dbf_records.h"
 #include "print/settings_dialog.h"
 #include "platform/files.h"
+#include "print/tabu_run.h"
 #include "print/tabu_table.h"
 #include "tests/print/print_fixture.h"
 
@@ -108,6 +109,28 @@ TEST_F(SettingsTest, ReportsAndTablesKeepTheirOwnRecords) {
   ASSERT_EQ(open_tabu(0), 0);
   ASSERT_EQ(d4seek(Z5TABW.table, "SUMKONTR       PARAMETR"), 0);
   close_tabu();
+}
+
+TEST_F(SettingsTest, ARunningTabulogramsNameKeysTheRecordWithoutATable) {
+  Printer.copies = 2;
+  SavePrintSettings(nullptr, "TAB");
+  SetTabuSettingsName(nullptr, "ZESTAW");
+  Printer.copies = 6;
+  SavePrintSettings(nullptr, "TAB");
+  ResetPrinterState();
+  SetTabuSettingsName(nullptr, "ZESTAW");
+  LoadPrintSettings(nullptr, "TAB");
+  EXPECT_EQ(Printer.copies, 6);
+  // Saved again under the name: over its own record, not a third beside it.
+  SavePrintSettings(nullptr, "TAB");
+  ASSERT_EQ(open_tabu(0), 0);
+  EXPECT_EQ(d4reccount(Z5TABW.table), 2);
+  ASSERT_EQ(d4seek(Z5TABW.table, "TABZESTAW      PARAMETR"), 0);
+  EXPECT_EQ(std::string(f4ptr(Z5TABW.baz), f4len(Z5TABW.baz)), "ZESTAW      ");
+  close_tabu();
+  SetTabuSettingsName(nullptr, nullptr);
+  LoadPrintSettings(nullptr, "TAB");
+  EXPECT_EQ(Printer.copies, 2);
 }
 
 TEST_F(SettingsTest, StoredValuesAreClampedOnLoad) {
