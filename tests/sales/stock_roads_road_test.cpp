@@ -651,8 +651,8 @@ struct Answered {
   size_t road;
   Refused refused;
   const char* answer;
-  // What each stop of A's run shows (AnswerViews), A's documents left and
-  // KAWA250's stock (-1: not in the catalogue).
+  // What each stop of A's run shows (as Box names it), A's documents left
+  // and KAWA250's stock (-1: not in the catalogue).
   const char* boxes;
   const char* documents;
   double stock;
@@ -680,7 +680,8 @@ const Answered ANSWERED[] = {
     // Nothing of the goods to give back: going on deletes the line.
     {"DeletedLineNoGoodsGoOn", DELETED_LINE, Refused::NO_GOODS, GO_ON, "stock question - - - -", "[FV/1:]", -1},
     {"DeletedLineNoGoodsNo", DELETED_LINE, Refused::NO_GOODS, NO, "stock question pause - - -", FV1_HOLDS, -1},
-    // The change to 5 is not stored: the line as the deletion's leave it.
+    // The change to 5 is not stored: the line left as the deletion's rows
+    // leave it.
     {"ChangedLineGoodsRefusedGoOn", CHANGED_LINE, Refused::GOODS_WRITE, GO_ON, GOODS_REFUSED_GO_ON, FV1_HOLDS, 7},
     {"ChangedLineGoodsRefusedNo", CHANGED_LINE, Refused::GOODS_WRITE, NO, GOODS_REFUSED_NO, FV1_HOLDS, 7},
     {"ChangedLineLineRefusedGoOn", CHANGED_LINE, Refused::LINE_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_NOTHING, 10},
