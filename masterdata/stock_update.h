@@ -47,7 +47,9 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
 // or changed). True when the goods and the line were written, or when the
 // goods are no longer in the catalogue (nothing of theirs to give back);
 // false after a refused write, whatever the operator answered, which would
-// leave the quantity out of stock for good.
+// leave the quantity out of stock for good. A take is judged the same: a
+// line left holding nothing of goods that are there would keep its
+// document without its stock.
 bool GaveBack(const char* code, int result, int written);
 
 // Before the flags of `lines` are read to move stock by them: every change

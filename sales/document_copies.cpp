@@ -130,18 +130,23 @@ void CorrectionLine(DbTable* l) {
 }
 
 // Takes the quantity of a goods line, the current one, out of stock, the
-// line saying it holds it in the same step; 1 when both were written, -1
-// when the operator stopped or the change was left to be settled.
+// line saying it holds it in the same step; 1 when both were written, 0
+// when there was nothing to take (no quantity, or goods gone from the
+// catalogue and the operator went on), -1 when the take did not stand:
+// the operator stopped, or went on past a refusal, which would keep the
+// copy holding nothing of goods that are there, or the change was left to
+// be settled.
 int TakeStock(DbTable* l) {
   if (c4atoi(f4ptr(F(l, "ZRP")), static_cast<int>(f4len(F(l, "ZRP")))) != 1) return 0;
+  const double quantity = f4double(F(l, "ILO"));
+  if (quantity == 0) return 0;
   std::string code = FldQStr(F(l, "KOT"), 1);
   std::string name = FldQStr(F(l, "NA1"), 1);
   int written = 0;
   const StockHolder holder{l, "STA", 'T'};
-  if (aktualizuj_ilosc(code.c_str(), name.c_str(), f4double(F(l, "ILO")), 1, &written, &holder) != 0 ||
-      written == STOCK_LEFT)
-    return -1;
-  return written;
+  int result = aktualizuj_ilosc(code.c_str(), name.c_str(), quantity, 1, &written, &holder);
+  // A line may stand holding nothing on the terms a given-back one may.
+  return GaveBack(code.c_str(), result, written) ? written : -1;
 }
 
 // With standard numbers taken at save time the number comes now, under the

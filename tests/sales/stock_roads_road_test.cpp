@@ -636,6 +636,156 @@ TEST_P(StockRoadRefusalTest, AStepRefusedFromEachStockWriteOnLeavesTheStockAsThe
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadRefusalTest, ::testing::ValuesIn(EveryStockWrite()), CutName);
+
+// The roads that still ask "Czy kontynuować operację ?" after a refused
+// give-back or take, answered either way ("t" goes on, Esc does not). A
+// line's give-back or a copy's take that did not stand is never counted as
+// done: the line stays with what it holds, the copy goes back.
+enum class Refused {
+  GOODS_WRITE,   // the goods' write alone: they stand as they were
+  LINE_WRITE,    // the line's write and the put-backs after it: the change left to the journal
+  NO_GOODS       // nothing refused, the goods gone from the catalogue: nothing to move
+};
+struct Answered {
+  const char* name;
+  size_t road;
+  Refused refused;
+  const char* answer;
+  // What each stop of A's run shows (as Box names it), A's documents left
+  // and KAWA250's stock (-1: not in the catalogue).
+  const char* boxes;
+  const char* documents;
+  double stock;
+};
+void PrintTo(const Answered& a, std::ostream* out) { *out << a.name; }
+constexpr size_t DELETED_LINE = 4, COPY = 5;
+constexpr const char* GO_ON = "t";
+constexpr const char* NO = "{ESC}";
+constexpr const char* FV1_HOLDS = "[FV/1: 3.0000 T]";
+constexpr const char* FV1_NOTHING = "[FV/1: 3.0000 N]";
+// The boxes of a line's give-back asked, then the stock report's pause
+// where the answer is no.
+constexpr const char* GOODS_REFUSED_GO_ON = "disk:Z5TOWA25.DBF stock question - - - -";
+constexpr const char* GOODS_REFUSED_NO = "disk:Z5TOWA25.DBF stock question pause - - -";
+constexpr const char* LINE_REFUSED_GO_ON = "disk:Z5SPRE25.DBF stock question - - - -";
+constexpr const char* LINE_REFUSED_NO = "disk:Z5SPRE25.DBF stock question pause - - -";
+const Answered ANSWERED[] = {
+    // The line stays holding its stock, whatever the answer.
+    {"DeletedLineGoodsRefusedGoOn", DELETED_LINE, Refused::GOODS_WRITE, GO_ON, GOODS_REFUSED_GO_ON, FV1_HOLDS, 7},
+    {"DeletedLineGoodsRefusedNo", DELETED_LINE, Refused::GOODS_WRITE, NO, GOODS_REFUSED_NO, FV1_HOLDS, 7},
+    // The goods were written: the journal gives their stock back to the
+    // line, which stays holding nothing.
+    {"DeletedLineLineRefusedGoOn", DELETED_LINE, Refused::LINE_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_NOTHING, 10},
+    {"DeletedLineLineRefusedNo", DELETED_LINE, Refused::LINE_WRITE, NO, LINE_REFUSED_NO, FV1_NOTHING, 10},
+    // Nothing of the goods to give back: going on deletes the line.
+    {"DeletedLineNoGoodsGoOn", DELETED_LINE, Refused::NO_GOODS, GO_ON, "stock question - - - -", "[FV/1:]", -1},
+    {"DeletedLineNoGoodsNo", DELETED_LINE, Refused::NO_GOODS, NO, "stock question pause - - -", FV1_HOLDS, -1},
+    // The change to 5 is not stored: the line left as the deletion's rows
+    // leave it.
+    {"ChangedLineGoodsRefusedGoOn", CHANGED_LINE, Refused::GOODS_WRITE, GO_ON, GOODS_REFUSED_GO_ON, FV1_HOLDS, 7},
+    {"ChangedLineGoodsRefusedNo", CHANGED_LINE, Refused::GOODS_WRITE, NO, GOODS_REFUSED_NO, FV1_HOLDS, 7},
+    {"ChangedLineLineRefusedGoOn", CHANGED_LINE, Refused::LINE_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_NOTHING, 10},
+    {"ChangedLineLineRefusedNo", CHANGED_LINE, Refused::LINE_WRITE, NO, LINE_REFUSED_NO, FV1_NOTHING, 10},
+    // The copy goes back, told; where its goods were written, their
+    // stock's way back shown in a report of its own first.
+    {"CopyGoodsRefusedGoOn", COPY, Refused::GOODS_WRITE, GO_ON, "disk:Z5TOWA25.DBF stock question pause withdrawn - -",
+     FV1_HOLDS, 7},
+    {"CopyGoodsRefusedNo", COPY, Refused::GOODS_WRITE, NO, "disk:Z5TOWA25.DBF stock question pause withdrawn - -",
+     FV1_HOLDS, 7},
+    {"CopyLineRefusedGoOn", COPY, Refused::LINE_WRITE, GO_ON,
+     "disk:Z5SPRE25.DBF stock question pause pause withdrawn -", FV1_HOLDS, 7},
+    {"CopyLineRefusedNo", COPY, Refused::LINE_WRITE, NO, "disk:Z5SPRE25.DBF stock question pause pause withdrawn -",
+     FV1_HOLDS, 7},
+    // Nothing of the goods to take: going on keeps the copy, its line
+    // holding nothing.
+    {"CopyNoGoodsGoOn", COPY, Refused::NO_GOODS, GO_ON, "stock question pause - - -",
+     "[FV/1: 3.0000 T][FV/2: 3.0000 N]", -1},
+    {"CopyNoGoodsNo", COPY, Refused::NO_GOODS, NO, "stock question pause withdrawn - -", FV1_HOLDS, -1},
+};
+
+class StockRefusalAnswerTest : public StockRoadStepTest, public ::testing::WithParamInterface<Answered> {
+ protected:
+  size_t RoadIndex() const override { return GetParam().road; }
+
+  // The step's first write of `file` after its first of the journal (from 1).
+  static size_t FirstAfterJournal(const std::vector<Write>& step, const std::string& file) {
+    bool journal = false;
+    for (size_t k = 0; k < step.size(); k++) {
+      journal = journal || step[k].file == stock_roads::JOURNAL;
+      if (journal && step[k].file == file) return k + 1;
+    }
+    return 0;
+  }
+  // KAWA250 renamed in the catalogue: its lines' code is found no more.
+  void RemoveGoodsCode() {
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    ASSERT_EQ(change_locked(Z5TOWA.table, 1, [] { f4assign(d4field(Z5TOWA.table, "KOD"), "HERBATA"); }), 0);
+    d4close_all(&env->engine);
+  }
+  // What a stop shows: the disk's refusal with the file it names, the
+  // stock's failure, the question, the copy taken back, the stock
+  // report's pause, or none of these ("-").
+  static std::string Box(const std::string& view) {
+    if (Shows(view, "Brak miejsca na dysku."))
+      for (const char* file : {"Z5TOWA25.DBF", "Z5SPRE25.DBF"})
+        if (Shows(view, file)) return std::string("disk:") + file;
+    static const std::pair<const char*, const char*> BOXES[] = {
+        {"Nie zaktualizowano stanu ilościowego !", "stock"},
+        {"Czy kontynuować operację ?", "question"},
+        {"Kopia dokumentu nie została zapisana i została wycofana.", "withdrawn"},
+        {"Naciśnij dowolny klawisz...", "pause"}};
+    for (const auto& [text, box] : BOXES)
+      if (Shows(view, text)) return box;
+    return "-";
+  }
+};
+
+// A's step refused as the row says, its boxes each seen and passed, the
+// question answered as the row says, and four more stops seen on the way
+// out; then A's documents and the stock as any reader settles them.
+TEST_P(StockRefusalAnswerTest, AnAnswerToARefusedStepNeverCountsWhatWasNotMovedAsDone) {
+  const Answered& c = GetParam();
+  std::vector<long> places;
+  const std::vector<Write> step = Start(&places);
+  if (HasFatalFailure() || step.empty()) return;
+  std::string keys = std::string(LOGO) + road().step;
+  keys.erase(keys.find(WATCH_SIGN), std::string(WATCH_SIGN).size());
+  PutFirmBack();
+  std::string boxes = "{VIEW}{HOME}{VIEW}{HOME}{VIEW}";
+  switch (c.refused) {
+    case Refused::GOODS_WRITE:
+    case Refused::LINE_WRITE: {
+      const bool goods = c.refused == Refused::GOODS_WRITE;
+      const size_t k = FirstAfterJournal(step, std::string(goods ? stock_roads::GOODS_FILES : "Z5SPRE25.") + "DBF");
+      ASSERT_GT(k, 0u);
+      environment = FullFrom(step[k - 1], goods ? 1 : 4);
+      break;
+    }
+    case Refused::NO_GOODS:
+      RemoveGoodsCode();
+      if (HasFatalFailure()) return;
+      boxes = "{VIEW}{HOME}{VIEW}";
+      break;
+  }
+  const Stopped a = RunStopping(keys + boxes + c.answer + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}" + OUT + "z");
+  environment.clear();
+  EXPECT_EQ(a.exit, 0) << ReadFile(dir + "out.txt") << Text(a.screen);
+  std::string seen, shown;
+  for (const std::string& view : a.views) {
+    seen += (seen.empty() ? "" : " ") + Box(view);
+    shown += Text(view) + "\n";
+  }
+  EXPECT_EQ(seen, c.boxes) << shown;
+  const stock_roads::Standing now = Stands();
+  EXPECT_EQ(now.aDocuments, c.documents) << shown;
+  EXPECT_EQ(now.stock, c.stock) << now.aDocuments;
+  EXPECT_EQ(EngineErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, StockRefusalAnswerTest, ::testing::ValuesIn(ANSWERED),
+                         [](const ::testing::TestParamInfo<Answered>& info) { return std::string(info.param.name); });
 #endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace
