@@ -222,6 +222,30 @@ StockRefusal WriteRefusal(DbEngine* engine) {
 
 std::string StockOwnerName(DbTable* lines) { return FileName(lines->file.name); }
 
+bool StockJournalHoldsAny(const char* goodsFile, const std::string& owner) {
+  const std::string path = u4name_with_ext(goodsFile, DB_JOURNAL_EXTENSION, 1);
+  PlatFile file = PLAT_NO_FILE;
+  PlatResult opened = PlatFileOpen(EnvToDiskPath(path.c_str()).c_str(), PLAT_READ, PLAT_OPEN_EXISTING, &file);
+  if (opened == PLAT_NOT_FOUND) return false;
+  if (opened != PLAT_OK) return true;
+  uint64_t length = 0;
+  std::vector<char> bytes;
+  size_t got = 0;
+  bool read = PlatFileLength(file, &length) == PLAT_OK;
+  if (read && length > EntryAt(FIRST_SLOT)) {
+    bytes.resize(static_cast<size_t>(length));
+    read = PlatFileRead(file, 0, bytes.data(), bytes.size(), &got) == PLAT_OK;
+  }
+  PlatFileClose(file);
+  if (!read) return true;
+  for (size_t at = EntryAt(FIRST_SLOT); at < got; at += ENTRY_SIZE) {
+    StockInFlight change;
+    Slot slot = Parse(static_cast<int>(at / ENTRY_SIZE), bytes.data() + at, std::min<size_t>(ENTRY_SIZE, got - at), &change);
+    if (slot == Slot::DAMAGED || (slot == Slot::ENTRY && change.owner == owner)) return true;
+  }
+  return false;
+}
+
 std::string StockJournalName(const char* goodsFile) {
   return FileName(u4name_with_ext(goodsFile, DB_JOURNAL_EXTENSION, 1).c_str());
 }

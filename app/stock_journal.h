@@ -125,6 +125,10 @@ class StockJournal {
 // `goodsFile` (an engine name), read without making it: "" when there is
 // none or it has none yet. A document's work keeps it when it begins.
 std::string StockJournalGeneration(const char* goodsFile);
+// Whether that journal, read without making it, holds a change of a line
+// of `owner` (StockOwnerName) or damage: what is worth opening the goods
+// for. True when it cannot be read.
+bool StockJournalHoldsAny(const char* goodsFile, const std::string& owner);
 // That journal's file name without its folder, upper case.
 std::string StockJournalName(const char* goodsFile);
 

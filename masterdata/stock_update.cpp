@@ -558,6 +558,12 @@ void TellUnsettled(const StockRefusal& why) {
 
 }  // namespace
 
+int SettleStockLeftWith(DbTable* lines) {
+  // Nothing left with this table's lines: the goods are not opened for it.
+  if (!goodsHeld && !StockJournalHoldsAny(Z5TOWAName().c_str(), StockOwnerName(lines))) return 0;
+  return SettleStockOf(lines);
+}
+
 int SettleStockOf(DbTable* lines, long record) {
   int opened = OpenGoods();
   // No goods: no stock was ever moved.

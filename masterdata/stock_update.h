@@ -61,6 +61,10 @@ bool GaveBack(const char* code, int result, int written);
 // again. 0; -1 when one could not be settled: the flags are not to be
 // trusted then.
 int SettleStockOf(DbTable* lines, long record = 0);
+// At a register's opening: what a workstation cut off left in flight with
+// the lines of `lines` settled as SettleStockOf settles it, the goods
+// opened only when the journal holds some. 0 or -1 as there.
+int SettleStockLeftWith(DbTable* lines);
 
 // The generation of the working year's goods' stock journal
 // (app/stock_journal.h), read without making it, and the journal's file

@@ -936,6 +936,9 @@ int RunRegister(const StronaMagazynu* side) {
     if (alloc_schowek_adresu() == 0) {
       set_fun_help("F2", Sys("Podgląd"), 2);
       set_fun_help("F3", "Pozycje", 3);
+      // What a workstation cut off left in flight with this side's lines
+      // settled now, each line given the record that goes with it.
+      SettleStockLeftWith(LinesTable());
       DbTable* t = Headers();
       long last = d4bottom(t) == 0 && !d4eof(t) ? d4recno(t) : 0;
       result = zrob_browse(0, FORM_LINES, last);

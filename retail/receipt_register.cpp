@@ -21,6 +21,7 @@
 #include "env/messages.h"
 #include "env/session/field_text.h"
 #include "jpk/jpk_fakt_export.h"
+#include "masterdata/stock_update.h"
 #include "print/tabulogram.h"
 #include "retail/position_register.h"
 #include "retail/receipt_filters.h"
@@ -380,6 +381,9 @@ int RunRegister() {
   if (allocate_browse(&browse, Z5PARA.table, Z5PARA.tag[TAG_DATE], c->columns, c->menus[0]) == 0) {
     Settings(browse, *c);
     HelpLine();
+    // What a workstation cut off left in flight with the receipts'
+    // positions settled now, each position given the record that goes with it.
+    SettleStockLeftWith(Z5PARE.table);
     DbTable* t = Z5PARA.table;
     long last = d4bottom(t) == 0 && !d4eof(t) ? d4recno(t) : 0;
     result = zrob_browse(0, FORM_LINES, last);

@@ -13,6 +13,7 @@
 #include "env/services.h"
 #include "env/session/environment.h"
 #include "masterdata/address_clipboard.h"
+#include "masterdata/stock_update.h"
 #include "sales/currency_view.h"
 #include "sales/cut_headers.h"
 #include "sales/document_header.h"
@@ -145,6 +146,9 @@ int rejestr_sprzedazy(int rejestr) {
       Settings(browse, *definition, rejestr);
       RemoveInterruptedEntries();
       RemoveLinesOfCutHeaders();
+      // What a workstation cut off left in flight with this register's lines
+      // settled now, each line given the record that goes with it.
+      SettleStockLeftWith(Z5SPRE.table);
       if (WorkingYear() >= 2024)
         definiuj_filtry_rejestru_2024(rejestr);
       else

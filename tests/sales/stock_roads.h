@@ -162,13 +162,16 @@ class StockRoadTest : public WatchedSalesRoadTest {
   // The firm as it stands (stock_roads::Standing), its lines' flags read
   // as any reader of them reads them: a change left in flight settled
   // first. Lines of deleted headers stand no more.
-  stock_roads::Standing Stands() {
+  // With `settle` false the flags are read as stored.
+  stock_roads::Standing Stands(bool settle = true) {
     stock_roads::Standing out;
     OpenFirmRegister();
     if (HasFatalFailure()) return out;
-    EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+    if (settle) {
+      EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+    }
     const bool warehouse = OpenZ5MAPE(OPEN_DBF_MUST_EXIST) == 0;
-    if (warehouse) {
+    if (warehouse && settle) {
       EXPECT_EQ(SettleStockOf(Z5MAPE.table), 0);
     }
     EXPECT_EQ(OpenZ5TOWA(0), 0);
@@ -196,7 +199,7 @@ class StockRoadTest : public WatchedSalesRoadTest {
     }
     // A receipt's positions holding their stock took it out.
     const bool retail = OpenZ5PARE(OPEN_DBF_MUST_EXIST) == 0;
-    if (retail) {
+    if (retail && settle) {
       EXPECT_EQ(SettleStockOf(Z5PARE.table), 0);
     }
     if (retail && OpenZ5PARA(OPEN_DBF_MUST_EXIST) == 0) {

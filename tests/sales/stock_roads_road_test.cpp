@@ -400,10 +400,20 @@ class StockRoadStepTest : public StockRoadTest {
   // the road says; refused (0), they hold what their flags say.
   void ExpectSettled(const char* quantity, size_t killed) {
     const bool then = !road().then.empty();
+    const double sold = std::stod(quantity);
+    std::string shown;
+    if (then) {
+      // The opening alone settles what A left: every stored flag then says
+      // what its goods hold, before A's own next step reads any.
+      for (const std::string& view : RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES + OUT))
+        shown += Text(view) + "\n";
+      const stock_roads::Standing opened = Stands(false);
+      EXPECT_EQ(opened.stock, stock_roads::UNHELD - sold - opened.heldByA)
+          << "as stored after the opening: " << opened.aDocuments;
+    }
     const std::vector<std::string> views = RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES +
                                                       (then ? road().then + "{VIEW}" : "") + OUT);
     ASSERT_EQ(views.size(), static_cast<size_t>(stock_roads::OPENING_VIEWS + then));
-    std::string shown;
     for (const std::string& view : views) shown += Text(view) + "\n";
     const bool marked = killed > 0 && road().told && killed >= road().marked;
     if (killed > 0) {
@@ -415,7 +425,6 @@ class StockRoadStepTest : public StockRoadTest {
     for (const char* box : {"Naciśnij dowolny klawisz", "nie został", "Sprawdź"})
       EXPECT_FALSE(Shows(views.back(), box)) << box << "\n" << Text(views.back());
     const stock_roads::Standing now = Stands();
-    const double sold = std::stod(quantity);
     EXPECT_EQ(now.heldByB, sold) << "B's invoice\n" << bScreen;
     if (killed > 0) {
       const Left& left = killed >= road().marked ? road().fromMark : road().beforeMark;
