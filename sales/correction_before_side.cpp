@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <type_traits>
 
 #include "app/link_numbers.h"
 #include "db/dbf_table.h"
@@ -22,7 +23,7 @@ namespace {
 const char* const BEFORE_SIDE[] = {"ILO", "CNB", "CBB", "RAS", "CNR", "CBR", "WNE", "VAT", "VAS", "WAV", "WAB"};
 constexpr size_t SIDE_FIELDS = std::size(BEFORE_SIDE);
 constexpr size_t QUANTITY = 0, NET = 6, VAT_VALUE = 9;   // of BEFORE_SIDE
-static_assert(SIDE_FIELDS == std::size(kontekst_pozycji{}.strona_przed));
+static_assert(SIDE_FIELDS == std::extent_v<decltype(kontekst_pozycji::strona_przed)>);
 
 DbField* Line(const char* name) { return d4field(Z5SPRE.table, name); }
 
