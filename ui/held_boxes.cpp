@@ -6,7 +6,14 @@
 namespace {
 
 int standing = 0;
-std::vector<std::function<void()>> kept;
+std::vector<std::function<void()>> causes, kept;
+
+// The boxes of `boxes`, taken out first: a box shown may keep boxes anew.
+void ShowAll(std::vector<std::function<void()>>& boxes) {
+  std::vector<std::function<void()>> shown = std::move(boxes);
+  boxes.clear();
+  for (const auto& box : shown) box();
+}
 
 }  // namespace
 
@@ -14,10 +21,8 @@ BoxesHeld::BoxesHeld() { standing++; }
 
 BoxesHeld::~BoxesHeld() {
   if (--standing > 0) return;
-  // A box shown may lead to a road that keeps boxes of its own.
-  std::vector<std::function<void()>> shown = std::move(kept);
-  kept.clear();
-  for (const auto& box : shown) box();
+  ShowAll(causes);
+  ShowAll(kept);
 }
 
 void ShowAfterLocks(std::function<void()> box) {
@@ -26,5 +31,14 @@ void ShowAfterLocks(std::function<void()> box) {
   else
     box();
 }
+
+void ShowCauseAfterLocks(std::function<void()> box) {
+  if (standing > 0)
+    causes.push_back(std::move(box));
+  else
+    box();
+}
+
+void ShowCausesKept() { ShowAll(causes); }
 
 bool BoxesAreHeld() { return standing > 0; }

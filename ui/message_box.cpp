@@ -17,6 +17,7 @@
 #include "ui/desktop.h"
 #include "ui/display.h"
 #include "ui/get4.h"
+#include "ui/held_boxes.h"
 #include "ui/keyboard.h"
 #include "ui/std_windows.h"
 #include "ui/window4.h"
@@ -169,6 +170,8 @@ int FixedAnswer(char* buffer, const char* blankValue, int yesLetter, const char*
 }
 
 int MessageWindowList(int flags, const TextRef* texts) {
+  // A refused write's box kept under a road's locks comes before what the road asks now.
+  ShowCausesKept();
   const BoxKind& kind = kKinds[(flags >> 2) & 3];
   int prompt = flags & MB_YES_NO ? kPromptYesNo : (flags >> 4) & 3;
   bool showPrompt = !(flags & MB_NO_PROMPT);

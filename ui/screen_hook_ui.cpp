@@ -12,6 +12,7 @@
 #include "platform/screen_hook.h"
 #include "ui/desktop.h"
 #include "ui/display.h"
+#include "ui/held_boxes.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/std_windows.h"
@@ -204,7 +205,13 @@ int ReadKey() {
   return KeyPressed() ? g4char() : 0;
 }
 void WaitMs(int milliseconds) { WaitFor(0, milliseconds); }
-int CriticalError(const char* text) { return ShowCriticalErrorWindow(text); }
+// Under a road's locks the window waits for them to go, as the road's own
+// boxes do: nobody reads the key that closes it.
+int CriticalError(const char* text) {
+  if (!BoxesAreHeld()) return ShowCriticalErrorWindow(text);
+  ShowCauseAfterLocks([kept = std::string(text ? text : "")] { ShowCriticalErrorWindow(kept.c_str()); });
+  return 0;
+}
 
 void FatalStop(int exitCode, const char* text) {
   if (text && *text) std::fprintf(stderr, "%s\n", MazToTerminalText(text).c_str());

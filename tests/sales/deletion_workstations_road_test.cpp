@@ -7,8 +7,9 @@
 // deletes FV/1 itself, and ends without ever waiting for the data. A's
 // answer then does what it says, weighed again under the header's lock:
 // FV/1 paid meanwhile is asked about anew, FV/1 deleted meanwhile is told
-// and its stock is not given back twice. The same for the pause of the
-// opening that finishes a deletion cut off.
+// and its stock is not given back twice. A give-back the disk refuses is
+// told the same way, the disk's own box first. The same for the pause of
+// the opening that finishes a deletion cut off.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -39,6 +40,8 @@ struct HeldDeletionBox {
   const char* after;
   const std::string& byC;
   const std::string& afterA;
+  // The disk's refusals A's run meets (ZELSAL_FAIL_WRITES), when any.
+  const char* refused = nullptr;
 };
 
 // C: Ctrl+P of FV/2 (its 5.35 left due after its cash entry of 50.00);
@@ -116,6 +119,13 @@ const HeldDeletionBox HELD_BOXES[] = {
     // FV/1's stock is not given back again.
     {"CashQuestionThenDeletedMeanwhile", {}, true, {CASH_QUESTION}, C_DELETE_FV1, "t",
      {"Dokument FV/1 został usunięty na innym stanowisku."}, "{ENTER}", FV1_GONE, FV1_GONE},
+#ifdef ZELSAL_TEST_FAULTS
+    // FV/1's give-back refused once by a full disk: the disk's box, then the
+    // stock's report and the deletion's end, all with the locks let go.
+    {"GiveBackRefused", {}, false, {"Brak miejsca na dysku", "Z5TOWA25.DBF"}, C_BY_HAND_FV2, "{ENTER}",
+     {"Nie zaktualizowano stanu ilościowego !", "Brak miejsca na dysku: Z5TOWA25.DBF", "DONICA30"}, "{HOME}{HOME}",
+     FV2_PAID_FV2_CASH, FV2_PAID_FV2_CASH, "ENOSPC:/firma1/Z5TOWA25.DBF:0:1"},
+#endif
 };
 
 void PrintTo(const HeldDeletionBox& h, std::ostream* out) { *out << h.name; }
@@ -162,6 +172,7 @@ TEST_P(HeldDeletionBoxRoadTest, AnotherWorkstationWritesWhileTheBoxStandsAndTheA
   Outcome c{};
   std::string cAtSave, byC;
   const bool then = !row.then.empty();
+  if (row.refused) environment = "ZELSAL_FAIL_WRITES='" + std::string(row.refused) + "'";
   const Stopped a = RunStopping(std::string(LOGO) + INTO_SALES + "mut{VIEW}" + row.answer +
                                     (then ? "{VIEW}" : "") + row.after + TO_MENU_BAR + "z",
                                 [&](int stop) {
@@ -169,6 +180,7 @@ TEST_P(HeldDeletionBoxRoadTest, AnotherWorkstationWritesWhileTheBoxStandsAndTheA
                                   c = RunC(row.c, &cAtSave);
                                   byC = Figures();
                                 });
+  environment.clear();
   ASSERT_EQ(a.views.size(), then ? 2u : 1u);
   EXPECT_EQ(a.exit, 0) << (a.exit == -1 ? "A never ended (killed)\n" : "") << ReadFile(dir + "out.txt");
   for (const char* text : row.box) EXPECT_TRUE(Shows(a.views[0], text)) << text << "\n" << Text(a.views[0]);
