@@ -576,10 +576,9 @@ int SettleStockOf(DbTable* lines, long record) {
     bool unreadable = false;
     std::vector<StockInFlight> left = journal.Entries(&unreadable);
     if (!journal.Opened() || unreadable) result = -1;
-    // Damage that names no line is told here as well, before any flag is read.
     auto wanted = [&](const StockInFlight& entry) {
       if (entry.owner != owner || (record > 0 && entry.record != record)) return false;
-      // Its goods settle it first, from the same read.
+      // Its goods settle it first, from the same read, under their lock.
       if (entry.damaged || entry.state != STOCK_PENDING || SettleGoodsOf(journal, entry.code, left) == 0) return true;
       result = -1;
       return false;
@@ -591,6 +590,7 @@ int SettleStockOf(DbTable* lines, long record) {
       moved = moved || change.damaged || change.state != STOCK_NOT_DONE;
       return given == 0 && !change.damaged ? journal.Free(change) : given;
     };
+    // Damage that names no line is told here as well, before any flag is read.
     if (journal.Walk(left, StockJournal::Nameless::DISCARDED, wanted, give) != 0) result = -1;
     // Its own refusal (a file that cannot be opened, read or written); the engine tells its own.
     if (result != 0 && !journal.Refusal().why.empty()) TellUnsettled(journal.Refusal());
