@@ -397,12 +397,19 @@ bool StockJournal::Claim(int slot, StockInFlight* change) {
   return false;
 }
 
-int StockJournal::Settle(int slot, char state) {
+int StockJournal::Settle(StockInFlight& change, char state) {
   // On the disk before the goods move on from the figure it was judged by.
-  return PlatFileWrite(file, EntryAt(slot), &state, 1) == PLAT_OK && PlatFileSyncData(file) == PLAT_OK ? 0 : Refused();
+  if (PlatFileWrite(file, EntryAt(change.slot), &state, 1) != PLAT_OK || PlatFileSyncData(file) != PLAT_OK)
+    return Refused();
+  change.state = state;
+  return 0;
 }
 
-int StockJournal::Free(int slot) { return PlatFileWrite(file, EntryAt(slot), &FREE, 1) == PLAT_OK ? 0 : Refused(); }
+int StockJournal::Free(StockInFlight& change) {
+  if (PlatFileWrite(file, EntryAt(change.slot), &FREE, 1) != PLAT_OK) return Refused();
+  change.state = FREE;
+  return 0;
+}
 
 void StockJournal::Let(int slot) {
   auto at = std::find(claimed.begin(), claimed.end(), slot);
@@ -416,7 +423,7 @@ bool NamesALine(const StockInFlight& change) {
          std::all_of(change.owner.begin(), change.owner.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
-int StockJournal::Discard(const StockInFlight& damaged) {
+int StockJournal::Discard(StockInFlight& damaged) {
   // Its goods are named when their code reads as one; what the change was cannot be known.
   const std::string& code = damaged.code;
   bool named = !code.empty() && std::all_of(code.begin(), code.end(), [](char c) { return c >= ' ' && c != 0x7F; });
@@ -433,7 +440,36 @@ int StockJournal::Discard(const StockInFlight& damaged) {
   // A change nobody can be named by: whatever work it was part of can no
   // longer rely on the journal.
   if (!NamesALine(damaged) && Renew() != 0) return -1;
-  return Free(damaged.slot);
+  return Free(damaged);
+}
+
+int StockJournal::Walk(std::vector<StockInFlight>& entries, Nameless nameless, const Wanted& wanted,
+                       const Step& settle) {
+  auto discarded = [nameless](const StockInFlight& entry) {
+    return nameless == Nameless::DISCARDED && entry.damaged && !NamesALine(entry);
+  };
+  int result = 0;
+  for (StockInFlight& entry : entries) {
+    const bool damage = discarded(entry);
+    if (IsFree(entry.state) || (!damage && !wanted(entry))) continue;
+    StockInFlight change;
+    // Not claimed: its workstation's own, under way.
+    if (!Claim(entry.slot, &change)) continue;
+    // Damage that reads whole once claimed was being written when it was
+    // read: it is left to the walks that want it.
+    int done = discarded(change) ? Discard(change) : damage ? 0 : settle(change);
+    Let(change.slot);
+    entry = change;
+    if (done != 0) result = -1;
+  }
+  return result;
+}
+
+int StockJournal::Walk(Nameless nameless, const Wanted& wanted, const Step& settle) {
+  bool unreadable = false;
+  std::vector<StockInFlight> entries = Entries(&unreadable);
+  int result = Walk(entries, nameless, wanted, settle);
+  return unreadable ? -1 : result;
 }
 
 std::string StockJournal::Generation() { return file == PLAT_NO_FILE ? "" : GenerationOf(file); }
@@ -464,30 +500,25 @@ std::string StockFieldText(DbTable* goods) {
   return text;
 }
 
-int SettleGoodsRecord(StockJournal& journal, DbTable* goods) {
+int SettleGoodsRecord(StockJournal& journal, DbTable* goods, std::vector<StockInFlight>* read) {
   DbField* field = d4field(goods, "KOD");
   std::string code(f4ptr(field), f4len(field));
   code.erase(code.find_last_not_of(' ') + 1);
   const std::string stock = StockFieldText(goods);
-  bool unreadable = false;
-  int result = 0;
-  for (const StockInFlight& left : journal.Entries(&unreadable)) {
-    // Damage that names a line is left to that line's reader (SettleStockOf).
-    bool wanted = left.damaged ? !NamesALine(left) : left.state == STOCK_PENDING && left.code == code;
-    StockInFlight change;
-    // Not claimed: its workstation's own, under way here.
-    if (!wanted || !journal.Claim(left.slot, &change)) continue;
-    if (change.damaged) {
-      if (!NamesALine(change) && journal.Discard(change) != 0) result = -1;
-    } else if (change.state == STOCK_PENDING && change.code == code) {
-      char verdict = stock == change.after    ? STOCK_DONE
-                     : stock == change.before ? STOCK_NOT_DONE
-                                              : STOCK_UNKNOWN;
-      if (journal.Settle(change.slot, verdict) != 0) result = -1;
-    }
-    journal.Let(change.slot);
-  }
-  return unreadable ? -1 : result;
+  // Damage that names a line is left to that line's reader (SettleStockOf).
+  auto pending = [&code](const StockInFlight& change) {
+    return !change.damaged && change.state == STOCK_PENDING && change.code == code;
+  };
+  auto settle = [&](StockInFlight& change) {
+    if (!pending(change)) return 0;
+    char verdict = stock == change.after    ? STOCK_DONE
+                   : stock == change.before ? STOCK_NOT_DONE
+                                            : STOCK_UNKNOWN;
+    return journal.Settle(change, verdict);
+  };
+  using Nameless = StockJournal::Nameless;
+  return read ? journal.Walk(*read, Nameless::DISCARDED, pending, settle)
+              : journal.Walk(Nameless::DISCARDED, pending, settle);
 }
 
 int SettleGoodsRecord(DbTable* goods) {

@@ -13,6 +13,7 @@
 // gives it the record that goes with that (masterdata/stock_update.h).
 // The journal goes wherever its goods table's file goes (db/table_journal.h).
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,12 +101,29 @@ class StockJournal {
   std::string Generation();
   // A claimed damaged slot told to the operator and the error log (its
   // goods and line named where they can be read) and freed; 0 or -1.
-  int Discard(const StockInFlight& damaged);
-  // A claimed slot's entry settled as `state`, or freed; 0 or -1.
-  int Settle(int slot, char state);
-  int Free(int slot);
+  int Discard(StockInFlight& damaged);
+  // A claimed entry settled as `state`, or freed; 0 or -1. The entry keeps
+  // what was written, for a later walk over the same read.
+  int Settle(StockInFlight& change, char state);
+  int Free(StockInFlight& change);
   // A claimed slot let go.
   void Let(int slot);
+
+  // Whether a walk discards the damage that names no line it meets, or
+  // leaves it to the walks that do.
+  enum class Nameless { KEPT, DISCARDED };
+  using Wanted = std::function<bool(const StockInFlight&)>;
+  using Step = std::function<int(StockInFlight&)>;
+  // One walk over `entries` (what Entries read): each one `wanted` picks,
+  // unless it was freed since, is claimed, given as claimed to `settle`
+  // and let go; the entry is then kept as claimed and settled, so that
+  // another walk over the same read (one `wanted` or `settle` makes) finds
+  // it as it stands. `wanted` may settle an entry's goods before its claim.
+  // With DISCARDED, damage that names no line is claimed and discarded in
+  // place of `wanted` and `settle`. 0, or -1 when a step failed.
+  int Walk(std::vector<StockInFlight>& entries, Nameless nameless, const Wanted& wanted, const Step& settle);
+  // The same over the journal read once for it; -1 too when it cannot be.
+  int Walk(Nameless nameless, const Wanted& wanted, const Step& settle);
 
  private:
   // The refusal of a failed platform call, kept; -1.
@@ -139,8 +157,10 @@ std::string StockFieldText(DbTable* goods);
 // The current record of the goods table `goods`, locked by the caller
 // before it writes the record: every change of its stock left in flight by
 // a workstation cut off is settled by the stock as it stands (nobody else
-// can have moved it since: every writer settles first). 0, or -1 when one
-// could not be (the record is not to be written then). The second form
-// opens the journal beside `goods` itself.
-int SettleGoodsRecord(StockJournal& journal, DbTable* goods);
+// can have moved it since: every writer settles first), and damage that
+// names no line discarded. 0, or -1 when one could not be (the record is
+// not to be written then). `read`, when given, is the journal as the
+// caller read it (Entries), walked in place of a read of its own. The
+// second form opens the journal beside `goods` itself.
+int SettleGoodsRecord(StockJournal& journal, DbTable* goods, std::vector<StockInFlight>* read = nullptr);
 int SettleGoodsRecord(DbTable* goods);

@@ -305,7 +305,7 @@ int GiveLineItsRecord(DbTable* lines, const StockInFlight& change) {
 // holding nothing, the damage told and its slot freed: what the change was
 // cannot be known, and nothing is given back that may be in stock already.
 // 0 or -1.
-int GiveLineNothing(StockJournal& journal, DbTable* lines, const StockInFlight& damaged) {
+int GiveLineNothing(StockJournal& journal, DbTable* lines, StockInFlight& damaged) {
   std::string stored;
   bool given = damaged.record <= d4reccount(lines) && db_stored_image(lines, damaged.record, &stored) == 0 &&
                static_cast<size_t>(damaged.flagAt) < stored.size();
@@ -326,26 +326,22 @@ int SettleHolderLine(StockJournal& journal, const StockHolder& holder) {
   const std::string owner = StockOwnerName(lines);
   const long record = d4recno(lines);
   const std::string buffer = db_record_image(lines);
-  bool unreadable = false;
-  int result = 0;
-  for (const StockInFlight& entry : journal.Entries(&unreadable)) {
-    StockInFlight change;
-    if (entry.owner != owner || entry.record != record || (entry.state == STOCK_PENDING && !entry.damaged) ||
-        !journal.Claim(entry.slot, &change))
-      continue;
-    // A damaged one leaves the line holding nothing: not what the caller read, so its change is refused.
-    if (change.damaged) {
-      GiveLineNothing(journal, lines, change);
-      result = -1;
-    } else if (change.state == STOCK_PENDING || GiveLineItsRecord(lines, change) != 0 ||
-               journal.Free(change.slot) != 0) {
-      result = -1;
-    }
-    journal.Let(change.slot);
-  }
+  int result = journal.Walk(
+      StockJournal::Nameless::KEPT,
+      [&](const StockInFlight& entry) {
+        return entry.owner == owner && entry.record == record && (entry.damaged || entry.state != STOCK_PENDING);
+      },
+      [&](StockInFlight& change) {
+        // A damaged one leaves the line holding nothing: not what the caller read, so its change is refused.
+        if (change.damaged) {
+          GiveLineNothing(journal, lines, change);
+          return -1;
+        }
+        return change.state == STOCK_PENDING || GiveLineItsRecord(lines, change) != 0 ? -1 : journal.Free(change);
+      });
   d4changed(lines, 0);
   std::memcpy(d4record(lines), buffer.data(), buffer.size());
-  return unreadable ? -1 : result;
+  return result;
 }
 
 // The line given back its record as stored before the change, its buffer
@@ -521,24 +517,26 @@ namespace {
 
 // The goods of `code` locked while the changes left on them are settled,
 // as any change of them settles them first; goods no longer in the
-// catalogue settle theirs as unknown. 0 or -1.
-int SettleGoodsOf(StockJournal& journal, const std::string& code) {
+// catalogue settle theirs as unknown. `read` is the journal as the caller
+// read it. 0 or -1.
+int SettleGoodsOf(StockJournal& journal, const std::string& code, std::vector<StockInFlight>& read) {
   int found = FindGoods(code);
   if (found < 0) return -1;
   if (found > 0) {
-    bool unreadable = false;
-    for (const StockInFlight& left : journal.Entries(&unreadable)) {
-      StockInFlight change;
-      if (left.damaged || left.state != STOCK_PENDING || left.code != code || !journal.Claim(left.slot, &change))
-        continue;
-      int settled = !change.damaged && change.state == STOCK_PENDING ? journal.Settle(change.slot, STOCK_UNKNOWN) : 0;
-      journal.Let(change.slot);
-      if (settled != 0) return -1;
-    }
-    return unreadable ? -1 : 0;
+    // The first that cannot be settled ends the walk.
+    bool refused = false;
+    return journal.Walk(
+        read, StockJournal::Nameless::KEPT,
+        [&](const StockInFlight& left) {
+          return !refused && !left.damaged && left.state == STOCK_PENDING && left.code == code;
+        },
+        [&](StockInFlight& change) {
+          refused = !change.damaged && change.state == STOCK_PENDING && journal.Settle(change, STOCK_UNKNOWN) != 0;
+          return refused ? -1 : 0;
+        });
   }
   if (LockFound() != 0) return -1;
-  int result = SettleGoodsRecord(journal, Z5TOWA.table);
+  int result = SettleGoodsRecord(journal, Z5TOWA.table, &read);
   if (!goodsHeld) d4unlock(Z5TOWA.table);
   return result;
 }
@@ -578,29 +576,22 @@ int SettleStockOf(DbTable* lines, long record) {
     bool unreadable = false;
     std::vector<StockInFlight> left = journal.Entries(&unreadable);
     if (!journal.Opened() || unreadable) result = -1;
-    for (const StockInFlight& entry : left) {
-      StockInFlight change;
-      // Damage that names no line is told here as well, before any flag is read.
-      if (entry.damaged && !NamesALine(entry) && journal.Claim(entry.slot, &change)) {
-        if (change.damaged && !NamesALine(change) && journal.Discard(change) != 0) result = -1;
-        journal.Let(change.slot);
-        continue;
-      }
-      if (entry.owner != owner || (record > 0 && entry.record != record)) continue;
-      if (!entry.damaged && entry.state == STOCK_PENDING && SettleGoodsOf(journal, entry.code) != 0) {
-        result = -1;
-        continue;
-      }
-      // Not claimed: under way on its workstation, which writes the line itself.
-      if (!journal.Claim(entry.slot, &change)) continue;
+    auto wanted = [&](const StockInFlight& entry) {
+      if (entry.owner != owner || (record > 0 && entry.record != record)) return false;
+      // Its goods settle it first, from the same read, under their lock.
+      if (entry.damaged || entry.state != STOCK_PENDING || SettleGoodsOf(journal, entry.code, left) == 0) return true;
+      result = -1;
+      return false;
+    };
+    auto give = [&](StockInFlight& change) {
       int given = change.damaged                  ? GiveLineNothing(journal, lines, change)
                   : change.state == STOCK_PENDING ? -1
                                                   : GiveLineItsRecord(lines, change);
       moved = moved || change.damaged || change.state != STOCK_NOT_DONE;
-      if (given == 0 && !change.damaged && journal.Free(change.slot) != 0) given = -1;
-      journal.Let(change.slot);
-      if (given != 0) result = -1;
-    }
+      return given == 0 && !change.damaged ? journal.Free(change) : given;
+    };
+    // Damage that names no line is told here as well, before any flag is read.
+    if (journal.Walk(left, StockJournal::Nameless::DISCARDED, wanted, give) != 0) result = -1;
     // Its own refusal (a file that cannot be opened, read or written); the engine tells its own.
     if (result != 0 && !journal.Refusal().why.empty()) TellUnsettled(journal.Refusal());
   }

@@ -4,6 +4,10 @@
 // another, before anyone reads the line; the line's reader settles it
 // first. Whatever the cut, the goods end holding the start, the other's
 // movement, and exactly what the line says it holds.
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <functional>
 #include <ostream>
@@ -11,6 +15,7 @@
 #include <vector>
 
 #include "db/change_mark.h"
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "app/stock_journal.h"
 #include "masterdata/stock_update.h"
@@ -19,6 +24,24 @@
 #include "tests/app/stock_journal_entries.h"
 #include "tests/sales/sales_fixture.h"
 #include "tests/sales/write_kill.h"
+
+namespace {
+
+// The reads of the file `countedFile` (its inode) longer than one slot of a
+// journal: reads of the whole journal, counted while it is set.
+ino_t countedFile = 0;
+long wholeReads = 0;
+
+}  // namespace
+
+extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
+  ssize_t done = syscall(SYS_pread64, fd, buffer, count, offset);
+  const int cause = errno;
+  struct stat file;
+  if (countedFile != 0 && count > 8192 && fstat(fd, &file) == 0 && file.st_ino == countedFile) wholeReads++;
+  errno = cause;
+  return done;
+}
 
 namespace {
 
@@ -279,6 +302,103 @@ TEST_F(StockInFlightTest, ADamagedEntryOfACutGiveBackIsToldAndNeverGivenTwice) {
 }
 
 
+// Changes left on many lines by workstations cut off one after another,
+// each change of the same goods settling the one before it as every writer
+// does, beside a settled change of another year's line and one of goods
+// gone from the catalogue since. The lines' reader settles them all from
+// one read of the journal: each line holds exactly what its goods took,
+// the gone goods' line holds nothing (told), and the journal keeps only the
+// other year's change.
+TEST_F(StockInFlightTest, ChangesLeftOnManyLinesAreSettledExactlyFromOneReadOfTheJournal) {
+  struct Left {
+    long line;   // 0: a line of another year's table
+    const char* code;
+    double quantity;
+    bool done;   // the goods' write made before the cut
+  };
+  const Left left[] = {
+      {0, "T3", 2, true},    // 30 -> 28
+      {1, "T1", 3, true},    // 10 -> 7, settled done by line 4's change
+      {2, "T2", 2, false},   // 20 -> 18 not written, settled not done by line 5's
+      {3, "T3", 1, true},    // 28 -> 27, left unsettled
+      {4, "T1", 4, false},   // 7 -> 3 not written, left unsettled
+      {5, "T2", 5, true},    // 20 -> 15, left unsettled
+      {6, "T9", 1, false},   // goods gone: settled as unknown
+  };
+  ASSERT_TRUE(OpenLines());
+  for (const char* code : {"T2", "T3", "T1", "T2", "T9"}) AppendRecord(Z5SPRE.table, {{"KOT", code}, {"STA", "N"}});
+  ASSERT_EQ(OpenZ5TOWA(0), 0);
+  AppendRecord(Z5TOWA.table, {{"KOD", "T2"}, {"ILO", "20"}});
+  AppendRecord(Z5TOWA.table, {{"KOD", "T3"}, {"ILO", "30"}});
+  DbField* stock = d4field(Z5TOWA.table, "ILO");
+  const std::string goods = dir + "firma/Z5TOWA26.DBF";
+  for (const Left& l : left) {
+    SCOPED_TRACE(std::to_string(l.line) + " " + l.code);
+    StockInFlight change;
+    change.code = l.code;
+    change.owner = l.line > 0 ? StockOwnerName(Z5SPRE.table) : "Z5SPRE25.DBF";
+    change.record = l.line > 0 ? l.line : 1;
+    change.flagAt = static_cast<int>(d4field(Z5SPRE.table, "STA")->offset);
+    ASSERT_EQ(db_stored_image(Z5SPRE.table, l.line > 0 ? l.line : 1, &change.ownerBefore), 0);
+    change.ownerAfter = change.ownerBefore;
+    change.ownerAfter[change.flagAt] = 'T';
+    // T1 to T3 are the goods' records 1 to 3.
+    const long record = l.code[1] - '0';
+    const bool listed = record <= d4reccount(Z5TOWA.table);
+    change.before = "5.0000";
+    change.after = "4.0000";
+    if (listed) {
+      ASSERT_EQ(go_and_lock(Z5TOWA.table, record), 0);
+      ASSERT_EQ(SettleGoodsRecord(Z5TOWA.table), 0);
+      change.before = StockFieldText(Z5TOWA.table);
+      f4assign_double(stock, f4double(stock) - l.quantity);
+      change.after = StockFieldText(Z5TOWA.table);
+    }
+    // Closing the journal lets its slot go, as the workstation's end does.
+    StockJournal journal(goods.c_str());
+    ASSERT_EQ(journal.Begin(change), 0);
+    if (listed) {
+      if (l.done) {
+        ASSERT_EQ(d4write(Z5TOWA.table, record), 0);
+      }
+      d4changed(Z5TOWA.table, 0);
+      ASSERT_EQ(d4unlock(Z5TOWA.table), 0);
+    }
+  }
+  d4close_all(&env->engine);
+  ASSERT_EQ(StockChangesBeside(goods), "T3 T1 T2 T3 T1 T2 T9");
+
+  ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
+  ASSERT_TRUE(OpenLines());
+  struct stat journalFile;
+  ASSERT_EQ(stat((dir + "firma/Z5TOWA26.STK").c_str(), &journalFile), 0);
+  countedFile = journalFile.st_ino;
+  wholeReads = 0;
+  EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+  countedFile = 0;
+  EXPECT_EQ(wholeReads, 1);
+  EXPECT_EQ(HeadlessKeysLeft(), 0);
+
+  std::string held;
+  for (long line = 1; line <= 6; line++) {
+    ASSERT_EQ(d4go(Z5SPRE.table, line), 0);
+    held += FieldText(Z5SPRE.table, "STA");
+  }
+  EXPECT_EQ(held, "TNTNTN");
+  ASSERT_EQ(OpenZ5TOWA(0), 0);
+  std::string stocks;
+  for (long record = 1; record <= 3; record++) {
+    ASSERT_EQ(d4go(Z5TOWA.table, record), 0);
+    std::string figure = FieldText(Z5TOWA.table, "ILO");
+    stocks += figure.erase(0, figure.find_first_not_of(' ')) + " ";
+  }
+  EXPECT_EQ(stocks, "7.0000 15.0000 27.0000 ");
+  d4close_all(&env->engine);
+  for (const char* text : {"Sprawdź stan towaru T9:", "zmiana jego ilości z 5.0000 na 4.0000",
+                           "Pozycja nr 6 pliku Z5SPRE26.DBF nie pobiera już towaru."})
+    EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+  EXPECT_EQ(StockChangesBeside(goods), "T3");
+}
 
 #ifdef ZELSAL_TEST_FAULTS
 // Each way the change can be refused, the line's write or the goods' or
