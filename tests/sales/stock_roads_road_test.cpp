@@ -477,7 +477,9 @@ struct Damaged {
   const char* name;
   size_t road;
   Damage damage;
-  bool exact;          // the stock ends as the standing documents hold it
+  // What the stock ends below the rest the standing documents leave (A's
+  // take that no line holds, told); 0: exact.
+  double lost;
   const char* told;    // what A's next run tells; nullptr: nothing of the stock
   // B's sale, where there is one, is the first write of the goods: it
   // meets damage that names no line, tells it and frees its slot.
@@ -491,22 +493,22 @@ constexpr const char* CHECK = "Sprawdź stan towaru KAWA250";
 constexpr const char* NOT_WRITABLE = "Brak uprawnień do zapisu: Z5TOWA25.STK";
 #endif
 const Damaged DAMAGED[] = {
-    {"FinalInvoiceEntryHeaderCut", FINAL_INVOICE, Damage::ENTRY_HEADER_CUT, false, CHECK},
-    {"FinalInvoiceImagesCut", FINAL_INVOICE, Damage::IMAGES_CUT, true, nullptr},
-    {"FinalInvoiceEntryScrambled", FINAL_INVOICE, Damage::ENTRY_SCRAMBLED, false, CHECK, true},
-    {"FinalInvoiceJournalEmptied", FINAL_INVOICE, Damage::EMPTIED, false, CHECK},
-    {"FinalInvoiceJournalDeleted", FINAL_INVOICE, Damage::DELETED, false, CHECK},
-    {"DeletionEntryHeaderCut", DELETION, Damage::ENTRY_HEADER_CUT, true, CHECK},
-    {"DeletionImagesCut", DELETION, Damage::IMAGES_CUT, true, nullptr},
-    {"DeletionEntryScrambled", DELETION, Damage::ENTRY_SCRAMBLED, true, CHECK, true},
-    {"DeletionJournalEmptied", DELETION, Damage::EMPTIED, true, CHECK},
-    {"DeletionJournalDeleted", DELETION, Damage::DELETED, true, CHECK},
-    {"ChangedLineEntryHeaderCut", CHANGED_LINE, Damage::ENTRY_HEADER_CUT, true, CHECK},
-    {"ChangedLineImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, true, nullptr},
+    {"FinalInvoiceEntryHeaderCut", FINAL_INVOICE, Damage::ENTRY_HEADER_CUT, 3, CHECK},
+    {"FinalInvoiceImagesCut", FINAL_INVOICE, Damage::IMAGES_CUT, 0, nullptr},
+    {"FinalInvoiceEntryScrambled", FINAL_INVOICE, Damage::ENTRY_SCRAMBLED, 3, CHECK, true},
+    {"FinalInvoiceJournalEmptied", FINAL_INVOICE, Damage::EMPTIED, 3, CHECK},
+    {"FinalInvoiceJournalDeleted", FINAL_INVOICE, Damage::DELETED, 3, CHECK},
+    {"DeletionEntryHeaderCut", DELETION, Damage::ENTRY_HEADER_CUT, 0, CHECK},
+    {"DeletionImagesCut", DELETION, Damage::IMAGES_CUT, 0, nullptr},
+    {"DeletionEntryScrambled", DELETION, Damage::ENTRY_SCRAMBLED, 0, CHECK, true},
+    {"DeletionJournalEmptied", DELETION, Damage::EMPTIED, 0, CHECK},
+    {"DeletionJournalDeleted", DELETION, Damage::DELETED, 0, CHECK},
+    {"ChangedLineEntryHeaderCut", CHANGED_LINE, Damage::ENTRY_HEADER_CUT, 0, CHECK},
+    {"ChangedLineImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, 0, nullptr},
 #ifdef ZELSAL_TEST_FAULTS
-    {"FinalInvoiceJournalUnwritable", FINAL_INVOICE, Damage::UNWRITABLE, true, NOT_WRITABLE},
-    {"DeletionJournalUnwritable", DELETION, Damage::UNWRITABLE, true, NOT_WRITABLE},
-    {"ChangedLineJournalUnwritable", CHANGED_LINE, Damage::UNWRITABLE, true, NOT_WRITABLE},
+    {"FinalInvoiceJournalUnwritable", FINAL_INVOICE, Damage::UNWRITABLE, 0, NOT_WRITABLE},
+    {"DeletionJournalUnwritable", DELETION, Damage::UNWRITABLE, 0, NOT_WRITABLE},
+    {"ChangedLineJournalUnwritable", CHANGED_LINE, Damage::UNWRITABLE, 0, NOT_WRITABLE},
 #endif
 };
 // What B sells between the damage and A's next opening: nothing, or each
@@ -610,7 +612,7 @@ TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCanno
   EXPECT_EQ(now.heldByB, sells ? std::stod(sold) : 0) << "B's invoice\n" << bScreen;
   const double rest = stock_roads::UNHELD - now.heldByA - now.heldByB;
   EXPECT_LE(now.stock, rest) << now.aDocuments << "\n" << shown;
-  EXPECT_EQ(now.stock == rest, c.exact) << now.stock << " " << now.aDocuments << "\n" << shown;
+  EXPECT_EQ(now.stock, rest - c.lost) << now.aDocuments << "\n" << shown;
   if (c.told) {
     EXPECT_TRUE(Shows(shown, c.told)) << c.told << "\n" << shown;
   } else {
