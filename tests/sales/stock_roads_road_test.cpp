@@ -512,7 +512,9 @@ const Damaged DAMAGED[] = {
 #endif
 };
 // What B sells between the damage and A's next opening: nothing, or each
-// of B_QUANTITIES (the stock then holds neither figure of A's entry).
+// of B_QUANTITIES. The stock then no longer holds what A's write left; a
+// give-back of 3 sold by as much holds the figure from before it again,
+// which an entry taken for whole would settle as a change not done.
 const char* const B_SALES[] = {"", "3", "2"};
 
 class StockJournalDamageTest : public StockRoadStepTest,
