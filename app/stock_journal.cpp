@@ -89,11 +89,16 @@ std::string Check(const char* bytes, size_t n) {
   return text;
 }
 
+// The journal's header check written over its first bytes.
+void SealJournalHeader(char* bytes) {
+  std::memcpy(bytes + JOURNAL_CHECK_AT, Check(bytes, JOURNAL_CHECK_AT).data(), CHECK_WIDTH);
+}
+
 // The journal's header with `generation`, a whole slot.
 std::string JournalHeader(const std::string& generation) {
   std::string header = std::string(MAGIC) + generation;
-  header += Check(header.data(), header.size());
   header.resize(ENTRY_SIZE, ' ');
+  SealJournalHeader(header.data());
   return header;
 }
 
@@ -153,6 +158,25 @@ long Number(const char* entry, size_t at, size_t width) {
   return std::atol(text.c_str());
 }
 
+// An entry's checks written over its header (the slot's first `length`
+// bytes, at most a slot): the head check, and the images' check where the
+// length its header gives reads and they lie within `length`.
+void SealEntry(char* entry, size_t length) {
+  if (length < HEADER_SIZE) return;
+  const long image = Number(entry, LENGTH_AT, LENGTH_WIDTH);
+  const size_t images = 2 * static_cast<size_t>(std::max(image, 0L));
+  if (image >= 0 && length >= HEADER_SIZE + images)
+    std::memcpy(entry + IMAGE_CHECK_AT, Check(entry + HEADER_SIZE, images).data(), CHECK_WIDTH);
+  std::memcpy(entry + HEAD_CHECK_AT, Check(entry + CODE_AT, HEAD_CHECK_AT - CODE_AT).data(), CHECK_WIDTH);
+}
+
+// The header's room past its checks is blank as written: a header cut
+// short, which a later slot's write then fills out with zeros, keeps every
+// checked field and is damage all the same.
+bool BlankPastChecks(const char* entry) {
+  return std::all_of(entry + IMAGE_CHECK_AT + CHECK_WIDTH, entry + HEADER_SIZE, [](char c) { return c == ' '; });
+}
+
 // What a slot's bytes are: free, an entry whose header reads whole (its
 // line's images may not), or damage.
 enum class Slot { FREE, ENTRY, DAMAGED };
@@ -175,7 +199,8 @@ Slot Parse(int slot, const char* entry, size_t length, StockInFlight* change) {
   change->record = number(RECORD_AT, RECORD_WIDTH);
   change->flagAt = static_cast<int>(number(FLAG_AT, FLAG_WIDTH));
   if (length < HEADER_SIZE || !IsState(change->state) ||
-      Text(entry, HEAD_CHECK_AT, CHECK_WIDTH) != Check(entry + CODE_AT, HEAD_CHECK_AT - CODE_AT))
+      Text(entry, HEAD_CHECK_AT, CHECK_WIDTH) != Check(entry + CODE_AT, HEAD_CHECK_AT - CODE_AT) ||
+      !BlankPastChecks(entry))
     return Slot::DAMAGED;
   change->flagBefore = entry[FLAG_BEFORE_AT];
   change->flagAfter = entry[FLAG_AFTER_AT];
@@ -246,6 +271,12 @@ bool StockJournalHoldsAny(const char* goodsFile, const std::string& owner) {
   return false;
 }
 
+void ResealStockJournal(char* bytes, size_t size) {
+  if (size >= JOURNAL_CHECK_AT + CHECK_WIDTH) SealJournalHeader(bytes);
+  for (size_t at = EntryAt(FIRST_SLOT); at < size; at += ENTRY_SIZE)
+    SealEntry(bytes + at, std::min<size_t>(ENTRY_SIZE, size - at));
+}
+
 std::string StockJournalName(const char* goodsFile) {
   return FileName(u4name_with_ext(goodsFile, DB_JOURNAL_EXTENSION, 1).c_str());
 }
@@ -313,10 +344,8 @@ int StockJournal::Begin(const StockInFlight& change) {
   Put(entry, FLAG_AT, FLAG_WIDTH, number);
   entry[FLAG_BEFORE_AT] = change.ownerBefore[change.flagAt];
   entry[FLAG_AFTER_AT] = change.ownerAfter[change.flagAt];
-  const std::string images = change.ownerBefore + change.ownerAfter;
-  Put(entry, IMAGE_CHECK_AT, CHECK_WIDTH, Check(images.data(), images.size()));
-  Put(entry, HEAD_CHECK_AT, CHECK_WIDTH, Check(entry.data() + CODE_AT, HEAD_CHECK_AT - CODE_AT));
-  entry += images;
+  entry += change.ownerBefore + change.ownerAfter;
+  SealEntry(entry.data(), entry.size());
   // A journal without its header (new, emptied or damaged) is given one,
   // in the entry's own write where it lies right before it.
   HeaderLock header(file);

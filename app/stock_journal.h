@@ -147,6 +147,10 @@ std::string StockJournalGeneration(const char* goodsFile);
 // of `owner` (StockOwnerName) or damage: what is worth opening the goods
 // for. True when it cannot be read.
 bool StockJournalHoldsAny(const char* goodsFile, const std::string& owner);
+// The checks of a journal's bytes made anew over what they hold: its
+// header's, and each slot's as far as the bytes reach. What the fuzzer
+// uses to carry the fields it changed past the checks to the reading.
+void ResealStockJournal(char* bytes, size_t size);
 // That journal's file name without its folder, upper case.
 std::string StockJournalName(const char* goodsFile);
 

@@ -73,6 +73,11 @@ std::string FuzzEscapes(int count);
 void FuzzUseAnsweringPort();
 void FuzzPortAnswers(const uint8_t* answers, size_t size);
 
+// libFuzzer's own mutation of an input in place (its new size, at most
+// `maxSize`), for a target's custom mutator to build on; libFuzzer
+// declares it in no header.
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
+
 // The fixed table "FIX.DBF" of every field type with records and a
 // production index of text, number, date and filtered tags, created in the
 // working directory; NULL on failure.

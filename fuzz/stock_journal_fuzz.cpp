@@ -1,6 +1,7 @@
 // The stock journal beside a goods table ("<goods>.STK"), as a damaged disk,
 // a cut copy or another program may leave it: the input is the journal's
-// bytes. Every entry read must be whole or marked damaged, a claimed one
+// bytes, most changed inputs with their checks made anew (the mutator
+// below). Every entry read must be whole or marked damaged, a claimed one
 // must read as it did, and damage that names no line, once discarded, must
 // leave its slot free under a new generation. The input also draws a change
 // for a fresh journal, which must give it back exactly when it names its
@@ -177,6 +178,17 @@ void RoundTrip(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzSetup();
   return 0;
+}
+
+// Byte changes seldom keep the journal's checks, and the reading behind
+// them would be reached from the seeds alone: three changed inputs in four
+// get their checks made anew over what they now hold, so that the fields
+// changed are read; the rest keep them as changed, so that damage is
+// fuzzed still.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned int seed) {
+  size = LLVMFuzzerMutate(data, size, maxSize);
+  if (seed % 4 != 0) ResealStockJournal(reinterpret_cast<char*>(data), size);
+  return size;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

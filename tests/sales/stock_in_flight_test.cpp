@@ -259,6 +259,10 @@ TEST_F(StockInFlightTest, ADamagedEntryOfACutGiveBackIsToldAndNeverGivenTwice) {
       // The header cut or changed past the line's name: the line holds nothing, told.
       {"HeaderCut", [](std::string& b) { b.resize(AT + 200); },
        {"Sprawdź stan towaru T1:", LINE_TOLD[0], LINE_TOLD[1]}},
+      // The same cut filled out with zeros, as a later slot's write leaves it:
+      // every checked field is there, the header is not.
+      {"HeaderCutThenFilledOut", [](std::string& b) { b.resize(AT + 200); b.resize(2 * AT, '\0'); },
+       {"Sprawdź stan towaru T1:", LINE_TOLD[0], LINE_TOLD[1]}},
       {"CodeChanged", [&](std::string& b) { overwrite(b, 1, "XXXX"); },
        {"Sprawdź stan towaru XXXX:", LINE_TOLD[0], LINE_TOLD[1]}},
       {"StockFiguresChanged", [&](std::string& b) { overwrite(b, 33, "99"); },

@@ -44,11 +44,12 @@ constexpr const char* GOODS_FILES = "Z5TOWA25.";
 constexpr const char* JOURNAL = "Z5TOWA25.STK";
 
 // From the register: B's ordinary invoice to its buyer, its one line
-// KAWA250 of `quantity` pieces at the catalogue's price, saved; the next
+// KAWA250 of `quantity` pieces at the catalogue's price, saved (then
+// `afterLine`: the keys of a box its stock's update shows); the next
 // document's form left.
-inline std::string SaleOf(const std::string& quantity) {
+inline std::string SaleOf(const std::string& quantity, const std::string& afterLine = "") {
   return std::string("d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}") + B_BUYER +
-         "{F4}" + GOODS + "{ENTER}{ENTER}" + quantity + "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}t" +
+         "{F4}" + GOODS + "{ENTER}{ENTER}" + quantity + "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}t" + afterLine +
          "{ESC}{ESC}{ESC}{F2}t{ESC}";
 }
 
@@ -124,12 +125,13 @@ class StockRoadTest : public WatchedSalesRoadTest {
   }
 
   // B started on the firm, in the sales register: it waits there, having
-  // made its sign, until let go; then it sells `quantity` and ends.
-  void StartB(const std::string& quantity) {
+  // made its sign, until let go; then it sells `quantity` (SaleOf, passing
+  // its line's box by `afterLine`) and ends.
+  void StartB(const std::string& quantity, const std::string& afterLine = "") {
     const std::string in = dir + "b-in", go = dir + "b-go";
     for (const std::string& file : {in, go, dir + "b-screen.txt"}) std::remove(file.c_str());
     const std::string keys = std::string(LOGO) + INTO_SALES + "{TOUCH " + in + "}{AWAIT " + go + "}" +
-                             stock_roads::SaleOf(quantity) + stock_roads::OUT + "z";
+                             stock_roads::SaleOf(quantity, afterLine) + stock_roads::OUT + "z";
     const std::string command = "cd '" + firm + "' && exec env ZELSAL_HOME='" + home + "' ZELKIT_DATE='" + date +
                                 "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "' ZELKIT_DUMP='" + dir +
                                 "b-screen.txt' '" + ZELSAL_BINARY + "' >'" + dir + "b-out.txt' 2>&1";

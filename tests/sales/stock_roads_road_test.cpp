@@ -17,9 +17,11 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/option_sets.h"
+#include "env/code_pages.h"
 #include "fiscal/printer_params.h"
 #include "masterdata/warehouse_documents.h"
 #include "tests/app/stock_journal_entries.h"
@@ -475,8 +477,13 @@ struct Damaged {
   const char* name;
   size_t road;
   Damage damage;
-  bool exact;          // the stock ends as A's standing documents hold it
+  // What the stock ends below the rest the standing documents leave (A's
+  // take that no line holds, told); 0: exact.
+  double lost;
   const char* told;    // what A's next run tells; nullptr: nothing of the stock
+  // B's sale, where there is one, is the first write of the goods: it
+  // meets damage that names no line, tells it and frees its slot.
+  bool toldToB = false;
 };
 void PrintTo(const Damaged& d, std::ostream* out) { *out << d.name; }
 // FinalInvoice, Deletion and ChangedLine of ROADS.
@@ -486,28 +493,34 @@ constexpr const char* CHECK = "Sprawdź stan towaru KAWA250";
 constexpr const char* NOT_WRITABLE = "Brak uprawnień do zapisu: Z5TOWA25.STK";
 #endif
 const Damaged DAMAGED[] = {
-    {"FinalInvoiceEntryHeaderCut", FINAL_INVOICE, Damage::ENTRY_HEADER_CUT, false, CHECK},
-    {"FinalInvoiceImagesCut", FINAL_INVOICE, Damage::IMAGES_CUT, true, nullptr},
-    {"FinalInvoiceEntryScrambled", FINAL_INVOICE, Damage::ENTRY_SCRAMBLED, false, CHECK},
-    {"FinalInvoiceJournalEmptied", FINAL_INVOICE, Damage::EMPTIED, false, CHECK},
-    {"FinalInvoiceJournalDeleted", FINAL_INVOICE, Damage::DELETED, false, CHECK},
-    {"DeletionEntryHeaderCut", DELETION, Damage::ENTRY_HEADER_CUT, true, CHECK},
-    {"DeletionImagesCut", DELETION, Damage::IMAGES_CUT, true, nullptr},
-    {"DeletionEntryScrambled", DELETION, Damage::ENTRY_SCRAMBLED, true, CHECK},
-    {"DeletionJournalEmptied", DELETION, Damage::EMPTIED, true, CHECK},
-    {"DeletionJournalDeleted", DELETION, Damage::DELETED, true, CHECK},
-    {"ChangedLineEntryHeaderCut", CHANGED_LINE, Damage::ENTRY_HEADER_CUT, true, CHECK},
-    {"ChangedLineImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, true, nullptr},
+    {"FinalInvoiceEntryHeaderCut", FINAL_INVOICE, Damage::ENTRY_HEADER_CUT, 3, CHECK},
+    {"FinalInvoiceImagesCut", FINAL_INVOICE, Damage::IMAGES_CUT, 0, nullptr},
+    {"FinalInvoiceEntryScrambled", FINAL_INVOICE, Damage::ENTRY_SCRAMBLED, 3, CHECK, true},
+    {"FinalInvoiceJournalEmptied", FINAL_INVOICE, Damage::EMPTIED, 3, CHECK},
+    {"FinalInvoiceJournalDeleted", FINAL_INVOICE, Damage::DELETED, 3, CHECK},
+    {"DeletionEntryHeaderCut", DELETION, Damage::ENTRY_HEADER_CUT, 0, CHECK},
+    {"DeletionImagesCut", DELETION, Damage::IMAGES_CUT, 0, nullptr},
+    {"DeletionEntryScrambled", DELETION, Damage::ENTRY_SCRAMBLED, 0, CHECK, true},
+    {"DeletionJournalEmptied", DELETION, Damage::EMPTIED, 0, CHECK},
+    {"DeletionJournalDeleted", DELETION, Damage::DELETED, 0, CHECK},
+    {"ChangedLineEntryHeaderCut", CHANGED_LINE, Damage::ENTRY_HEADER_CUT, 0, CHECK},
+    {"ChangedLineImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, 0, nullptr},
 #ifdef ZELSAL_TEST_FAULTS
-    {"FinalInvoiceJournalUnwritable", FINAL_INVOICE, Damage::UNWRITABLE, true, NOT_WRITABLE},
-    {"DeletionJournalUnwritable", DELETION, Damage::UNWRITABLE, true, NOT_WRITABLE},
-    {"ChangedLineJournalUnwritable", CHANGED_LINE, Damage::UNWRITABLE, true, NOT_WRITABLE},
+    {"FinalInvoiceJournalUnwritable", FINAL_INVOICE, Damage::UNWRITABLE, 0, NOT_WRITABLE},
+    {"DeletionJournalUnwritable", DELETION, Damage::UNWRITABLE, 0, NOT_WRITABLE},
+    {"ChangedLineJournalUnwritable", CHANGED_LINE, Damage::UNWRITABLE, 0, NOT_WRITABLE},
 #endif
 };
+// What B sells between the damage and A's next opening: nothing, or each
+// of B_QUANTITIES. The stock then no longer holds what A's write left; a
+// give-back of 3 sold by as much holds the figure from before it again,
+// which an entry taken for whole would settle as a change not done.
+const char* const B_SALES[] = {"", "3", "2"};
 
-class StockJournalDamageTest : public StockRoadStepTest, public ::testing::WithParamInterface<Damaged> {
+class StockJournalDamageTest : public StockRoadStepTest,
+                               public ::testing::WithParamInterface<std::tuple<Damaged, const char*>> {
  protected:
-  size_t RoadIndex() const override { return GetParam().road; }
+  size_t RoadIndex() const override { return std::get<0>(GetParam()).road; }
 
   std::string JournalPath() const { return home + "firma1/" + stock_roads::JOURNAL; }
 
@@ -552,12 +565,15 @@ class StockJournalDamageTest : public StockRoadStepTest, public ::testing::WithP
 };
 
 // A's step cut off right after its first write of the goods (its line not
-// written yet), then the journal damaged; A opens the register again (and
-// deletes its document where its road keeps no mark). Nothing is given
-// back twice: the stock is never more than what A's standing documents
-// leave; where it is not exactly that, A was told to check KAWA250.
+// written yet), then the journal damaged; B, in the register since before
+// A's step, sells KAWA250 (or nothing) before A opens the register again
+// (and deletes its document where its road keeps no mark). Nothing is
+// given back twice: the stock is never more than what the standing
+// documents of A and B leave; where it is not exactly that, A was told to
+// check KAWA250.
 TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCannotProveIsTold) {
-  const Damaged& c = GetParam();
+  const auto& [c, sold] = GetParam();
+  const bool sells = *sold != '\0';
   std::vector<long> places;
   const std::vector<Write> step = Start(&places);
   if (HasFatalFailure() || step.empty()) return;
@@ -571,9 +587,20 @@ TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCanno
   MakeJournal();
   if (HasFatalFailure()) return;
   std::remove((home + "ER.Log").c_str());
+  if (sells) {
+    // A key for the box B is told the damage in.
+    StartB(sold, c.toldToB ? "{HOME}" : "");
+    if (HasFatalFailure()) return;
+  }
   ASSERT_TRUE(RunKilledAt(Keys(), places[goods - 1]));
   DamageJournal(c.damage);
   if (HasFatalFailure()) return;
+  if (sells) {
+    MendWhatALeft();
+    FinishB();
+    const std::string log = ReadFile(home + "ER.Log");
+    EXPECT_EQ(Shows(log, Utf8ToMazText("wpis dziennika zmian stanu Z5TOWA25.STK jest uszkodzony.")), c.toldToB) << log;
+  }
   // Each box of A's own next step seen before it is passed.
   std::string then = road().then;
   for (size_t at = 0; (at = then.find("{HOME}", at)) != std::string::npos; at += 12) then.insert(at, "{VIEW}");
@@ -584,9 +611,10 @@ TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCanno
   for (const std::string& view : views) shown += Text(view) + "\n";
   // Read as the next workstation with a journal it can write reads it.
   const stock_roads::Standing now = Stands();
-  const double rest = stock_roads::UNHELD - now.heldByA;
+  EXPECT_EQ(now.heldByB, sells ? std::stod(sold) : 0) << "B's invoice\n" << bScreen;
+  const double rest = stock_roads::UNHELD - now.heldByA - now.heldByB;
   EXPECT_LE(now.stock, rest) << now.aDocuments << "\n" << shown;
-  EXPECT_EQ(now.stock == rest, c.exact) << now.stock << " " << now.aDocuments << "\n" << shown;
+  EXPECT_EQ(now.stock, rest - c.lost) << now.aDocuments << "\n" << shown;
   if (c.told) {
     EXPECT_TRUE(Shows(shown, c.told)) << c.told << "\n" << shown;
   } else {
@@ -595,8 +623,12 @@ TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCanno
   EXPECT_EQ(EngineErrors(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, StockJournalDamageTest, ::testing::ValuesIn(DAMAGED),
-                         [](const ::testing::TestParamInfo<Damaged>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Damages, StockJournalDamageTest, ::testing::Combine(::testing::ValuesIn(DAMAGED),
+                                                                             ::testing::ValuesIn(B_SALES)),
+                         [](const ::testing::TestParamInfo<std::tuple<Damaged, const char*>>& info) {
+                           const char* sold = std::get<1>(info.param);
+                           return std::string(std::get<0>(info.param).name) + (*sold ? "BSells" : "") + sold;
+                         });
 
 #ifdef ZELSAL_TEST_FAULTS
 // A refused step's boxes, however many, each passed by Esc (no to "Czy

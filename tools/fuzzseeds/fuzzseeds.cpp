@@ -487,8 +487,10 @@ void ErrorLogSeeds() {
 
 // A sale's change of stock left in the journal by a workstation cut off
 // before it ended it: the journal whole, its line's images cut, its entry's
-// header cut, and the journal emptied. The journal's generation is random,
-// so those sixteen bytes differ from one writing to the next.
+// header cut (and, cut past its checks, that slot filled out with zeros as
+// a later slot's write leaves it), and the journal emptied. The journal's
+// generation is random, so those sixteen bytes differ from one writing to
+// the next.
 void StockJournalSeeds() {
   FuzzClearWorkDir();
   const std::string goods = FuzzWorkDir() + "Z5TOWA26.DBF";
@@ -511,6 +513,8 @@ void StockJournalSeeds() {
   Seed("stock_journal", "one-change.stk", whole);
   Seed("stock_journal", "images-cut.stk", whole.substr(0, entry + header + change.ownerBefore.size()));
   Seed("stock_journal", "header-cut.stk", whole.substr(0, entry + header / 2));
+  Seed("stock_journal", "header-cut-filled.stk",
+       whole.substr(0, entry + header * 3 / 4) + std::string(entry - header * 3 / 4, '\0'));
   Seed("stock_journal", "emptied.stk", "");
 }
 
