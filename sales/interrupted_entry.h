@@ -85,9 +85,9 @@ void KeepHeaderEntryUnfinished();
 // tells the operator and the error log which documents and why: its
 // workstation's work cut off, or its take-back there refused. A deletion
 // an earlier opening finished and was cut off before telling is told now.
-// The dead slots are freed only once all is told. Then the work that this
-// computer's workstations were cut off in and others ended is told too
-// (sales/taken_back_notes.h).
+// The dead slots are freed only once all is told. Before its own notices
+// it tells the work that this computer's workstations were cut off in and
+// others ended (sales/taken_back_notes.h).
 void RemoveInterruptedEntries();
 // Before a payment of the current header is offered: a payment's mark it
 // bears that no work under way here holds (this workstation's take-back

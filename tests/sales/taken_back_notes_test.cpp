@@ -24,6 +24,7 @@
 #include "sales/interrupted_entry.h"
 #include "sales/new_document.h"
 #include "sales/payments.h"
+#include "sales/sales_register.h"
 #include "sales/taken_back_notes.h"
 #include "tables/cash_tables.h"
 #include "ui/display.h"
@@ -121,12 +122,12 @@ bool Shows(const std::string& seen, const std::string& text) {
   return true;
 }
 
-// Each header "number deleted VAT-date paid" and each line "REK deleted
-// VAT-date", deleted ones marked "x".
 std::string Trimmed(DbTable* t, const char* field) {
   std::string text = FieldText(t, field);
   return text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
 }
+// Each header "number deleted VAT-date paid" and each line "REK deleted
+// VAT-date", deleted ones marked "x".
 std::string State() {
   std::string out;
   for (DbTable* t : {Z5SPRZ.table, Z5SPRE.table}) {
@@ -277,6 +278,21 @@ TEST_F(TakenBackNotesTest, WorkEndedOnThisComputerIsToldOnlyByTheOpeningThatEnds
       EXPECT_TRUE(Notes().empty());
       EXPECT_EQ(NextStart(), 0) << seen;
     }
+  }
+}
+
+// Each work that its own workstation ended, which was cut off only after
+// it: its note says nothing, and the next start tells nothing and drops it.
+TEST_F(TakenBackNotesTest, WorkEndedByItsOwnWorkstationIsNeverTold) {
+  for (const Work& w : kWorks) {
+    if (!w.withinWrites) continue;   // a new document's entry ends at its save
+    SCOPED_TRACE(w.name);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    fs::remove_all(notes);
+    ASSERT_TRUE(CutOffAfter(env, OpenTables, w.run));
+    ASSERT_EQ(Notes().size(), 1u);
+    EXPECT_EQ(NextStart(), 0) << seen;
+    EXPECT_TRUE(Notes().empty());
   }
 }
 
