@@ -93,3 +93,5 @@ PlatResult PlatRunProgramOutput(const char* program, const std::vector<std::stri
   std::string ignored;
   return Run(program, args, nullptr, output ? output : &ignored, exitCode);
 }
+
+int PlatProcessId() { return static_cast<int>(getpid()); }

@@ -1,4 +1,4 @@
-// Outside programs.
+// Outside programs, and this program's own process.
 #pragma once
 #include <string>
 #include <vector>
@@ -12,3 +12,5 @@ PlatResult PlatRunProgram(const char* program, const std::vector<std::string>& a
 // collected into `output`.
 PlatResult PlatRunProgramOutput(const char* program, const std::vector<std::string>& args, std::string* output,
                                 int* exitCode);
+// This process's id: a child forked from it has its own.
+int PlatProcessId();

@@ -24,6 +24,7 @@
 #include "sales/header_change.h"
 #include "sales/numbering.h"
 #include "sales/sales_context.h"
+#include "sales/taken_back_notes.h"
 #include "tables/catalogue.h"
 #include "tables/sales_tables.h"
 #include "ui/held_boxes.h"
@@ -99,8 +100,9 @@ bool NoticeDue() {
          HeaderMarkDetail().compare(0, sizeof NOTICE_DUE - 1, NOTICE_DUE) == 0;
 }
 
-// Writes into `stamp` the mark of `work` under way in this workstation's slot.
-void WriteMark(DbField* stamp, HeaderWork work) {
+// The mark of `work` under way in this workstation's slot, as a stamp
+// `length` bytes long bears it.
+std::string MarkBytes(HeaderWork work, int length) {
   char text[STAMP_LEN];
   std::memset(text, ' ', sizeof text);
   char digits[16];
@@ -110,11 +112,32 @@ void WriteMark(DbField* stamp, HeaderWork work) {
   // A payment keeps its own figures there.
   if (work != HeaderWork::PAYMENT)
     std::memcpy(text + DETAIL_AT, underWayGeneration.data(), std::min<size_t>(underWayGeneration.size(), MARK_DETAIL_LENGTH));
-  int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
-  std::memcpy(f4ptr(stamp), text, n);
-  conver_pass(f4ptr(stamp), n, 1);
+  int n = std::min(length, STAMP_LEN);
+  conver_pass(text, n, 1);
+  return std::string(text, n);
 }
 
+// Writes into `stamp` the mark of `work` under way in this workstation's slot.
+void WriteMark(DbField* stamp, HeaderWork work) {
+  const std::string mark = MarkBytes(work, static_cast<int>(f4len(stamp)));
+  std::memcpy(f4ptr(stamp), mark.data(), mark.size());
+}
+
+// This workstation's note of the work begun on `headers`, outside the
+// shared data: should it be cut off and another end the work, its
+// operator is told at its next start. A new header's record is not known
+// before its append: it is the first past the count that bears the mark.
+void NoteWork(TableHandles* headers, HeaderWork work) {
+  DbTable* t = headers->table;
+  WorkNote note;
+  note.table = NotedTable(t);
+  note.record = work == HeaderWork::ENTRY ? 0 : d4recno(t);
+  note.count = d4reccount(t);
+  note.work = static_cast<int>(work);
+  if (headers == &Z5SPRZ) note.number = NumerNaglowkaQStr();
+  note.stamp = MarkBytes(work, static_cast<int>(f4len(d4field(t, "INF"))));
+  KeepWorkNote(note);
+}
 
 // The notices of the deleted `headers` told: their marks say so no more.
 // False when one could not be written (its notice stays due).
@@ -260,6 +283,7 @@ int BeginHeaderEntry(DbField* stamp, HeaderWork work, TableHandles* headers) {
   underWay = slot >= 0 ? t : nullptr;
   underWayGeneration = underWay && work != HeaderWork::PAYMENT ? GoodsJournalGeneration() : "";
   if (underWay && stamp) WriteMark(stamp, work);
+  if (underWay) NoteWork(underWay, work);
   return 0;
 }
 
@@ -286,6 +310,16 @@ void KeepDeletionNoticeDue() {
   if (MarkedSlot(&work) >= 0 && IsDeletion(work)) KeepMarkDetail(H("INF"), NOTICE_DUE);
 }
 
+bool HeaderBearsMark(const std::string& stamp) {
+  char text[STAMP_LEN];
+  int n = ReadMark(H("INF"), text);
+  if (MarkedSlot() < 0 || static_cast<int>(stamp.size()) != n) return false;
+  char written[STAMP_LEN];
+  std::memcpy(written, stamp.data(), n);
+  deconver_pass(written, n, 1);
+  return std::memcmp(text, written, DETAIL_AT) == 0;
+}
+
 std::string HeaderMarkDetail() {
   char text[STAMP_LEN];
   if (MarkedSlot() < 0 || ReadMark(H("INF"), text) < DETAIL_AT + MARK_DETAIL_LENGTH) return "";
@@ -296,23 +330,35 @@ std::string HeaderMarkDetail() {
 // a dead workstation's entry, taken back at the opening, keeps its slot's.
 
 void EndHeaderEntry() {
-  if (underWay) db_entry_end(underWay->table);
+  if (!underWay) return;
+  db_entry_end(underWay->table);
+  DropWorkNote();
   underWay = nullptr;
 }
 
 void KeepHeaderEntryUnfinished() {
   if (!underWay) return;
   db_entry_leave(underWay->table);
+  // Its operator is told here, and the next opening takes it back.
+  DropWorkNote();
   underWay = nullptr;
 }
 
 void RemoveInterruptedEntries() {
   DbTable* t = Z5SPRZ.table;
-  underWay = nullptr;   // a new opening: a new slot
+  // A new opening: a new slot, and no work of this workstation's under way.
+  if (underWay) DropWorkNote();
+  underWay = nullptr;
   int dead[MAX_DEAD];
   int count = db_entry_take_dead(t, dead, MAX_DEAD);
-  if (count == 0) return;
+  if (count == 0) {
+    TellWorkEndedElsewhere({});
+    return;
+  }
   long current = d4recno(t);
+  // The headers whose end this opening tells: a note of this computer's on
+  // one of them is not told again.
+  std::vector<long> told;
   // The numbers whose work ended, by the kind of their work (a new
   // document, a deletion, a change, a payment) and by why it was left: cut
   // off with its workstation, or by its take-back there.
@@ -340,8 +386,9 @@ void RemoveInterruptedEntries() {
     std::string number = deleted ? HeaderNumber() : EndWhenDead(record, dead, count, &work, &paymentEnd);
     if (number.empty())
       stayed = true;
-    else if (NoticeDue())
-      due.push_back(record);
+    else
+      told.push_back(record);
+    if (!number.empty() && NoticeDue()) due.push_back(record);
     int kind = work == HeaderWork::ENTRY     ? 0
                : work == HeaderWork::CHANGE  ? 2
                : work == HeaderWork::PAYMENT ? KIND_PAYMENT
@@ -354,6 +401,9 @@ void RemoveInterruptedEntries() {
     std::string& list = ended[kind][left];
     list += (list.empty() || number.empty() ? "" : ", ") + number;
   }
+  // This computer's notes of what is told here go before the boxes: an
+  // opening cut off at one never tells it twice.
+  TellWorkEndedElsewhere(told);
   if (current > 0 && current <= d4reccount(t)) d4go(t, current);
   for (int kind = 0; kind < KINDS; kind++)
     for (int left = 0; left < 2; left++)

@@ -42,7 +42,8 @@ constexpr int MARK_DETAIL_LENGTH = 27;
 // KeepHeaderEntryMark). 0, or -1 when the byte could not be
 // set (the mark file's error shown): work that could not be ended after a
 // crash is not begun. `headers` is the register's headers table unless
-// given (another year's, which its own opening ends).
+// given (another year's, which its own opening ends). The work is noted on
+// this computer too, until it ends here.
 int BeginHeaderEntry(DbField* stamp, HeaderWork work = HeaderWork::ENTRY, TableHandles* headers = nullptr);
 // Whether work begun by BeginHeaderEntry is under way on this workstation
 // (a change made within a new document's entry keeps the entry's mark).
@@ -64,6 +65,10 @@ void KeepMarkDetail(DbField* stamp, const std::string& detail);
 // opening cut off before telling it leaves it for the next one
 // (RemoveInterruptedEntries takes it off once told).
 void KeepDeletionNoticeDue();
+// Whether the current header bears the mark `stamp` (a mark's bytes as
+// written into a header's INF): the same work in the same slot, whatever
+// its work has kept behind them since.
+bool HeaderBearsMark(const std::string& stamp);
 // What the current header's mark keeps behind its letter and slot
 // (MARK_DETAIL_LENGTH characters); empty when it bears no mark.
 std::string HeaderMarkDetail();
@@ -80,7 +85,9 @@ void KeepHeaderEntryUnfinished();
 // tells the operator and the error log which documents and why: its
 // workstation's work cut off, or its take-back there refused. A deletion
 // an earlier opening finished and was cut off before telling is told now.
-// The dead slots are freed only once all is told.
+// The dead slots are freed only once all is told. Before its own notices
+// it tells the work that this computer's workstations were cut off in and
+// others ended (sales/taken_back_notes.h).
 void RemoveInterruptedEntries();
 // Before a payment of the current header is offered: a payment's mark it
 // bears that no work under way here holds (this workstation's take-back
