@@ -546,6 +546,10 @@ void SetMaximised(int maximised) {
     sdl.pendingMaximised = maximised;
     return;
   }
+  // SDL knows the manager's state only from the events it has taken: one
+  // the program has seen already (read straight from the server) may still
+  // wait in the queue, and SDL would refuse the ask as done.
+  SDL_PumpEvents();
   bool now = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_MAXIMIZED;
   if (static_cast<bool>(maximised) == now) return;
   if (maximised)

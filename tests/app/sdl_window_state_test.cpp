@@ -122,23 +122,28 @@ TEST_F(SdlWindowStateUnderWmTest, OnlyTheOperatorsMaximiseAndRestoreAreReported)
       {false, false}, {true, true},                   // maximised after the program's own restore
       {false, false}, {false, true}, {true, false},   // restored after the program's restore and maximise
   };
-  int number = 0;
-  for (const Step& step : steps) {
-    SCOPED_TRACE("step " + std::to_string(++number) + (step.operatorsAct ? ", the operator's " : ", the program's ") +
-                 (step.maximised ? "maximise" : "restore"));
-    if (step.operatorsAct) {
-      ASSERT_TRUE(screen.AskMaximised(std::stoul(id), step.maximised));
-    } else {
-      window->setMaximised(step.maximised ? 1 : 0);
-    }
-    ASSERT_TRUE(TakeEventsUntil([&] {
-      return ManagerMaximised() == step.maximised && (!step.operatorsAct || !reported.empty());
-    })) << "the window manager's state or its report did not come; reported " << ::testing::PrintToString(reported);
-    if (step.operatorsAct) {
-      EXPECT_EQ(reported, std::vector<int>{step.maximised ? 1 : 0});
-      reported.clear();
-    } else {
-      ASSERT_TRUE(TakeEventsSoFar()) << "the key typed does not come";
+  // The steps end restored, as they begin: rounds of them meet the
+  // manager's answers at other moments.
+  for (int round = 1; round <= 3; round++) {
+    int number = 0;
+    for (const Step& step : steps) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(++number) +
+                   (step.operatorsAct ? ", the operator's " : ", the program's ") +
+                   (step.maximised ? "maximise" : "restore"));
+      if (step.operatorsAct) {
+        ASSERT_TRUE(screen.AskMaximised(std::stoul(id), step.maximised));
+      } else {
+        window->setMaximised(step.maximised ? 1 : 0);
+      }
+      ASSERT_TRUE(TakeEventsUntil([&] {
+        return ManagerMaximised() == step.maximised && (!step.operatorsAct || !reported.empty());
+      })) << "the window manager's state or its report did not come; reported " << ::testing::PrintToString(reported);
+      if (step.operatorsAct) {
+        EXPECT_EQ(reported, std::vector<int>{step.maximised ? 1 : 0});
+        reported.clear();
+      } else {
+        ASSERT_TRUE(TakeEventsSoFar()) << "the key typed does not come";
+      }
     }
   }
   EXPECT_TRUE(reported.empty()) << "the program's own last change was reported";
