@@ -209,13 +209,13 @@ void EndMarkedWork(HeaderWork work, bool* takenBack) {
 // The notices of work ended, by the kind of the work (a new document, a
 // deletion, a change, a payment) and by why it was left: cut off with its
 // workstation, or by its take-back there.
-constexpr int KINDS = 4, KIND_PAYMENT = 3;
+constexpr int KIND_PAYMENT = WorkKind(HeaderWork::PAYMENT);
 struct Told {
   const char* what;
   const char* causes[2];
   const char* end;
 };
-const Told kTold[KINDS] = {
+const Told kTold[WORK_KINDS] = {
     {"Dokument %s nie został zapisany:",
      {"praca stanowiska, na którym go wprowadzano, została przerwana.",
       "na stanowisku, na którym go wprowadzano, nie udało się go wycofać."},
@@ -236,11 +236,7 @@ const Told kTold[KINDS] = {
 // Tells the operator and the error log that the work of `kind` on the
 // documents `numbers` was ended: why it was left, and `end`.
 void Tell(int kind, int left, const std::string& numbers, const std::string& end) {
-  std::string what = Utf8ToMazText(kTold[kind].what);
-  what.replace(what.find("%s"), 2, numbers);
-  std::string text = what + "\n" + Utf8ToMazText(kTold[kind].causes[left]) + "\n" + end;
-  // Within a batch that holds the headers the notice waits for them.
-  ShowAfterLocks([text] { db_report_mended(text.c_str()); });
+  TellWorkEnded(kTold[kind].what, numbers, {Utf8ToMazText(kTold[kind].causes[left]), end});
 }
 
 // The end of a payment's notice: whether it was finished or taken back,
@@ -274,6 +270,13 @@ std::string EndWhenDead(long record, const int* dead, int count, HeaderWork* wor
 }
 
 }  // namespace
+
+void TellWorkEnded(const char* what, const std::string& numbers, const std::vector<std::string>& lines) {
+  std::string text = Utf8ToMazText(what);
+  text.replace(text.find("%s"), 2, numbers);
+  for (const std::string& line : lines) text += "\n" + line;
+  ShowAfterLocks([text] { db_report_mended(text.c_str()); });
+}
 
 int BeginHeaderEntry(DbField* stamp, HeaderWork work, TableHandles* headers) {
   TableHandles* t = headers ? headers : &Z5SPRZ;
@@ -362,7 +365,7 @@ void RemoveInterruptedEntries() {
   // The numbers whose work ended, by the kind of their work (a new
   // document, a deletion, a change, a payment) and by why it was left: cut
   // off with its workstation, or by its take-back there.
-  std::string ended[KINDS][2];
+  std::string ended[WORK_KINDS][2];
   // A payment's notice says how it ended, a notice each.
   struct PaymentTold {
     std::string number, end;
@@ -389,10 +392,7 @@ void RemoveInterruptedEntries() {
     else
       told.push_back(record);
     if (!number.empty() && NoticeDue()) due.push_back(record);
-    int kind = work == HeaderWork::ENTRY     ? 0
-               : work == HeaderWork::CHANGE  ? 2
-               : work == HeaderWork::PAYMENT ? KIND_PAYMENT
-                                             : 1;
+    int kind = WorkKind(work);
     int left = db_entry_left(t, slot);
     if (!paymentEnd.empty()) {
       payments.push_back({number, paymentEnd, left});
@@ -405,7 +405,7 @@ void RemoveInterruptedEntries() {
   // opening cut off at one never tells it twice.
   TellWorkEndedElsewhere(told);
   if (current > 0 && current <= d4reccount(t)) d4go(t, current);
-  for (int kind = 0; kind < KINDS; kind++)
+  for (int kind = 0; kind < WORK_KINDS; kind++)
     for (int left = 0; left < 2; left++)
       if (!ended[kind][left].empty() && kTold[kind].end)
         Tell(kind, left, ended[kind][left], Utf8ToMazText(kTold[kind].end));

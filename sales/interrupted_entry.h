@@ -19,6 +19,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 struct DbField;
 struct TableHandles;
@@ -31,6 +32,25 @@ enum class HeaderWork {
   CHANGE,                  // the header's change being carried into its lines
   PAYMENT                  // a payment being written into the header and its settlement
 };
+
+// The kinds of work whose end the operator is told of, in this order: a
+// new document, a deletion (either), a change, a payment.
+constexpr int WORK_KINDS = 4;
+constexpr int WorkKind(HeaderWork work) {
+  switch (work) {
+    case HeaderWork::ENTRY: return 0;
+    case HeaderWork::DELETION:
+    case HeaderWork::DELETION_KEEPING_CASH: return 1;
+    case HeaderWork::CHANGE: return 2;
+    case HeaderWork::PAYMENT: return 3;
+  }
+  return 0;
+}
+// Tells the operator and the error log that work on the documents
+// `numbers` ended: `what` (UTF-8, `numbers` in place of its "%s") over
+// `lines` (the program's code page). Within a road that holds locks the
+// notice waits for them.
+void TellWorkEnded(const char* what, const std::string& numbers, const std::vector<std::string>& lines);
 
 // What a work keeps in its mark behind its letter and slot for its finisher,
 // at most this long.

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "db/change_mark.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
@@ -18,7 +17,6 @@
 #include "sales/interrupted_entry.h"
 #include "sales/numbering.h"
 #include "tables/sales_tables.h"
-#include "ui/held_boxes.h"
 
 namespace {
 
@@ -149,7 +147,7 @@ struct Taken {
   const char* elsewhere;
   const char* end;
 };
-const Taken kTaken[] = {
+const Taken kTaken[WORK_KINDS] = {
     {"Dokument %s wprowadzany na tym komputerze nie został zapisany:", "a dokument wycofano na innym stanowisku.",
      "Jego nagłówek i pozycje zostały usunięte."},
     {"Dokument %s usuwany na tym komputerze nie został tu do końca usunięty:",
@@ -160,33 +158,18 @@ const Taken kTaken[] = {
      "a zapłatę zakończono na innym stanowisku.", "Zapłacono go w kwocie %.2f."}};
 constexpr char CAUSE[] = "praca tego stanowiska została przerwana,";
 
-int Kind(HeaderWork work) {
-  switch (work) {
-    case HeaderWork::ENTRY: return 0;
-    case HeaderWork::DELETION:
-    case HeaderWork::DELETION_KEEPING_CASH: return 1;
-    case HeaderWork::CHANGE: return 2;
-    case HeaderWork::PAYMENT: return 3;
-  }
-  return 0;
-}
-
 // Tells the operator and the error log of the note's work ended elsewhere,
 // the headers table standing on its header.
 void Tell(const WorkNote& note) {
   const HeaderWork work = static_cast<HeaderWork>(note.work);
-  const Taken& taken = kTaken[Kind(work)];
+  const Taken& taken = kTaken[WorkKind(work)];
   std::string number = NumerNaglowkaQStr();
   if (number.empty()) number = note.number;
   if (number.empty()) number = Utf8ToMazText("bez numeru");
-  std::string what = Utf8ToMazText(taken.what);
-  what.replace(what.find("%s"), 2, number);
   std::string end = Utf8ToMazText(taken.end);
   if (work == HeaderWork::PAYMENT)
     end = PrintfQStr(end.c_str(), f4double(d4field(Z5SPRZ.table, "KZA")));
-  std::string text =
-      what + "\n" + Utf8ToMazText(CAUSE) + "\n" + Utf8ToMazText(taken.elsewhere) + "\n" + end;
-  ShowAfterLocks([text] { db_report_mended(text.c_str()); });
+  TellWorkEnded(taken.what, number, {Utf8ToMazText(CAUSE), Utf8ToMazText(taken.elsewhere), end});
 }
 
 }  // namespace

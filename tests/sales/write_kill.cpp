@@ -3,25 +3,13 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstring>
+#include "tests/fixtures/sales/work_note_fd.h"
 
 namespace {
 
 long writesLeft = 0;
 long writesMade = 0;
 int armedSignal = SIGKILL;
-
-// Whether `fd` is the workstation's note of its work, kept beside the
-// user's settings: no write of the data, so not counted among them.
-bool IsWorkNote(int fd) {
-  char link[64], path[4096];
-  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  ssize_t n = readlink(link, path, sizeof path - 1);
-  if (n <= 0) return false;
-  path[n] = 0;
-  return std::strstr(path, "/zelsal/stanowiska/") != nullptr;
-}
 
 }  // namespace
 
