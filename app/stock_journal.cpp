@@ -53,7 +53,10 @@ constexpr size_t AFTER_AT = 57;
 constexpr size_t OWNER_AT = 81, OWNER_WIDTH = 64;
 constexpr size_t RECORD_AT = 145, RECORD_WIDTH = 10;
 constexpr size_t LENGTH_AT = 155, LENGTH_WIDTH = 5;
-constexpr size_t FLAG_AT = 160, FLAG_WIDTH = 5;
+// The step took the flag's first column, blank in entries written before
+// there were steps (a flag lies within the first 3,968 bytes).
+constexpr size_t STEP_AT = 160;
+constexpr size_t FLAG_AT = 161, FLAG_WIDTH = 4;
 constexpr size_t FLAG_BEFORE_AT = 165, FLAG_AFTER_AT = 166;
 // Checks of the header's fields (all but the state, which settling
 // rewrites) and of the line's bytes: what a damaged disk or a copy changed
@@ -65,6 +68,9 @@ static_assert(IMAGE_CHECK_AT + CHECK_WIDTH <= HEADER_SIZE);
 constexpr char FREE = ' ';
 
 bool IsFree(char state) { return state == FREE || state == '\0'; }
+bool IsStep(char step) {
+  return step == STOCK_ALONE || step == STOCK_BACK_BEFORE_TAKE || step == STOCK_TAKE_AFTER_BACK;
+}
 bool IsState(char state) {
   return state == STOCK_PENDING || state == STOCK_DONE || state == STOCK_NOT_DONE || state == STOCK_UNKNOWN;
 }
@@ -202,10 +208,11 @@ Slot Parse(int slot, const char* entry, size_t length, StockInFlight* change) {
       Text(entry, HEAD_CHECK_AT, CHECK_WIDTH) != Check(entry + CODE_AT, HEAD_CHECK_AT - CODE_AT) ||
       !BlankPastChecks(entry))
     return Slot::DAMAGED;
+  change->step = entry[STEP_AT];
   change->flagBefore = entry[FLAG_BEFORE_AT];
   change->flagAfter = entry[FLAG_AFTER_AT];
   long image = Number(entry, LENGTH_AT, LENGTH_WIDTH);
-  if (change->code.empty() || change->owner.empty() || change->record <= 0 || image < 0 ||
+  if (!IsStep(change->step) || change->code.empty() || change->owner.empty() || change->record <= 0 || image < 0 ||
       static_cast<size_t>(image) > IMAGE_ROOM || change->flagAt < 0 || change->flagAt >= image)
     return Slot::DAMAGED;
   change->damaged = false;
@@ -307,7 +314,8 @@ StockJournal::~StockJournal() {
 bool StockJournal::Opened() const { return file != PLAT_NO_FILE; }
 
 int StockJournal::Begin(const StockInFlight& change) {
-  if (file == PLAT_NO_FILE || own >= 0) return -1;
+  const bool continues = own >= 0;
+  if (file == PLAT_NO_FILE || continues != (change.step == STOCK_TAKE_AFTER_BACK)) return -1;
   size_t image = change.ownerAfter.size();
   if (image > IMAGE_ROOM || change.ownerBefore.size() != image || static_cast<size_t>(change.flagAt) >= image)
     return -1;
@@ -331,6 +339,7 @@ int StockJournal::Begin(const StockInFlight& change) {
                     Utf8ToMazText("Zakończ pracę innych stanowisk i powtórz operację.")});
   std::string entry(HEADER_SIZE, ' ');
   entry[STATE_AT] = STOCK_PENDING;
+  entry[STEP_AT] = change.step;
   Put(entry, CODE_AT, CODE_WIDTH, change.code);
   Put(entry, BEFORE_AT, STOCK_WIDTH, change.before);
   Put(entry, AFTER_AT, STOCK_WIDTH, change.after);
@@ -445,6 +454,11 @@ void StockJournal::Let(int slot) {
   if (at == claimed.end()) return;
   claimed.erase(at);
   PlatFileUnlock(file, LockAt(slot), 1);
+}
+
+bool LeavesLineHoldingLess(const StockInFlight& change) {
+  return (change.step == STOCK_BACK_BEFORE_TAKE && change.state == STOCK_DONE) ||
+         (change.step == STOCK_TAKE_AFTER_BACK && change.state == STOCK_NOT_DONE);
 }
 
 bool NamesALine(const StockInFlight& change) {

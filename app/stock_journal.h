@@ -25,12 +25,20 @@ constexpr char STOCK_PENDING = 'P';     // under way, or left before it was sett
 constexpr char STOCK_DONE = 'T';        // settled: its goods hold the stock after it
 constexpr char STOCK_NOT_DONE = 'N';    // settled: its goods hold the stock before it
 constexpr char STOCK_UNKNOWN = '?';     // settled: its goods hold neither
+// Which step of a line's stock an entry is. A line's change moves its
+// stock in two (what it held given back, then what it now holds taken
+// out): one entry spans both, so that a workstation cut off between them,
+// its line left holding less than it says, is told at the settling.
+constexpr char STOCK_ALONE = ' ';
+constexpr char STOCK_BACK_BEFORE_TAKE = 'B';
+constexpr char STOCK_TAKE_AFTER_BACK = 'O';
 // A line's flag when it holds its goods' stock, and when it holds none.
 constexpr char LINE_HOLDS = 'T';
 constexpr char LINE_HOLDS_NOTHING = 'N';
 struct StockInFlight {
   int slot = -1;
   char state = STOCK_PENDING;
+  char step = STOCK_ALONE;
   std::string code;                      // the goods' code, without trailing blanks
   std::string before, after;             // their stock field as stored before and after the change
   std::string owner;                     // the line's table, its file name without the folder, upper case
@@ -47,6 +55,11 @@ struct StockInFlight {
 // Whether a change names the line that holds it: read whole, or damaged
 // past that.
 bool NamesALine(const StockInFlight& change);
+
+// Whether a settled change leaves its line holding less than it says: the
+// give-back of a line's change done and its take never begun, or its take
+// not done.
+bool LeavesLineHoldingLess(const StockInFlight& change);
 
 // Why a change of stock was refused, in the operator's words (the
 // program's code page): its cause, naming the file, and what to do.
@@ -81,7 +94,9 @@ class StockJournal {
   // This workstation's change: a slot taken, its entry written whole and
   // synced before the goods are written. 0, or -1 (nothing taken). On a
   // file system without locks the journal, like the engine, serves one
-  // workstation: the slot's lock is taken as held.
+  // workstation: the slot's lock is taken as held. A take begun while the
+  // journal still holds its line's give-back (not ended) is written over
+  // the give-back's entry, in its slot.
   int Begin(const StockInFlight& change);
   // The change's entry freed and its slot let go. 0, or -1 when the entry
   // could not be freed (left for the settling, which finds it done).

@@ -31,7 +31,7 @@ bool IsState(char state) {
 }
 
 bool Same(const StockInFlight& a, const StockInFlight& b) {
-  return a.slot == b.slot && a.state == b.state && a.code == b.code && a.before == b.before && a.after == b.after &&
+  return a.slot == b.slot && a.state == b.state && a.step == b.step && a.code == b.code && a.before == b.before && a.after == b.after &&
          a.owner == b.owner && a.record == b.record && a.flagAt == b.flagAt && a.flagBefore == b.flagBefore &&
          a.flagAfter == b.flagAfter && a.ownerBefore == b.ownerBefore && a.ownerAfter == b.ownerAfter &&
          a.damaged == b.damaged;
@@ -47,6 +47,8 @@ void CheckEntry(const StockInFlight& entry) {
   if (entry.slot < 1) Broken("an entry in the journal's header", entry.slot);
   if (entry.damaged) return;
   if (!IsState(entry.state)) Broken("an entry of no state", entry.slot);
+  if (entry.step != STOCK_ALONE && entry.step != STOCK_BACK_BEFORE_TAKE && entry.step != STOCK_TAKE_AFTER_BACK)
+    Broken("an entry of no step", entry.slot);
   if (entry.code.empty() || entry.owner.empty() || entry.record <= 0 || entry.flagAt < 0)
     Broken("an entry read whole without its goods or line", entry.slot);
   const size_t image = entry.ownerBefore.size();
@@ -138,6 +140,8 @@ StockInFlight ChangeFrom(Draws& draws) {
     for (size_t i = 0; i < image; i++) *line += static_cast<char>(draws.Byte());
   change.flagBefore = change.ownerBefore[change.flagAt];
   change.flagAfter = change.ownerAfter[change.flagAt];
+  // A take after a give-back only ever continues one.
+  change.step = draws.Byte() % 2 ? STOCK_BACK_BEFORE_TAKE : STOCK_ALONE;
   return change;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -258,6 +259,24 @@ int WriteHolder(const StockHolder& holder, const std::string& image) {
   return written ? 0 : -1;
 }
 
+// A line's change standing (LineStockChange), and the journal keeping its
+// give-back's entry for its take.
+bool lineChangeStands = false;
+std::unique_ptr<StockJournal> givenBack;
+
+// The operator and the error log learn of a line left holding less than
+// it says by a line's change that stopped between its two steps: its
+// workstation cut off, or its give-back's writes refused past the put-back
+// of its goods.
+void TellLineHoldsLess(const StockInFlight& change) {
+  std::string text = Utf8ToMazText("Sprawdź pozycję nr ") + std::to_string(change.record) +
+                     Utf8ToMazText(" pliku ") + change.owner + ":\n" +
+                     Utf8ToMazText("zmiana jej ilości towaru ") + change.code +
+                     Utf8ToMazText(" nie została dokończona.") + "\n" +
+                     Utf8ToMazText("Pozycja nie zmienia stanu towaru, choć podaje jego ilość.");
+  db_report_mended(text.c_str());
+}
+
 // The operator and the error log learn of a change whose goods hold neither
 // the stock from before it nor the stock after it.
 void TellStockUnknown(const StockInFlight& change) {
@@ -297,6 +316,7 @@ int GiveLineItsRecord(DbTable* lines, const StockInFlight& change) {
   } else {
     flag = change.ownerAfter[change.flagAt];
   }
+  if (LeavesLineHoldingLess(change) && flag == LINE_HOLDS_NOTHING) TellLineHoldsLess(change);
   if (image == stored) return 0;
   return db_put_back(lines, change.record, image) == 0 && d4flush(lines) == 0 ? 0 : -1;
 }
@@ -362,10 +382,11 @@ int PutHolderBack(DbTable* lines, const std::string& image) {
 // 1 written; 0 or -1 nothing of it stands (the goods put back after a
 // refused line, or their own write refused); STOCK_LEFT when the goods'
 // put-back was refused too: the journal keeps the change for its settling.
-int WriteWithHolder(StockJournal& journal, const std::string& code, const std::string& before,
+int WriteWithHolder(StockJournal& journal, char step, const std::string& code, const std::string& before,
                     const std::string& goodsBefore, const StockHolder& holder) {
   DbTable* goods = Z5TOWA.table;
   StockInFlight change;
+  change.step = step;
   change.code = code;
   change.before = before;
   change.after = StockFieldText(Z5TOWA.table);
@@ -378,8 +399,9 @@ int WriteWithHolder(StockJournal& journal, const std::string& code, const std::s
     return -1;
   bool goodsWritten = WriteFound() == 0;
   if (goodsWritten && WriteHolder(holder, change.ownerAfter) == 0) {
-    // Left should the entry stay: the settling finds it done and the line as it is to be.
-    journal.End();
+    // Left should the entry stay: the settling finds it done and the line as
+    // it is to be. A give-back's entry waits for its take.
+    if (step != STOCK_BACK_BEFORE_TAKE) journal.End();
     return 1;
   }
   DbTakeBack scope(goods->engine);
@@ -417,9 +439,18 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
     } else {
       DbField* stock = Goods("ILO");
       line.Write(" " + Utf8ToMazText("Ilość: ") + " " + Number(f4double(stock), QUANTITY_WIDTH));
-      StockJournal journal(Z5TOWA.table->file.name);
+      // A line's take continues the entry of its give-back.
+      const bool continues = holder && givenBack;
+      std::unique_ptr<StockJournal> opened =
+          continues ? std::move(givenBack) : std::make_unique<StockJournal>(Z5TOWA.table->file.name);
+      StockJournal& journal = *opened;
+      const char step = continues                                                       ? STOCK_TAKE_AFTER_BACK
+                        : holder && lineChangeStands && holder->holds == LINE_HOLDS_NOTHING ? STOCK_BACK_BEFORE_TAKE
+                                                                                        : STOCK_ALONE;
       int locked = LockFound();
       if (locked != 0 || !journal.Opened() || SettleGoodsRecord(journal, Z5TOWA.table) != 0) {
+        // A take that never began leaves its give-back done: its entry goes.
+        journal.End();
         reason = MSG_DATABASE_ERROR;
         if (locked == r4locked)
           refused = {Utf8ToMazText("Towar jest zablokowany na innym stanowisku."),
@@ -436,12 +467,17 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
           line.Write(" MINIMUM !");
           beep();
         }
-        int made = holder ? WriteWithHolder(journal, key, before, goodsBefore, *holder) : WriteFound() == 0 ? 1 : -1;
+        int made =
+            holder ? WriteWithHolder(journal, step, key, before, goodsBefore, *holder) : WriteFound() == 0 ? 1 : -1;
         if (made != 1) {
           reason = MSG_DATABASE_ERROR;
           refused = journal.Refusal();
         }
         if (written && made > 0) *written = made;
+        if (made == 1 && step == STOCK_BACK_BEFORE_TAKE)
+          givenBack = std::move(opened);
+        else if (made != STOCK_LEFT)
+          journal.End();
       }
     }
     if (reason == MSG_DATABASE_ERROR && refused.why.empty()) refused = WriteRefusal(engine);
@@ -463,6 +499,14 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
                            !(reason == MSG_NOT_IN_CATALOGUE && windowFlag == 0));
   if (result == -1) ShowAfterLocks([windowFlag] { zamknij_okno_raportu(windowFlag); });
   return result;
+}
+
+LineStockChange::LineStockChange() { lineChangeStands = true; }
+
+LineStockChange::~LineStockChange() {
+  lineChangeStands = false;
+  if (givenBack) givenBack->End();
+  givenBack.reset();
 }
 
 bool GaveBack(const char* code, int result, int written) {

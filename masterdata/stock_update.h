@@ -42,6 +42,20 @@ constexpr int STOCK_LEFT = 2;
 int aktualizuj_ilosc(const char* code, const char* name, double quantity, int windowFlag, int* written = nullptr,
                      const StockHolder* holder = nullptr);
 
+// A line's change that gives back what the line holds and then takes out
+// what it is changed to hold. While one stands, aktualizuj_ilosc's give-back
+// under a holder keeps its entry in the goods' journal, and the take that
+// follows continues it: a workstation cut off between the two, its line
+// then holding less than it says, is told when the change is settled. The
+// entry is freed when the change goes, whatever was done.
+class LineStockChange {
+ public:
+  LineStockChange();
+  ~LineStockChange();
+  LineStockChange(const LineStockChange&) = delete;
+  LineStockChange& operator=(const LineStockChange&) = delete;
+};
+
 // After aktualizuj_ilosc gave back what a line holds (its result and
 // `written`): whether the line may go on as holding nothing (be deleted,
 // or changed). True when the goods and the line were written, or when the

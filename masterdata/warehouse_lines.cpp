@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "app/module_entries.h"
@@ -120,6 +121,8 @@ int RestockModified() {
   Editor& e = *editor;
   if (StockAsStored()) return 0;
   std::string code = CodeOfLine();
+  std::optional<LineStockChange> spanning;
+  if (StockOn()) spanning.emplace();
   if (e.oldStp == 'T') {
     // The line as stored holds nothing once the old quantity is back.
     int reached = 0;
@@ -149,6 +152,8 @@ int UnstockModified() {
   if (StockAsStored()) return 0;
   const std::string typed = db_record_image(Lines());
   int reached = 0, r = 0;
+  std::optional<LineStockChange> spanning;
+  if (e.oldStp == 'T') spanning.emplace();
   if (f4char(Line("STP")) == 'T')
     r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
   if (r == 0 && e.oldStp == 'T')

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "app/module_entries.h"
@@ -304,6 +305,8 @@ int po_zmianie_pozycji() {
   bool stockUnchanged = code == c->stary_kod && f4double(P("ILO")) == c->stara_ilosc &&
                         c->stary_status == parametryDetal.updateStock;
   if (!stockUnchanged) {
+    std::optional<LineStockChange> spanning;
+    if (parametryDetal.updateStock == 'T' && goods) spanning.emplace();
     if (c->stary_status == 'T' && goods) {
       // The position as stored holds nothing once the old quantity is back.
       bool back = GiveStockBack(c->stary_kod, c->stara_nazwa, c->stara_ilosc, &c->storedBeforeChange);

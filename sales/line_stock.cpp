@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "app/option_sets.h"
 #include "app/vat_services.h"
@@ -355,6 +357,8 @@ int StockOfChangedLine() {
   char code[31];
   CopyField(code, sizeof code, Line("KOT"));
   int catalogue = Digit(Line("ZRP"));
+  std::optional<LineStockChange> spanning;
+  if (wanted == 'T' && catalogue == 1) spanning.emplace();
   if (c->zapamietany_status == 'T' && c->zapamietany_rodzaj_kartoteki == 1) {
     // The line as stored holds nothing once the old quantity is back.
     int written = 0;
@@ -405,9 +409,12 @@ int cofnij_zmiane_pozycji() {
   std::memcpy(d4record(Z5SPRE.table), typed.data(), typed.size());
   const bool holds = result == 0 && stored[Line("STA")->offset] == 'T';
   int written = 0;
+  const bool takesBack = c->zapamietany_status == 'T' && c->zapamietany_rodzaj_kartoteki == 1;
+  std::optional<LineStockChange> spanning;
+  if (takesBack) spanning.emplace();
   if (holds && Digit(Line("ZRP")) == 1)
     result = MoveStock(code, name, -ilosc_magazynowa_pozycji(c->rodzaj), 'N', &written);
-  if (result == 0 && c->zapamietany_status == 'T' && c->zapamietany_rodzaj_kartoteki == 1)
+  if (result == 0 && takesBack)
     result = MoveStock(c->zapamietany_kod, c->zapamietana_nazwa, c->zapamietana_ilosc, 'T', &written,
                        &c->storedBeforeModify);
   std::memcpy(d4record(Z5SPRE.table), typed.data(), typed.size());

@@ -231,6 +231,57 @@ TEST_F(StockInFlightTest, GoodsThatHoldNeitherFigureAreToldAndTheLineLeftAsItIs)
 }
 
 
+// A line's change from 3 to 5 (stock 7): its give-back's entry waits,
+// owned, for the take, which continues it in the same slot, so another
+// workstation never claims it nor finds two entries of the line; a change
+// whose take never comes frees the entry when it goes.
+TEST_F(StockInFlightTest, ALinesChangeKeepsOneEntryFromItsGiveBackToItsTake) {
+  StoreLineHolding('T');
+  ASSERT_EQ(OpenZ5TOWA(0), 0);
+  ChangeRecord(Z5TOWA.table, 1, {{"ILO", "7"}});
+  d4close_all(&env->engine);
+  const std::string goods = dir + "firma/Z5TOWA26.DBF";
+  auto entries = [&goods] {
+    StockJournal other(goods.c_str());
+    bool unreadable = true;
+    std::vector<StockInFlight> all = other.Entries(&unreadable);
+    EXPECT_FALSE(unreadable);
+    std::string out;
+    for (StockInFlight& e : all) {
+      StockInFlight claimed;
+      out += std::string(1, e.state) + e.step + (other.Claim(e.slot, &claimed) ? " claimed" : " owned") + ";";
+    }
+    return out;
+  };
+  ASSERT_TRUE(OpenLines());
+  {
+    LineStockChange change;
+    ASSERT_EQ(Change('N'), 1);
+    EXPECT_EQ(entries(), "PB owned;");
+    ASSERT_EQ(d4go(Z5SPRE.table, LINE), 0);
+    f4assign_double(d4field(Z5SPRE.table, "ILO"), 5);
+    const StockHolder holder{Z5SPRE.table, "STA", 'T'};
+    int written = 0;
+    EXPECT_EQ(aktualizuj_ilosc("T1", "Towar", 5, 0, &written, &holder), 0);
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(entries(), "");
+  }
+  EXPECT_EQ(Stored(), "5.0000 T");
+  ASSERT_TRUE(OpenLines());
+  {
+    LineStockChange change;
+    ASSERT_EQ(d4go(Z5SPRE.table, LINE), 0);
+    const StockHolder holder{Z5SPRE.table, "STA", 'N'};
+    int written = 0;
+    EXPECT_EQ(aktualizuj_ilosc("T1", "Towar", -5, 0, &written, &holder), 0);
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(entries(), "PB owned;");
+  }
+  EXPECT_EQ(entries(), "");
+  EXPECT_EQ(Stored(), "10.0000 N");
+  EXPECT_EQ(seen, "");
+}
+
 // A give-back of the line's 3 (7 -> 10, STA T -> N) cut off after the
 // goods' write and before the line's, then its journal damaged as a bad
 // disk or a copy damages it; the line's reader settles, and whatever the

@@ -82,7 +82,20 @@ struct Road {
   // The files of the step's writes, the first of the goods' to the last of
   // their journal's.
   std::vector<const char*> writes = {};
+  // A line's change, cut off between what its line held given back and
+  // what it now holds taken out: what the opening tells of the line left
+  // holding less than it says, and A's documents as the opening leaves
+  // them, by the write (from 1) the step was cut at.
+  const char* lessTold = nullptr;
+  std::vector<const char*> openedAt = {};
 };
+
+// FV/1's line of 3 as A's line change from 3 to 5 leaves it: whole, given
+// back and never taken (told), or taken.
+constexpr const char* FV1_OF_3 = "[FV/1: 3.0000 T]";
+constexpr const char* FV1_OF_3_NOTHING = "[FV/1: 3.0000 N]";
+constexpr const char* FV1_OF_5 = "[FV/1: 5.0000 T]";
+constexpr const char* LINE_HOLDS_LESS = "Sprawdź pozycję nr 1 pliku Z5SPRE25.DBF:";
 
 // " Usuń " of the register's current document, answered yes, the stock
 // report's pause passed.
@@ -123,9 +136,11 @@ const Road ROADS[] = {
      .step = std::string(INTO_SALES) + "mp{ALT+M}{ENTER}{ENTER}5{WATCH}{F2}t",
      .rest = "",
      .then = DELETE_DOCUMENT,
-     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.STK",
-                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
-                "Z5TOWA25.STK"}},
+     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF",
+                "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"},
+     .lessTold = LINE_HOLDS_LESS,
+     .openedAt = {FV1_OF_3, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
+                  FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_5, FV1_OF_5, FV1_OF_5, FV1_OF_5}},
     // " Modyfikuj " > " Pozycje " of FV/1, its line deleted.
     {.name = "DeletedLine",
      .seed = Seed::FV1,
@@ -412,6 +427,10 @@ class StockRoadStepTest : public StockRoadTest {
       const stock_roads::Standing opened = Stands(false);
       EXPECT_EQ(opened.stock, stock_roads::UNHELD - sold - opened.heldByA)
           << "as stored after the opening: " << opened.aDocuments;
+      if (killed > 0 && !road().openedAt.empty()) {
+        EXPECT_EQ(opened.aDocuments, road().openedAt[killed - 1]);
+        EXPECT_EQ(Shows(shown, road().lessTold), opened.aDocuments == FV1_OF_3_NOTHING) << shown;
+      }
     }
     const std::vector<std::string> views = RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES +
                                                       (then ? road().then + "{VIEW}" : "") + OUT);
@@ -419,7 +438,8 @@ class StockRoadStepTest : public StockRoadTest {
     for (const std::string& view : views) shown += Text(view) + "\n";
     const bool marked = killed > 0 && road().told && killed >= road().marked;
     if (killed > 0) {
-      EXPECT_EQ(Shows(shown, road().told ? road().told : "nie został"), marked) << shown;
+      const bool less = road().lessTold && Shows(shown, road().lessTold);
+      EXPECT_EQ(Shows(shown, road().told ? road().told : "nie został"), marked || less) << shown;
       EXPECT_EQ(Shows(shown, "Jego "), marked) << shown;
     }
     EXPECT_FALSE(Shows(shown, "Sprawdź stan towaru")) << shown;
@@ -504,7 +524,7 @@ const Damaged DAMAGED[] = {
     {"DeletionJournalEmptied", DELETION, Damage::EMPTIED, 0, CHECK},
     {"DeletionJournalDeleted", DELETION, Damage::DELETED, 0, CHECK},
     {"ChangedLineEntryHeaderCut", CHANGED_LINE, Damage::ENTRY_HEADER_CUT, 0, CHECK},
-    {"ChangedLineImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, 0, nullptr},
+    {"ChangedLineImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, 0, LINE_HOLDS_LESS},
 #ifdef ZELSAL_TEST_FAULTS
     {"FinalInvoiceJournalUnwritable", FINAL_INVOICE, Damage::UNWRITABLE, 0, NOT_WRITABLE},
     {"DeletionJournalUnwritable", DELETION, Damage::UNWRITABLE, 0, NOT_WRITABLE},
@@ -609,6 +629,16 @@ TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCanno
   environment.clear();
   std::string shown;
   for (const std::string& view : views) shown += Text(view) + "\n";
+  if (c.damage == Damage::UNWRITABLE) {
+    // A opens the register once more, its journal writable again: the
+    // opening settles what the refusals left, and tells a line's change
+    // that stopped after its give-back.
+    std::string next;
+    for (const std::string& view :
+         RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES + OUT))
+      next += Text(view) + "\n";
+    EXPECT_EQ(Shows(next, LINE_HOLDS_LESS), c.road == CHANGED_LINE) << next;
+  }
   // Read as the next workstation with a journal it can write reads it.
   const stock_roads::Standing now = Stands();
   EXPECT_EQ(now.heldByB, sells ? std::stod(sold) : 0) << "B's invoice\n" << bScreen;
@@ -697,6 +727,9 @@ struct Answered {
   const char* boxes;
   const char* documents;
   double stock;
+  // Whether A's next opening tells that the line holds less than it says
+  // (a line's change whose give-back the journal finishes).
+  bool lessTold = false;
 };
 void PrintTo(const Answered& a, std::ostream* out) { *out << a.name; }
 constexpr size_t DELETED_LINE = 4, COPY = 5;
@@ -725,8 +758,9 @@ const Answered ANSWERED[] = {
     // leave it.
     {"ChangedLineGoodsRefusedGoOn", CHANGED_LINE, Refused::GOODS_WRITE, GO_ON, GOODS_REFUSED_GO_ON, FV1_HOLDS, 7},
     {"ChangedLineGoodsRefusedNo", CHANGED_LINE, Refused::GOODS_WRITE, NO, GOODS_REFUSED_NO, FV1_HOLDS, 7},
-    {"ChangedLineLineRefusedGoOn", CHANGED_LINE, Refused::LINE_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_NOTHING, 10},
-    {"ChangedLineLineRefusedNo", CHANGED_LINE, Refused::LINE_WRITE, NO, LINE_REFUSED_NO, FV1_NOTHING, 10},
+    {"ChangedLineLineRefusedGoOn", CHANGED_LINE, Refused::LINE_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_NOTHING, 10,
+     true},
+    {"ChangedLineLineRefusedNo", CHANGED_LINE, Refused::LINE_WRITE, NO, LINE_REFUSED_NO, FV1_NOTHING, 10, true},
     // The copy goes back, told; where its goods were written, their
     // stock's way back shown in a report of its own first.
     {"CopyGoodsRefusedGoOn", COPY, Refused::GOODS_WRITE, GO_ON, "disk:Z5TOWA25.DBF stock question pause withdrawn - -",
@@ -776,6 +810,7 @@ class StockRefusalAnswerTest : public StockRoadStepTest, public ::testing::WithP
         {"Nie zaktualizowano stanu ilościowego !", "stock"},
         {"Czy kontynuować operację ?", "question"},
         {"Kopia dokumentu nie została zapisana i została wycofana.", "withdrawn"},
+        {"Sprawdź pozycję", "less"},
         {"Naciśnij dowolny klawisz...", "pause"}};
     for (const auto& [text, box] : BOXES)
       if (Shows(view, text)) return box;
@@ -819,6 +854,11 @@ TEST_P(StockRefusalAnswerTest, AnAnswerToARefusedStepNeverCountsWhatWasNotMovedA
     shown += Text(view) + "\n";
   }
   EXPECT_EQ(seen, c.boxes) << shown;
+  // A's next opening settles what the refusal left with A's lines.
+  std::string opening;
+  for (const std::string& view : RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES + OUT))
+    opening += Text(view) + "\n";
+  EXPECT_EQ(Shows(opening, LINE_HOLDS_LESS), c.lessTold) << opening;
   const stock_roads::Standing now = Stands();
   EXPECT_EQ(now.aDocuments, c.documents) << shown;
   EXPECT_EQ(now.stock, c.stock) << now.aDocuments;
