@@ -115,6 +115,10 @@ bool StockAsStored() {
   return same && e.oldStp == (StockOn() ? 'T' : 'N');
 }
 
+// Before the current line's STP is read to move stock by it: a change of
+// its stock left by a workstation cut off is settled first. 0 or -1.
+int SettleLine() { return SettleStockOf(Lines(), d4recno(Lines())); }
+
 // Gives the remembered line back (the line stored as it was, holding
 // nothing), then applies the present one (the line stored as changed).
 int RestockModified() {
@@ -151,10 +155,17 @@ int UnstockModified() {
   const Editor& e = *editor;
   if (StockAsStored()) return 0;
   const std::string typed = db_record_image(Lines());
-  int reached = 0, r = 0;
+  // What the stored line holds is read from it, a stock step the change
+  // left in the goods' journal settled first: the form's flag may say
+  // otherwise of a step its settling finds done.
+  std::string stored;
+  d4changed(Lines(), 0);
+  int r = SettleLine() == 0 ? db_stored_image(Lines(), d4recno(Lines()), &stored) : -1;
+  std::memcpy(d4record(Lines()), typed.data(), typed.size());
+  int reached = 0;
   std::optional<LineStockChange> spanning;
   if (e.oldStp == 'T') spanning.emplace();
-  if (f4char(Line("STP")) == 'T')
+  if (r == 0 && stored[Line("STP")->offset] == 'T')
     r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
   if (r == 0 && e.oldStp == 'T')
     r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 1, &reached, &e.storedBeforeModify);
@@ -251,10 +262,6 @@ int AppendLine(DbTable* table, int (*before)(int), int (*after)(int)) {
   zamknij_okno_raportu(1);
   return r != 0 ? BROWSE_STORED_STOPPED : 0;
 }
-
-// Before the current line's STP is read to move stock by it: a change of
-// its stock left by a workstation cut off is settled first. 0 or -1.
-int SettleLine() { return SettleStockOf(Lines(), d4recno(Lines())); }
 
 int BeforeModify() {
   if (SettleLine() != 0) return -1;

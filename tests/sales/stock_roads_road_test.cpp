@@ -44,6 +44,16 @@ std::string Enters(int n) {
   return keys;
 }
 
+// From the receipts' list: a new receipt from the sub-warehouse, its line
+// KAWA250 x 3 at 20 typed, to its save; and after the save (the stock
+// report's pause), the receipt saved and the next one's form left.
+const std::string NEW_WAREHOUSE_LINE =
+    "{INS}150325{ENTER}PODMAG{ENTER}{F4}KAWA250{ENTER}3{ENTER}{ENTER}{ENTER}20{ENTER}";
+constexpr const char* WAREHOUSE_LINE_SAVED = "{F2}t{ENTER}{ESC}{ESC}{ESC}{F2}t{ESC}";
+// From the retail list: a new receipt, 1. ZWYKŁY, its position KAWA250 x 3
+// typed, to its save.
+const std::string NEW_POSITION = "d{ENTER}3{ENTER}KAWA250" + Enters(7) + "{F2}";
+
 enum class Seed {
   ADVANCE,     // FZ/1 of KAWA250 x 3 in the auxiliary register, 10 in stock
   GOODS,       // KAWA250 alone, 10 in stock
@@ -51,7 +61,9 @@ enum class Seed {
   WAREHOUSE,   // KAWA250 at 10, a sub-warehouse to receive from; receipts take stock as entered
   EXCHANGE,    // KAWA250 at 10, taken by imports; FV/1 of KAWA250 x 3 exported by another installation
   RETAIL,      // KAWA250 at 10, taken by receipts' positions as entered; no fiscal printer
-  WAREHOUSE_EXCHANGE   // WAREHOUSE, its receipts' imports taking stock; an issue of KAWA250 x 3 exported to it
+  WAREHOUSE_EXCHANGE,  // WAREHOUSE, its receipts' imports taking stock; an issue of KAWA250 x 3 exported to it
+  WAREHOUSE_RECEIPT,   // WAREHOUSE, its receipt PZ 1 of KAWA250 x 3 holding its stock: 13
+  RECEIPT              // RETAIL, its receipt PA/1 of KAWA250 x 3 holding its stock: 7
 };
 
 // A's documents standing at the end, each as its number with its lines'
@@ -84,9 +96,10 @@ struct Road {
   std::vector<const char*> writes = {};
   // A line's change, cut off between what its line held given back and
   // what it now holds taken out: what the opening tells of the line left
-  // holding less than it says, and A's documents as the opening leaves
-  // them, by the write (from 1) the step was cut at.
+  // holding less than it says, A's documents so left, and A's documents as
+  // the opening leaves them, by the write (from 1) the step was cut at.
   const char* lessTold = nullptr;
+  const char* holdingLess = nullptr;
   std::vector<const char*> openedAt = {};
 };
 
@@ -96,6 +109,14 @@ constexpr const char* FV1_OF_3 = "[FV/1: 3.0000 T]";
 constexpr const char* FV1_OF_3_NOTHING = "[FV/1: 3.0000 N]";
 constexpr const char* FV1_OF_5 = "[FV/1: 5.0000 T]";
 constexpr const char* LINE_HOLDS_LESS = "Sprawdź pozycję nr 1 pliku Z5SPRE25.DBF:";
+// The same of the warehouse receipt PZ 1's line (it puts its stock in).
+constexpr const char* PZ1_OF_3 = "[PZ 1: 3.0000 T]";
+constexpr const char* PZ1_OF_3_NOTHING = "[PZ 1: 3.0000 N]";
+constexpr const char* PZ1_OF_5 = "[PZ 1: 5.0000 T]";
+// And of the retail receipt PA/1's position.
+constexpr const char* PA1_OF_3 = "[PA/1: 3.0000 T]";
+constexpr const char* PA1_OF_3_NOTHING = "[PA/1: 3.0000 N]";
+constexpr const char* PA1_OF_5 = "[PA/1: 5.0000 T]";
 
 // " Usuń " of the register's current document, answered yes, the stock
 // report's pause passed.
@@ -139,6 +160,7 @@ const Road ROADS[] = {
      .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF",
                 "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"},
      .lessTold = LINE_HOLDS_LESS,
+     .holdingLess = FV1_OF_3_NOTHING,
      .openedAt = {FV1_OF_3, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
                   FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_5, FV1_OF_5, FV1_OF_5, FV1_OF_5}},
     // " Modyfikuj " > " Pozycje " of FV/1, its line deleted.
@@ -186,9 +208,8 @@ const Road ROADS[] = {
     // its deletion next.
     {.name = "WarehouseLine",
      .seed = Seed::WAREHOUSE,
-     .step = std::string(INTO_RECEIPTS) +
-             "{INS}150325{ENTER}PODMAG{ENTER}{F4}KAWA250{ENTER}3{ENTER}{ENTER}{ENTER}20{ENTER}{WATCH}{F2}t",
-     .rest = "{ENTER}{ESC}{ESC}{ESC}{F2}t{ESC}",
+     .step = std::string(INTO_RECEIPTS) + NEW_WAREHOUSE_LINE + "{WATCH}" + WAREHOUSE_LINE_SAVED,
+     .rest = "",
      .next = INTO_RECEIPTS,
      .then = "ut{HOME}{HOME}",
      .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5TOWA25.STK"}},
@@ -198,7 +219,7 @@ const Road ROADS[] = {
     // " Usuń " > " Paragon ", answered yes.
     {.name = "ReceiptPosition",
      .seed = Seed::RETAIL,
-     .step = std::string(INTO_RETAIL) + "d{ENTER}3{ENTER}KAWA250" + Enters(7) + "{F2}{WATCH}T",
+     .step = std::string(INTO_RETAIL) + NEW_POSITION + "{WATCH}T",
      .rest = "{ENTER}{ESC}{ESC}{ESC}{F2}{ESC}",
      .next = INTO_RETAIL,
      .then = "mupt{HOME}{HOME}",
@@ -217,6 +238,34 @@ const Road ROADS[] = {
      .writes = {"Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5MAPE25.MDX",
                 "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX",
                 "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5TOWA25.STK"}},
+    // " Modyfikuj " > " Pozycje " of the receipt PZ 1, its line changed to 5
+    // (the stock report's pause); its deletion next.
+    {.name = "ChangedWarehouseLine",
+     .seed = Seed::WAREHOUSE_RECEIPT,
+     .step = std::string(INTO_RECEIPTS) + "mp{ALT+M}{ENTER}5{WATCH}{F2}t",
+     .rest = "{ENTER}",
+     .next = INTO_RECEIPTS,
+     .then = "ut{HOME}{HOME}",
+     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5TOWA25.DBF",
+                "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5TOWA25.STK"},
+     .lessTold = "Sprawdź pozycję nr 1 pliku Z5MAPE25.DBF:",
+     .holdingLess = PZ1_OF_3_NOTHING,
+     .openedAt = {PZ1_OF_3, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
+                  PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_5, PZ1_OF_5, PZ1_OF_5, PZ1_OF_5}},
+    // " Modyfikuj " > " Pozycje " of the receipt PA/1, its position changed
+    // to 5 (the stock report's pause); its deletion next.
+    {.name = "ChangedPosition",
+     .seed = Seed::RECEIPT,
+     .step = std::string(INTO_RETAIL) + "mpm5{WATCH}{F2}T",
+     .rest = "{ENTER}",
+     .next = INTO_RETAIL,
+     .then = "mupt{HOME}{HOME}",
+     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5TOWA25.DBF",
+                "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK"},
+     .lessTold = "Sprawdź pozycję nr 1 pliku Z5PARE25.DBF:",
+     .holdingLess = PA1_OF_3_NOTHING,
+     .openedAt = {PA1_OF_3, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
+                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_5, PA1_OF_5, PA1_OF_5, PA1_OF_5}},
 };
 
 #ifdef ZELSAL_TEST_FAULTS
@@ -280,6 +329,18 @@ class StockRoadStepTest : public StockRoadTest {
       case Seed::EXCHANGE: MakeFirmWithExchange(); break;
       case Seed::RETAIL: MakeFirmWithRetail(); break;
       case Seed::WAREHOUSE_EXCHANGE: MakeFirmWithWarehouseExchange(); break;
+      case Seed::WAREHOUSE_RECEIPT:
+        MakeFirmWithWarehouse();
+        if (HasFatalFailure()) return {};
+        RunToEnd(std::string(LOGO) + INTO_RECEIPTS + NEW_WAREHOUSE_LINE + WAREHOUSE_LINE_SAVED + OUT);
+        break;
+      case Seed::RECEIPT:
+        MakeFirmWithRetail();
+        if (HasFatalFailure()) return {};
+        // The position saved (the stock report's pause), the positions left,
+        // the receipt saved and the next one's form left.
+        RunToEnd(std::string(LOGO) + INTO_RETAIL + NEW_POSITION + "T{ENTER}{ESC}{ESC}{ESC}{F2}T{ESC}" + OUT);
+        break;
     }
     if (HasFatalFailure()) return {};
     KeepFirm();
@@ -429,7 +490,7 @@ class StockRoadStepTest : public StockRoadTest {
           << "as stored after the opening: " << opened.aDocuments;
       if (killed > 0 && !road().openedAt.empty()) {
         EXPECT_EQ(opened.aDocuments, road().openedAt[killed - 1]);
-        EXPECT_EQ(Shows(shown, road().lessTold), opened.aDocuments == FV1_OF_3_NOTHING) << shown;
+        EXPECT_EQ(Shows(shown, road().lessTold), opened.aDocuments == road().holdingLess) << shown;
       }
     }
     const std::vector<std::string> views = RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES +
