@@ -383,6 +383,11 @@ int StockJournal::Begin(const StockInFlight& change) {
   return Refused(std::move(why));
 }
 
+int StockJournal::Done() {
+  if (own < 0) return -1;
+  return PlatFileWrite(file, EntryAt(own), &STOCK_DONE, 1) == PLAT_OK ? 0 : -1;
+}
+
 int StockJournal::End() {
   if (own < 0) return 0;
   int result = PlatFileWrite(file, EntryAt(own), &FREE, 1) == PLAT_OK ? 0 : -1;

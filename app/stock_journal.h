@@ -98,6 +98,10 @@ class StockJournal {
   // journal still holds its line's give-back (not ended) is written over
   // the give-back's entry, in its slot.
   int Begin(const StockInFlight& change);
+  // The own change's entry settled as done, its slot kept: a give-back whose
+  // take follows, which the goods' later moves then cannot make unknown.
+  // 0, or -1 (left pending, for the settling).
+  int Done();
   // The change's entry freed and its slot let go. 0, or -1 when the entry
   // could not be freed (left for the settling, which finds it done).
   int End();

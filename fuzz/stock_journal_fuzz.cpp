@@ -170,6 +170,16 @@ void RoundTrip(const uint8_t* data, size_t size) {
     if (entries.size() != 1) Broken("a change begun not read back", 1);
     if (GivenBackWhole(change)) {
       if (!Same(entries[0], change)) Broken("a change read back otherwise", 1);
+      if (change.step == STOCK_BACK_BEFORE_TAKE) {
+        // Its take continues it, in its slot.
+        StockInFlight take = ChangeFrom(draws);
+        take.step = STOCK_TAKE_AFTER_BACK;
+        take.slot = 1;
+        if (journal.Begin(take) != 0) Broken("a take refused after its give-back", 1);
+        entries = Read(journal);
+        if (entries.size() != 1 || entries[0].slot != 1 || (GivenBackWhole(take) && !Same(entries[0], take)))
+          Broken("a take not read back in its give-back's slot", 1);
+      }
       if (journal.End() != 0 || !Read(journal).empty()) Broken("an ended change still there", 1);
       return;
     }

@@ -400,8 +400,11 @@ int WriteWithHolder(StockJournal& journal, char step, const std::string& code, c
   bool goodsWritten = WriteFound() == 0;
   if (goodsWritten && WriteHolder(holder, change.ownerAfter) == 0) {
     // Left should the entry stay: the settling finds it done and the line as
-    // it is to be. A give-back's entry waits for its take.
-    if (step != STOCK_BACK_BEFORE_TAKE) journal.End();
+    // it is to be. A give-back's entry waits, done, for its take.
+    if (step == STOCK_BACK_BEFORE_TAKE)
+      journal.Done();
+    else
+      journal.End();
     return 1;
   }
   DbTakeBack scope(goods->engine);

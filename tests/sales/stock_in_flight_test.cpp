@@ -232,9 +232,9 @@ TEST_F(StockInFlightTest, GoodsThatHoldNeitherFigureAreToldAndTheLineLeftAsItIs)
 
 
 // A line's change from 3 to 5 (stock 7): its give-back's entry waits,
-// owned, for the take, which continues it in the same slot, so another
-// workstation never claims it nor finds two entries of the line; a change
-// whose take never comes frees the entry when it goes.
+// owned and settled done, for the take, which continues it in the same
+// slot, so another workstation never claims it nor finds two entries of the
+// line; a change whose take never comes frees the entry when it goes.
 TEST_F(StockInFlightTest, ALinesChangeKeepsOneEntryFromItsGiveBackToItsTake) {
   StoreLineHolding('T');
   ASSERT_EQ(OpenZ5TOWA(0), 0);
@@ -257,7 +257,7 @@ TEST_F(StockInFlightTest, ALinesChangeKeepsOneEntryFromItsGiveBackToItsTake) {
   {
     LineStockChange change;
     ASSERT_EQ(Change('N'), 1);
-    EXPECT_EQ(entries(), "PB owned;");
+    EXPECT_EQ(entries(), "TB owned;");
     ASSERT_EQ(d4go(Z5SPRE.table, LINE), 0);
     f4assign_double(d4field(Z5SPRE.table, "ILO"), 5);
     const StockHolder holder{Z5SPRE.table, "STA", 'T'};
@@ -275,11 +275,47 @@ TEST_F(StockInFlightTest, ALinesChangeKeepsOneEntryFromItsGiveBackToItsTake) {
     int written = 0;
     EXPECT_EQ(aktualizuj_ilosc("T1", "Towar", -5, 0, &written, &holder), 0);
     EXPECT_EQ(written, 1);
-    EXPECT_EQ(entries(), "PB owned;");
+    EXPECT_EQ(entries(), "TB owned;");
   }
   EXPECT_EQ(entries(), "");
   EXPECT_EQ(Stored(), "10.0000 N");
   EXPECT_EQ(seen, "");
+}
+
+// A line's change from 3 (stock 7) whose workstation, between its
+// give-back and its take, waits while another sells 2 of the same goods,
+// and is cut off there: its entry, settled done as the give-back ended, is
+// not judged again by the stock moved since. The line's reader tells that
+// the line holds less than it says, never that the goods are to be checked.
+TEST_F(StockInFlightTest, AGiveBackWaitingForItsTakeIsNotJudgedAgainByLaterMoves) {
+  StoreLineHolding('T');
+  ASSERT_EQ(OpenZ5TOWA(0), 0);
+  ChangeRecord(Z5TOWA.table, 1, {{"ILO", "7"}});
+  d4close_all(&env->engine);
+  pid_t a = fork();
+  if (a == 0) {
+    d4close_all(&env->engine);
+    if (!OpenLines()) _exit(3);
+    LineStockChange change;
+    if (Change('N') != 1) _exit(4);
+    raise(SIGSTOP);
+    _exit(5);
+  }
+  int status = 0;
+  ASSERT_TRUE(AwaitChildStop(a, &status, "A's give-back to end"));
+  int written = 0;
+  EXPECT_EQ(aktualizuj_ilosc("T1", "Towar", 2, 0, &written), 0);
+  EXPECT_EQ(written, 1);
+  kill(a, SIGKILL);
+  ASSERT_TRUE(AwaitChildEnd(a, &status, "A to die"));
+  ASSERT_TRUE(OpenLines());
+  ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
+  seen.clear();
+  EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+  EXPECT_EQ(Stored(), "8.0000 N");
+  EXPECT_NE(seen.find("Sprawdź pozycję nr 1 pliku Z5SPRE26.DBF:"), std::string::npos) << seen;
+  EXPECT_EQ(seen.find("Sprawdź stan towaru"), std::string::npos) << seen;
+  ExpectJournalEmpty();
 }
 
 // A give-back of the line's 3 (7 -> 10, STA T -> N) cut off after the
