@@ -316,7 +316,7 @@ int GiveLineItsRecord(DbTable* lines, const StockInFlight& change) {
   } else {
     flag = change.ownerAfter[change.flagAt];
   }
-  if (LeavesLineHoldingLess(change) && flag == LINE_HOLDS_NOTHING) TellLineHoldsLess(change);
+  if (LeavesLineHoldingLess(change) && image[change.flagAt] == LINE_HOLDS_NOTHING) TellLineHoldsLess(change);
   if (image == stored) return 0;
   return db_put_back(lines, change.record, image) == 0 && d4flush(lines) == 0 ? 0 : -1;
 }
