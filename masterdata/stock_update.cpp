@@ -603,6 +603,16 @@ void TellUnsettled(const StockRefusal& why) {
 
 }  // namespace
 
+char SettledStoredFlag(DbTable* lines, const char* flag) {
+  const std::string buffer = db_record_image(lines);
+  const long record = d4recno(lines);
+  std::string stored;
+  d4changed(lines, 0);
+  const bool read = SettleStockOf(lines, record) == 0 && db_stored_image(lines, record, &stored) == 0;
+  std::memcpy(d4record(lines), buffer.data(), buffer.size());
+  return read ? stored[d4field(lines, flag)->offset] : 0;
+}
+
 int SettleStockLeftWith(DbTable* lines) {
   // Nothing left with this table's lines: the goods are not opened for it.
   if (!goodsHeld && !StockJournalHoldsAny(Z5TOWAName().c_str(), StockOwnerName(lines))) return 0;

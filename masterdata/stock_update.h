@@ -75,6 +75,12 @@ bool GaveBack(const char* code, int result, int written);
 // again. 0; -1 when one could not be settled: the flags are not to be
 // trusted then.
 int SettleStockOf(DbTable* lines, long record = 0);
+// The flag `flag` of the current line of `lines` as stored once the
+// changes of its stock left in the goods' journal are settled
+// (SettleStockOf with its record): what the line holds, whatever the
+// buffer says; the buffer stays as it is. 0 when it could not be settled or
+// read.
+char SettledStoredFlag(DbTable* lines, const char* flag);
 // At a register's opening: what a workstation cut off left in flight with
 // the lines of `lines` settled as SettleStockOf settles it, the goods
 // opened only when the journal holds some. 0 or -1 as there.

@@ -115,10 +115,6 @@ bool StockAsStored() {
   return same && e.oldStp == (StockOn() ? 'T' : 'N');
 }
 
-// Before the current line's STP is read to move stock by it: a change of
-// its stock left by a workstation cut off is settled first. 0 or -1.
-int SettleLine() { return SettleStockOf(Lines(), d4recno(Lines())); }
-
 // Gives the remembered line back (the line stored as it was, holding
 // nothing), then applies the present one (the line stored as changed).
 int RestockModified() {
@@ -158,14 +154,12 @@ int UnstockModified() {
   // What the stored line holds is read from it, a stock step the change
   // left in the goods' journal settled first: the form's flag may say
   // otherwise of a step its settling finds done.
-  std::string stored;
-  d4changed(Lines(), 0);
-  int r = SettleLine() == 0 ? db_stored_image(Lines(), d4recno(Lines()), &stored) : -1;
-  std::memcpy(d4record(Lines()), typed.data(), typed.size());
+  const char held = SettledStoredFlag(Lines(), "STP");
+  int r = held ? 0 : -1;
   int reached = 0;
   std::optional<LineStockChange> spanning;
   if (e.oldStp == 'T') spanning.emplace();
-  if (r == 0 && stored[Line("STP")->offset] == 'T')
+  if (held == 'T')
     r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
   if (r == 0 && e.oldStp == 'T')
     r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 1, &reached, &e.storedBeforeModify);
@@ -262,6 +256,10 @@ int AppendLine(DbTable* table, int (*before)(int), int (*after)(int)) {
   zamknij_okno_raportu(1);
   return r != 0 ? BROWSE_STORED_STOPPED : 0;
 }
+
+// Before the current line's STP is read to move stock by it: a change of
+// its stock left by a workstation cut off is settled first. 0 or -1.
+int SettleLine() { return SettleStockOf(Lines(), d4recno(Lines())); }
 
 int BeforeModify() {
   if (SettleLine() != 0) return -1;

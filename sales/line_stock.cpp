@@ -403,11 +403,9 @@ int cofnij_zmiane_pozycji() {
   // What the stored line holds is read from it, a stock step the change
   // left in the goods' journal settled first: the form's flag may say
   // otherwise of a step its settling finds done.
-  std::string stored;
-  d4changed(Z5SPRE.table, 0);
-  int result = SettleLine() == 0 ? db_stored_image(Z5SPRE.table, d4recno(Z5SPRE.table), &stored) : -1;
-  std::memcpy(d4record(Z5SPRE.table), typed.data(), typed.size());
-  const bool holds = result == 0 && stored[Line("STA")->offset] == 'T';
+  const char held = SettledStoredFlag(Z5SPRE.table, "STA");
+  int result = held ? 0 : -1;
+  const bool holds = held == 'T';
   int written = 0;
   const bool takesBack = c->zapamietany_status == 'T' && c->zapamietany_rodzaj_kartoteki == 1;
   std::optional<LineStockChange> spanning;
