@@ -306,6 +306,8 @@ int StockJournal::Refused(StockRefusal why) {
 
 StockJournal::~StockJournal() {
   if (file == PLAT_NO_FILE) return;
+  // A prepared change never begun: its goods were never written.
+  for (const Ready& prepared : ready) FreeSlots({prepared.slot});
   for (int slot : claimed) PlatFileUnlock(file, LockAt(slot), 1);
   if (own >= 0) PlatFileUnlock(file, LockAt(own), 1);
   PlatFileClose(file);
@@ -313,30 +315,15 @@ StockJournal::~StockJournal() {
 
 bool StockJournal::Opened() const { return file != PLAT_NO_FILE; }
 
-int StockJournal::Begin(const StockInFlight& change) {
-  const bool continues = own >= 0;
-  if (file == PLAT_NO_FILE || continues != (change.step == STOCK_TAKE_AFTER_BACK)) return -1;
-  size_t image = change.ownerAfter.size();
-  if (image > IMAGE_ROOM || change.ownerBefore.size() != image || static_cast<size_t>(change.flagAt) >= image)
-    return -1;
-  for (int slot = FIRST_SLOT; slot < MAX_SLOTS && own < 0; slot++) {
-    PlatResult locked = PlatFileLock(file, LockAt(slot), 1, true);
-    if (locked == PLAT_LOCKED) continue;
-    if (locked != PLAT_OK && locked != PLAT_NO_LOCKS) return Refused();
-    char state = FREE;
-    size_t got = 0;
-    if (PlatFileRead(file, EntryAt(slot), &state, 1, &got) != PLAT_OK) {
-      PlatFileUnlock(file, LockAt(slot), 1);
-      return Refused();
-    }
-    if (got == 0 || IsFree(state))
-      own = slot;
-    else
-      PlatFileUnlock(file, LockAt(slot), 1);
-  }
-  if (own < 0)
-    return Refused({Utf8ToMazText("Dziennik zmian stanu ") + name + Utf8ToMazText(" jest pełny."),
-                    Utf8ToMazText("Zakończ pracę innych stanowisk i powtórz operację.")});
+namespace {
+
+// The bytes of `change`'s entry, its checks sealed; empty when its line's
+// record does not fit a slot or does not hold its flag.
+std::string EntryBytes(const StockInFlight& change) {
+  const size_t image = change.ownerAfter.size();
+  if (image > IMAGE_ROOM || change.ownerBefore.size() != image || change.flagAt < 0 ||
+      static_cast<size_t>(change.flagAt) >= image)
+    return "";
   std::string entry(HEADER_SIZE, ' ');
   entry[STATE_AT] = STOCK_PENDING;
   entry[STEP_AT] = change.step;
@@ -355,32 +342,118 @@ int StockJournal::Begin(const StockInFlight& change) {
   entry[FLAG_AFTER_AT] = change.ownerAfter[change.flagAt];
   entry += change.ownerBefore + change.ownerAfter;
   SealEntry(entry.data(), entry.size());
+  return entry;
+}
+
+}  // namespace
+
+bool StockJournal::Held(int slot) const {
+  return slot == own || std::any_of(ready.begin(), ready.end(), [slot](const Ready& r) { return r.slot == slot; });
+}
+
+int StockJournal::TakeSlot(const std::vector<int>& taken) {
+  for (int slot = FIRST_SLOT; slot < MAX_SLOTS; slot++) {
+    // A slot this journal holds locks again as its own: it is never free.
+    if (Held(slot) || std::find(taken.begin(), taken.end(), slot) != taken.end()) continue;
+    PlatResult locked = PlatFileLock(file, LockAt(slot), 1, true);
+    if (locked == PLAT_LOCKED) continue;
+    if (locked != PLAT_OK && locked != PLAT_NO_LOCKS) return Refused();
+    char state = FREE;
+    size_t got = 0;
+    if (PlatFileRead(file, EntryAt(slot), &state, 1, &got) != PLAT_OK) {
+      PlatFileUnlock(file, LockAt(slot), 1);
+      return Refused();
+    }
+    if (got == 0 || IsFree(state)) return slot;
+    PlatFileUnlock(file, LockAt(slot), 1);
+  }
+  return Refused({Utf8ToMazText("Dziennik zmian stanu ") + name + Utf8ToMazText(" jest pełny."),
+                  Utf8ToMazText("Zakończ pracę innych stanowisk i powtórz operację.")});
+}
+
+int StockJournal::WriteSynced(std::vector<std::pair<uint64_t, std::string>> writes) {
   // A journal without its header (new, emptied or damaged) is given one,
-  // in the entry's own write where it lies right before it.
+  // in the write of the entry right after it where there is one, first.
   HeaderLock header(file);
-  std::string header_bytes;
   if (GenerationOf(file).empty()) {
     if (!header.Take()) return Refused();
-    if (GenerationOf(file).empty()) header_bytes = JournalHeader(NewGeneration());
+    if (GenerationOf(file).empty()) {
+      std::string bytes = JournalHeader(NewGeneration());
+      auto first = std::find_if(writes.begin(), writes.end(),
+                                [](const auto& write) { return write.first == EntryAt(FIRST_SLOT); });
+      if (first != writes.end()) {
+        bytes += first->second;
+        writes.erase(first);
+      }
+      writes.insert(writes.begin(), {EntryAt(HEADER_SLOT), std::move(bytes)});
+    }
   }
-  bool written = true;
-  uint64_t at = EntryAt(own);
-  if (!header_bytes.empty() && own == FIRST_SLOT) {
-    entry = header_bytes + entry;
-    at = EntryAt(HEADER_SLOT);
-  } else if (!header_bytes.empty()) {
-    written = PlatFileWrite(file, EntryAt(HEADER_SLOT), header_bytes.data(), header_bytes.size()) == PLAT_OK;
-  }
+  for (const auto& [at, bytes] : writes)
+    if (PlatFileWrite(file, at, bytes.data(), bytes.size()) != PLAT_OK) return Refused();
   // On the disk before the goods are: a power cut must not keep their
   // change without it.
-  if (written && PlatFileWrite(file, at, entry.data(), entry.size()) == PLAT_OK && PlatFileSyncData(file) == PLAT_OK)
-    return 0;
-  StockRefusal why = FileRefusal(name, PlatLastCause());
+  return PlatFileSyncData(file) == PLAT_OK ? 0 : Refused();
+}
+
+void StockJournal::FreeSlots(const std::vector<int>& slots) {
   // Whatever part reached the file names goods that were not written.
-  PlatFileWrite(file, EntryAt(own), &FREE, 1);
-  PlatFileUnlock(file, LockAt(own), 1);
+  for (int slot : slots) {
+    PlatFileWrite(file, EntryAt(slot), &FREE, 1);
+    PlatFileUnlock(file, LockAt(slot), 1);
+  }
+}
+
+int StockJournal::Begin(const StockInFlight& change) {
+  const bool continues = own >= 0;
+  refusal = {};
+  if (file == PLAT_NO_FILE || continues != (change.step == STOCK_TAKE_AFTER_BACK)) return -1;
+  const std::string entry = EntryBytes(change);
+  if (entry.empty()) return -1;
+  auto prepared = std::find_if(ready.begin(), ready.end(), [&change](const Ready& r) {
+    return r.owner == change.owner && r.record == change.record;
+  });
+  if (!continues && prepared != ready.end()) {
+    // Its entry is on the disk already when the line and its goods stand
+    // as they were prepared; else it is written anew in its slot.
+    own = prepared->slot;
+    const bool same = prepared->bytes == entry;
+    ready.erase(prepared);
+    if (same) return 0;
+  } else if (!continues) {
+    own = TakeSlot({});
+    if (own < 0) return -1;
+  }
+  if (WriteSynced({{EntryAt(own), entry}}) == 0) return 0;
+  const StockRefusal why = refusal;
+  FreeSlots({own});
   own = -1;
-  return Refused(std::move(why));
+  return Refused(why);
+}
+
+int StockJournal::Prepare(const std::vector<StockInFlight>& changes) {
+  if (file == PLAT_NO_FILE || own >= 0 || !ready.empty()) return -1;
+  std::vector<int> slots;
+  std::vector<std::pair<uint64_t, std::string>> writes;
+  for (const StockInFlight& change : changes) {
+    std::string entry = EntryBytes(change);
+    const int slot = entry.empty() ? -1 : TakeSlot(slots);
+    if (slot < 0) {
+      for (int taken : slots) PlatFileUnlock(file, LockAt(taken), 1);
+      return -1;
+    }
+    slots.push_back(slot);
+    writes.emplace_back(EntryAt(slot), std::move(entry));
+  }
+  std::vector<Ready> prepared;
+  for (size_t i = 0; i < changes.size(); i++)
+    prepared.push_back({slots[i], writes[i].second, changes[i].owner, changes[i].record});
+  if (WriteSynced(std::move(writes)) != 0) {
+    const StockRefusal why = refusal;
+    FreeSlots(slots);
+    return Refused(why);
+  }
+  ready = std::move(prepared);
+  return 0;
 }
 
 int StockJournal::Done() {
@@ -394,6 +467,12 @@ int StockJournal::End() {
   PlatFileUnlock(file, LockAt(own), 1);
   own = -1;
   return result;
+}
+
+void StockJournal::Leave() {
+  if (own < 0) return;
+  PlatFileUnlock(file, LockAt(own), 1);
+  own = -1;
 }
 
 std::vector<StockInFlight> StockJournal::Entries(bool* unreadable) {
@@ -426,7 +505,7 @@ std::vector<StockInFlight> StockJournal::Entries(bool* unreadable) {
 }
 
 bool StockJournal::Claim(int slot, StockInFlight* change) {
-  if (file == PLAT_NO_FILE || slot == own) return false;
+  if (file == PLAT_NO_FILE || Held(slot)) return false;
   PlatResult locked = PlatFileLock(file, LockAt(slot), 1, true);
   if (locked != PLAT_OK && locked != PLAT_NO_LOCKS) return false;
   std::vector<char> entry(ENTRY_SIZE);

@@ -13,8 +13,10 @@
 // gives it the record that goes with that (masterdata/stock_update.h).
 // The journal goes wherever its goods table's file goes (db/table_journal.h).
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct DbEngine;
@@ -96,8 +98,15 @@ class StockJournal {
   // file system without locks the journal, like the engine, serves one
   // workstation: the slot's lock is taken as held. A take begun while the
   // journal still holds its line's give-back (not ended) is written over
-  // the give-back's entry, in its slot.
+  // the give-back's entry, in its slot. A change of a line prepared for
+  // (Prepare) takes its slot: its entry is not written again when the line
+  // and its goods stand as prepared.
   int Begin(const StockInFlight& change);
+  // Changes of a step of many lines, each of its own line, written ahead
+  // of the step's first goods write, with one sync for all: each is then
+  // begun by its line's Begin. Those never begun are freed with the
+  // journal. 0, or -1 (none prepared).
+  int Prepare(const std::vector<StockInFlight>& changes);
   // The own change's entry settled as done, its slot kept: a give-back whose
   // take follows, which the goods' later moves then cannot make unknown.
   // 0, or -1 (left pending, for the settling).
@@ -105,6 +114,9 @@ class StockJournal {
   // The change's entry freed and its slot let go. 0, or -1 when the entry
   // could not be freed (left for the settling, which finds it done).
   int End();
+  // The own change left for the settling and its slot let go, as a
+  // workstation cut off leaves it: its writes and their put-back refused.
+  void Leave();
 
   // Every entry not free, owned or not, damaged ones among them (a slot in
   // use that does not read whole is never taken for free); an unreadable
@@ -150,12 +162,29 @@ class StockJournal {
   int Refused(StockRefusal why);
   // The header written with a new generation; 0 or -1.
   int Renew();
+  // Whether the slot is this journal's own change or one prepared.
+  bool Held(int slot) const;
+  // A free slot taken, its lock held, past those `taken`; -1 (refused).
+  int TakeSlot(const std::vector<int>& taken);
+  // Entries written at their places, the journal's header before them
+  // where it has none, then synced; 0 or -1 (refused).
+  int WriteSynced(std::vector<std::pair<uint64_t, std::string>> writes);
+  // The slots' entries freed as far as the file lets, their locks let go.
+  void FreeSlots(const std::vector<int>& slots);
 
   int file;
   std::string name;   // the journal's file name without the folder
   StockRefusal refusal;
   int own = -1;
   std::vector<int> claimed;
+  // A change prepared and not begun yet: its slot, its entry's bytes, its line.
+  struct Ready {
+    int slot;
+    std::string bytes;
+    std::string owner;
+    long record;
+  };
+  std::vector<Ready> ready;
 };
 
 // The generation of the journal beside the goods table whose file is

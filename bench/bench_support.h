@@ -56,6 +56,13 @@ inline void OneRun(benchmark::internal::Benchmark* run) {
   run->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+// The middle of the figures (the mean of the two middle ones of an even count).
+inline double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 // Keeps each run's rate (items a second) for the table of medians printed
 // after the runs: a row an operation, the program's rate beside its peer's.
 class RateReporter : public benchmark::ConsoleReporter {
@@ -93,9 +100,7 @@ class RateReporter : public benchmark::ConsoleReporter {
   static double MedianOf(const Rates& of, const std::string& name) {
     auto found = of.find(name);
     if (found == of.end() || found->second.empty()) return -1;
-    std::vector<double> v = found->second;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    return ::Median(found->second);
   }
   Rates rates, cpu_rates;
 };

@@ -192,6 +192,14 @@ void StoreStockValues(double quantity) {
   for (const StockValue& s : STOCK_VALUES) ToFieldCopyDouble(Goods(s.value), v * f4double(Goods(s.price)));
 }
 
+// `quantity` taken out of the current goods record's buffer: its stock and
+// the values at its prices. The stock now.
+double TakeOut(double quantity) {
+  double now = FldAddDouble(Goods("ILO"), -quantity);
+  StoreStockValues(now);
+  return now;
+}
+
 // Closes the goods table without writing what a failed step left in its buffer.
 void CloseGoods() {
   d4changed(Z5TOWA.table, 0);
@@ -263,6 +271,8 @@ int WriteHolder(const StockHolder& holder, const std::string& image) {
 // give-back's entry for its take.
 bool lineChangeStands = false;
 std::unique_ptr<StockJournal> givenBack;
+// The journal holding a step's entries (StockStep).
+std::unique_ptr<StockJournal> stepJournal;
 
 // The operator and the error log learn of a line left holding less than
 // it says by a line's change that stopped between its two steps: its
@@ -442,11 +452,15 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
     } else {
       DbField* stock = Goods("ILO");
       line.Write(" " + Utf8ToMazText("Ilość: ") + " " + Number(f4double(stock), QUANTITY_WIDTH));
-      // A line's take continues the entry of its give-back.
+      // A line's take continues the entry of its give-back; a step's line
+      // finds its entry in the step's journal.
       const bool continues = holder && givenBack;
-      std::unique_ptr<StockJournal> opened =
-          continues ? std::move(givenBack) : std::make_unique<StockJournal>(Z5TOWA.table->file.name);
-      StockJournal& journal = *opened;
+      std::unique_ptr<StockJournal> opened;
+      if (continues)
+        opened = std::move(givenBack);
+      else if (!holder || !stepJournal)
+        opened = std::make_unique<StockJournal>(Z5TOWA.table->file.name);
+      StockJournal& journal = opened ? *opened : *stepJournal;
       const char step = continues                                                       ? STOCK_TAKE_AFTER_BACK
                         : holder && lineChangeStands && holder->holds == LINE_HOLDS_NOTHING ? STOCK_BACK_BEFORE_TAKE
                                                                                         : STOCK_ALONE;
@@ -463,8 +477,7 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
       } else {
         std::string goodsBefore = db_record_image(Z5TOWA.table);
         std::string before = StockFieldText(Z5TOWA.table);
-        double now = FldAddDouble(stock, -quantity);
-        StoreStockValues(now);
+        double now = TakeOut(quantity);
         line.Write(std::string(" ") + ARROW + " " + Number(now, QUANTITY_WIDTH));
         if (warehouseOptions.signalBelowMinimum == 'T' && f4double(Goods("ILM")) >= now) {
           line.Write(" MINIMUM !");
@@ -477,10 +490,12 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
           refused = journal.Refusal();
         }
         if (written && made > 0) *written = made;
-        if (made == 1 && step == STOCK_BACK_BEFORE_TAKE)
+        if (made == 1 && step == STOCK_BACK_BEFORE_TAKE && opened)
           givenBack = std::move(opened);
         else if (made != STOCK_LEFT)
           journal.End();
+        else
+          journal.Leave();
       }
     }
     if (reason == MSG_DATABASE_ERROR && refused.why.empty()) refused = WriteRefusal(engine);
@@ -511,6 +526,43 @@ LineStockChange::~LineStockChange() {
   if (givenBack) givenBack->End();
   givenBack.reset();
 }
+
+StockStep::StockStep(DbTable* lines, const char* flag, const std::vector<StockMove>& moves) {
+  stepJournal.reset();
+  if (!goodsHeld) return;
+  DbTable* goods = Z5TOWA.table;
+  const std::string owner = StockOwnerName(lines);
+  const int flagAt = static_cast<int>(d4field(lines, flag)->offset);
+  std::vector<std::string> codes;
+  std::vector<StockInFlight> changes;
+  for (const StockMove& move : moves) {
+    const std::string key = CodeOf(move.code.c_str());
+    if (key.empty() || move.quantity == 0 || std::find(codes.begin(), codes.end(), key) != codes.end()) continue;
+    codes.push_back(key);
+    if (FindGoods(key) != 0) continue;
+    StockInFlight change;
+    change.code = key;
+    change.before = StockFieldText(goods);
+    // The figure as the line's update leaves it, the buffer kept as read.
+    const std::string buffer = db_record_image(goods);
+    TakeOut(move.quantity);
+    change.after = StockFieldText(goods);
+    d4changed(goods, 0);
+    std::memcpy(d4record(goods), buffer.data(), buffer.size());
+    change.owner = owner;
+    change.record = move.record;
+    change.flagAt = flagAt;
+    if (db_stored_image(lines, move.record, &change.ownerBefore) != 0) return;
+    change.ownerAfter = change.ownerBefore;
+    change.ownerAfter[flagAt] = move.holds;
+    changes.push_back(std::move(change));
+  }
+  if (changes.empty()) return;
+  auto journal = std::make_unique<StockJournal>(goods->file.name);
+  if (journal->Opened() && journal->Prepare(changes) == 0) stepJournal = std::move(journal);
+}
+
+StockStep::~StockStep() { stepJournal.reset(); }
 
 bool GaveBack(const char* code, int result, int written) {
   if (result != 0) return false;

@@ -56,6 +56,32 @@ class LineStockChange {
   LineStockChange& operator=(const LineStockChange&) = delete;
 };
 
+// One line's move in a step: `quantity` of the goods `code` taken out
+// (negative: put back) for the line at `record`, which then holds `holds`.
+struct StockMove {
+  std::string code;
+  double quantity;
+  long record;
+  char holds;
+};
+// A step of a document's work that moves the stock of many of its lines
+// (of `lines`, their flag `flag`) one after another, its goods held
+// (HoldGoods) for the whole step: while it stands, the journal's entries
+// of all its lines are on the disk before its first goods write, with one
+// sync for the step, and aktualizuj_ilosc under each line's holder finds
+// its line's entry written. A line of goods an earlier line of the step
+// moves writes its own entry, as without a step: the goods' figure before
+// it is known only once the earlier line is written. Without held goods,
+// or when the journal refuses, the lines go on alone. The entries never
+// used go with the step.
+class StockStep {
+ public:
+  StockStep(DbTable* lines, const char* flag, const std::vector<StockMove>& moves);
+  ~StockStep();
+  StockStep(const StockStep&) = delete;
+  StockStep& operator=(const StockStep&) = delete;
+};
+
 // After aktualizuj_ilosc gave back what a line holds (its result and
 // `written`): whether the line may go on as holding nothing (be deleted,
 // or changed). True when the goods and the line were written, or when the

@@ -34,6 +34,7 @@
 #include "tables/catalogue.h"
 #include "tables/sales_tables.h"
 #include "ui/browse.h"
+#include "ui/held_boxes.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
 #include "ui/record_form.h"
@@ -129,6 +130,11 @@ void CorrectionLine(DbTable* l) {
   Blank(l, {"ILK", "KRN", "KRV"});
 }
 
+// Whether the current line of `l` is of catalogue goods with a quantity to take.
+bool TakesStock(DbTable* l) {
+  return c4atoi(f4ptr(F(l, "ZRP")), static_cast<int>(f4len(F(l, "ZRP")))) == 1 && f4double(F(l, "ILO")) != 0;
+}
+
 // Takes the quantity of a goods line, the current one, out of stock, the
 // line saying it holds it in the same step; 1 when both were written, 0
 // when there was nothing to take (no quantity, or goods gone from the
@@ -137,9 +143,8 @@ void CorrectionLine(DbTable* l) {
 // copy holding nothing of goods that are there, or the change was left to
 // be settled.
 int TakeStock(DbTable* l) {
-  if (c4atoi(f4ptr(F(l, "ZRP")), static_cast<int>(f4len(F(l, "ZRP")))) != 1) return 0;
+  if (!TakesStock(l)) return 0;
   const double quantity = f4double(F(l, "ILO"));
-  if (quantity == 0) return 0;
   std::string code = FldQStr(F(l, "KOT"), 1);
   std::string name = FldQStr(F(l, "NA1"), 1);
   int written = 0;
@@ -173,22 +178,51 @@ void UnlockBoth() {
 }
 
 // The goods lines of the new document at `record` take their stock by
-// `rule`, one after another, with nothing of the register locked: a
-// failure's box and its question wait for the operator without holding up
-// another workstation. 0, or -1 when one stopped.
-int TakeNewDocumentStock(long record, int (*rule)()) {
+// `rule`, one after another, when `takes` says its stock is taken: as one
+// step, their goods held (nothing of the register is locked) and the
+// stock update's boxes kept until they are let go. 0, or -1 when one
+// stopped.
+int TakeNewDocumentStock(long record, int (*rule)(), bool (*takes)()) {
   DbTable* h = Z5SPRZ.table;
   DbTable* l = Z5SPRE.table;
   if (d4go(h, record) != 0) return -1;
+  if (!takes()) return 0;
   long rec = f4long(H("REC"));
   std::vector<long> lines;
+  std::vector<StockMove> moves;
+  std::vector<std::string> codes;
   int rc = SeekSalesLinesByRek(rec);
-  for (; rc == 0 && !d4eof(l) && f4long(F(l, "REK")) == rec; rc = d4skip(l, 1)) lines.push_back(d4recno(l));
+  for (; rc == 0 && !d4eof(l) && f4long(F(l, "REK")) == rec; rc = d4skip(l, 1)) {
+    lines.push_back(d4recno(l));
+    if (TakesStock(l)) {
+      moves.push_back({FldQStr(F(l, "KOT"), 1), f4double(F(l, "ILO")), d4recno(l), 'T'});
+      codes.push_back(moves.back().code);
+    }
+  }
   int result = rc < 0 ? -1 : 0;
-  // The rule reads the new header as well as its line.
-  for (size_t i = 0; result == 0 && i < lines.size(); i++)
-    if (d4go(h, record) != 0 || d4go(l, lines[i]) != 0 || rule() < 0) result = -1;
-  zamknij_okno_raportu(1);
+  {
+    BoxesHeld boxes;
+    if (result == 0 && HoldGoods(codes) != 0) result = -1;
+    {
+      const StockStep step(l, "STA", moves);
+      // The rule reads the new header as well as its line.
+      for (size_t i = 0; result == 0 && i < lines.size(); i++)
+        if (d4go(h, record) != 0 || d4go(l, lines[i]) != 0 || rule() < 0) result = -1;
+    }
+    if (result == 0) {
+      ReleaseGoods();
+    } else {
+      // Part of the stopped step's take-back, past the refusal told: the
+      // goods' close tells nothing and leaves the engine as it found it.
+      DbEngine* engine = l->engine;
+      const int quiet = e4quiet(engine, 1);
+      const int code = e4set_code(engine, 0);
+      ReleaseGoods();
+      e4set_code(engine, code);
+      e4quiet(engine, quiet);
+    }
+    ShowAfterLocks([] { zamknij_okno_raportu(1); });
+  }
   return d4go(h, record) == 0 ? result : -1;
 }
 
@@ -244,13 +278,14 @@ enum class Stop { NONE, NUMBER, NO_LINES, EXPORT, IMPORT, BEGUN, FINISHING, STOC
 // What a conversion is: the new document from the work copies (`append`),
 // what `after` does with it under the tables' locks (0 or -1), the stock
 // rule its lines take their stock by (none for corrections and advance
-// invoices), what the operator is told when it is taken back or left for
+// invoices) and whether it takes any (the new header current), what the operator is told when it is taken back or left for
 // the next opening, and whether its entry goes on into its header form and
 // lines (a correction's).
 struct Conversion {
   int (*append)();
   std::function<int(long source)> after;
   int (*stock)();
+  bool (*takesStock)();
   const char* notSaved;
   const char* notSavedYet;
   bool entryGoesOn;
@@ -292,7 +327,7 @@ int Convert(const Conversion& c) {
     why = SettleNewDocument(record);
     if (why != 0) stop = Stop::FINISHING;
   }
-  if (stop == Stop::NONE && c.stock && TakeNewDocumentStock(record, c.stock) != 0) stop = Stop::STOCK;
+  if (stop == Stop::NONE && c.stock && TakeNewDocumentStock(record, c.stock, c.takesStock) != 0) stop = Stop::STOCK;
   if (stop == Stop::NONE && !c.entryGoesOn) {
     why = StoreNewDocumentStamp(record, 0);
     if (why != 0) stop = Stop::FINISHING;
@@ -400,20 +435,27 @@ long EnterCorrection(int kind, long record, long sourceRecord) {
 
 }  // namespace
 
-int aktualizuj_stan_z_proformy() {
-  if (salesOptions.stockOnEntry != 'T' || salesOptions.stockOnProForma == 'T') return 0;
-  return TakeStock(Z5SPRE.table);
-}
+namespace {
 
-int aktualizuj_stan_kopii() {
-  if (source.korekta || source.advance || salesOptions.stockOnEntry != 'T') return 0;
+// Whether an invoice from a pro forma takes its lines' stock: the pro
+// forma took none.
+bool ProFormaInvoiceTakesStock() { return salesOptions.stockOnEntry == 'T' && salesOptions.stockOnProForma != 'T'; }
+
+// Whether a plain copy, its header current, takes its lines' stock.
+bool CopyTakesStock() {
+  if (source.korekta || source.advance || salesOptions.stockOnEntry != 'T') return false;
   int kind = salesContext->kind;
   bool toReceipt = Register() == 1 ? kind == 9 || (kind == 3 && f4int(H("TYM")) == 9)
                                    : kind == 9 && f4int(H("SDR")) == 3;
-  if (toReceipt && salesOptions.stockOnReceiptInvoices != 'T') return 0;
-  if (kind == PRO_FORMA && salesOptions.stockOnProForma != 'T') return 0;
-  return TakeStock(Z5SPRE.table);
+  if (toReceipt && salesOptions.stockOnReceiptInvoices != 'T') return false;
+  return kind != PRO_FORMA || salesOptions.stockOnProForma == 'T';
 }
+
+}  // namespace
+
+int aktualizuj_stan_z_proformy() { return ProFormaInvoiceTakesStock() ? TakeStock(Z5SPRE.table) : 0; }
+
+int aktualizuj_stan_kopii() { return CopyTakesStock() ? TakeStock(Z5SPRE.table) : 0; }
 
 int dopisz_z_kopii_roboczej() { return AppendFromWorkCopies(AppendRules{ProFormaInvoiceHeader, nullptr}); }
 
@@ -459,7 +501,7 @@ int MakeInvoiceFromProForma(int newKind) {
     if (d4write(h, proForma) != 0 || d4flush(h) != 0) return -1;
     return d4go(h, invoice);
   };
-  return Convert({dopisz_z_kopii_roboczej, linkProForma, aktualizuj_stan_z_proformy,
+  return Convert({dopisz_z_kopii_roboczej, linkProForma, aktualizuj_stan_z_proformy, ProFormaInvoiceTakesStock,
                   "Faktura nie została zapisana i została wycofana.", "Faktura nie została zapisana.", false});
 }
 
@@ -484,6 +526,7 @@ int MakeCopyOrCorrection(int korekta, double advance) {
   bool stock = !korekta && !source.advance;
   return Convert({[] { return dopisz_kopie_lub_korekte(source.korekta); },
                   source.advance ? std::function<int(long)>(spread) : nullptr, stock ? aktualizuj_stan_kopii : nullptr,
+                  CopyTakesStock,
                   korekta ? "Korekta nie została zapisana i została wycofana."
                           : "Kopia dokumentu nie została zapisana i została wycofana.",
                   korekta ? "Korekta nie została zapisana." : "Kopia dokumentu nie została zapisana.", korekta != 0});

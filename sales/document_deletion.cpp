@@ -135,6 +135,10 @@ int FreeLinks(DocumentDeletion& del) {
 // stopped at a stock update.
 int DeleteLines(DocumentDeletion& del) {
   DbTable* lines = Z5SPRE.table;
+  std::vector<StockMove> moves;
+  for (const HeldLine& line : del.lines)
+    if (line.stock) moves.push_back({line.code, -line.quantity, line.record, 'N'});
+  const StockStep step(lines, "STA", moves);
   for (HeldLine& line : del.lines) {
     if (d4go(lines, line.record) != 0) return -1;
     if (line.stock) {

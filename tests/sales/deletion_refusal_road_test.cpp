@@ -82,8 +82,8 @@ const DeletionWrite DELETION_WRITES[] = {
     {1, "Z5SPRZ25.MRK", true},  {2, "Z5SPRZ25.DBF", true},  {3, "Z5SPRZ25.MRK", false}, {4, "Z5ROZL.MRK", true},
     {5, "Z5ROZL.MDX", true},    {16, "Z5ROZL.MDX", true},   {17, "Z5ROZL.DBF", true},   {18, "Z5ROZL.MRK", false},
     {19, "Z5ROZL.MRK", false},  {20, "Z5KASA.MRK", true},   {21, "Z5KASA.DBF", true},   {37, "Z5KASA.MDX", true},
-    {39, "Z5TOWA25.DBF", true}, {40, "Z5TOWA25.MRK", false}, {43, "Z5TOWA25.STK", false}, {45, "Z5SPRE25.DBF", true},
-    {46, "Z5SPRE25.MDX", true}, {52, "Z5SPRE25.MDX", true},  {54, "Z5TOWA25.DBF", true},  {57, "Z5SPRE25.DBF", true},
+    {40, "Z5TOWA25.DBF", true}, {41, "Z5TOWA25.MRK", false}, {44, "Z5TOWA25.STK", false}, {46, "Z5SPRE25.DBF", true},
+    {47, "Z5SPRE25.MDX", true}, {53, "Z5SPRE25.MDX", true},  {54, "Z5TOWA25.DBF", true},  {57, "Z5SPRE25.DBF", true},
     {58, "Z5SPRE25.MDX", true}, {69, "Z5SPRE25.MDX", true}};
 
 // The writes pinned above in runs, a case a run.

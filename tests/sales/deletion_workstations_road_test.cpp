@@ -275,6 +275,56 @@ TEST_F(HeldDeletionBoxRoadTest, ARefusedGiveBackIsToldWithTheRegisterLetGoAndNot
   EXPECT_EQ(Figures(), FV2_PAID_FV2_CASH);
   EXPECT_EQ(EngineErrors(), "");
 }
+
+// Ctrl+C of FV/1, whose copy's take of DONICA30 the disk refuses (the
+// goods' journal full): the copy holds its goods for its step, and lets
+// them go before its failure is told, asking nothing. C deletes FV/2 (its
+// DONICA30 given back) meanwhile without waiting; then A is told that the
+// copy is taken back, and nothing of it stays.
+TEST_F(HeldDeletionBoxRoadTest, ACopysRefusedTakeIsToldWithItsGoodsLetGo) {
+  MakeFirm(HELD_BOXES[3]);
+  if (HasFatalFailure()) return;
+  // FV/1's line of catalogue goods, as the line form makes it: its copy takes stock.
+  OpenFirmRegister();
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(change_locked(Z5SPRE.table, 1, [] { SetFields(Z5SPRE.table, {{"ZRP", "1"}}); }), 0);
+  d4close_all(&env->engine);
+  ASSERT_EQ(Figures(), BOTH_FV2_CASH);
+  std::remove((home + "ER.Log").c_str());
+
+  Outcome c{};
+  std::string cAtSave, byC;
+  environment = "ZELSAL_FAIL_WRITES='ENOSPC:Z5TOWA25.STK'";
+  const Stopped a =
+      RunStopping(std::string(LOGO) + INTO_SALES + "{CTRL+C}{F2}{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ENTER}" +
+                      TO_MENU_BAR + "z",
+                  [&](int stop) {
+                    if (stop != 0) return;
+                    // FV/2 the second on the list, A's copy after it.
+                    c = RunC({std::string(INTO_SALES) + "{DOWN}mutt{ENTER}", ""}, &cAtSave);
+                    byC = Figures();
+                  });
+  environment.clear();
+  ASSERT_EQ(a.views.size(), 3u);
+  EXPECT_EQ(a.exit, 0) << (a.exit == -1 ? "A never ended (killed)\n" : "") << ReadFile(dir + "out.txt");
+  for (const char* text : {"Nie zaktualizowano stanu ilościowego !", "Powód         - Brak miejsca na dysku: Z5TOWA25.STK",
+                           "Zwolnij miejsce na dysku i powtórz operację.", "Kod           - DONICA30"})
+    EXPECT_TRUE(Shows(a.views[0], text)) << text << "\n" << Text(a.views[0]);
+  EXPECT_TRUE(Shows(a.views[1], REPORT_PAUSE)) << Text(a.views[1]);
+  EXPECT_TRUE(Shows(a.views[2], "Kopia dokumentu nie została zapisana i została wycofana.")) << Text(a.views[2]);
+  for (const std::string& view : a.views) EXPECT_FALSE(Shows(view, "Czy kontynuować operację ?")) << Text(view);
+  EXPECT_EQ(c.exit, 0) << ReadFile(dir + "c-out.txt") << Text(c.screen);
+  for (const std::string& screen : {cAtSave, c.screen})
+    for (const char* waiting : WAITING_SIGNS) EXPECT_FALSE(Shows(screen, waiting)) << waiting << "\n" << Text(screen);
+  const std::string fv2Gone =
+      "naglowki: [1 0.00]\n"
+      "pozycje: [1 DONICA30 2.0000 T]\n"
+      "towary: [DONICA30 8.0000]\n"
+      "rozliczenia: [1 110.70]\n"
+      "kasa:\n";
+  EXPECT_EQ(Figures(), fv2Gone);
+  EXPECT_EQ(EngineErrors(), "");
+}
 #endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace

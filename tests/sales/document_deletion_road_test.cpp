@@ -109,14 +109,14 @@ const std::vector<const char*> TO_SETTLEMENT = {
 const std::vector<const char*> CASH_ENTRY = {
     "Z5KASA.MRK", "Z5KASA.DBF", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX",
     "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX"};
-// then for each line its stock given back with its flag: the change kept in
-// the goods' journal, the goods, the line, the journal's entry freed; then
-// the line deleted and its index; the header's index and the header itself;
-// the work ended.
+// then the changes of both lines' stock kept in the goods' journal (one
+// sync); for each line its stock given back with its flag: the goods, the
+// line, the journal's entry freed; then the line deleted and its index;
+// the header's index and the header itself; the work ended.
 const std::vector<const char*> FROM_LINES = {
-    "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.STK", "Z5SPRE25.MRK",
-    "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
-    "Z5SPRE25.MDX", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MDX",
+    "Z5TOWA25.STK", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.STK",
+    "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
+    "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5TOWA25.DBF", "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MDX",
     "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRZ25.MRK",
     "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
     "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.MRK"};
@@ -206,9 +206,9 @@ INSTANTIATE_TEST_SUITE_P(EveryWrite, DeletionKillRoadTest, ::testing::ValuesIn(E
                          });
 
 // The deletion (its cash entry deleted) killed while a line's stock is in
-// flight: DONICA30's change kept in the journal before its goods' write,
-// after it (the line not written yet), and after the line's write (the
-// journal's entry not freed yet); KOSZ20's after its goods' write. How
+// flight: both lines' changes kept in the journal before DONICA30's goods'
+// write, after it (the line not written yet), and after the line's write
+// (the journal's entry not freed yet); KOSZ20's after its goods' write. How
 // many writes the opening that finishes it makes, the menu's history
 // first; and the first of them after its notice was shown (the deleted
 // header's mark saying it is due no more).
@@ -217,8 +217,8 @@ struct FirstKill {
   const char* file;
   size_t finishing, told;
 };
-const FirstKill IN_FLIGHT[] = {{29, "Z5TOWA25.STK", 68, 60}, {30, "Z5TOWA25.DBF", 65, 57},
-                               {32, "Z5SPRE25.DBF", 64, 56}, {45, "Z5TOWA25.DBF", 52, 44}};
+const FirstKill IN_FLIGHT[] = {{30, "Z5TOWA25.STK", 70, 62}, {31, "Z5TOWA25.DBF", 67, 59},
+                               {33, "Z5SPRE25.DBF", 66, 58}, {45, "Z5TOWA25.DBF", 52, 44}};
 constexpr size_t HISTORY_WRITES = 7;
 // The opening that finishes, watched from the register's choice.
 const std::string FINISHING = std::string(LOGO) + "s{ENTER}{WATCH}s{HOME}{HOME}{HOME}{HOME}{HOME}{ESC}{ESC}";

@@ -2,8 +2,8 @@
 // left) and " Menu " > " Kopiuj " of March's FV/1 and FV/2 through the real
 // program, cut at each write of the copy: the program killed there, and
 // (where the fault hooks are compiled in) the disk full there for one write
-// and for six; and the copy stopped at "Czy kontynuować operację ?" after a
-// line's stock write was refused, by Esc or by an end signal. After each
+// and for six; and the copy stopped at the box of a line's refused stock
+// write, by Esc or by an end signal. After each
 // run the next opening of the register: the copy stands whole (its lines
 // holding their stock, its settlement entry) or is gone with its stock
 // back, the operator was told which, and no box stays drawn once it is
@@ -57,17 +57,18 @@ const std::vector<const char*> COPY_WRITES = {
     // its settlement entry
     "Z5ROZL.MRK", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX",
     "Z5ROZL.DBF", "Z5ROZL.DBF", "Z5ROZL.MRK", "Z5ROZL.MRK", "Z5ROZL.MRK",
-    // KAWA250's stock change in the goods' journal, the stock written, its
-    // line holding it, the journal's entry freed, the goods closed; KAWA500's
-    "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
-    "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
+    // both lines' stock changes in the goods' journal (one sync), the goods
+    // held; KAWA250's stock written, its line holding it, the journal's
+    // entry freed; KAWA500's; the goods let go
+    "Z5TOWA25.STK", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF",
+    "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
     // FV/3's stamp, the mark's end
     "Z5SPRZ25.DBF", "Z5SPRZ25.MRK"};
 // A workstation killed from this write on leaves FV/3's header for the next
 // opening to find; from its stamp on FV/3 stands.
-constexpr size_t COPY_HEADER_KEPT = 20, COPY_STAMP = 78;
+constexpr size_t COPY_HEADER_KEPT = 20, COPY_STAMP = 75;
 // The stock writes of KAWA250 and KAWA500.
-constexpr size_t FIRST_LINE_STOCK = 65, SECOND_LINE_STOCK = 72;
+constexpr size_t FIRST_LINE_STOCK = 66, SECOND_LINE_STOCK = 70;
 
 // The batch copy's writes of FV/2's copy, FV/102, the 65th write of the run
 // on (FV/1's copy, FV/101, whole before it): its entry begun, its header
@@ -291,9 +292,9 @@ enum Refused : char {
   IMPORT = 'i',       // nothing appended: "Import zakończony błędnie."
   BEGUN_GONE = 'b',   // taken back: "Import zakończony błędnie.", "Rozpoczęty dokument usunięto."
   GONE = 'g',         // taken back: "Kopia dokumentu nie została zapisana i została wycofana."
-  ASKED_GONE = 'q',   // the stock's failure and "Czy kontynuować operację ?" (Esc), then taken back
+  STOCK_GONE = 'q',   // the stock's failure (no question: either answer takes the copy back), then taken back
   LEFT = 'l',         // its take-back refused too: left marked, told that the next opening takes it back
-  ASKED_LEFT = 'L',   // the question (Esc), then left marked, told so
+  STOCK_LEFT = 'L',   // the stock's failure, then left marked, told so
   STANDS = 'w',       // whole, nothing told but the stock report
   STANDS_TOLD = 'W'   // whole, an error told on the way
 };
@@ -301,13 +302,14 @@ enum Refused : char {
 // The outcome of each of the copy's writes refused: alone, and with the
 // five after it (the disk full there). The refusals before FV/3 is appended
 // make nothing; those of its appends take it back as begun; those of a mark
-// cleared, of the journal's entry freed, of the work copies' index flush,
-// or of the mark's end let it stand; the others take it back, or, where the
+// cleared, of the journal's entries written ahead (each line then writes
+// its own) or freed, of the work copies' index flush, or of the mark's end
+// let it stand; the others take it back, or, where the
 // take-back is refused as well, leave it marked, told.
 const std::string REFUSED_ALONE = std::string("n") + std::string(11, 'e') + std::string(8, 'i') + std::string(23, 'b') +
-                                  "wgWWwww" + std::string(10, 'g') + "www" + "qqwqwgwqqwqwgwgw";
+                                  "wgWWwww" + std::string(10, 'g') + "www" + "wwqwqwqqwgwgw";
 const std::string REFUSED_SIX = std::string("n") + std::string(11, 'e') + std::string(8, 'i') + std::string(23, 'b') +
-                                "ggWWgg" + "llg" + std::string(8, 'l') + "w" + "LqLLLqggwLLLqgggl" + "W";
+                                "ggWWgg" + "llg" + std::string(8, 'l') + "w" + "qqLLLLqqqqgggl" + "W";
 
 // The copy's runs whose disk refuses from each write on, a case a run of
 // writes.
@@ -331,8 +333,7 @@ std::string RefusedRunName(const ::testing::TestParamInfo<RefusedRun>& info) {
 class CopyFullDiskRoadTest : public CopyRoadTest, public ::testing::WithParamInterface<RefusedRun> {
  protected:
   // Runs `keys` (to the copy's first box) with the disk refusing
-  // `refusals` writes from `write` on, every box passed with Esc (a "no" to
-  // "Czy kontynuować operację ?"); the screens of the boxes, then the screen
+  // `refusals` writes from `write` on, every box passed with Esc; the screens of the boxes, then the screen
   // they leave: the copy's header form, or the register.
   std::vector<std::string> RefusedRun(const std::string& keys, const Write& write, long refusals,
                                       std::string* after) {
@@ -371,21 +372,21 @@ TEST_P(CopyFullDiskRoadTest, ACopyRefusedFromEachWriteOnIsWholeOrGoneAndTold) {
     std::string shown;
     for (const std::string& box : boxes) shown += box;
     const bool stands = outcome == STANDS || outcome == STANDS_TOLD;
-    const bool left = outcome == LEFT || outcome == ASKED_LEFT;
-    const bool asked = outcome == ASKED_GONE || outcome == ASKED_LEFT;
+    const bool left = outcome == LEFT || outcome == STOCK_LEFT;
+    const bool stockTold = outcome == STOCK_GONE || outcome == STOCK_LEFT;
     if (outcome == STANDS) {
       EXPECT_FALSE(Shows(shown, "BŁĄD")) << shown;
-    } else if (!asked) {
+    } else if (!stockTold) {
       EXPECT_TRUE(Shows(shown, outcome == STANDS_TOLD ? "BŁĄD" : "Brak miejsca na dysku.")) << shown;
     }
     EXPECT_EQ(Shows(shown, "Eksport zakończony błędnie."), outcome == EXPORT) << shown;
     EXPECT_EQ(Shows(shown, "Import zakończony błędnie."), outcome == IMPORT || outcome == BEGUN_GONE) << shown;
     EXPECT_EQ(Shows(shown, "Rozpoczęty dokument usunięto."), outcome == BEGUN_GONE) << shown;
     EXPECT_EQ(Shows(shown, "Kopia dokumentu nie została zapisana i została wycofana."),
-              outcome == GONE || outcome == ASKED_GONE)
+              outcome == GONE || outcome == STOCK_GONE)
         << shown;
-    EXPECT_EQ(Shows(shown, "Nie zaktualizowano stanu ilościowego !"), asked) << shown;
-    EXPECT_EQ(Shows(shown, "Czy kontynuować operację ?"), asked) << shown;
+    EXPECT_EQ(Shows(shown, "Nie zaktualizowano stanu ilościowego !"), stockTold) << shown;
+    EXPECT_FALSE(Shows(shown, "Czy kontynuować operację ?")) << shown;
     EXPECT_EQ(Shows(shown, " przy następnym otwarciu rejestru."), left) << shown;
     if (outcome == LEFT) {
       EXPECT_TRUE(Shows(shown, "Kopia dokumentu nie została zapisana.")) << shown;
@@ -402,14 +403,15 @@ TEST_P(CopyFullDiskRoadTest, ACopyRefusedFromEachWriteOnIsWholeOrGoneAndTold) {
   }
 }
 
-// The issue's road: the goods table refuses KAWA250's stock write (FV/3's
-// first line) or KAWA500's (its second), "Nie zaktualizowano stanu
-// ilościowego !" names the goods, and "Czy kontynuować operację ?" is
-// answered Esc, or the program gets SIGTERM while it waits there (an end
-// request answers Esc). FV/3 is taken back at once with the stock that went
-// (KAWA250's, when the second line stopped), told when the operator answered,
-// and the next opening finds nothing to take back.
-class CopyStockQuestionRoadTest : public CopyRoadTest {
+// The goods table refuses KAWA250's stock write (FV/3's first line) or
+// KAWA500's (its second): "Nie zaktualizowano stanu ilościowego !" names
+// the goods once the goods are let go, and asks nothing (either answer
+// would take the copy back); the operator passes it with Esc, or the
+// program gets SIGTERM while it waits there. FV/3 is taken back at once
+// with the stock that went (KAWA250's, when the second line stopped), told
+// when the operator passed the box, and the next opening finds nothing to
+// take back.
+class CopyStockRefusalRoadTest : public CopyRoadTest {
  protected:
   // Starts the program on `keys` (ending in {HOLD}), waits for it to hold
   // there, and sends it `signal`: the screen it held at, and its exit
@@ -428,7 +430,7 @@ class CopyStockQuestionRoadTest : public CopyRoadTest {
   }
 };
 
-TEST_F(CopyStockQuestionRoadTest, EscOrAnEndSignalAtTheStockQuestionTakesTheCopyBackWhole) {
+TEST_F(CopyStockRefusalRoadTest, EscOrAnEndSignalAtTheStockFailureTakesTheCopyBackWhole) {
   StartCopy();
   if (HasFatalFailure()) return;
   const struct {
@@ -450,8 +452,7 @@ TEST_F(CopyStockQuestionRoadTest, EscOrAnEndSignalAtTheStockQuestionTakesTheCopy
                                               std::string("Kod           - ") + c.code,
                                               std::string("Korekta ilość -        ") + c.quantity};
     if (c.signal == 0) {
-      // The disk's box, the stock's failure, the question answered Esc,
-      // the boxes after it passed.
+      // The disk's box, the stock's failure, the boxes after it passed.
       environment = Refusing(writes[c.write - 1]);
       const std::vector<std::string> views =
           RunViewing(COPY + "{F2}{VIEW}{ESC}{VIEW}{ESC}{VIEW}{ESC}{VIEW}{ESC}{VIEW}{ESC}{VIEW}{ESC}{VIEW}{ESC}{VIEW}" +
@@ -462,8 +463,7 @@ TEST_F(CopyStockQuestionRoadTest, EscOrAnEndSignalAtTheStockQuestionTakesTheCopy
       for (const std::string& view : views) shown += view;
       EXPECT_TRUE(Shows(views[0], "Brak miejsca na dysku.")) << views[0];
       for (const std::string& text : failure) EXPECT_TRUE(Shows(views[1], text.c_str())) << text << "\n" << views[1];
-      EXPECT_TRUE(Shows(views[2], "Czy kontynuować operację ?")) << views[2];
-      EXPECT_TRUE(Shows(views[2], "[T]: Tak     [ESC]: Nie")) << views[2];
+      EXPECT_FALSE(Shows(shown, "Czy kontynuować operację ?")) << shown;
       EXPECT_TRUE(Shows(shown, "Kopia dokumentu nie została zapisana i została wycofana.")) << shown;
       // After the boxes the list, FV/3 not on it, nothing of them left.
       size_t list = 3;
@@ -475,9 +475,9 @@ TEST_F(CopyStockQuestionRoadTest, EscOrAnEndSignalAtTheStockQuestionTakesTheCopy
     } else {
       std::remove((home + "ER.Log").c_str());
       environment = Refusing(writes[c.write - 1]);
-      const auto [held, exit] = SignalledAtHold(COPY + "{F2}{ESC}{ESC}{HOLD}", c.signal);
+      const auto [held, exit] = SignalledAtHold(COPY + "{F2}{ESC}{HOLD}", c.signal);
       environment.clear();
-      EXPECT_TRUE(Shows(held, "Czy kontynuować operację ?")) << held;
+      for (const std::string& text : failure) EXPECT_TRUE(Shows(held, text.c_str())) << text << "\n" << held;
       EXPECT_EQ(exit, 0) << ReadFile(dir + "out.txt");
       EXPECT_NE(ReadFile(home + "ER.Log").find("Koniec"), std::string::npos) << ReadFile(home + "ER.Log");
     }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,18 @@ ino_t countedFile = 0;
 long wholeReads = 0;
 
 }  // namespace
+
+// The data syncs of the same file, counted while it is set.
+long fileSyncs = 0;
+
+extern "C" int fdatasync(int fd) {
+  int done = static_cast<int>(syscall(SYS_fdatasync, fd));
+  const int cause = errno;
+  struct stat file;
+  if (countedFile != 0 && fstat(fd, &file) == 0 && file.st_ino == countedFile) fileSyncs++;
+  errno = cause;
+  return done;
+}
 
 extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
   ssize_t done = syscall(SYS_pread64, fd, buffer, count, offset);
@@ -490,6 +503,136 @@ TEST_F(StockInFlightTest, ChangesLeftOnManyLinesAreSettledExactlyFromOneReadOfTh
     EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
   EXPECT_EQ(StockChangesBeside(goods), "T3");
 }
+
+// A step of three lines taking their stock, as a new document's lines
+// take theirs: T1 x 3, T2 x 2 and T1 x 1, the goods held for the step.
+class StockStepTest : public StockInFlightTest {
+ protected:
+  void SetUp() override {
+    StockInFlightTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    AppendRecord(Z5TOWA.table, {{"KOD", "T2"}, {"NA1", "Towar 2"}, {"ILO", "10"}});
+    ASSERT_TRUE(OpenLines());
+    AppendRecord(Z5SPRE.table, {{"KOT", "T2"}, {"ILO", "2"}, {"ZRP", "1"}, {"STA", "N"}});
+    AppendRecord(Z5SPRE.table, {{"KOT", "T1"}, {"ILO", "1"}, {"ZRP", "1"}, {"STA", "N"}});
+    d4close_all(&env->engine);
+  }
+
+  static void TakeInOneStep() {
+    const std::vector<StockMove> moves = {{"T1", 3, 1, 'T'}, {"T2", 2, 2, 'T'}, {"T1", 1, 3, 'T'}};
+    if (HoldGoods({"T1", "T2", "T1"}) != 0) return;
+    {
+      const StockStep step(Z5SPRE.table, "STA", moves);
+      for (const StockMove& move : moves) {
+        if (d4go(Z5SPRE.table, move.record) != 0) break;
+        const StockHolder holder{Z5SPRE.table, "STA", 'T'};
+        int written = 0;
+        if (aktualizuj_ilosc(move.code.c_str(), "Towar", move.quantity, 0, &written, &holder) != 0 || written != 1)
+          break;
+      }
+    }
+    ReleaseGoods();
+  }
+
+  // B sells one T1 and one T2, then the lines are read as their next reader
+  // reads them (settled first). Whatever A's step left, each goods then
+  // holds its start, B's sale and exactly what the lines holding it say.
+  void ExpectExactAfterBSoldOneOfEach() {
+    d4close_all(&env->engine);
+    env->engine.error_code = 0;
+    for (const char* code : {"T1", "T2"}) EXPECT_EQ(aktualizuj_ilosc(code, "Towar", 1, 0), 0) << code;
+    ASSERT_TRUE(OpenLines());
+    EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+    std::string held;
+    for (long line = 1; line <= 3; line++) {
+      ASSERT_EQ(d4go(Z5SPRE.table, line), 0);
+      held += FieldText(Z5SPRE.table, "STA");
+    }
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    std::string stocks;
+    for (long record = 1; record <= 2; record++) {
+      ASSERT_EQ(d4go(Z5TOWA.table, record), 0);
+      stocks += std::to_string(static_cast<int>(f4double(d4field(Z5TOWA.table, "ILO")))) + " ";
+    }
+    d4close_all(&env->engine);
+    const int t1 = 10 - 1 - 3 * (held[0] == 'T') - (held[2] == 'T');
+    const int t2 = 10 - 1 - 2 * (held[1] == 'T');
+    EXPECT_EQ(stocks, std::to_string(t1) + " " + std::to_string(t2) + " ") << held;
+    EXPECT_EQ(seen.find("Sprawdź"), std::string::npos) << seen;
+    ExpectJournalEmpty();
+    outcomes.insert(held);
+  }
+
+  std::set<std::string> outcomes;
+};
+
+// The step pays one sync of the journal for the lines whose goods it has
+// not moved yet (T1's first line and T2's), and one for T1's second line,
+// whose figure before is known only once the first is written: two, where
+// each line alone makes one.
+TEST_F(StockStepTest, TheJournalIsSyncedOnceForTheLinesOfGoodsTheStepHasNotMovedYet) {
+  { StockJournal made((dir + "firma/Z5TOWA26.DBF").c_str()); }
+  ASSERT_TRUE(OpenLines());
+  struct stat journalFile;
+  ASSERT_EQ(stat((dir + "firma/Z5TOWA26.STK").c_str(), &journalFile), 0);
+  countedFile = journalFile.st_ino;
+  fileSyncs = 0;
+  TakeInOneStep();
+  countedFile = 0;
+  EXPECT_EQ(fileSyncs, 2);
+  std::string held;
+  for (long line = 1; line <= 3; line++) {
+    ASSERT_EQ(d4go(Z5SPRE.table, line), 0);
+    held += FieldText(Z5SPRE.table, "STA");
+  }
+  EXPECT_EQ(held, "TTT");
+  d4close_all(&env->engine);
+  ExpectJournalEmpty();
+}
+
+// Killed at each write of the step: the entries written ahead and never
+// begun are settled as not done, so a cut anywhere leaves each line
+// holding exactly what its goods gave.
+TEST_F(StockStepTest, AStepCutOffAtEachWriteIsSettledExactly) {
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenLines));
+  const long before = PositionedWrites();
+  TakeInOneStep();
+  const long writes = PositionedWrites() - before;
+  ASSERT_GE(writes, 10);
+  for (long k = 1; k <= writes; k++) {
+    SCOPED_TRACE("killed at write " + std::to_string(k));
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    ASSERT_TRUE(KilledAtWrite(env, k, OpenLines, [] { TakeInOneStep(); }));
+    ExpectExactAfterBSoldOneOfEach();
+  }
+  EXPECT_GE(outcomes.size(), 4u);
+  EXPECT_TRUE(outcomes.count("NNN") && outcomes.count("TTN") && outcomes.count("TTT"));
+}
+
+#ifdef ZELSAL_TEST_FAULTS
+// The disk full at each write of the step, for that write alone or from it
+// on: the entries written ahead are refused with it (each line then writes
+// its own), and nothing of a line that did not stand is counted.
+TEST_F(StockStepTest, AStepRefusedAtEachWriteIsSettledExactly) {
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenLines));
+  const long before = PositionedWrites();
+  TakeInOneStep();
+  const long writes = PositionedWrites() - before;
+  for (long failing : {1L, -1L}) {
+    for (long k = 1; k <= writes; k++) {
+      SCOPED_TRACE("refused from write " + std::to_string(k) + (failing < 0 ? " on" : " alone"));
+      ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+      ASSERT_EQ(HeadlessSetScript("{ENTER}{ESC}{ENTER}{ESC}{ENTER}{ESC}"), 0);
+      PlatSetWriteFailure(ENOSPC, "/firma/", k - 1, failing);
+      TakeInOneStep();
+      PlatSetWriteFailure(0, "");
+      ExpectExactAfterBSoldOneOfEach();
+    }
+  }
+  EXPECT_TRUE(outcomes.count("NNN") && outcomes.count("TTT"));
+}
+#endif  // ZELSAL_TEST_FAULTS
 
 #ifdef ZELSAL_TEST_FAULTS
 // Each way the change can be refused, the line's write or the goods' or

@@ -828,15 +828,17 @@ const Answered ANSWERED[] = {
     {"ChangedLineLineRefusedGoOn", CHANGED_LINE, Refused::LINE_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_NOTHING, 10,
      true},
     {"ChangedLineLineRefusedNo", CHANGED_LINE, Refused::LINE_WRITE, NO, LINE_REFUSED_NO, FV1_NOTHING, 10, true},
-    // The copy goes back, told; where its goods were written, their
-    // stock's way back shown in a report of its own first.
-    {"CopyGoodsRefusedGoOn", COPY, Refused::GOODS_WRITE, GO_ON, "disk:Z5TOWA25.DBF stock question pause withdrawn - -",
+    // The copy goes back, told once its goods are let go, and asks nothing
+    // (either answer would take it back): the answer passes a box; where
+    // its goods were written, their stock's way back shown in a report of
+    // its own first.
+    {"CopyGoodsRefusedGoOn", COPY, Refused::GOODS_WRITE, GO_ON, "disk:Z5TOWA25.DBF stock pause withdrawn - - -",
      FV1_HOLDS, 7},
-    {"CopyGoodsRefusedNo", COPY, Refused::GOODS_WRITE, NO, "disk:Z5TOWA25.DBF stock question pause withdrawn - -",
+    {"CopyGoodsRefusedNo", COPY, Refused::GOODS_WRITE, NO, "disk:Z5TOWA25.DBF stock pause withdrawn - - -", FV1_HOLDS,
+     7},
+    {"CopyLineRefusedGoOn", COPY, Refused::LINE_WRITE, GO_ON, "disk:Z5SPRE25.DBF stock pause pause withdrawn - -",
      FV1_HOLDS, 7},
-    {"CopyLineRefusedGoOn", COPY, Refused::LINE_WRITE, GO_ON,
-     "disk:Z5SPRE25.DBF stock question pause pause withdrawn -", FV1_HOLDS, 7},
-    {"CopyLineRefusedNo", COPY, Refused::LINE_WRITE, NO, "disk:Z5SPRE25.DBF stock question pause pause withdrawn -",
+    {"CopyLineRefusedNo", COPY, Refused::LINE_WRITE, NO, "disk:Z5SPRE25.DBF stock pause pause withdrawn - -",
      FV1_HOLDS, 7},
     // Nothing of the goods to take: going on keeps the copy, its line
     // holding nothing.

@@ -1,0 +1,301 @@
+// A sales document's stock as the operator moves it, through the real
+// program (headless, on a key script): an invoice of N goods lines deleted
+// (each line's stock given back) and copied (Ctrl+C: the copy's lines take
+// theirs), and " Menu " > " Kopiuj " issuing a month of invoices again (the
+// copies take no stock). Each run is timed as a whole process, this build's
+// program and another build's (--peer=PATH) in turn on the same firm put
+// back before each run; prints each side's median wall and CPU time and
+// their ratios, and the data syncs of one run of each (traced with strace
+// where it is installed), the goods' stock journal's apart.
+//
+//   bench_stock_step [--lines=N] [--documents=N] [--rounds=N] [--peer=PATH]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/option_sets.h"
+#include "app/program_messages.h"
+#include "bench/bench_support.h"
+#include "db/db_lock.h"
+#include "db/dbf_table.h"
+#include "env/paths.h"
+#include "env/session/environment.h"
+#include "tables/masterdata_tables.h"
+#include "tables/sales_tables.h"
+#include "tests/sales/sales_seed.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+long lines = 50;
+long documents = 200;
+long rounds = 9;
+std::string peer;
+
+// The program's working day: a day of 2025, the year the scripts type their dates in.
+constexpr const char* DAY = "20250310";
+constexpr int YEAR = 2025;
+const std::string INTO_SALES = "xs{ENTER}s";
+
+void fail(const std::string& what) {
+  std::fprintf(stderr, "bench_stock_step: %s\n", what.c_str());
+  std::exit(2);
+}
+
+double NowMs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+struct Timing {
+  double wall = 0, cpu = 0;   // milliseconds
+};
+
+// `program` run on `keys` in the scratch folder (ZELSAL_HOME), traced
+// into the file `traced` when given; its wall and CPU time. Fails the bench
+// when it does not end with 0.
+Timing RunProgram(const std::string& program, const std::string& keys, const std::string& traced = "") {
+  // A child's stdio must not write out what this process has not yet.
+  std::fflush(nullptr);
+  const double start = NowMs();
+  pid_t child = fork();
+  if (child == 0) {
+    if (!freopen("/dev/null", "w", stdout) || !freopen("/dev/null", "w", stderr)) _exit(126);
+    setenv("ZELKIT_KEYS", keys.c_str(), 1);
+    if (traced.empty()) {
+      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    } else {
+      execlp("strace", "strace", "-f", "-y", "-e", "trace=fdatasync,fsync", "-o", traced.c_str(), program.c_str(),
+             static_cast<char*>(nullptr));
+    }
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) fail("wait for " + program);
+  Timing t;
+  t.wall = NowMs() - start;
+  t.cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(program + " did not end with 0 on " + keys);
+  return t;
+}
+
+// The firm's folder copied from one place to another, the target's files gone first.
+void CopyFirm(const fs::path& from, const fs::path& to) {
+  // Out of the folder an opening of the firm went into.
+  fs::current_path(to.parent_path());
+  fs::remove_all(to);
+  fs::copy(from, to, fs::copy_options::recursive);
+}
+
+std::string Code(long n) {
+  char code[32];
+  std::snprintf(code, sizeof code, "TOWAR%04ld", n);
+  return code;
+}
+
+void Check(const char* failed, const char* what) {
+  if (failed) fail(std::string(what) + ": " + failed);
+}
+
+// FV/1 of `lines` goods lines, one of each goods, their stock taken
+// (1,000 each before it); `documents` more invoices of one line of the
+// first goods in March, their stock taken too.
+void SeedFirm(long more) {
+  if (OpenZ5TOWA(0) != 0) fail("OpenZ5TOWA");
+  DbTable* goods = Z5TOWA.table;
+  if (d4reccount(goods) == 0)
+    for (long n = 1; n <= lines; n++)
+      Check(AppendFields(goods, {{"KOD", Code(n)}, {"NA1", "Towar " + std::to_string(n)}, {"ILO", "999"},
+                                 {"CSN", "10"}, {"VST", "1"}}),
+            "goods");
+  const long first = d4reccount(Z5SPRZ.table) + 1;
+  for (long rec = first; rec < first + more; rec++) {
+    const bool whole = rec == 1;
+    Check(SeedSalesDocument(Z5SPRZ, Z5SPRE, static_cast<int>(rec), 1, "  FV", "20250310",
+                            {{"NET", "10"}, {"VAT", "2.30"}, {"BRU", "12.30"}, {"PLA", "PRZELEW"}, {"ZAP", "N"}}, {}),
+          "header");
+    for (long n = 1; n <= (whole ? lines : 1); n++) {
+      const std::string r = std::to_string(rec);
+      Check(AppendFields(Z5SPRE.table, {{"REK", r}, {"TYV", "1"}, {"PRE", "  FV"}, {"NRV", r}, {"DAW", "20250310"},
+                                        {"DAV", "20250310"}, {"STM", "1"}, {"CSS", "T"}, {"KOT", Code(n)},
+                                        {"NA1", "Towar " + std::to_string(n)}, {"JED", "szt."}, {"ILO", "1"},
+                                        {"CNR", "10"}, {"WNE", "10"}, {"VAT", "1"}, {"VAS", "23"},
+                                        {"WAV", "2.30"}, {"WAB", "12.30"}, {"ZRP", "1"}, {"STA", "T"}}),
+            "line");
+    }
+    if (!whole) {
+      DbField* stock = d4field(goods, "ILO");
+      if (change_locked(goods, 1, [stock] { f4assign_double(stock, f4double(stock) - 1); }) != 0) fail("goods");
+    }
+  }
+  d4close_all(&EnvCurrent()->engine);
+}
+
+// The firm's main register of 2025 opened in this process, the sales
+// options taking stock on entry.
+void OpenFirm(const fs::path& firm) {
+  TransDir(EnvFromDiskPath(firm.string() + "/").c_str(), &EnvCurrent()->dataPath);
+  if (ChangeDir(&EnvCurrent()->dataPath, 0, 0) != 0) fail("ChangeDir");
+  EnvCurrent()->settlementYear = YEAR;
+  if (OpenZ5SPRZ(0, 0, SALES_MAIN) != 0 || OpenZ5SPRE(0, 0, SALES_MAIN) != 0) fail("OpenZ5SPRZ");
+  if (LoadEwidencjeOptions() != 0) fail("LoadEwidencjeOptions");
+  salesOptions.stockOnEntry = 'T';
+  if (SaveEwidencjeOptions() != 0) fail("SaveEwidencjeOptions");
+}
+
+// The live headers of the register and the stock of the first goods, as a run left them.
+std::string Outcome(const fs::path& firm) {
+  OpenFirm(firm);
+  long live = 0;
+  for (long r = 1; r <= d4reccount(Z5SPRZ.table); r++)
+    if (d4go(Z5SPRZ.table, r) == 0 && !d4deleted(Z5SPRZ.table)) live++;
+  if (OpenZ5TOWA(0) != 0 || d4go(Z5TOWA.table, 1) != 0) fail("OpenZ5TOWA");
+  const std::string outcome = std::to_string(live) + " documents, " + Code(1) + " " +
+                              std::to_string(static_cast<long>(f4double(d4field(Z5TOWA.table, "ILO"))));
+  d4close_all(&EnvCurrent()->engine);
+  return outcome;
+}
+
+struct Road {
+  const char* name;
+  const fs::path* kept;
+  std::string keys;
+  std::vector<Timing> own, other;
+  std::string outcome;
+};
+
+double MedianOf(const std::vector<Timing>& runs, double Timing::*figure) {
+  std::vector<double> v;
+  for (const Timing& t : runs) v.push_back(t.*figure);
+  return Median(v);
+}
+
+// The data syncs a traced run made, all of them and the journal's.
+std::pair<long, long> Syncs(const std::string& trace) {
+  std::ifstream in(trace);
+  long all = 0, journal = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("sync(") == std::string::npos || line.find("resumed") != std::string::npos) continue;
+    all++;
+    if (line.find(".STK>") != std::string::npos) journal++;
+  }
+  return {all, journal};
+}
+
+bool Traceable() { return std::system("strace -V >/dev/null 2>&1") == 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; i++) {
+    if (long n = LongOption(argv[i], "--lines="); n > 0)
+      lines = n;
+    else if (long d = LongOption(argv[i], "--documents="); d > 0)
+      documents = d;
+    else if (long r = LongOption(argv[i], "--rounds="); r > 0)
+      rounds = r;
+    else if (std::strncmp(argv[i], "--peer=", 7) == 0)
+      peer = argv[i] + 7;
+  }
+  ScratchDir scratch("zelsal-stock-step-");
+  const fs::path& home = scratch.path;
+  const fs::path firm = home / "firma1";
+  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  setenv("CUPS_SERVER", (home / "no-cups.sock").c_str(), 1);
+  setenv("ZELKIT_DISPLAY", "headless", 1);
+  setenv("ZELKIT_DATE", DAY, 1);
+  unsetenv("ZELSAL_PRINTERS");
+
+  // The firm made through the program, its sales files by a first entry into the register.
+  RunProgram(ZELSAL_BINARY, "xkdFIRMA1{ENTER}firma1{ENTER}{ENTER}{F2}t{ESC}z");
+  RunProgram(ZELSAL_BINARY, INTO_SALES + "{ESC}{ESC}z");
+
+  static char name[] = "bench_stock_step";
+  static char* env_argv[] = {name, nullptr};
+  Environment* env = CreateEnvironment(1, env_argv);
+  if (env == nullptr) fail("CreateEnvironment");
+  d4init(&env->engine);
+  RegisterProgramMessages();
+  OpenFirm(firm);
+  SeedFirm(1);
+  const fs::path one = home / "kept-one", many = home / "kept-many";
+  CopyFirm(firm, one);
+  OpenFirm(firm);
+  SeedFirm(documents);
+  CopyFirm(firm, many);
+
+  // Each road from the register and out: " Usuń " of FV/1 answered yes, its
+  // stock report passed; Ctrl+C of FV/1, its number window and its header
+  // form saved; " Menu " > " Kopiuj " of March's invoices on 15 April from
+  // FV/101, answered yes, its count passed.
+  Road roads[] = {
+      {"delete an invoice", &one, INTO_SALES + "mut{HOME}{HOME}{ESC}{ESC}{ESC}z", {}, {}, ""},
+      {"copy an invoice", &one, INTO_SALES + "{CTRL+C}{F2}{F2}t{ESC}{ESC}{ESC}{ESC}z", {}, {}, ""},
+      {"issue a month again (batch copy)", &many,
+       INTO_SALES + "ep{ENTER}010325{ENTER}310325{ENTER}150425{ENTER}{ENTER}101{ENTER}{ENTER}t{ENTER}{ESC}{ESC}{ESC}z",
+       {}, {}, ""},
+  };
+  std::vector<std::string> sides = {ZELSAL_BINARY};
+  if (!peer.empty()) sides.push_back(peer);
+  for (Road& road : roads) {
+    // One untimed run of each side, each left as the other leaves it.
+    for (const std::string& side : sides) {
+      CopyFirm(*road.kept, firm);
+      RunProgram(side, road.keys);
+      const std::string outcome = Outcome(firm);
+      if (!road.outcome.empty() && outcome != road.outcome)
+        fail(std::string(road.name) + ": " + outcome + " against " + road.outcome);
+      road.outcome = outcome;
+    }
+    for (long r = 0; r < rounds; r++)
+      for (size_t s = 0; s < sides.size(); s++) {
+        // Taken in turn, the first side first in even rounds, last in odd ones.
+        const size_t side = r % 2 ? sides.size() - 1 - s : s;
+        CopyFirm(*road.kept, firm);
+        (side == 0 ? road.own : road.other).push_back(RunProgram(sides[side], road.keys));
+      }
+  }
+
+  std::printf("%ld lines an invoice, %ld more invoices for the batch copy, %ld rounds a side\n", lines, documents,
+              rounds);
+  std::printf("%-34s %9s %9s %9s %9s %7s %7s\n", "road (median ms)", "wall", "cpu", "peer wall", "peer cpu", "wall/p",
+              "cpu/p");
+  for (const Road& road : roads) {
+    const double wall = MedianOf(road.own, &Timing::wall), cpu = MedianOf(road.own, &Timing::cpu);
+    if (road.other.empty()) {
+      std::printf("%-34s %9.1f %9.1f\n", road.name, wall, cpu);
+      continue;
+    }
+    const double pw = MedianOf(road.other, &Timing::wall), pc = MedianOf(road.other, &Timing::cpu);
+    std::printf("%-34s %9.1f %9.1f %9.1f %9.1f %7.3f %7.3f\n", road.name, wall, cpu, pw, pc, wall / pw, cpu / pc);
+  }
+  for (const Road& road : roads) std::printf("%s leaves %s\n", road.name, road.outcome.c_str());
+  if (Traceable()) {
+    std::printf("%-34s %12s %12s\n", "data syncs of one run", "all", "journal");
+    for (const Road& road : roads)
+      for (size_t s = 0; s < sides.size(); s++) {
+        CopyFirm(*road.kept, firm);
+        const std::string trace = (home / "trace.txt").string();
+        RunProgram(sides[s], road.keys, trace);
+        const auto [all, journal] = Syncs(trace);
+        std::printf("%-34s %12ld %12ld\n", (std::string(road.name) + (s ? " (peer)" : "")).c_str(), all, journal);
+      }
+  }
+  d4init_undo(&env->engine);
+  DeleteEnvironment(env);
+  return 0;
+}
