@@ -475,7 +475,9 @@ void StockJournal::Leave() {
   own = -1;
 }
 
-std::vector<StockInFlight> StockJournal::Entries(bool* unreadable) {
+std::vector<StockInFlight> StockJournal::Entries(bool* unreadable) { return Read(unreadable, false); }
+
+std::vector<StockInFlight> StockJournal::Read(bool* unreadable, bool othersOnly) {
   std::vector<StockInFlight> entries;
   *unreadable = false;
   uint64_t length = 0;
@@ -498,6 +500,7 @@ std::vector<StockInFlight> StockJournal::Entries(bool* unreadable) {
   for (size_t at = EntryAt(FIRST_SLOT); at < got; at += ENTRY_SIZE) {
     StockInFlight change;
     int slot = static_cast<int>(at / ENTRY_SIZE);
+    if (othersOnly && Held(slot)) continue;
     if (Parse(slot, bytes.data() + at, std::min<size_t>(ENTRY_SIZE, got - at), &change) != Slot::FREE)
       entries.push_back(change);
   }
@@ -594,7 +597,8 @@ int StockJournal::Walk(std::vector<StockInFlight>& entries, Nameless nameless, c
 
 int StockJournal::Walk(Nameless nameless, const Wanted& wanted, const Step& settle) {
   bool unreadable = false;
-  std::vector<StockInFlight> entries = Entries(&unreadable);
+  // Its own changes, which it would never claim, are not even read whole.
+  std::vector<StockInFlight> entries = Read(&unreadable, true);
   int result = Walk(entries, nameless, wanted, settle);
   return unreadable ? -1 : result;
 }

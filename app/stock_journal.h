@@ -164,6 +164,8 @@ class StockJournal {
   int Renew();
   // Whether the slot is this journal's own change or one prepared.
   bool Held(int slot) const;
+  // Entries's read; `othersOnly`: but this journal's own changes.
+  std::vector<StockInFlight> Read(bool* unreadable, bool othersOnly);
   // A free slot taken, its lock held, past those `taken`; -1 (refused).
   int TakeSlot(const std::vector<int>& taken);
   // Entries written at their places, the journal's header before them

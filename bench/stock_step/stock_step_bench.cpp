@@ -20,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -89,7 +90,11 @@ Timing RunProgram(const std::string& program, const std::string& keys, const std
   t.wall = NowMs() - start;
   t.cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fail(program + " did not end with 0 on " + keys);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::ifstream screen(getenv("ZELKIT_DUMP"));
+    fail(program + " did not end with 0 on " + keys + ", its screen:\n" +
+         std::string(std::istreambuf_iterator<char>(screen), std::istreambuf_iterator<char>()));
+  }
   return t;
 }
 
@@ -218,6 +223,7 @@ int main(int argc, char** argv) {
   setenv("CUPS_SERVER", (home / "no-cups.sock").c_str(), 1);
   setenv("ZELKIT_DISPLAY", "headless", 1);
   setenv("ZELKIT_DATE", DAY, 1);
+  setenv("ZELKIT_DUMP", (home / "screen.txt").c_str(), 1);
   unsetenv("ZELSAL_PRINTERS");
 
   // The firm made through the program, its sales files by a first entry into the register.
@@ -241,12 +247,12 @@ int main(int argc, char** argv) {
   // Each road from the register and out: " Usuń " of FV/1 answered yes, its
   // stock report passed; Ctrl+C of FV/1, its number window and its header
   // form saved; " Menu " > " Kopiuj " of March's invoices on 15 April from
-  // FV/101, answered yes, its count passed.
+  // FV/1001 (past the seeded numbers), answered yes, its count passed.
   Road roads[] = {
       {"delete an invoice", &one, INTO_SALES + "mut{HOME}{HOME}{ESC}{ESC}{ESC}z", {}, {}, ""},
       {"copy an invoice", &one, INTO_SALES + "{CTRL+C}{F2}{F2}t{ESC}{ESC}{ESC}{ESC}z", {}, {}, ""},
       {"issue a month again (batch copy)", &many,
-       INTO_SALES + "ep{ENTER}010325{ENTER}310325{ENTER}150425{ENTER}{ENTER}101{ENTER}{ENTER}t{ENTER}{ESC}{ESC}{ESC}z",
+       INTO_SALES + "ep{ENTER}010325{ENTER}310325{ENTER}150425{ENTER}{ENTER}1001{ENTER}{ENTER}t{ENTER}{ESC}{ESC}{ESC}z",
        {}, {}, ""},
   };
   std::vector<std::string> sides = {ZELSAL_BINARY};
