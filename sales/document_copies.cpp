@@ -275,12 +275,12 @@ void WithdrawAndTell(long record, const char* notSaved, const char* notSavedYet,
 // Where a conversion stopped, told once the tables are let go.
 enum class Stop { NONE, NUMBER, NO_LINES, EXPORT, IMPORT, BEGUN, FINISHING, STOCK };
 
-// What a conversion is: the new document from the work copies (`append`),
-// what `after` does with it under the tables' locks (0 or -1), the stock
-// rule its lines take their stock by (none for corrections and advance
-// invoices) and whether it takes any (the new header current), what the operator is told when it is taken back or left for
-// the next opening, and whether its entry goes on into its header form and
-// lines (a correction's).
+// What a conversion is: the new document from the work copies (`append`), what
+// `after` does with it under the tables' locks (0 or -1), the stock rule its
+// lines take their stock by (none for corrections and advance invoices) and
+// whether it takes any (the new header current), what the operator is told when
+// it is taken back or left for the next opening, and whether its entry goes on
+// into its header form and lines (a correction's).
 struct Conversion {
   int (*append)();
   std::function<int(long source)> after;
