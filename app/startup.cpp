@@ -56,7 +56,6 @@ constexpr int LOG_END_DIR = 326;
 
 constexpr int CACHE_TOTAL = 0x4000;
 constexpr int CACHE_BUFFER = 4096;
-constexpr int LOCK_TRIES = 5;
 constexpr int VIDEO_FAILED_WAIT_MS = 30000;
 constexpr int FRONT_INFO_ATTR = 142;
 constexpr int FRONT_INFO_WIDTH = 10 + 19;   // "Operator: " and the name
@@ -73,7 +72,9 @@ void StartEngine(Environment* env) {
   d4init(&env->engine);
   env->engine.cache_memory = CACHE_TOTAL;
   env->engine.cache_buffer_size = CACHE_BUFFER;
-  env->engine.lock_tries = LOCK_TRIES;
+  // A lock another workstation holds is waited for until it is let go or
+  // the operator gives up.
+  env->engine.lock_tries = -1;
   d4opt_start(&env->engine);
   open_envr_win();
   clr_key_buf();

@@ -243,6 +243,7 @@ StockRefusal FileRefusal(const std::string& file, int cause) {
   words.pop_back();
   const char* todo = cause == PLAT_CAUSE_DISK_FULL ? "Zwolnij miejsce na dysku i powtórz operację."
                      : cause == PLAT_CAUSE_DENIED  ? "Nadaj prawo zapisu do pliku i powtórz operację."
+                     : cause == PLAT_CAUSE_HELD    ? "Powtórz operację, gdy plik zostanie zwolniony."
                                                    : "Udostępnij folder firmy do zapisu i powtórz operację.";
   return {words + ": " + file, Utf8ToMazText(todo)};
 }

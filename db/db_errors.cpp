@@ -48,13 +48,15 @@ int e4show_file_error(DbEngine* engine, int code, const char* name) {
   // refused folder is said in words, as the code alone points elsewhere.
   bool write = code == e4create || code == e4write || code == e4length_set;
   std::string cause = write ? FileCauseText() : "";
-  if (write) {
-    std::string file = name ? name : "";
-    file.erase(0, file.find_last_of("/\\:") + 1);
-    engine->refused_cause = PlatLastCause();
-    std::snprintf(engine->refused_file, sizeof engine->refused_file, "%s", file.c_str());
-  }
+  if (write) e4refused_note(engine, PlatLastCause(), name);
   return e4show_error(engine, code, file_label.c_str(), name ? name : "", cause.c_str());
+}
+
+void e4refused_note(DbEngine* engine, int cause, const char* name) {
+  std::string file = name ? name : "";
+  file.erase(0, file.find_last_of("/\\:") + 1);
+  engine->refused_cause = cause;
+  std::snprintf(engine->refused_file, sizeof engine->refused_file, "%s", file.c_str());
 }
 
 void e4refused_clear(DbEngine* engine) {

@@ -38,6 +38,8 @@ int e4show_error_text(DbEngine* engine, int code, TextRef text);
 // create or write, the cause when it is a full disk or a refused write,
 // which the engine also keeps (refused_cause, refused_file).
 int e4show_file_error(DbEngine* engine, int code, const char* name);
+// Keeps `cause` (PlatCause) as the refusal of the file `name`.
+void e4refused_note(DbEngine* engine, int cause, const char* name);
 // Forgets the refused write the engine keeps.
 void e4refused_clear(DbEngine* engine);
 

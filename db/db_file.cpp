@@ -8,6 +8,7 @@
 #include "db/block_cache.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
+#include "db/db_lock.h"
 #include "db/db_names.h"
 #include "db/table_in_use.h"
 #include "env/code_pages.h"
@@ -600,15 +601,12 @@ int file4lock(DbFile* file, unsigned long offset, unsigned long length) {
   if (file->exclusive || file->read_only) return 0;
   DbEngine* engine = file->engine;
   if (engine->error_code < 0) return -1;
-  int tries = engine->lock_tries == 0 ? 1 : engine->lock_tries;
-  for (;;) {
+  return db_lock_tries(engine, engine->lock_tries, file->name, [file, engine, offset, length] {
     PlatResult result = PlatFileLock(file->handle, offset, length, true);
     if (result == PLAT_OK || result == PLAT_NO_LOCKS) return 0;
     if (result != PLAT_LOCKED) return e4show_file_error(engine, e4lock, file->name);
-    if (tries == 1) return r4locked;
-    if (tries > 1) tries--;
-    ScreenWaitMs(1000);
-  }
+    return (int)r4locked;
+  });
 }
 
 void file4write_behind_start(DbFile* file) {

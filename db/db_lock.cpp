@@ -15,18 +15,47 @@
 #include "env/code_pages.h"
 #include "env/memory.h"
 #include "env/messages.h"
+#include "platform/plat_result.h"
 #include "platform/screen_hook.h"
 
 namespace {
 
 constexpr int MSG_WAITING_FOR_DATA = 50050;
+// The pause between tries of a wait whose attempt does not pause itself:
+// short, as a lock is mostly held for a moment, and long enough to cost
+// no CPU worth the name.
+constexpr int WAIT_POLL_MS = 20;
+// The pause between the counted tries of lock_tries above 1.
+constexpr int TRY_PAUSE_MS = 1000;
 
-// Rounds of a group lock after the first: the lock_tries setting, -1 for ever.
-bool round_remains(int* further) {
-  if (*further == -1) return true;
-  if (*further <= 0) return false;
-  (*further)--;
-  return true;
+// How long a wait goes on before its notice shows and keys are read.
+constexpr int NOTICE_DELAY_MS = 1000;
+
+// Waits standing now: a lock taken within a wait's attempt is tried once.
+int waits_open = 0;
+
+class WaitOpen {
+ public:
+  WaitOpen() { waits_open++; }
+  ~WaitOpen() { waits_open--; }
+  WaitOpen(const WaitOpen&) = delete;
+  WaitOpen& operator=(const WaitOpen&) = delete;
+};
+
+// The rounds of a group or index lock: the first, and as many more as
+// lock_tries says (-1 for ever).
+int rounds_allowed(const DbEngine* engine) {
+  return engine->lock_tries < 0 ? -1 : engine->lock_tries + 1;
+}
+
+// `ms` of real time with the screen kept alive: a display whose clock is
+// its own (headless) takes none in its wait, and another workstation's
+// lock is let go in real time.
+void pause_real(int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  ScreenWaitMs(ms);
+  const auto now = std::chrono::steady_clock::now();
+  if (now < until) std::this_thread::sleep_for(until - now);
 }
 
 // A table or index that another workstation has put a new file in place
@@ -88,28 +117,20 @@ int d4lock_group(DbTable* table, const long* records, int count) {
     table->locks = grown;
     table->lock_capacity = count;
   }
-  // The rounds are counted with the caller's setting; each lock is tried once.
-  int further = engine->lock_tries;
-  int result = 0;
-  {
+  // A round takes every record once; the lock byte is let go between rounds,
+  // so that the holder of a record this round wants can lock and finish.
+  int result = db_lock_tries(engine, rounds_allowed(engine), table->file.name, [table, engine, records, count] {
     DbEngineSwitch one_try(engine->lock_tries, 1);
-    result = file4lock(&table->file, DB_LOCK_BYTE, 1);
-    if (result == 0) {
-      for (;;) {
-        result = 0;
-        for (int i = 0; i < count && result == 0; i++) {
-          result = file4lock(&table->file, db_lock_record_offset(records[i]), 1);
-          if (result == 0) table->locks[table->lock_count++] = (int)records[i];
-        }
-        if (result == 0) break;
-        int released = d4unlock_records(table);
-        if (released < 0) result = -1;
-        if (result != r4locked || !round_remains(&further)) break;
-        ScreenWaitMs(1000);
-      }
-      if (file4unlock(&table->file, DB_LOCK_BYTE, 1) < 0 && result == 0) result = -1;
+    int round = file4lock(&table->file, DB_LOCK_BYTE, 1);
+    if (round != 0) return round;
+    for (int i = 0; i < count && round == 0; i++) {
+      round = file4lock(&table->file, db_lock_record_offset(records[i]), 1);
+      if (round == 0) table->locks[table->lock_count++] = (int)records[i];
     }
-  }
+    if (round != 0 && d4unlock_records(table) < 0) round = -1;
+    if (file4unlock(&table->file, DB_LOCK_BYTE, 1) < 0 && round == 0) round = -1;
+    return round;
+  });
   if (result == 0 && refuse_unnamed_table(table) != 0) {
     d4unlock_records(table);
     return -1;
@@ -153,32 +174,27 @@ int d4lock_index(DbTable* table) {
   if (table == nullptr) e4fatal_stop(e4parm, "d4lock_index()");
   DbEngine* engine = table->engine;
   if (engine->error_code < 0) return -1;
-  // The rounds are counted with the caller's setting; each lock is tried once.
-  int further = engine->lock_tries;
-  DbEngineSwitch one_try(engine->lock_tries, 1);
-  int result = 0;
-  for (;;) {
-    result = 0;
+  return db_lock_tries(engine, rounds_allowed(engine), table->file.name, [table, engine] {
+    DbEngineSwitch one_try(engine->lock_tries, 1);
+    int round = 0;
     DbIndex* refused_at = nullptr;
     for (DbIndex* index = (DbIndex*)l4first(&table->indexes); index != nullptr;
          index = (DbIndex*)l4next(&table->indexes, index)) {
-      result = i4lock(index);
-      if (result != 0) {
+      round = i4lock(index);
+      if (round != 0) {
         refused_at = index;
         break;
       }
     }
     // A dead writer's half-made change is mended before anyone uses the indexes.
-    if (result == 0) result = db_mark_check(table);
-    if (result != r4locked) break;
+    if (round == 0) round = db_mark_check(table);
+    if (round != r4locked) return round;
     // Give back what this round took, so that another workstation can finish.
     for (DbIndex* index = (DbIndex*)l4first(&table->indexes); index != refused_at;
          index = (DbIndex*)l4next(&table->indexes, index))
-      if (i4unlock(index) < 0) result = -1;
-    if (result != r4locked || !round_remains(&further)) break;
-    ScreenWaitMs(1000);
-  }
-  return result;
+      if (i4unlock(index) < 0) round = -1;
+    return round;
+  });
 }
 
 int d4lock_all(DbTable* table) {
@@ -347,32 +363,41 @@ void wait_notice_on(const char* notice) {
 }  // namespace
 
 int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool esc_first, const char* notice) {
+  WaitOpen open;
   int result = attempt();
   if (result != r4locked) return result;
-  wait_notice_on(notice);
+  const auto notice_due = std::chrono::steady_clock::now() + std::chrono::milliseconds(NOTICE_DELAY_MS);
+  bool shown = false;
   for (;;) {
-    if (esc_first && ScreenReadKey() == SCREEN_KEY_ESC) break;
-    if (pause_ms > 0) {
-      ScreenWaitMs(pause_ms);
-      // The screen's wait may take no time (a fixed clock): no busy round.
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (!shown && std::chrono::steady_clock::now() >= notice_due) {
+      wait_notice_on(notice);
+      shown = true;
     }
+    if (shown && esc_first && ScreenReadKey() == SCREEN_KEY_ESC) break;
+    pause_real(pause_ms > 0 ? pause_ms : WAIT_POLL_MS);
     result = attempt();
-    if (result != r4locked || (!esc_first && ScreenReadKey() == SCREEN_KEY_ESC)) break;
+    if (result != r4locked || (shown && !esc_first && ScreenReadKey() == SCREEN_KEY_ESC)) break;
   }
-  ScreenNoticeOff();
+  if (shown) ScreenNoticeOff();
   return result;
 }
 
+int db_lock_tries(DbEngine* engine, int tries, const char* name, const std::function<int()>& attempt) {
+  if (waits_open > 0 || tries == 0 || tries == 1) return attempt();
+  if (tries == -1) {
+    int result = db_wait_for_other(attempt, 0);
+    if (result == r4locked) e4refused_note(engine, PLAT_CAUSE_HELD, name);
+    return result;
+  }
+  for (int left = tries;; left--) {
+    int result = attempt();
+    if (result != r4locked || left <= 1) return result;
+    pause_real(TRY_PAUSE_MS);
+  }
+}
+
 int db_lock_index_waiting(DbTable* table, int pause_ms) {
-  DbEngine* engine = table->engine;
-  return db_wait_for_other(
-      [table, engine] {
-        // One round of the index locks a try.
-        DbEngineSwitch one_round(engine->lock_tries, 0);
-        return d4lock_index(table);
-      },
-      pause_ms);
+  return db_wait_for_other([table] { return d4lock_index(table); }, pause_ms);
 }
 
 DbWholeLock::DbWholeLock(DbTable* t) : table(t), own(!t->file_locked) {
@@ -386,8 +411,7 @@ void DbWholeLock::Release() {
 
 int set_lock(DbTable* table, long what) {
   if (table == nullptr) e4fatal_stop(e4parm, "set_lock()");
-  // Each try waits as the engine's lock_tries setting says.
-  return db_wait_for_other([table, what] { return lock_once(table, what); }, 0);
+  return db_lock_tries(table->engine, -1, table->file.name, [table, what] { return lock_once(table, what); });
 }
 
 int write_and_unlock(DbTable* table) {

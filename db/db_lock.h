@@ -45,15 +45,24 @@ int d4unlock_files(DbEngine* engine);
 // what > 0: that record; 0: the append byte; < 0: the table with its indexes.
 // Waits with the operator's notice; 0, 50 or an error.
 int set_lock(DbTable* table, long what);
-// The operator's wait for another workstation: `attempt` is tried until it
-// answers anything but r4locked; from its first refusal on the notice shows,
-// each further try comes after a pause of `pause_ms` (none at 0: the try
-// waits itself) and Esc is asked after it, or before it with `esc_first`
-// (a wait whose end the notice itself may bring). A wait the operator must
-// be told more of gives its own `notice` (lines apart by "\n"), shown in a
-// box of its own. The last answer, r4locked when the operator gave up.
+// The one wait for another workstation, in real time on every display:
+// `attempt` is tried until it answers anything but r4locked, each further
+// try after a pause of `pause_ms` (a short poll at 0). Every lock an
+// attempt takes is tried once: the wait around it is the only one. A lock
+// held for a moment passes unseen; once the wait has lasted a second the
+// notice shows, and from then on Esc is asked after each try, or before
+// it with `esc_first` (a wait whose end the notice itself may bring). A
+// wait the operator must be told more of gives its own `notice` (lines
+// apart by "\n"), shown in a box of its own. The last answer, r4locked
+// when the operator gave up.
 int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool esc_first = false,
                       const char* notice = nullptr);
+// `attempt`, one try of a lock of the file `name`, made `tries` times (the
+// engine's lock_tries, or the rounds it allows): once within a wait, for
+// ever through the wait above at -1 (a wait the operator gives up kept as
+// the refusal of `name`, e4refused_note), else that many times a second
+// apart (0 counts as 1). 0, r4locked or an error.
+int db_lock_tries(DbEngine* engine, int tries, const char* name, const std::function<int()>& attempt);
 // The table's index locks (d4lock_index: a dead writer's change is mended
 // under them), waited for as above, one round of tries every `pause_ms`.
 // 0, 50 when the operator gave up, or an error.

@@ -23,6 +23,7 @@ enum PlatCause {
   PLAT_CAUSE_READ_ONLY,     // the file system is mounted read-only
   PLAT_CAUSE_PRINTER_REFUSED,       // the print queue does not accept jobs
   PLAT_CAUSE_PRINTER_UNAVAILABLE,   // no such queue, or the print service cannot be reached
+  PLAT_CAUSE_HELD,          // another workstation holds it, and the operator gave up waiting
 };
 // The cause of the last failure of this thread.
 PlatCause PlatLastCause();

@@ -1,8 +1,11 @@
 // Byte-range locks between workstations: two open file descriptions of one
 // table in this process, and two processes appending at once.
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <functional>
 #include <set>
 
 #include "db/db_index.h"
@@ -12,6 +15,8 @@
 #include "platform/files.h"
 #include "tests/db/db_test_support.h"
 #include "tests/support/child_waits.h"
+#include "tests/support/held_elsewhere.h"
+#include "tests/support/lock_wait_signal.h"
 
 namespace {
 
@@ -106,29 +111,132 @@ TEST_F(DbLockTest, RefusedLockIsTriedLockTriesTimesOneSecondApart) {
   for (Case c : {Case{5, 4}, Case{1, 0}, Case{0, 0}}) {
     engine->lock_tries = c.tries;
     screen.waitedMs = 0;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(d4lock(two, 7), r4locked) << c.tries;
     EXPECT_EQ(screen.waitedMs, c.waits * 1000) << c.tries;
+    // Seconds of real time, though the display's waits here take none.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(c.waits)) << c.tries;
   }
   EXPECT_TRUE(screen.shown.empty());
   EXPECT_EQ(engine->error_code, 0);
 }
 
-TEST_F(DbLockTest, SetLockShowsTheNoticeAfterAFullRoundAndStopsOnEsc) {
-  engine->lock_tries = 5;
-  EXPECT_EQ(set_lock(two, 7), 0);
-  EXPECT_EQ(screen.noticeCount, 0);
-  ASSERT_EQ(d4unlock(two), 0);
+// The wait for another workstation lasts in real time whatever the display's
+// clock: the notice comes after a second of it, and only then are keys read
+// (any but Esc passed over, Esc giving up), whatever lock_tries says.
+TEST_F(DbLockTest, SetLockShowsTheNoticeAfterASecondAndStopsOnEsc) {
+  for (int tries : {-1, 1, 5}) {
+    engine->lock_tries = tries;
+    EXPECT_EQ(set_lock(two, 7), 0);
+    EXPECT_EQ(screen.noticeCount, 0);
+    ASSERT_EQ(d4unlock(two), 0);
 
-  ASSERT_EQ(d4lock(one, 7), 0);
-  screen.keys = {'x', SCREEN_KEY_ESC};
-  screen.waitedMs = 0;
-  EXPECT_EQ(set_lock(two, 7), r4locked);
-  ASSERT_EQ(screen.noticeCount, 1);
-  EXPECT_EQ(screen.shown[0].title, Utf8ToMazText("SIEĆ"));
-  EXPECT_EQ(screen.shown[0].text, Utf8ToMazText("Oczekiwanie na dostęp do danych."));
-  EXPECT_FALSE(screen.noticeVisible);
-  EXPECT_TRUE(screen.keys.empty());
-  EXPECT_EQ(screen.waitedMs, 3 * 4000);   // three rounds: the first, after 'x', after Esc
+    ASSERT_EQ(d4lock(one, 7), 0);
+    screen.keys = {'x', SCREEN_KEY_ESC};
+    screen.noticeCount = 0;
+    screen.shown.clear();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(set_lock(two, 7), r4locked) << tries;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << tries;
+    ASSERT_EQ(screen.noticeCount, 1) << tries;
+    EXPECT_EQ(screen.shown[0].title, Utf8ToMazText("SIEĆ"));
+    EXPECT_EQ(screen.shown[0].text, Utf8ToMazText("Oczekiwanie na dostęp do danych."));
+    EXPECT_FALSE(screen.noticeVisible);
+    EXPECT_TRUE(screen.keys.empty()) << tries;
+    EXPECT_EQ(two->lock_count, 0);
+    ASSERT_EQ(d4unlock(one), 0);
+    screen.noticeCount = 0;
+  }
+  EXPECT_EQ(engine->error_code, 0);
+}
+
+// Another workstation holding a record for a moment: every lock road waits
+// for it in real time (the display's waits here take none) and takes it
+// once it is let go, with no notice and no key read; a road that gives up
+// never comes of a count of tries.
+TEST_F(DbLockTest, ALockHeldForAMomentIsWaitedForInRealTime) {
+  ASSERT_EQ(d4close(one), 0);
+  one = nullptr;
+  const long wanted[] = {7};
+  struct Road {
+    const char* name;
+    std::function<int()> lock;
+  } roads[] = {
+      {"d4lock", [&] { return d4lock(two, 7); }},
+      {"set_lock", [&] { return set_lock(two, 7); }},
+      {"d4lock_group", [&] { return d4lock_group(two, wanted, 1); }},
+      {"d4lock_all", [&] { return d4lock_all(two); }},
+      {"d4lock_append", [&] { return d4lock_append(two); }},
+  };
+  for (Road& road : roads) {
+    engine->lock_tries = -1;
+    screen.keys = {SCREEN_KEY_ESC};
+    pid_t other = StartHoldingWorkstation(
+        [&] {
+          d4close_all(&env->engine);
+          DbTable* held = d4open(engine, "SHARED");
+          return held && d4lock_append(held) == 0 && d4lock(held, 7) == 0;
+        },
+        [] { return true; });
+    ASSERT_GT(other, 0) << road.name;
+    EXPECT_EQ(road.lock(), 0) << road.name;
+    EXPECT_TRUE(HoldingWorkstationDone(other)) << road.name;
+    EXPECT_EQ(screen.noticeCount, 0) << road.name;
+    EXPECT_EQ(screen.keys.size(), 1u) << road.name;
+    ASSERT_EQ(d4unlock(two), 0);
+  }
+  EXPECT_EQ(engine->error_code, 0);
+}
+
+// Held on another workstation for as long as it takes: every lock road
+// waits, costing next to no CPU, until its operator gives up at the notice;
+// the refusal then names the file that was waited for.
+TEST_F(DbLockTest, AWaitForEverEndsOnlyWhenTheOperatorGivesUpAndNamesItsFile) {
+  ASSERT_EQ(d4close(one), 0);
+  one = nullptr;
+  const long wanted[] = {3, 7};
+  struct Road {
+    const char* name;
+    std::function<int()> lock;
+  } roads[] = {
+      {"d4lock", [&] { return d4lock(two, 7); }},
+      {"set_lock", [&] { return set_lock(two, 7); }},
+      {"d4lock_group", [&] { return d4lock_group(two, wanted, 2); }},
+      {"d4lock_all", [&] { return d4lock_all(two); }},
+      {"d4lock_append", [&] { return d4lock_append(two); }},
+  };
+  HeldElsewhere other(env, [&] {
+    DbTable* held = d4open(engine, "SHARED");
+    return held && d4lock_append(held) == 0 && d4lock(held, 7) == 0;
+  });
+  ASSERT_TRUE(other.Held());
+  for (Road& road : roads) {
+    engine->lock_tries = -1;
+    e4refused_clear(engine);
+    screen.keys = {SCREEN_KEY_ESC};
+    screen.noticeCount = 0;
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(road.lock(), r4locked) << road.name;
+    const auto waited = std::chrono::steady_clock::now() - start;
+    getrusage(RUSAGE_SELF, &after);
+    EXPECT_GE(waited, std::chrono::seconds(1)) << road.name;
+    auto cpu = [](const rusage& r) {
+      return std::chrono::seconds(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+             std::chrono::microseconds(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
+    };
+    // A bound on spinning, far from what a poll costs.
+    EXPECT_LT(cpu(after) - cpu(before), waited / 4) << road.name;
+    EXPECT_EQ(screen.noticeCount, 1) << road.name;
+    EXPECT_TRUE(screen.keys.empty()) << road.name;
+    EXPECT_EQ(engine->refused_cause, PLAT_CAUSE_HELD) << road.name;
+    EXPECT_STREQ(engine->refused_file, "SHARED.DBF") << road.name;
+    EXPECT_EQ(two->lock_count, 0) << road.name;
+    EXPECT_EQ(two->append_locked, 0) << road.name;
+    EXPECT_EQ(two->file_locked, 0) << road.name;
+  }
+  EXPECT_EQ(engine->error_code, 0);
 }
 
 TEST_F(DbLockTest, AppendLockAndWholeTableLockExcludeEachOther) {
@@ -152,7 +260,7 @@ TEST_F(DbLockTest, GroupLockCountsRoundsWithTheCallersSetting) {
   const long wanted[] = {2, 4, 6};
   screen.waitedMs = 0;
   EXPECT_EQ(d4lock_group(two, wanted, 3), r4locked);
-  EXPECT_EQ(screen.waitedMs, 3 * 1000);    // three further rounds
+  EXPECT_EQ(screen.waitedMs, 3 * 1000);    // three further rounds, a second apart
   EXPECT_EQ(engine->lock_tries, 3);
   EXPECT_EQ(two->lock_count, 0);
   EXPECT_FALSE(Held(db_lock_record_offset(2)));
