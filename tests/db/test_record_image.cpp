@@ -78,6 +78,49 @@ class RecordImageTest : public DbTest, public ::testing::WithParamInterface<Case
   DbTable* table = nullptr;
 };
 
+// While the refusal's box stands, another workstation tries record `n`
+// once: `got` 1 when it locked it, 0 when it did not, -1 with no box.
+struct TriedAtTheBox {
+  TriedAtTheBox(Environment* env, long n) {
+    recording = ScreenHookGet();
+    hook = *recording;
+    got = -1;
+    attempt = [env, n] {
+      pid_t child = fork();
+      if (child == 0) {
+        // The handles it inherited share this workstation's locks (closing
+        // them would let those go): it opens one of its own beside them. Its
+        // engine is a copy of this one's, the refusal's error standing.
+        env->engine.error_code = 0;
+        env->engine.lock_tries = 1;
+        DbTable* t = d4open(&env->engine, "STOCK");
+        _exit(t != nullptr && d4lock(t, n) == 0 ? 0 : 1);
+      }
+      int status = 0;
+      if (child < 0 || !AwaitChildEnd(child, &status, "the other workstation's try of the record")) return -2;
+      return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+    };
+    hook.criticalError = [](const char* text) {
+      // Taken before the fork: the other workstation tries nothing at its own boxes.
+      std::function<int()> now = std::move(attempt);
+      attempt = nullptr;
+      if (now) got = now();
+      return recording->criticalError(text);
+    };
+    ScreenHookSet(&hook);
+  }
+  ~TriedAtTheBox() {
+    ScreenHookSet(recording);
+    attempt = nullptr;
+  }
+  TriedAtTheBox(const TriedAtTheBox&) = delete;
+  TriedAtTheBox& operator=(const TriedAtTheBox&) = delete;
+  static inline std::function<int()> attempt;
+  static inline const ScreenHook* recording = nullptr;
+  static inline int got = -1;
+  ScreenHook hook{};
+};
+
 TEST_P(RecordImageTest, AChangeStoredMeanwhileIsKeptAndTheWriteRefusedAndTold) {
   const Case& c = GetParam();
   // The record this workstation changes: GAMMA where it is reached from the
@@ -112,11 +155,14 @@ TEST_P(RecordImageTest, AChangeStoredMeanwhileIsKeptAndTheWriteRefusedAndTold) {
   }
   f4assign(d4field(table, "NAME"), "RENAMED");
   int written = 0;
-  switch (c.write) {
-    case Write::D4WRITE: written = d4write(table, n); break;
-    case Write::WRITE_AND_UNLOCK: written = write_and_unlock(table); break;
-    case Write::BY_A_MOVE: written = d4go(table, 1); break;
-    case Write::BY_THE_UNLOCK: written = d4unlock(table); break;
+  {
+    TriedAtTheBox other(env, n);
+    switch (c.write) {
+      case Write::D4WRITE: written = d4write(table, n); break;
+      case Write::WRITE_AND_UNLOCK: written = write_and_unlock(table); break;
+      case Write::BY_A_MOVE: written = d4go(table, 1); break;
+      case Write::BY_THE_UNLOCK: written = d4unlock(table); break;
+    }
   }
   const std::string qty = c.other == Other::CHANGES_QTY ? "  7.00" : " 10.00";
   if (!c.refused) {
@@ -137,6 +183,10 @@ TEST_P(RecordImageTest, AChangeStoredMeanwhileIsKeptAndTheWriteRefusedAndTold) {
   EXPECT_NE(screen.shown[0].text.find("STOCK.DBF, rekord " + std::to_string(n)), std::string::npos)
       << screen.shown[0].text;
   EXPECT_NE(screen.shown[0].text.find("Nic nie zapisano."), std::string::npos);
+  // The box stands with the record free to others, unless the road held its
+  // lock before the write: the lock taken after the read, write_and_unlock's own.
+  const bool road_held = c.read == Read::LOCKED_AFTER || c.write == Write::WRITE_AND_UNLOCK;
+  EXPECT_EQ(TriedAtTheBox::got, road_held ? 0 : 1) << "1: another workstation locked the record at the box";
   // The buffer holds the record as stored, and nothing is left to be written later.
   engine->error_code = 0;
   EXPECT_EQ(d4changed(table, -1), 0);
