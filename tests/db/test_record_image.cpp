@@ -19,7 +19,7 @@ const std::vector<DbfTagDef> kImageTags = {{"NAME", "NAME", nullptr, 0, 0}};
 // How this workstation comes to hold record 2 before it changes NAME.
 enum class Read { UNLOCKED, BY_A_SKIP, LOCKED_AFTER, GO_AND_LOCK };
 // How its change reaches the disk.
-enum class Write { D4WRITE, WRITE_AND_UNLOCK, BY_A_MOVE, BY_THE_UNLOCK };
+enum class Write { D4WRITE, WRITE_AND_UNLOCK, BY_A_MOVE, BY_THE_UNLOCK, AGAIN_UNREAD };
 // What the other workstation does meanwhile.
 enum class Other { NOTHING, CHANGES_QTY, CHANGES_ANOTHER_RECORD, CHANGES_AND_BACK };
 
@@ -162,6 +162,15 @@ TEST_P(RecordImageTest, AChangeStoredMeanwhileIsKeptAndTheWriteRefusedAndTold) {
       case Write::WRITE_AND_UNLOCK: written = write_and_unlock(table); break;
       case Write::BY_A_MOVE: written = d4go(table, 1); break;
       case Write::BY_THE_UNLOCK: written = d4unlock(table); break;
+      case Write::AGAIN_UNREAD:
+        // Another name written and let go first; RENAMED comes with no read
+        // between, over what this workstation wrote itself.
+        f4assign(d4field(table, "NAME"), "FIRST");
+        written = d4write(table, n);
+        if (written == 0) written = d4unlock(table);
+        f4assign(d4field(table, "NAME"), "RENAMED");
+        if (written == 0) written = d4write(table, n);
+        break;
     }
   }
   const std::string qty = c.other == Other::CHANGES_QTY ? "  7.00" : " 10.00";
@@ -225,6 +234,9 @@ const Case kImageCases[] = {
     {"UnlockedReadChangedAndBackAgain", false, Read::UNLOCKED, Other::CHANGES_AND_BACK, Write::D4WRITE, false},
     {"ReadUnderTheLockHeldSince", true, Read::GO_AND_LOCK, Other::NOTHING, Write::WRITE_AND_UNLOCK, false},
     {"ReadUnderTheLockHeldSinceNoIndex", false, Read::GO_AND_LOCK, Other::NOTHING, Write::BY_THE_UNLOCK, false},
+    {"UnlockedReadWrittenLetGoAndWrittenAgain", false, Read::UNLOCKED, Other::NOTHING, Write::AGAIN_UNREAD, false},
+    {"ReadUnderTheLockWrittenLetGoAndWrittenAgain", true, Read::GO_AND_LOCK, Other::NOTHING, Write::AGAIN_UNREAD,
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Roads, RecordImageTest, ::testing::ValuesIn(kImageCases),
