@@ -2,6 +2,7 @@
 // workstation's change between this one's read and its write is kept, the
 // write refused and told; a buffer read under the lock held since is
 // written as it stands.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +13,12 @@
 #include "tests/support/held_elsewhere.h"
 
 namespace {
+
+// Record `n` of a table file's bytes `dbf`.
+std::string RecordOfDbf(const std::string& dbf, unsigned n) {
+  PlainDbf plain(dbf);
+  return plain.bytes.substr(plain.header_length + (n - 1) * plain.record_width, plain.record_width);
+}
 
 const std::vector<DbfFieldDef> kImageFields = {{"NAME", 'C', 8, 0}, {"QTY", 'N', 6, 2}};
 const std::vector<DbfTagDef> kImageTags = {{"NAME", "NAME", nullptr, 0, 0}};
@@ -54,10 +61,7 @@ class RecordImageTest : public DbTest, public ::testing::WithParamInterface<Case
     engine->lock_tries = 1;
   }
   // Record `n` as the file holds it.
-  std::string Stored(unsigned n) {
-    PlainDbf plain(ReadFile(Path("STOCK.DBF")));
-    return plain.bytes.substr(plain.header_length + (n - 1) * plain.record_width, plain.record_width);
-  }
+  std::string Stored(unsigned n) { return RecordOfDbf(ReadFile(Path("STOCK.DBF")), n); }
   // Another workstation, a process of its own, stores what `change` makes
   // of record `n`; false when it could not have the record.
   bool ChangeElsewhere(long n, const std::function<void(DbTable*)>& change) {
@@ -331,6 +335,75 @@ TEST_F(UnreadWriteReportTest, OnlyABufferNotReadUnderItsLockIsListed) {
     EXPECT_NE(listed.find("UnreadWriteReportTest"), std::string::npos) << "the calls that led to it\n" << listed;
 #endif
     EXPECT_EQ(listed.find("write of", 1), std::string::npos) << "listed once\n" << listed;
+  }
+}
+
+// A write the disk refuses leaves none of its bytes in the cache: the next
+// read without the lock gives the record as stored, and the next write of it
+// goes in, not refused as another workstation's change.
+class RefusedWriteTest : public DbTest {
+ protected:
+  void TearDown() override {
+    PlatSetWriteFailure(0, nullptr);
+    DbTest::TearDown();
+  }
+};
+
+TEST_F(RefusedWriteTest, TheNextReadGivesTheStoredRecordAndTheNextWriteGoesIn) {
+  auto rename = [](DbTable* t) { f4assign(d4field(t, "NAME"), "CHANGED"); };
+  struct Case {
+    const char* name;
+    bool alone;       // the table opened exclusively
+    bool held_back;   // writes kept in the cache until a flush or an unlock
+    std::function<int(DbTable*)> refused;   // record 2 renamed, its write refused; the answer
+  } cases[] = {
+      {"changed under its lock, written through", false, false,
+       [&](DbTable* t) { return change_locked(t, 2, [&] { rename(t); }); }},
+      {"held back under the table's lock, written at its unlock", false, true,
+       [&](DbTable* t) {
+         EXPECT_EQ(d4lock_all(t), 0);
+         EXPECT_EQ(d4go(t, 2), 0);
+         rename(t);
+         EXPECT_EQ(d4write(t, 2), 0);
+         return d4unlock(t);
+       }},
+      {"held back in a table opened alone, written at its flush", true, true,
+       [&](DbTable* t) {
+         EXPECT_EQ(d4go(t, 2), 0);
+         rename(t);
+         EXPECT_EQ(d4write(t, 2), 0);
+         return d4flush(t);
+       }},
+  };
+  for (const Case& c : cases) {
+    // Without the cache (ZELSAL_DB_CACHE=0) nothing is held back.
+    if (c.held_back && !engine->cache.started) continue;
+    SCOPED_TRACE(c.name);
+    engine->error_code = 0;
+    screen.shown.clear();
+    std::remove(Path("STOCK.DBF").c_str());
+    DbTable* table = MakeTable("STOCK", {{"NAME", 'C', 8, 0}}, 3);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(d4close(table), 0);
+    DbEngineSwitch alone(engine->exclusive, c.alone ? 1 : 0);
+    DbEngineSwitch held_back(engine->cache_write_behind, c.held_back ? 1 : 0);
+    table = d4open(engine, "STOCK");
+    ASSERT_NE(table, nullptr);
+    PlatSetWriteFailure(ENOSPC, "/STOCK.DBF");
+    EXPECT_EQ(c.refused(table), -1);
+    PlatSetWriteFailure(0, nullptr);
+    EXPECT_LT(engine->error_code, 0);
+    engine->error_code = 0;
+    EXPECT_EQ(RecordOfDbf(ReadFile(Path("STOCK.DBF")), 2), " R2      ");
+    ASSERT_EQ(d4go(table, 2), 0);
+    EXPECT_EQ(FieldText(table, 1), "R2      ") << "the refused name read back from the cache";
+    f4assign(d4field(table, "NAME"), "RENAMED");
+    EXPECT_EQ(d4write(table, 2), 0);
+    EXPECT_EQ(d4flush(table), 0);
+    EXPECT_EQ(engine->error_code, 0);
+    EXPECT_FALSE(CriticalShown("-125")) << "refused as changed on another workstation";
+    EXPECT_EQ(RecordOfDbf(ReadFile(Path("STOCK.DBF")), 2), " RENAMED ");
+    ASSERT_EQ(d4close(table), 0);
   }
 }
 }  // namespace
