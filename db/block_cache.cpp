@@ -1,6 +1,7 @@
 #include "db/block_cache.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -134,6 +135,24 @@ int opt4block_flush(DbCacheState& c, DbCacheBlock* block, bool gather) {
   return result;
 }
 
+void opt4block_clear(DbCacheBlock* block) {
+  block->changed = 0;
+  block->length = 0;
+  block->file = nullptr;
+  block->pos = 0;
+  block->view = 0;
+}
+
+// Takes a block out of its hash chain and list onto the free list.
+int opt4block_remove(DbCacheState& c, DbCacheBlock* block, bool write) {
+  int result = write ? opt4block_flush(c, block, false) : 0;
+  l4remove(&c.hash_table[opt4file_hash(c, block->file, block->pos)], block);
+  l4remove(opt4file_find_list(block->file), &block->list_link);
+  opt4block_clear(block);
+  l4add(&c.free_list, &block->list_link);
+  return result;
+}
+
 // Writes a changed block that is given up together with the changed whole
 // blocks of its file cached right before and after it, in one write, those
 // staying cached: what an append writes (records, new index blocks) then
@@ -165,25 +184,12 @@ int opt4flush_run(DbCacheState& c, DbCacheBlock* block) {
     mark_written(c, b);
     bytes.insert(bytes.end(), b->data, b->data + b->length);
   }
-  return write_direct(file, start, bytes.data(), (unsigned)bytes.size());
-}
-
-void opt4block_clear(DbCacheBlock* block) {
-  block->changed = 0;
-  block->length = 0;
-  block->file = nullptr;
-  block->pos = 0;
-  block->view = 0;
-}
-
-// Takes a block out of its hash chain and list onto the free list.
-int opt4block_remove(DbCacheState& c, DbCacheBlock* block, bool write) {
-  int result = write ? opt4block_flush(c, block, false) : 0;
-  l4remove(&c.hash_table[opt4file_hash(c, block->file, block->pos)], block);
-  l4remove(opt4file_find_list(block->file), &block->list_link);
-  opt4block_clear(block);
-  l4add(&c.free_list, &block->list_link);
-  return result;
+  if (write_direct(file, start, bytes.data(), (unsigned)bytes.size()) == 0) return 0;
+  // Refused: the blocks beside it hold what the file does not and go
+  // unwritten, as the block itself goes with its caller.
+  for (DbCacheBlock* b : run)
+    if (b != block) opt4block_remove(c, b, false);
+  return -1;
 }
 
 void opt4block_add(DbCacheState& c, DbCacheBlock* block, DbFile* file, long pos) {
@@ -346,6 +352,12 @@ std::vector<DbCacheBlock*> blocks_of(DbFile* file) {
   return found;
 }
 
+// Lets go of the file's blocks that hold any byte from `from` up to `to`, unwritten.
+void forget(DbCacheState& c, DbFile* file, long from, long to) {
+  for (DbCacheBlock* block : blocks_of(file))
+    if (block->pos < to && block->pos + (long)c.block_size > from) opt4block_remove(c, block, false);
+}
+
 int flush_file_blocks(DbFile* file, bool release) {
   DbCacheState& c = cache_of(file);
   int result = 0;
@@ -354,6 +366,9 @@ int flush_file_blocks(DbFile* file, bool release) {
     if (release) opt4block_remove(c, block, false);
   }
   if (c.write_file == file && opt4flush_write_buffer(c) < 0) result = -1;
+  // Every block is clean now, the refused ones too, holding what the file
+  // does not: they all go, and the next read gives what it holds.
+  if (result < 0) forget(c, file, 0, LONG_MAX);
   return result;
 }
 
@@ -787,6 +802,10 @@ int opt4flush_all(DbEngine* engine, int release) {
        file = (DbFile*)l4next(&c.cached_files, file))
     if (file->cached && flush_file_blocks(file, release != 0) < 0) result = -1;
   return result;
+}
+
+void opt4file_forget(DbFile* file, long pos, unsigned length) {
+  forget(cache_of(file), file, pos, pos + (long)length);
 }
 
 void opt4file_delete(DbFile* file, long from) {

@@ -58,10 +58,13 @@ int opt4file_write(DbFile* file, long pos, unsigned length, const void* data, in
 // taking no block. The bytes valid from `pos` on (the file's, then any
 // cached ones right after its end), -1 on a failure shown.
 long opt4file_read_run(DbFile* file, long pos, void* buffer, unsigned length);
-// For a file nobody else writes, before a run of bytes is written straight
+// For a file nobody else writes, once a run of bytes is written straight
 // to it: cached blocks take the bytes, those wholly written over are clean
 // from then on. 0, -1 when the write-behind buffer could not be written.
 int opt4file_write_over(DbFile* file, long pos, unsigned length, const void* data);
+// Lets go of the file's blocks holding any of `length` bytes from `pos`,
+// unwritten: what a write through to the file took that the disk refused.
+void opt4file_forget(DbFile* file, long pos, unsigned length);
 // Takes a file out of the cache, writing and releasing its blocks; -1 when a write failed.
 int opt4file_leave(DbFile* file);
 // Write every changed block (the write-behind buffer first); release them when asked.

@@ -129,13 +129,15 @@ int start_write(DbFile* file, long pos, const void* data, unsigned length, const
   return 0;
 }
 
-// The bytes written to the file itself (and flushed where the engine asks
-// it of every write): 0, or -1 with the error shown.
+// The bytes written to the file itself: 0, or the error shown.
 int write_to_disk(DbFile* file, long pos, const void* data, unsigned length) {
   if (PlatFileWrite(file->handle, (uint64_t)pos, data, length) != PLAT_OK)
     return e4show_file_error(file->engine, e4write, file->name);
-  return file->engine->flush_after_write ? file4flush(file) : 0;
+  return 0;
 }
+
+// A write done, flushed where the engine asks it of every write.
+int flush_if_asked(DbFile* file) { return file->engine->flush_after_write ? file4flush(file) : 0; }
 
 }  // namespace
 
@@ -307,7 +309,13 @@ int file4write(DbFile* file, long pos, const void* data, unsigned length) {
     if (opt4file_write(file, pos, length, data, file->write_behind_active) < 0) return -1;
     if (file->write_behind_active && file->write_behind) return 0;
   }
-  return write_to_disk(file, pos, data, length);
+  if (int refused = write_to_disk(file, pos, data, length)) {
+    // Written through, the blocks that took the bytes are clean: they go,
+    // and the next read gives what the file holds, not what it refused.
+    if (file->cached) opt4file_forget(file, pos, length);
+    return refused;
+  }
+  return flush_if_asked(file);
 }
 
 long file4read_run(DbFile* file, long pos, void* buffer, unsigned length) {
@@ -320,9 +328,12 @@ long file4read_run(DbFile* file, long pos, void* buffer, unsigned length) {
 
 int file4write_run(DbFile* file, long pos, const void* data, unsigned length) {
   if (int refused = start_write(file, pos, data, length, "file4write_run()")) return refused;
+  // The file first: the cached blocks, changes held back among them, take
+  // only a run the disk has taken.
+  if (int refused = write_to_disk(file, pos, data, length)) return refused;
   if (file->cached && opt4file_write_over(file, pos, length, data) < 0)
     return e4show_file_error(file->engine, e4write, file->name);
-  return write_to_disk(file, pos, data, length);
+  return flush_if_asked(file);
 }
 
 long file4len(DbFile* file) {

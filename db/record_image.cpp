@@ -85,14 +85,18 @@ int db_image_weigh(DbTable* table, long n) {
   // A buffer never read from the record (made blank, or another record's)
   // has nothing to be weighed against.
   if (table->read_record != n || table->rec_num != n) return 0;
+  const bool held = d4lock_test(table, n) != 0;
   int result = d4lock(table, n);
   if (result != 0) return result;
   if (d4read_old(table, n) < 0) return -1;
   if (std::memcmp(table->record_old, image_of(table), table->record_width) == 0) return 0;
   // Nothing of the buffer is written, now or by a later move: it holds the
-  // record as stored, under the lock.
+  // record as stored.
   std::memcpy(table->record, table->record_old, table->record_width);
   table->record_changed = 0;
+  // A lock taken for the weighing alone goes before the box: no other
+  // workstation waits for the record while this operator reads it.
+  if (!held && d4unlock_records(table) < 0) return -1;
   db_image_stored(table);
   char where[64];
   std::snprintf(where, sizeof where, ", rekord %ld", n);

@@ -46,5 +46,6 @@ void db_image_stored(DbTable* table);
 // the lock held since, or when the record as stored is still what the
 // buffer was read from (the stored record is then in record_old, locked);
 // e4changed, shown and nothing written, when another workstation changed
-// it meanwhile (the buffer then holds the record as stored); or -1.
+// it meanwhile (the buffer then holds the record as stored, and a lock the
+// caller did not hold before is let go before the box); or -1.
 int db_image_weigh(DbTable* table, long n);

@@ -510,6 +510,77 @@ INSTANTIATE_TEST_SUITE_P(Mixes, CacheReuseTest,
                          ::testing::Values(ReuseCase{DB_MIX_TAG_SEEK, true}, ReuseCase{DB_MIX_APPEND, false},
                                            ReuseCase{DB_MIX_REINDEX, true}, ReuseCase{DB_MIX_SKIP, false}));
 
+// A write the disk refuses leaves none of its bytes cached, whichever way
+// it goes out: the file reads back as it holds it, and a later flush
+// writes nothing of it. Over REF.DAT, 3072 bytes of 'a' on the disk and
+// in the cache, "refused!" goes over the end of block 0 and the start of
+// block 1.
+struct RefusalCase {
+  const char* name;
+  bool exclusive;     // held back until a flush
+  bool kept;          // "kept" held back in block 1 first, to be written after all
+  int answer;
+  int (*refused)(DbFile*);
+};
+
+class CacheRefusalTest : public BlockCacheTest, public ::testing::WithParamInterface<RefusalCase> {
+ protected:
+  void TearDown() override {
+    PlatSetWriteFailure(0, nullptr);
+    BlockCacheTest::TearDown();
+  }
+};
+
+TEST_P(CacheRefusalTest, ARefusedWriteLeavesNoneOfItsBytesCached) {
+  const RefusalCase& c = GetParam();
+  StartSmall();
+  DbFile* file = Make("REF.DAT", c.exclusive, DB_CACHE_DATA);
+  ASSERT_NE(file, nullptr);
+  std::string expected(3072, 'a');
+  ASSERT_EQ(file4write(file, 0, expected.data(), 3072), 0);
+  ASSERT_EQ(file4flush(file), 0);
+  ASSERT_EQ(Read(file, 0, 3072), expected);
+  if (c.kept) {
+    ASSERT_EQ(file4write(file, 1500, "kept", 4), 0);
+    expected.replace(1500, 4, "kept");
+  }
+  PlatSetWriteFailure(ENOSPC, "/REF.DAT");
+  EXPECT_EQ(c.refused(file), c.answer);
+  PlatSetWriteFailure(0, nullptr);
+  EXPECT_NE(engine->error_code, 0);
+  engine->error_code = 0;
+  EXPECT_EQ(Read(file, 0, 3072), expected);
+  ASSERT_EQ(file4flush(file), 0);
+  EXPECT_EQ(ReadFile(Path("REF.DAT")).substr(0, 3072), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CacheRefusalTest,
+    ::testing::Values(
+        RefusalCase{"WrittenThrough", false, false, e4write,
+                    [](DbFile* f) { return file4write(f, 1020, "refused!", 8); }},
+        RefusalCase{"ARunPastTheCache", true, true, e4write,
+                    [](DbFile* f) { return file4write_run(f, 1020, "refused!", 8); }},
+        RefusalCase{"HeldBackAndFlushed", true, false, -630,
+                    [](DbFile* f) {
+                      if (file4write(f, 1020, "refused!", 8) != 0) return 0;
+                      return file4flush(f);
+                    }},
+        // Blocks 0 to 2 changed, then blocks further on until the cache gives
+        // block 0 up, its run with it.
+        RefusalCase{"HeldBackAndGivenUpWithItsRun", true, false, -1,
+                    [](DbFile* f) {
+                      std::string changed(3072, 'b');
+                      changed.replace(1020, 8, "refused!");
+                      if (file4write(f, 0, changed.data(), 3072) != 0) return 0;
+                      std::string filler(1024, 'o');
+                      int result = 0;
+                      for (long i = 0; i < 12 && result == 0; i++)
+                        result = file4write(f, (20 + i) * 1024, filler.data(), 1024);
+                      return result;
+                    }}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
 // Appends to an exclusive table are held back by the cache and must still
 // number the records one after another.
 TEST_F(BlockCacheTest, AppendsToAnExclusiveTableKeepTheirCount) {
