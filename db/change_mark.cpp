@@ -25,8 +25,6 @@ constexpr unsigned char MARK_UNSYNCED = 2;   // changes done, the index not yet 
 constexpr unsigned char MARK_CLEAR = 0;
 constexpr unsigned char ENTRY_SET = 1;       // an appended record still in its operator's hands
 constexpr unsigned char ENTRY_LEFT = 2;      // and its take-back could not finish
-// The index locks refused to a mend at open: how often it tries again.
-constexpr int MEND_POLL_MS = 1000;
 
 // A slot's entry byte lies after every slot's change byte.
 uint64_t entry_offset(int slot) { return (uint64_t)MAX_SLOTS + (uint64_t)slot; }
@@ -195,7 +193,7 @@ int db_mark_disagreeing(DbTable* table) {
 
 int db_mark_mend_disagreeing(DbTable* table) {
   // A writer between its key writes and its record needs no index lock to finish.
-  return db_wait_for_other([table] { return db_mark_check(table); }, MEND_POLL_MS);
+  return db_wait_for_other([table] { return db_mark_check(table); }, 0);
 }
 
 void db_mark_done(DbTable* table) {
@@ -247,7 +245,7 @@ int db_mark_dead_standing(DbTable* table) {
 
 int db_mark_mend_dead(DbTable* table) {
   if (!db_mark_dead_standing(table)) return 0;
-  int locked = db_lock_index_waiting(table, MEND_POLL_MS);
+  int locked = db_lock_index_waiting(table, 0);
   if (locked == r4locked) return e4show_file_error(table->engine, e4lock, table->file.name);
   if (locked != 0) return -1;
   return d4unlock_index(table);

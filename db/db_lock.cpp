@@ -366,7 +366,9 @@ int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool es
   WaitOpen open;
   int result = attempt();
   if (result != r4locked) return result;
-  const auto notice_due = std::chrono::steady_clock::now() + std::chrono::milliseconds(NOTICE_DELAY_MS);
+  // A notice of its own asks the operator to act elsewhere: it shows at once.
+  const auto notice_due =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(notice != nullptr ? 0 : NOTICE_DELAY_MS);
   bool shown = false;
   for (;;) {
     if (!shown && std::chrono::steady_clock::now() >= notice_due) {

@@ -53,8 +53,8 @@ int set_lock(DbTable* table, long what);
 // notice shows, and from then on Esc is asked after each try, or before
 // it with `esc_first` (a wait whose end the notice itself may bring). A
 // wait the operator must be told more of gives its own `notice` (lines
-// apart by "\n"), shown in a box of its own. The last answer, r4locked
-// when the operator gave up.
+// apart by "\n"), shown at once in a box of its own. The last answer,
+// r4locked when the operator gave up.
 int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool esc_first = false,
                       const char* notice = nullptr);
 // `attempt`, one try of a lock of the file `name`, made `tries` times (the

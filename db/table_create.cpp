@@ -37,7 +37,7 @@ bool free_name(const std::string& name) {
   return !temporary_stands(name);
 }
 
-// Asks `attempt` again once a second, with the notice of a wait for another
+// Asks `attempt` again, with the notice of a wait for another
 // workstation, while it answers PLAT_LOCKED and the operator does not give
 // up (Esc); its last answer.
 template <typename Attempt>
@@ -48,7 +48,7 @@ PlatResult wait_with_notice(Attempt attempt) {
         result = attempt();
         return result == PLAT_LOCKED ? (int)r4locked : 0;
       },
-      1000);
+      0);
   return result;
 }
 

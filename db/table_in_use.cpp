@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int WAIT_POLL_MS = 1000;
-
 // The table a file belongs to: its index and memo go by the .DBF of their
 // base name; any other file is a table file itself.
 std::string table_file_of(const char* path) {
@@ -72,7 +70,7 @@ int claim(DbFile* file) {
         taken = PlatFileLock(file->handle, DB_LOCK_IN_USE, 1, false);
         return taken == PLAT_LOCKED ? (int)r4locked : 0;
       },
-      WAIT_POLL_MS);
+      0);
   if (waited == r4locked || (taken != PLAT_OK && taken != PLAT_NO_LOCKS))
     return e4show_file_error(file->engine, e4lock, file->name);
   return file4still_named(file);
@@ -145,7 +143,7 @@ int DbTableHold::Await(DbEngine* engine, const char* table_path, const char* why
         shared_after_ = true;
         return 0;
       },
-      WAIT_POLL_MS, false, notice.c_str());
+      0, false, notice.c_str());
   if (result == r4locked) {
     std::string text = open_elsewhere + Utf8ToMazText("Zamknij ją tam i otwórz ponownie.");
     ScreenMessageBox(SCREEN_BOX_WARNING, Utf8ToMazText("Uwaga").c_str(), text.c_str());
