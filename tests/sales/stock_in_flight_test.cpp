@@ -165,19 +165,29 @@ struct Direction {
   char holds;
   const char* after;      // the stock after it
   double b;               // what B sells
+  const char* lockless = "";   // files on a share without locks: one workstation, which settles its own cut
 };
 const Direction TAKING = {"TakenThenSoldAsMuch", 'N', "10.0000", 'T', "7.0000", 3};
 const Direction GIVING = {"GivenBackThenSoldAsMuch", 'T', "7.0000", 'N', "10.0000", 3};
 
 void PrintTo(const Direction& d, std::ostream* out) { *out << d.name; }
 
+// Files on a share without locks for a scope.
+struct LocklessShare {
+  explicit LocklessShare(const char* pattern) { PlatSetLockless(pattern); }
+  ~LocklessShare() { PlatSetLockless(""); }
+};
+
 class StockInFlightKillTest : public StockInFlightTest, public ::testing::WithParamInterface<Direction> {};
 
 // Killed at each write of the change, taking and giving back, B selling
 // the same quantity of T1 or another before the line is read: the goods hold the start, B's sale
-// and what the line's STA says, and the journal is left empty.
+// and what the line's STA says, and the journal is left empty. On a share
+// without locks, where no slot's lock tells a cut change from one under
+// way, the next opening settles it all the same.
 TEST_P(StockInFlightKillTest, AChangeCutOffAtEachWriteIsSettledExactlyWhateverTheOtherWorkstationMoved) {
   const Direction& d = GetParam();
+  const LocklessShare share(d.lockless);
   StoreLineHolding(d.sta);
   if (d.holds == 'N') {
     // 7 in stock while the line holds 3.
@@ -210,7 +220,9 @@ TEST_P(StockInFlightKillTest, AChangeCutOffAtEachWriteIsSettledExactlyWhateverTh
 
 INSTANTIATE_TEST_SUITE_P(Directions, StockInFlightKillTest,
                          ::testing::Values(TAKING, GIVING, Direction{"TakenThenSoldOther", 'N', "10.0000", 'T', "7.0000", 2},
-                                           Direction{"GivenBackThenSoldOther", 'T', "7.0000", 'N', "10.0000", 2}),
+                                           Direction{"GivenBackThenSoldOther", 'T', "7.0000", 'N', "10.0000", 2},
+                                           Direction{"TakenOnAShareWithoutLocks", 'N', "10.0000", 'T', "7.0000", 3,
+                                                     "/firma/"}),
                          [](const ::testing::TestParamInfo<Direction>& info) { return std::string(info.param.name); });
 
 // The goods written by a hand outside the stock update after the cut (so
