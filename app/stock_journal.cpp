@@ -7,13 +7,14 @@
 #include <cstring>
 #include <random>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "db/change_mark.h"
 #include "db/db_engine.h"
+#include "db/db_errors.h"
 #include "db/db_file.h"
+#include "db/db_lock.h"
 #include "db/db_names.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
@@ -131,28 +132,44 @@ std::string GenerationOf(PlatFile file) {
   return GenerationIn(bytes, got);
 }
 
-// The header's lock, taken for its writes: waited for, as its holder
-// only writes and syncs the header; let go with the scope.
+// Between tries of the header's lock. Its holder only writes and syncs
+// the header, but one stopped or slow must not cost the waiting
+// workstation its processor.
+constexpr int HEADER_PAUSE_MS = 20;
+
+// The header's lock, taken for its writes: waited for as another
+// workstation's lock is, with the notice and Esc; let go with the scope.
 class HeaderLock {
  public:
   explicit HeaderLock(PlatFile file) : file(file) {}
   ~HeaderLock() {
     if (held) PlatFileUnlock(file, LockAt(HEADER_SLOT), 1);
   }
+  // True when held, or on a share without locks.
   bool Take() {
-    for (;;) {
-      PlatResult locked = PlatFileLock(file, LockAt(HEADER_SLOT), 1, true);
-      if (locked == PLAT_LOCKED) {
-        std::this_thread::yield();
-        continue;
-      }
-      held = locked == PLAT_OK;
-      return held || locked == PLAT_NO_LOCKS;
-    }
+    db_wait_for_other(
+        [this] {
+          locked = PlatFileLock(file, LockAt(HEADER_SLOT), 1, true);
+          cause = PlatLastCause();
+          return locked == PLAT_LOCKED ? r4locked : 0;
+        },
+        HEADER_PAUSE_MS);
+    held = locked == PLAT_OK;
+    return held || locked == PLAT_NO_LOCKS;
+  }
+  // Why Take failed, in the words of the journal named `journal`: the wait
+  // given up, or the lock refused.
+  StockRefusal Refusal(const std::string& journal) const {
+    if (locked == PLAT_LOCKED)
+      return {Utf8ToMazText("Dziennik zajęty na innym stanowisku: ") + journal,
+              Utf8ToMazText("Oczekiwanie przerwano. Powtórz operację.")};
+    return FileRefusal(journal, cause);
   }
 
  private:
   PlatFile file;
+  PlatResult locked = PLAT_OK;
+  PlatCause cause = PLAT_CAUSE_OTHER;
   bool held = false;
 };
 
@@ -377,7 +394,7 @@ int StockJournal::WriteSynced(std::vector<std::pair<uint64_t, std::string>> writ
   // in the write of the entry right after it where there is one, first.
   HeaderLock header(file);
   if (GenerationOf(file).empty()) {
-    if (!header.Take()) return Refused();
+    if (!header.Take()) return Refused(header.Refusal(name));
     if (GenerationOf(file).empty()) {
       std::string bytes = JournalHeader(NewGeneration());
       auto first = std::find_if(writes.begin(), writes.end(),
@@ -608,7 +625,7 @@ std::string StockJournal::Generation() { return file == PLAT_NO_FILE ? "" : Gene
 
 int StockJournal::Renew() {
   HeaderLock header(file);
-  if (!header.Take()) return Refused();
+  if (!header.Take()) return Refused(header.Refusal(name));
   const std::string bytes = JournalHeader(NewGeneration());
   return PlatFileWrite(file, EntryAt(HEADER_SLOT), bytes.data(), bytes.size()) == PLAT_OK &&
                  PlatFileSyncData(file) == PLAT_OK

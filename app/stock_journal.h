@@ -89,8 +89,9 @@ class StockJournal {
   StockJournal(const StockJournal&) = delete;
   StockJournal& operator=(const StockJournal&) = delete;
   bool Opened() const;
-  // Why the journal last refused (cannot be opened, read or written, or has
-  // no free slot); empty when it has not.
+  // Why the journal last refused (cannot be opened, read or written, has no
+  // free slot, or the operator gave up waiting for another workstation's
+  // hold of its header); empty when it has not.
   const StockRefusal& Refusal() const { return refusal; }
 
   // This workstation's change: a slot taken, its entry written whole and

@@ -4,15 +4,18 @@
 // another, before anyone reads the line; the line's reader settles it
 // first. Whatever the cut, the goods end holding the start, the other's
 // movement, and exactly what the line says it holds.
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/change_mark.h"
@@ -21,6 +24,7 @@
 #include "app/stock_journal.h"
 #include "masterdata/stock_update.h"
 #include "platform/files.h"
+#include "platform/screen_hook.h"
 #include "tables/masterdata_tables.h"
 #include "tests/app/stock_journal_entries.h"
 #include "tests/sales/sales_fixture.h"
@@ -165,19 +169,29 @@ struct Direction {
   char holds;
   const char* after;      // the stock after it
   double b;               // what B sells
+  const char* lockless = "";   // files on a share without locks: one workstation, which settles its own cut
 };
 const Direction TAKING = {"TakenThenSoldAsMuch", 'N', "10.0000", 'T', "7.0000", 3};
 const Direction GIVING = {"GivenBackThenSoldAsMuch", 'T', "7.0000", 'N', "10.0000", 3};
 
 void PrintTo(const Direction& d, std::ostream* out) { *out << d.name; }
 
+// Files on a share without locks for a scope.
+struct LocklessShare {
+  explicit LocklessShare(const char* pattern) { PlatSetLockless(pattern); }
+  ~LocklessShare() { PlatSetLockless(""); }
+};
+
 class StockInFlightKillTest : public StockInFlightTest, public ::testing::WithParamInterface<Direction> {};
 
 // Killed at each write of the change, taking and giving back, B selling
 // the same quantity of T1 or another before the line is read: the goods hold the start, B's sale
-// and what the line's STA says, and the journal is left empty.
+// and what the line's STA says, and the journal is left empty. On a share
+// without locks, where no slot's lock tells a cut change from one under
+// way, the next opening settles it all the same.
 TEST_P(StockInFlightKillTest, AChangeCutOffAtEachWriteIsSettledExactlyWhateverTheOtherWorkstationMoved) {
   const Direction& d = GetParam();
+  const LocklessShare share(d.lockless);
   StoreLineHolding(d.sta);
   if (d.holds == 'N') {
     // 7 in stock while the line holds 3.
@@ -210,7 +224,9 @@ TEST_P(StockInFlightKillTest, AChangeCutOffAtEachWriteIsSettledExactlyWhateverTh
 
 INSTANTIATE_TEST_SUITE_P(Directions, StockInFlightKillTest,
                          ::testing::Values(TAKING, GIVING, Direction{"TakenThenSoldOther", 'N', "10.0000", 'T', "7.0000", 2},
-                                           Direction{"GivenBackThenSoldOther", 'T', "7.0000", 'N', "10.0000", 2}),
+                                           Direction{"GivenBackThenSoldOther", 'T', "7.0000", 'N', "10.0000", 2},
+                                           Direction{"TakenOnAShareWithoutLocks", 'N', "10.0000", 'T', "7.0000", 3,
+                                                     "/firma/"}),
                          [](const ::testing::TestParamInfo<Direction>& info) { return std::string(info.param.name); });
 
 // The goods written by a hand outside the stock update after the cut (so
@@ -502,6 +518,117 @@ TEST_F(StockInFlightTest, ChangesLeftOnManyLinesAreSettledExactlyFromOneReadOfTh
                            "Pozycja nr 6 pliku Z5SPRE26.DBF nie pobiera już towaru."})
     EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
   EXPECT_EQ(StockChangesBeside(goods), "T3");
+}
+
+// The screen's hook, its waits for another workstation watched: the
+// notices are kept, Esc is given once at a notice when asked for, and each
+// pause between tries takes its time in earnest, as on a real screen (the
+// headless one, its clock fixed, takes none).
+class WaitWatch {
+ public:
+  explicit WaitWatch(bool escAtNotice) : saved(ScreenHookGet()), hook(*saved) {
+    notices.clear();
+    esc = escAtNotice;
+    hook.noticeOn = [](const char* title, const char* text) {
+      notices += MazToUtf8Text(title) + ": " + MazToUtf8Text(text) + ";";
+    };
+    hook.noticeOff = [] {};
+    hook.readKey = [] {
+      if (!esc || notices.empty()) return 0;
+      esc = false;
+      return SCREEN_KEY_ESC;
+    };
+    hook.waitMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    ScreenHookSet(&hook);
+  }
+  ~WaitWatch() { ScreenHookSet(saved); }
+  WaitWatch(const WaitWatch&) = delete;
+  WaitWatch& operator=(const WaitWatch&) = delete;
+
+  static inline std::string notices;
+
+ private:
+  static inline bool esc = false;
+  const ScreenHook* saved;
+  ScreenHook hook;
+};
+
+// The processor time this process has spent, user and system, in seconds.
+double ProcessorSeconds() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+         static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+}
+
+// Another workstation holds the journal's header lock for 5 s while this
+// one makes the journal's first entry, which writes the header with it.
+// The wait shows the notice and leaves the processor alone (a bound on
+// spinning, far from what a pause between tries costs); once the other
+// lets go the change is made. Esc at the notice gives up: the change is
+// refused, told with its cause, and nothing of it is written.
+TEST_F(StockInFlightTest, AJournalHeaderHeldElsewhereIsWaitedForWithTheNoticeOrGivenUp) {
+  // The header's lock: the first of the journal's locks, past any entry.
+  constexpr uint64_t HEADER_LOCK = 0x40000000ull;
+  struct Case {
+    const char* name;
+    bool esc;
+    int changed;
+    const char* stored;
+    std::vector<const char*> told;
+  };
+  const Case cases[] = {
+      {"WaitedFor", false, 1, "7.0000 T", {}},
+      {"GivenUp", true, 0, "10.0000 N",
+       {"Nie zaktualizowano stanu ilościowego !", "Powód         - Dziennik zajęty na innym stanowisku: Z5TOWA26.STK",
+        "                Oczekiwanie przerwano. Powtórz operację."}},
+  };
+  const std::string goods = dir + "firma/Z5TOWA26.DBF";
+  const std::string journal = dir + "firma/Z5TOWA26.STK";
+  StoreLineHolding('N');
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenLines));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    ASSERT_EQ(StockChangesBeside(goods), "no journal");
+    HeldElsewhere other(
+        env,
+        [&journal] {
+          PlatFile file = PLAT_NO_FILE;
+          return PlatFileOpen(journal.c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &file) == PLAT_OK &&
+                 PlatFileLock(file, HEADER_LOCK, 1, true) == PLAT_OK;
+        },
+        5000);
+    ASSERT_TRUE(other.Held());
+    seen.clear();
+    ASSERT_EQ(HeadlessSetScript(c.esc ? "{F9}{ENTER}{ESC}" : ""), 0);
+    int changed = -9;
+    double processor = 0, wall = 0;
+    {
+      WaitWatch watch(c.esc);
+      const double processorBefore = ProcessorSeconds();
+      const auto start = std::chrono::steady_clock::now();
+      changed = Change('T');
+      wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      processor = ProcessorSeconds() - processorBefore;
+    }
+    env->engine.error_code = 0;
+    EXPECT_EQ(WaitWatch::notices, "SIEĆ: Oczekiwanie na dostęp do danych.;");
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    EXPECT_EQ(changed, c.changed);
+    EXPECT_EQ(Stored(), c.stored);
+    // Both left no entry: the one made ended, the other never written,
+    // nor the header it was to bring.
+    EXPECT_EQ(StockChangesBeside(goods), "");
+    EXPECT_EQ(StockJournalGeneration(goods.c_str()).empty(), c.esc);
+    if (!c.esc) {
+      EXPECT_LT(processor, 0.05 * wall) << processor << " s of the processor in " << wall << " s";
+    }
+    for (const char* text : c.told) EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+    if (c.told.empty()) {
+      EXPECT_EQ(seen, "");
+    }
+  }
 }
 
 // A step of three lines taking their stock, as a new document's lines

@@ -8,12 +8,13 @@
 #include "tests/support/child_waits.h"
 
 // Another workstation holding what `hold` locks (true when held) until
-// Release(): a child process that first closes what it inherited, so that
-// its opens and its locks are its own.
+// Release(), or until `holdMs` have passed, when it lets go by itself: a
+// child process that first closes what it inherited, so that its opens and
+// its locks are its own.
 class HeldElsewhere {
  public:
   template <typename Hold>
-  HeldElsewhere(Environment* env, Hold hold) {
+  HeldElsewhere(Environment* env, Hold hold, int holdMs = 30 * 1000) {
     int ready[2];
     if (pipe(ready) != 0) return;
     if (pipe(release) != 0) {
@@ -29,10 +30,11 @@ class HeldElsewhere {
       if (!hold()) _exit(1);
       char byte = 1;
       if (write(ready[1], &byte, 1) != 1) _exit(1);
-      // Until the test lets go, or ends, or 30 s have passed: a wait that is
-      // never given up then ends, and its test fails instead of hanging.
+      // Until the test lets go, or ends, or the time is up (30 s unless
+      // told: a wait that is never given up then ends, and its test fails
+      // instead of hanging).
       pollfd released{release[0], POLLIN, 0};
-      poll(&released, 1, 30 * 1000);
+      poll(&released, 1, holdMs);
       _exit(0);
     }
     close(ready[1]);
