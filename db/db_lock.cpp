@@ -1,5 +1,6 @@
 #include "db/db_lock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -41,12 +42,6 @@ class WaitOpen {
   WaitOpen(const WaitOpen&) = delete;
   WaitOpen& operator=(const WaitOpen&) = delete;
 };
-
-// The rounds of a group or index lock: the first, and as many more as
-// lock_tries says (-1 for ever).
-int rounds_allowed(const DbEngine* engine) {
-  return engine->lock_tries < 0 ? -1 : engine->lock_tries + 1;
-}
 
 // `ms` of real time with the screen kept alive: a display whose clock is
 // its own (headless) takes none in its wait, and another workstation's
@@ -119,7 +114,7 @@ int d4lock_group(DbTable* table, const long* records, int count) {
   }
   // A round takes every record once; the lock byte is let go between rounds,
   // so that the holder of a record this round wants can lock and finish.
-  int result = db_lock_tries(engine, rounds_allowed(engine), table->file.name, [table, engine, records, count] {
+  int result = db_lock_tries(engine, engine->lock_tries, table->file.name, [table, engine, records, count] {
     DbEngineSwitch one_try(engine->lock_tries, 1);
     int round = file4lock(&table->file, DB_LOCK_BYTE, 1);
     if (round != 0) return round;
@@ -174,7 +169,7 @@ int d4lock_index(DbTable* table) {
   if (table == nullptr) e4fatal_stop(e4parm, "d4lock_index()");
   DbEngine* engine = table->engine;
   if (engine->error_code < 0) return -1;
-  return db_lock_tries(engine, rounds_allowed(engine), table->file.name, [table, engine] {
+  return db_lock_tries(engine, engine->lock_tries, table->file.name, [table, engine] {
     DbEngineSwitch one_try(engine->lock_tries, 1);
     int round = 0;
     DbIndex* refused_at = nullptr;
@@ -370,13 +365,18 @@ int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool es
   const auto notice_due =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(notice != nullptr ? 0 : NOTICE_DELAY_MS);
   bool shown = false;
+  // A lock is mostly held for a moment: the first tries come soon after
+  // each other, the pause doubling up to its full length.
+  const int longest = pause_ms > 0 ? pause_ms : WAIT_POLL_MS;
+  int pause = 1;
   for (;;) {
     if (!shown && std::chrono::steady_clock::now() >= notice_due) {
       wait_notice_on(notice);
       shown = true;
     }
     if (shown && esc_first && ScreenReadKey() == SCREEN_KEY_ESC) break;
-    pause_real(pause_ms > 0 ? pause_ms : WAIT_POLL_MS);
+    pause_real(pause);
+    pause = std::min(2 * pause, longest);
     result = attempt();
     if (result != r4locked || (shown && !esc_first && ScreenReadKey() == SCREEN_KEY_ESC)) break;
   }

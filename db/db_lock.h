@@ -47,7 +47,8 @@ int d4unlock_files(DbEngine* engine);
 int set_lock(DbTable* table, long what);
 // The one wait for another workstation, in real time on every display:
 // `attempt` is tried until it answers anything but r4locked, each further
-// try after a pause of `pause_ms` (a short poll at 0). Every lock an
+// try after a pause that doubles from a millisecond up to `pause_ms` (a
+// short poll at 0). Every lock an
 // attempt takes is tried once: the wait around it is the only one. A lock
 // held for a moment passes unseen; once the wait has lasted a second the
 // notice shows, and from then on Esc is asked after each try, or before
@@ -57,11 +58,12 @@ int set_lock(DbTable* table, long what);
 // r4locked when the operator gave up.
 int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool esc_first = false,
                       const char* notice = nullptr);
-// `attempt`, one try of a lock of the file `name`, made `tries` times (the
-// engine's lock_tries, or the rounds it allows): once within a wait, for
-// ever through the wait above at -1 (a wait the operator gives up kept as
-// the refusal of `name`, e4refused_note), else that many times a second
-// apart (0 counts as 1). 0, r4locked or an error.
+// `attempt`, one try of a lock of the file `name` (or one round of a
+// group's or the indexes' locks), made `tries` times (the engine's
+// lock_tries): once within a wait, for ever through the wait above at -1
+// (a wait the operator gives up kept as the refusal of `name`,
+// e4refused_note), else that many times a second apart (0 counts as 1).
+// 0, r4locked or an error.
 int db_lock_tries(DbEngine* engine, int tries, const char* name, const std::function<int()>& attempt);
 // The table's index locks (d4lock_index: a dead writer's change is mended
 // under them), waited for as above, one round of tries every `pause_ms`.

@@ -260,7 +260,7 @@ TEST_F(DbLockTest, GroupLockCountsRoundsWithTheCallersSetting) {
   const long wanted[] = {2, 4, 6};
   screen.waitedMs = 0;
   EXPECT_EQ(d4lock_group(two, wanted, 3), r4locked);
-  EXPECT_EQ(screen.waitedMs, 3 * 1000);    // three further rounds, a second apart
+  EXPECT_EQ(screen.waitedMs, 2 * 1000);    // three rounds, a second apart
   EXPECT_EQ(engine->lock_tries, 3);
   EXPECT_EQ(two->lock_count, 0);
   EXPECT_FALSE(Held(db_lock_record_offset(2)));
@@ -287,7 +287,7 @@ TEST_F(DbLockTest, IndexLockCountsRoundsWithTheCallersSetting) {
   engine->lock_tries = 2;
   screen.waitedMs = 0;
   EXPECT_EQ(d4lock_index(one), r4locked);
-  EXPECT_EQ(screen.waitedMs, 2 * 1000);    // two further rounds
+  EXPECT_EQ(screen.waitedMs, 1 * 1000);    // two rounds, a second apart
   EXPECT_EQ(engine->lock_tries, 2);
   EXPECT_EQ(index.locked, 0);
   PlatFileClose(other);
