@@ -48,11 +48,13 @@ class ProgramRoadTest : public TablesTest {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dump)};
   }
   // Starts the program on `keys` in the background, its grid dumped into
-  // screen.txt; the child's pid.
-  pid_t StartOnKeys(const std::string& keys) {
+  // screen.txt and its output into out.txt, each name after `prefix` (one
+  // per program of a test that runs several); the child's pid.
+  pid_t StartOnKeys(const std::string& keys, const std::string& prefix = "") {
     std::string command = "cd '" + firm + "' && exec env " + environment + " ZELSAL_HOME='" + home +
                           "' ZELKIT_DATE='" + date + "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys +
-                          "' ZELKIT_DUMP='" + dir + "screen.txt' '" ZELSAL_BINARY "' >'" + dir + "out.txt' 2>&1";
+                          "' ZELKIT_DUMP='" + dir + prefix + "screen.txt' '" ZELSAL_BINARY "' >'" + dir + prefix +
+                          "out.txt' 2>&1";
     pid_t child = fork();
     if (child == 0) {
       execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));

@@ -44,13 +44,19 @@ constexpr const char* GOODS_FILES = "Z5TOWA25.";
 constexpr const char* JOURNAL = "Z5TOWA25.STK";
 
 // From the register: B's ordinary invoice to its buyer, its one line
-// KAWA250 of `quantity` pieces at the catalogue's price, saved (then
-// `afterLine`: the keys of a box its stock's update shows); the next
-// document's form left.
-inline std::string SaleOf(const std::string& quantity, const std::string& afterLine = "") {
+// KAWA250 of `quantity` pieces at the catalogue's price typed, to the
+// question whether to store the line ("t" stores it).
+inline std::string LineTyped(const std::string& quantity) {
   return std::string("d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}") + B_BUYER +
-         "{F4}" + GOODS + "{ENTER}{ENTER}" + quantity + "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}t" + afterLine +
-         "{ESC}{ESC}{ESC}{F2}t{ESC}";
+         "{F4}" + GOODS + "{ENTER}{ENTER}" + quantity + "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}";
+}
+// From the next line's form, once a line is stored: the invoice saved and
+// the next document's form left.
+constexpr const char* INVOICE_SAVED = "{ESC}{ESC}{ESC}{F2}t{ESC}";
+// LineTyped, the line stored (then `afterLine`: the keys of a box its
+// stock's update shows) and the invoice saved.
+inline std::string SaleOf(const std::string& quantity, const std::string& afterLine = "") {
+  return LineTyped(quantity) + "t" + afterLine + INVOICE_SAVED;
 }
 
 // What the stock stands at against what the standing documents hold:

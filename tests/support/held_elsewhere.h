@@ -1,11 +1,23 @@
 // A second workstation for the tests of what workstations share.
 #pragma once
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "db/db_engine.h"
 #include "env/session/environment.h"
 #include "tests/support/child_waits.h"
+
+// The release ends of the workstations held now. A child forked for another
+// one closes them: its copy would keep them from being let go. Programs a
+// test starts never get them (close on exec).
+inline std::vector<int>& HeldReleaseEnds() {
+  static std::vector<int> ends;
+  return ends;
+}
 
 // Another workstation holding what `hold` locks (true when held) until
 // Release(), or until `holdMs` have passed, when it lets go by itself: a
@@ -16,8 +28,8 @@ class HeldElsewhere {
   template <typename Hold>
   HeldElsewhere(Environment* env, Hold hold, int holdMs = 30 * 1000) {
     int ready[2];
-    if (pipe(ready) != 0) return;
-    if (pipe(release) != 0) {
+    if (pipe2(ready, O_CLOEXEC) != 0) return;
+    if (pipe2(release, O_CLOEXEC) != 0) {
       close(ready[0]);
       close(ready[1]);
       return;
@@ -26,6 +38,7 @@ class HeldElsewhere {
     if (child == 0) {
       close(ready[0]);
       close(release[1]);
+      for (int other : HeldReleaseEnds()) close(other);
       d4close_all(&env->engine);
       if (!hold()) _exit(1);
       char byte = 1;
@@ -39,6 +52,7 @@ class HeldElsewhere {
     }
     close(ready[1]);
     close(release[0]);
+    HeldReleaseEnds().push_back(release[1]);
     char byte = 0;
     // One that never answers is killed and reaped there.
     if (child > 0 && !AwaitReadable(child, ready[0], "the other workstation to take its lock")) child = -1;
@@ -52,6 +66,8 @@ class HeldElsewhere {
   // Lets go and waits for the child's end.
   void Release() {
     if (child <= 0) return;
+    std::vector<int>& ends = HeldReleaseEnds();
+    ends.erase(std::remove(ends.begin(), ends.end(), release[1]), ends.end());
     close(release[1]);
     AwaitChildEnd(child, nullptr, "the other workstation to let go");
     child = -1;
