@@ -9,7 +9,7 @@ std::string FileCauseText(PlatCause cause) {
     case PLAT_CAUSE_READ_ONLY: return Utf8ToMazText("System plików tylko do odczytu.");
     case PLAT_CAUSE_PRINTER_REFUSED: return Utf8ToMazText("Drukarka nie przyjmuje zadań.");
     case PLAT_CAUSE_PRINTER_UNAVAILABLE: return Utf8ToMazText("Drukarka jest niedostępna.");
-    case PLAT_CAUSE_HELD: return Utf8ToMazText("Plik zajęty na innym stanowisku, oczekiwanie przerwane.");
+    case PLAT_CAUSE_HELD: return Utf8ToMazText("Plik zajęty na innym stanowisku.");
     default: return "";
   }
 }

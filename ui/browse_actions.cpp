@@ -6,11 +6,14 @@
 #include <string>
 
 #include "db/db_errors.h"
+#include "db/db_engine.h"
 #include "db/db_lock.h"
+#include "db/db_names.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "db/record_image.h"
 #include "env/code_pages.h"
+#include "platform/plat_result.h"
 #include "ui/browse_parts.h"
 #include "ui/desktop.h"
 #include "ui/get4.h"
@@ -44,11 +47,21 @@ void DropRefusal(DbTable* table) {
   d4changed(table, 0);
 }
 
-void TellNotSavedYet(Unsaved unsaved) {
-  MessageWindow(MB_WARNING, Utf8ToMazText("Pozycja nie została jeszcze zapisana.").c_str(),
-                Utf8ToMazText(unsaved == Unsaved::REFUSED ? "Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta."
-                                                          : "Zapisz ją (F2), gdy inne stanowisko zwolni dane.")
-                    .c_str());
+void TellNotSavedYet(Unsaved unsaved, DbTable* table) {
+  const std::string saved = Utf8ToMazText("Pozycja nie została jeszcze zapisana.");
+  if (unsaved == Unsaved::REFUSED) {
+    MessageWindow(MB_WARNING, saved.c_str(), Utf8ToMazText("Zapisz ją (F2), gdy przyczyna błędu zostanie usunięta.").c_str());
+    return;
+  }
+  // The file waited for, as the engine kept it; the table's own otherwise.
+  DbEngine* engine = table->engine;
+  char name[260];
+  u4name_piece(name, sizeof name, table->file.name, 0, 1);
+  const std::string held = Utf8ToMazText("Zajęty na innym stanowisku: ") +
+                           (engine->refused_cause == PLAT_CAUSE_HELD ? engine->refused_file : name);
+  e4refused_clear(engine);
+  MessageWindow(MB_WARNING, saved.c_str(), Utf8ToMazText("Zapisz ją (F2), gdy inne stanowisko zwolni dane.").c_str(),
+                held.c_str());
 }
 
 int RunHook(BrowseHook hook) { return hook ? hook() : 0; }
@@ -144,7 +157,7 @@ int KeepUnsaved(DbTable* table, int result, BrowseHook takeBack) {
   if (unsaved == Unsaved::NO) return result;
   DropRefusal(table);
   if (RunHook(takeBack) != 0) return -1;
-  TellNotSavedYet(unsaved);
+  TellNotSavedYet(unsaved, table);
   return BROWSE_BACK_TO_FORM;
 }
 

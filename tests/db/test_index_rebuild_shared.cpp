@@ -352,12 +352,13 @@ TEST_F(SharedRebuildTest, AnInPlaceRebuildWaitsForAnotherWorkstationsTableLock) 
           // Data only: a damaged index takes no keys.
           bool stored = c.damaged ? WriteNames(table) : ChangeGoods(table, "A0001", "A0003", "G0000", "KAWA999");
           return d4close(table) == 0 && stored;
-        });
+        },
+        LetGo::AT_NOTICE);
     ASSERT_GT(other, 0);
     if (c.damaged) WriteFile(Path(std::string(c.table) + ".MDX"), std::string(2048, '\xEE'));
     Define(true);
     screen.shown.clear();
-    // A refused try shows the notice at once.
+    // The notice shows a second into the wait.
     engine->lock_tries = 1;
     ASSERT_EQ(Open(c.table, c.damaged ? 0 : OPEN_DBF_REINDEX), 0) << engine->error_code;
     EXPECT_TRUE(Shown("notice"));

@@ -443,7 +443,8 @@ TEST_F(TableInUseTest, AnOpenWaitsWhileTheTableIsReplacedAndOpensTheNewFile) {
         return PlatFileOpen(Path("GOODS.DBF").c_str(), PLAT_READ_WRITE, PLAT_OPEN_EXISTING, &held) == PLAT_OK &&
                PlatFileLock(held, DB_LOCK_IN_USE, 1, true) == PLAT_OK;
       },
-      [&] { return PlatFileRename(Path("NEW.DBF").c_str(), Path("GOODS.DBF").c_str()) == PLAT_OK; });
+      [&] { return PlatFileRename(Path("NEW.DBF").c_str(), Path("GOODS.DBF").c_str()) == PLAT_OK; },
+      LetGo::AT_NOTICE);
   ASSERT_GT(other, 0);
   screen.shown.clear();
   DbTable* opened = d4open(engine, "GOODS");

@@ -270,18 +270,27 @@ struct Hold {
   bool waits;
   // What the box of the store given up at the notice names.
   const char* cause;
+  // The sales lines while that box stands: a line the lines' own wait
+  // refused stays in its form, unsaved; one whose stock was given up is
+  // stored holding none (N), its stock as it was.
+  const char* linesWhileTold;
 };
+
+// The invoice's header with no line stored.
+constexpr const char* NO_LINE = "FV/1 :\n";
+// The line stored, its stock given up: it holds none.
+constexpr const char* HELD_NOTHING = "FV/1 : KAWA250 3.0000 N 73.80\n";
 
 const Hold HOLDS[] = {
     // The append of the line locks the lines whole.
-    {"LinesAppend", {LINES_APPEND}, true, "Z5SPRE25"},
-    {"LinesWhole", {LINES_WHOLE}, true, "Z5SPRE25"},
+    {"LinesAppend", {LINES_APPEND}, true, "Z5SPRE25", NO_LINE},
+    {"LinesWhole", {LINES_WHOLE}, true, "Z5SPRE25", NO_LINE},
     // Once the goods are written, the new line is written with its flag.
-    {"NewLineWithItsStock", {KAWA250, NEW_LINE}, true, "Z5SPRE25"},
-    {"Goods", {KAWA250}, true, "KAWA250"},
+    {"NewLineWithItsStock", {KAWA250, NEW_LINE}, true, "Z5SPRE25", HELD_NOTHING},
+    {"Goods", {KAWA250}, true, "KAWA250", HELD_NOTHING},
     // The journal has no header before its first change: the store writes one.
-    {"JournalHeader", {JOURNAL_HEADER}, true, "Z5TOWA25.STK"},
-    {"JournalSlot", {JOURNAL_FIRST_SLOT}, false, ""},
+    {"JournalHeader", {JOURNAL_HEADER}, true, "Z5TOWA25.STK", HELD_NOTHING},
+    {"JournalSlot", {JOURNAL_FIRST_SLOT}, false, "", ""},
 };
 
 std::vector<Hold> WaitedFor() {
@@ -391,7 +400,7 @@ TEST_P(GivenUpWait, EscAtTheNoticeGivesTheStoreUpWhole) {
   EXPECT_TRUE(Ended(0)) << Output("a");
   for (const char* named : {"stanowisk", hold.cause}) EXPECT_TRUE(Shows(told, named)) << named << "\n" << told;
   EXPECT_FALSE(Shows(told, WAIT_NOTICE)) << told;
-  EXPECT_EQ(invoices.find(stock_roads::GOODS), std::string::npos) << invoices;
+  EXPECT_EQ(invoices, hold.linesWhileTold);
   EXPECT_EQ(stock, Stock(0));
   // A whole invoice of no line, should the store's take-back have saved it.
   const std::string after = StoredInvoices();

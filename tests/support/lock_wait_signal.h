@@ -46,19 +46,24 @@ inline void SendLockWaitSignal() {
 
 inline const ScreenHook* HookOrDefault(bool has) { return has ? lockWaitSignal.saved : ScreenHookDefault(); }
 
-// From now on the current hook's first lock wait writes a byte to `fd` (the
-// write end of a pipe to the child), which it then closes.
-inline void SignalAtFirstLockWait(int fd) {
+// When the child lets go: at the first pause of this process's wait, or
+// only once its notice shows (a second into the wait).
+enum class LetGo { AT_FIRST_WAIT, AT_NOTICE };
+
+// From now on the current hook's first lock wait (or its notice) writes a
+// byte to `fd` (the write end of a pipe to the child), which it then closes.
+inline void SignalAtFirstLockWait(int fd, LetGo letGo = LetGo::AT_FIRST_WAIT) {
   lockWaitSignal.saved = ScreenHookGet();
   lockWaitSignal.hook = *lockWaitSignal.saved;
   lockWaitSignal.hook.noticeOn = [](const char* title, const char* text) {
     HookOrDefault(lockWaitSignal.saved->noticeOn != nullptr)->noticeOn(title, text);
     SendLockWaitSignal();
   };
-  lockWaitSignal.hook.waitMs = [](int milliseconds) {
-    SendLockWaitSignal();
-    HookOrDefault(lockWaitSignal.saved->waitMs != nullptr)->waitMs(milliseconds);
-  };
+  if (letGo == LetGo::AT_FIRST_WAIT)
+    lockWaitSignal.hook.waitMs = [](int milliseconds) {
+      SendLockWaitSignal();
+      HookOrDefault(lockWaitSignal.saved->waitMs != nullptr)->waitMs(milliseconds);
+    };
   lockWaitSignal.fd = fd;
   ScreenHookSet(&lockWaitSignal.hook);
 }
@@ -81,10 +86,11 @@ inline void AwaitLockWait(int fd) {
 
 // A second workstation in a child process: `hold` takes its lock (true when
 // held); once this process has found the lock taken (or after 10 s when it
-// never asks for it), `change` stores its change (true when written) and the
-// child ends. The child's id once the lock is held, -1 when it could not start.
+// never asks for it; or once the notice shows, as `letGo` says), `change`
+// stores its change (true when written) and the child ends. The child's id
+// once the lock is held, -1 when it could not start.
 template <typename Hold, typename Change>
-pid_t StartHoldingWorkstation(Hold hold, Change change) {
+pid_t StartHoldingWorkstation(Hold hold, Change change, LetGo letGo = LetGo::AT_FIRST_WAIT) {
   int ready[2], go[2];
   if (pipe(ready) != 0) return -1;
   if (pipe(go) != 0) {
@@ -110,7 +116,7 @@ pid_t StartHoldingWorkstation(Hold hold, Change change) {
     close(go[1]);
     return -1;
   }
-  SignalAtFirstLockWait(go[1]);
+  SignalAtFirstLockWait(go[1], letGo);
   return other;
 }
 
