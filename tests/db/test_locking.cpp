@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "db/db_index.h"
 #include "db/db_lock.h"
@@ -43,6 +44,28 @@ class DbLockTest : public DbTest {
     if (PlatFileLock(probe, offset, length, true) == PLAT_LOCKED) return true;
     PlatFileUnlock(probe, offset, length);
     return false;
+  }
+  // Each road that locks record 7 of `two`, its table whole or its append
+  // byte: all of them meet what HoldSevenAndAppend holds.
+  struct Road {
+    const char* name;
+    std::function<int()> lock;
+  };
+  std::vector<Road> LockRoads() {
+    static const long wanted[] = {3, 7};
+    return {
+        {"d4lock", [this] { return d4lock(two, 7); }},
+        {"set_lock", [this] { return set_lock(two, 7); }},
+        {"d4lock_group", [this] { return d4lock_group(two, wanted, 2); }},
+        {"d4lock_all", [this] { return d4lock_all(two); }},
+        {"d4lock_append", [this] { return d4lock_append(two); }},
+    };
+  }
+  // Another workstation's hold of record 7 and the append byte, on a table
+  // of its own opening.
+  bool HoldSevenAndAppend() {
+    DbTable* held = d4open(engine, "SHARED");
+    return held && d4lock_append(held) == 0 && d4lock(held, 7) == 0;
   }
   DbTable* one = nullptr;
   DbTable* two = nullptr;
@@ -157,25 +180,13 @@ TEST_F(DbLockTest, SetLockShowsTheNoticeAfterASecondAndStopsOnEsc) {
 TEST_F(DbLockTest, ALockHeldForAMomentIsWaitedForInRealTime) {
   ASSERT_EQ(d4close(one), 0);
   one = nullptr;
-  const long wanted[] = {7};
-  struct Road {
-    const char* name;
-    std::function<int()> lock;
-  } roads[] = {
-      {"d4lock", [&] { return d4lock(two, 7); }},
-      {"set_lock", [&] { return set_lock(two, 7); }},
-      {"d4lock_group", [&] { return d4lock_group(two, wanted, 1); }},
-      {"d4lock_all", [&] { return d4lock_all(two); }},
-      {"d4lock_append", [&] { return d4lock_append(two); }},
-  };
-  for (Road& road : roads) {
+  for (const Road& road : LockRoads()) {
     engine->lock_tries = -1;
     screen.keys = {SCREEN_KEY_ESC};
     pid_t other = StartHoldingWorkstation(
         [&] {
           d4close_all(&env->engine);
-          DbTable* held = d4open(engine, "SHARED");
-          return held && d4lock_append(held) == 0 && d4lock(held, 7) == 0;
+          return HoldSevenAndAppend();
         },
         [] { return true; });
     ASSERT_GT(other, 0) << road.name;
@@ -194,23 +205,9 @@ TEST_F(DbLockTest, ALockHeldForAMomentIsWaitedForInRealTime) {
 TEST_F(DbLockTest, AWaitForEverEndsOnlyWhenTheOperatorGivesUpAndNamesItsFile) {
   ASSERT_EQ(d4close(one), 0);
   one = nullptr;
-  const long wanted[] = {3, 7};
-  struct Road {
-    const char* name;
-    std::function<int()> lock;
-  } roads[] = {
-      {"d4lock", [&] { return d4lock(two, 7); }},
-      {"set_lock", [&] { return set_lock(two, 7); }},
-      {"d4lock_group", [&] { return d4lock_group(two, wanted, 2); }},
-      {"d4lock_all", [&] { return d4lock_all(two); }},
-      {"d4lock_append", [&] { return d4lock_append(two); }},
-  };
-  HeldElsewhere other(env, [&] {
-    DbTable* held = d4open(engine, "SHARED");
-    return held && d4lock_append(held) == 0 && d4lock(held, 7) == 0;
-  });
+  HeldElsewhere other(env, [this] { return HoldSevenAndAppend(); });
   ASSERT_TRUE(other.Held());
-  for (Road& road : roads) {
+  for (const Road& road : LockRoads()) {
     engine->lock_tries = -1;
     e4refused_clear(engine);
     screen.keys = {SCREEN_KEY_ESC};

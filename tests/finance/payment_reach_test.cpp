@@ -158,13 +158,15 @@ TEST_F(PaymentReachTest, ASettlementEntryAppendedMeanwhileIsWrittenOver) {
   pid_t other = StartHoldingWorkstation(
       [this] {
         d4close_all(&env->engine);
-        return OpenZ5ROZL(0) == 0 && set_lock(Z5ROZL.table, 0) == 0;
+        // The entry made ready first: the start of an append lets the
+        // table's locks go, and the append's lock is held from here on.
+        if (OpenZ5ROZL(0) != 0 || d4append_start(Z5ROZL.table, 0) != 0) return false;
+        d4blank(Z5ROZL.table);
+        SetFields(Z5ROZL.table, FV2_SETTLEMENT);
+        return set_lock(Z5ROZL.table, 0) == 0;
       },
       [] {
         DbTable* settlements = Z5ROZL.table;
-        if (d4append_start(settlements, 0) != 0) return false;
-        d4blank(settlements);
-        SetFields(settlements, FV2_SETTLEMENT);
         return d4append(settlements) == 0 && d4flush(settlements) == 0 && d4unlock(settlements) == 0;
       });
   ASSERT_GT(other, 0);
