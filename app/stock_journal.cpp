@@ -132,11 +132,6 @@ std::string GenerationOf(PlatFile file) {
   return GenerationIn(bytes, got);
 }
 
-// Between tries of the header's lock. Its holder only writes and syncs
-// the header, but one stopped or slow must not cost the waiting
-// workstation its processor.
-constexpr int HEADER_PAUSE_MS = 20;
-
 // The header's lock, taken for its writes: waited for as another
 // workstation's lock is, with the notice and Esc; let go with the scope.
 class HeaderLock {
@@ -153,17 +148,14 @@ class HeaderLock {
           cause = PlatLastCause();
           return locked == PLAT_LOCKED ? r4locked : 0;
         },
-        HEADER_PAUSE_MS);
+        0);
     held = locked == PLAT_OK;
     return held || locked == PLAT_NO_LOCKS;
   }
-  // Why Take failed, in the words of the journal named `journal`: the wait
-  // given up, or the lock refused.
+  // Why Take failed, naming the journal `journal`: the wait given up, or
+  // the lock refused.
   StockRefusal Refusal(const std::string& journal) const {
-    if (locked == PLAT_LOCKED)
-      return {Utf8ToMazText("Dziennik zajęty na innym stanowisku: ") + journal,
-              Utf8ToMazText("Oczekiwanie przerwano. Powtórz operację.")};
-    return FileRefusal(journal, cause);
+    return FileRefusal(journal, locked == PLAT_LOCKED ? PLAT_CAUSE_HELD : cause);
   }
 
  private:

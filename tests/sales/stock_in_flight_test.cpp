@@ -580,8 +580,8 @@ TEST_F(StockInFlightTest, AJournalHeaderHeldElsewhereIsWaitedForWithTheNoticeOrG
   const Case cases[] = {
       {"WaitedFor", false, 1, "7.0000 T", {}},
       {"GivenUp", true, 0, "10.0000 N",
-       {"Nie zaktualizowano stanu ilościowego !", "Powód         - Dziennik zajęty na innym stanowisku: Z5TOWA26.STK",
-        "                Oczekiwanie przerwano. Powtórz operację."}},
+       {"Nie zaktualizowano stanu ilościowego !", "Powód         - Plik zajęty na innym stanowisku: Z5TOWA26.STK",
+        "                Powtórz operację, gdy plik zostanie zwolniony."}},
   };
   const std::string goods = dir + "firma/Z5TOWA26.DBF";
   const std::string journal = dir + "firma/Z5TOWA26.STK";
