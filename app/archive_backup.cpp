@@ -320,8 +320,8 @@ struct RestoreRun {
     }
   }
   void PutBackWithSides(const std::string& file, const std::string& aside, bool present) {
+    // The journal went aside with its table (MoveAside): none stood there.
     for (const Side& side : sides[file]) {
-      // The journal went aside with its table, and comes back with it.
       if (side.present)
         PlatFileRename(side.aside.c_str(), side.file.c_str());
       else
