@@ -585,7 +585,8 @@ class SideFilesRestoreTest : public ArchiveBackupTest {
   void LieChanged() {
     fs::remove_all(firm + "Bak001");
     fs::remove(firm + "Z5TOWA26.STK");
-    for (const char* name : {"Z5KONT.DBF", "Z5KONT.MRK", "Z5SPRZ26.DBF", "Z5SPRZ26.MRK", "Z5TOWA26.DBF", "Z5NOTY26.DBF"})
+    for (const char* name :
+         {"Z5KONT.DBF", "Z5KONT.MRK", "Z5SPRZ26.DBF", "Z5SPRZ26.MRK", "Z5TOWA26.DBF", "Z5NOTY26.DBF"})
       WriteFile(firm + name, std::string("now ") + name);
     ASSERT_TRUE(LeaveStockChange(goods, "T2"));
   }
@@ -596,7 +597,8 @@ class SideFilesRestoreTest : public ArchiveBackupTest {
 // the archive right after it; marks of a change alone stay out.
 TEST_F(SideFilesRestoreTest, TheJournalAndTheMarksOfAnEntryFollowTheirTable) {
   size_t last = 0;
-  for (const char* name : {"Z5KONT.DBF", "Z5SPRZ26.DBF", "Z5SPRZ26.MRK", "Z5TOWA26.DBF", "Z5TOWA26.STK", "Z5NOTY26.DBF"}) {
+  for (const char* name :
+       {"Z5KONT.DBF", "Z5SPRZ26.DBF", "Z5SPRZ26.MRK", "Z5TOWA26.DBF", "Z5TOWA26.STK", "Z5NOTY26.DBF"}) {
     const size_t at = sound.find(name);
     EXPECT_NE(at, std::string::npos) << name;
     EXPECT_GT(at, last) << name;
