@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/option_sets.h"
+#include "db/change_mark.h"
 #include "db/table_in_use.h"
 #include "db/table_journal.h"
 #include "env/code_pages.h"
@@ -75,13 +76,51 @@ std::string ArchiveDiskName(const char* archivePath) {
   return path;
 }
 
-// Every file of the current directory the row's pattern takes.
+bool SameName(const std::string& a, const char* b) {
+  if (a.size() != std::strlen(b)) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// The file `name` with `extension` in place of its own.
+std::string WithExtension(const std::string& name, const char* extension) {
+  return name.substr(0, name.rfind('.') + 1) + extension;
+}
+
+// The table whose side file `name` is (FilesOfRow), or "".
+std::string TableOfSideFile(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return "";
+  for (const char* extension : {DB_JOURNAL_EXTENSION, DB_MARKS_EXTENSION})
+    if (SameName(name.substr(dot + 1), extension)) return WithExtension(name, "DBF");
+  return "";
+}
+
+// The name whose row an entry belongs to: a side file's table's.
+std::string RowName(const std::string& name) {
+  const std::string table = TableOfSideFile(name);
+  return table.empty() ? name : table;
+}
+
+// Every file of the current directory the row's pattern takes, each table
+// followed by the side files that go with it: its journal, whose entries
+// name its records, and its marks while an entry stands there, whose work
+// its records' marks name (the restore ends it). Marks without an entry
+// name only the workstations of the moment and stay with the table on disk.
 std::vector<std::string> FilesOfRow(const ArchivedFile& row) {
   std::vector<PlatDirEntry> entries;
   std::vector<std::string> names;
   if (PlatListDir(PlatGetCwd().c_str(), row.name, &entries) != PLAT_OK) return names;
-  for (const PlatDirEntry& entry : entries)
-    if (!entry.isDirectory) names.push_back(entry.name);
+  for (const PlatDirEntry& entry : entries) {
+    if (entry.isDirectory) continue;
+    names.push_back(entry.name);
+    const std::string journal = db_journal_of(entry.name);
+    if (journal.empty()) continue;
+    if (PlatFileExists(journal.c_str())) names.push_back(journal);
+    const std::string marks = WithExtension(entry.name, DB_MARKS_EXTENSION);
+    if (db_entry_standing((PlatGetCwd() + marks).c_str())) names.push_back(marks);
+  }
   return names;
 }
 
@@ -129,13 +168,6 @@ int UnpackEntry() {
 int SkipDamagedEntry() {
   if (!ArcAskContinue(MSG_CRC_ERROR)) return -1;
   return ArcNextFile();
-}
-
-bool SameName(const std::string& a, const char* b) {
-  if (a.size() != std::strlen(b)) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 }  // namespace
@@ -269,16 +301,33 @@ struct RestoreRun {
   std::set<std::string> placed;                    // files put in place in this run
   std::vector<std::pair<std::string, std::string>> movedAside;   // (file, its copy in a backup directory)
   std::vector<std::pair<std::string, std::string>> created;      // (file put where none was, its place there)
+  // A table's side files put in place, by the table: each stays or goes
+  // back with it.
+  struct Side {
+    std::string file, aside;
+    bool present;
+  };
+  std::map<std::string, std::vector<Side>> sides;
 
   void PutBack() {
     for (const auto& [file, aside] : created) {
       DbTableHold hold;
-      if (!StaysRestored(file, "", hold)) PutAsideBack(file, aside, false);
+      if (!StaysRestored(file, "", hold)) PutBackWithSides(file, aside, false);
     }
     for (auto it = movedAside.rbegin(); it != movedAside.rend(); ++it) {
       DbTableHold hold;
-      if (!StaysRestored(it->first, it->second, hold)) PutAsideBack(it->first, it->second, true);
+      if (!StaysRestored(it->first, it->second, hold)) PutBackWithSides(it->first, it->second, true);
     }
+  }
+  void PutBackWithSides(const std::string& file, const std::string& aside, bool present) {
+    // The journal went aside with its table (MoveAside): none stood there.
+    for (const Side& side : sides[file]) {
+      if (side.present)
+        PlatFileRename(side.aside.c_str(), side.file.c_str());
+      else
+        PlatFileDelete(side.file.c_str());
+    }
+    PutAsideBack(file, aside, present);
   }
   // A table not staying is held (`hold`) until it is put back: nobody opens
   // it meanwhile.
@@ -298,7 +347,7 @@ struct RestoreRun {
 
 // The flags of the entry's row; an entry of no row is a firm file.
 int EntryRowFlags(const ArchivedFile* table, const std::string& name) {
-  const int row = MatchArchivePattern(table, name.c_str());
+  const int row = MatchArchivePattern(table, RowName(name).c_str());
   return row < 0 ? ARCH_FIRM : table[row].flags;
 }
 
@@ -325,14 +374,18 @@ int EnterEntryDir(int kind, int rowFlags) {
 int PutInPlace(RestoreRun* run, const std::string& dir, const std::string& name) {
   const std::string work = dir + kWorkFile;
   const std::string target = PlatResolveName((dir + name).c_str());
-  if (run->placed.count(target)) {
-    PlatFileDelete(work.c_str());   // the first copy in the archive stays
+  // A side file comes back only beside its table as the archive gave it.
+  const std::string sideOf = TableOfSideFile(name);
+  const std::string owner = sideOf.empty() ? "" : PlatResolveName((dir + sideOf).c_str());
+  // The first copy in the archive stays.
+  if (run->placed.count(target) || (!owner.empty() && !run->placed.count(owner))) {
+    PlatFileDelete(work.c_str());
     return 1;
   }
   const PlatResult access = PlatFileAccess(target.c_str());
   const bool present = access == PLAT_OK;
   // Held until the restored file stands in its place: no workstation opens
-  // the table (nor so its journal) meanwhile.
+  // the table (nor so its side files) meanwhile.
   DbTableHold hold;
   if (access == PLAT_ACCESS) {
     ErrLogMessage(EL_TEXT | EL_BLANK_BEFORE, LOG_NO_ACCESS, name.c_str());
@@ -340,11 +393,12 @@ int PutInPlace(RestoreRun* run, const std::string& dir, const std::string& name)
     PlatFileDelete(work.c_str());
     return 1;
   }
-  if (present) {
+  if (present || !owner.empty()) {
     // Looked at before the run began; a workstation may have opened it since.
-    const int open = IsTable(target) ? hold.Take(EnvFromDiskPath(target).c_str()) : 0;
+    const std::string held = owner.empty() ? target : owner;
+    const int open = IsTable(held) ? hold.Take(EnvFromDiskPath(held).c_str()) : 0;
     if (open != 0) {
-      TellNothingRestored(open, {target});
+      TellNothingRestored(open, {held});
       PlatFileDelete(work.c_str());
       return -1;
     }
@@ -371,7 +425,9 @@ int PutInPlace(RestoreRun* run, const std::string& dir, const std::string& name)
     PlatFileDelete(work.c_str());
     return -1;
   }
-  if (present)
+  if (!owner.empty())
+    run->sides[owner].push_back({target, aside, present});
+  else if (present)
     run->movedAside.emplace_back(target, aside);
   else
     run->created.emplace_back(target, aside);
@@ -382,7 +438,8 @@ int PutInPlace(RestoreRun* run, const std::string& dir, const std::string& name)
 // Restores the current entry: 1 go on, 0 the archive ended, -1 the run stops.
 int RestoreEntry(RestoreRun* run, const ArchivedFile* table) {
   const std::string name = ArcEntryName(ArcHeaderPtr());
-  if (MatchArchivePattern(table, name.c_str()) < 0) ErrLogMessage(EL_TEXT | EL_BLANK_BEFORE, LOG_NO_ROW, name.c_str());
+  if (MatchArchivePattern(table, RowName(name).c_str()) < 0)
+    ErrLogMessage(EL_TEXT | EL_BLANK_BEFORE, LOG_NO_ROW, name.c_str());
   const int entered = EnterEntryDir(ArcHeaderPtr()->category, EntryRowFlags(table, name));
   if (entered < 0) return -1;
   if (entered == 0) {

@@ -1,7 +1,9 @@
 // Archive backup and restore: the table of archived data files, writing them
 // into a CP1 archive, comparing the archive with them, and restoring them
 // from it with each replaced file moved into a backup directory "Bak%03i"
-// (a table with its journal, db/table_journal.h).
+// (a table with its journal, db/table_journal.h). A table's journal, and its
+// marks while an entry stands there (db/change_mark.h), follow it into the
+// archive and come back only with it.
 // Paths are texts as the system writes them.
 #pragma once
 #include <cstdint>

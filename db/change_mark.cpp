@@ -1,5 +1,6 @@
 #include "db/change_mark.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "db/reindex.h"
 #include "env/code_pages.h"
 #include "env/error_log.h"
+#include "platform/files.h"
 #include "platform/screen_hook.h"
 
 namespace {
@@ -70,7 +72,7 @@ void give_up_marks(DbTable* table) {
 bool open_marks(DbTable* table) {
   if (table->mark_file != PLAT_NO_FILE) return true;
   if (table->mark_unusable || table->file.read_only || l4first(&table->indexes) == nullptr) return false;
-  if (file4open_side(u4name_with_ext(table->file.name, "MRK", 1).c_str(), &table->mark_file) != PLAT_OK) {
+  if (file4open_side(u4name_with_ext(table->file.name, DB_MARKS_EXTENSION, 1).c_str(), &table->mark_file) != PLAT_OK) {
     table->mark_file = PLAT_NO_FILE;
     table->mark_unusable = 1;
     return false;
@@ -170,7 +172,7 @@ void db_report_mended(const char* text) {
 int db_mark_change(DbTable* table) {
   if ((table->mark_standing && table->mark_value == MARK_SET) || !open_marks(table)) return 0;
   if (!write_mark(table, table->mark_slot, MARK_SET))
-    return e4show_file_error(table->engine, e4write, u4name_with_ext(table->file.name, "MRK", 1).c_str());
+    return e4show_file_error(table->engine, e4write, u4name_with_ext(table->file.name, DB_MARKS_EXTENSION, 1).c_str());
   table->mark_standing = 1;
   table->mark_value = MARK_SET;
   return 0;
@@ -180,7 +182,7 @@ int db_mark_rebuild(DbTable* table) {
   if (db_mark_change(table) != 0) return -1;
   if (!table->mark_standing) return 0;
   if (PlatFileSyncData(table->mark_file) != PLAT_OK)
-    return e4show_file_error(table->engine, e4write, u4name_with_ext(table->file.name, "MRK", 1).c_str());
+    return e4show_file_error(table->engine, e4write, u4name_with_ext(table->file.name, DB_MARKS_EXTENSION, 1).c_str());
   table->engine->syncs++;
   return 0;
 }
@@ -324,7 +326,7 @@ int db_entry_begin(DbTable* table) {
   // whose byte was lost would be nobody's entry, and stay for good.
   if (PlatFileWrite(table->mark_file, entry_offset(table->mark_slot), &set, 1) != PLAT_OK ||
       PlatFileSyncData(table->mark_file) != PLAT_OK) {
-    e4show_file_error(table->engine, e4write, u4name_with_ext(table->file.name, "MRK", 1).c_str());
+    e4show_file_error(table->engine, e4write, u4name_with_ext(table->file.name, DB_MARKS_EXTENSION, 1).c_str());
     return DB_ENTRY_REFUSED;
   }
   table->engine->syncs++;
@@ -369,4 +371,16 @@ void db_entry_release(DbTable* table, const int* slots, int count, int done) {
     if (done) PlatFileWrite(table->mark_file, entry_offset(slots[i]), &clear, 1);
     PlatFileUnlock(table->mark_file, (uint64_t)slots[i], 1);
   }
+}
+
+bool db_entry_standing(const char* marks_path) {
+  PlatFile file = PLAT_NO_FILE;
+  PlatResult opened = PlatFileOpen(marks_path, PLAT_READ, PLAT_OPEN_EXISTING, &file);
+  if (opened == PLAT_NOT_FOUND) return false;
+  if (opened != PLAT_OK) return true;
+  unsigned char bytes[MAX_SLOTS];
+  size_t got = 0;
+  bool read = PlatFileRead(file, entry_offset(0), bytes, MAX_SLOTS, &got) == PLAT_OK;
+  PlatFileClose(file);
+  return !read || std::any_of(bytes, bytes + got, [](unsigned char byte) { return byte != MARK_CLEAR; });
 }

@@ -13,6 +13,9 @@
 
 struct DbTable;
 
+// The side file's extension, in place of the table's.
+constexpr char DB_MARKS_EXTENSION[] = "MRK";
+
 // The log code of a dead writer's change mended (a record past the count cut,
 // an index rebuilt).
 constexpr int LOG_INTERRUPTED_CHANGE_MENDED = 1087;
@@ -111,3 +114,8 @@ int db_entry_take_dead(DbTable* table, int* slots, int max);
 // Frees the slots again; `done`: their entries were dealt with, the bytes are
 // cleared (else they stay for a later finder).
 void db_entry_release(DbTable* table, const int* slots, int count, int done);
+// Whether the side file at `marks_path` (on disk), read without taking a
+// slot, has an entry byte set: an entry under way, or one whose workstation
+// died in it, which a record of its table names. False when there is no
+// such file; true when it cannot be read.
+bool db_entry_standing(const char* marks_path);

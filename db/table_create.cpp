@@ -65,7 +65,7 @@ class CreatorsTurn {
   // waiting for the table to be closed everywhere); DB_REPLACED when its
   // file was replaced meanwhile.
   int Take(DbEngine* engine, const char* table_name, DbFile* own = nullptr) {
-    std::string name = u4name_with_ext(table_name, "MRK", 1);
+    std::string name = u4name_with_ext(table_name, DB_MARKS_EXTENSION, 1);
     // The operator knows the table, not its side file.
     if (file4open_side(name.c_str(), &file_) != PLAT_OK) {
       file_ = PLAT_NO_FILE;

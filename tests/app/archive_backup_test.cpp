@@ -546,6 +546,119 @@ TEST_F(GoodsRestoreTest, GoodsOpenElsewhereKeepTheirJournal) {
   EXPECT_FALSE(Exists(firm + "Bak001"));
 }
 
+// The side file of a table's marks (its 4096 change bytes, then one entry
+// byte a slot): with an entry standing in slot 0, or with only a change
+// under way there.
+std::string MarksWithEntry() { return std::string(4096, '\0') + '\1'; }
+std::string MarksOfAChange() { return '\1' + std::string(4096, '\0'); }
+
+// The firm archived with the work in flight of a workstation cut off: the
+// headers' marks with its entry, the goods' journal with its change of T1;
+// the accounts' marks with a change alone. Archived in this order:
+// Z5KONT.DBF, Z5SPRZ26.DBF, Z5SPRZ26.MRK, Z5TOWA26.DBF, Z5TOWA26.STK,
+// Z5NOTY26.DBF; then all changed on disk.
+class SideFilesRestoreTest : public ArchiveBackupTest {
+ protected:
+  void SetUp() override {
+    ArchiveBackupTest::SetUp();
+    if (HasFatalFailure()) return;
+    goods = firm + "Z5TOWA26.DBF";
+    WriteFile(firm + "Z5KONT.DBF", "kontrahenci");
+    WriteFile(firm + "Z5KONT.MRK", MarksOfAChange());
+    WriteFile(firm + "Z5SPRZ26.DBF", "sprzedaz");
+    WriteFile(firm + "Z5SPRZ26.MRK", MarksWithEntry());
+    WriteFile(goods, "towary");
+    ASSERT_TRUE(LeaveStockChange(goods, "T1"));
+    WriteFile(firm + "Z5NOTY26.DBF", "noty");
+    ASSERT_EQ(WriteArchive(table, firmArchive, ARCH_FIRM), 1);
+    ASSERT_EQ(VerifyArchive(table, firmArchive, ARCH_FIRM), 1);
+    sound = ReadFile(Path("floppy/KOPIA/ARC526.A01"));
+  }
+  // The archive with the entry of `name` damaged.
+  std::string DamagedAt(const char* name) const {
+    std::string bytes = sound;
+    const size_t header = bytes.rfind("CP1", bytes.find(name));
+    bytes[header + ARC_HEADER_SIZE + 2] ^= 0x40;
+    return bytes;
+  }
+  // Everything changed since the archive: the goods' journal holds a change of T2.
+  void LieChanged() {
+    fs::remove_all(firm + "Bak001");
+    fs::remove(firm + "Z5TOWA26.STK");
+    for (const char* name :
+         {"Z5KONT.DBF", "Z5KONT.MRK", "Z5SPRZ26.DBF", "Z5SPRZ26.MRK", "Z5TOWA26.DBF", "Z5NOTY26.DBF"})
+      WriteFile(firm + name, std::string("now ") + name);
+    ASSERT_TRUE(LeaveStockChange(goods, "T2"));
+  }
+  std::string goods, sound;
+};
+
+// A table's journal, and its marks while an entry stands there, go into
+// the archive right after it; marks of a change alone stay out.
+TEST_F(SideFilesRestoreTest, TheJournalAndTheMarksOfAnEntryFollowTheirTable) {
+  size_t last = 0;
+  for (const char* name :
+       {"Z5KONT.DBF", "Z5SPRZ26.DBF", "Z5SPRZ26.MRK", "Z5TOWA26.DBF", "Z5TOWA26.STK", "Z5NOTY26.DBF"}) {
+    const size_t at = sound.find(name);
+    EXPECT_NE(at, std::string::npos) << name;
+    EXPECT_GT(at, last) << name;
+    last = at == std::string::npos ? last : at;
+  }
+  EXPECT_EQ(sound.find("Z5KONT.MRK"), std::string::npos);
+}
+
+// The side files come back only beside their table as the archive gave
+// it, the ones on disk going aside with it; a run that stops part-way puts
+// them back with their tables, but for a restored table another
+// workstation opened meanwhile, which keeps those of the archive. Marks the
+// archive does not hold stay as they lie.
+TEST_F(SideFilesRestoreTest, TheyComeBackOnlyWithTheirTable) {
+  struct Case {
+    const char* what;
+    const char* damaged;    // the entry damaged, or NULL
+    int answer;             // to the question about it
+    bool goodsHeld;         // the restored goods opened elsewhere at the question
+    const char* headers;    // Z5SPRZ26.DBF left
+    bool headersMarksRestored;
+    const char* goodsLeft;  // Z5TOWA26.DBF left
+    const char* journal;    // the changes beside the goods
+    const char* journalAside;
+  } cases[] = {
+      {"restored", nullptr, 0, false, "sprzedaz", true, "towary", "T1", "T2"},
+      {"the goods' entry damaged, gone on", "Z5TOWA26.DBF", 'T', false, "sprzedaz", true, "now Z5TOWA26.DBF", "T2",
+       "no journal"},
+      {"stopped", "Z5NOTY26.DBF", SCREEN_KEY_ESC, false, "now Z5SPRZ26.DBF", false, "now Z5TOWA26.DBF", "T2",
+       "no journal"},
+      {"stopped, the restored goods open elsewhere", "Z5NOTY26.DBF", SCREEN_KEY_ESC, true, "now Z5SPRZ26.DBF", false,
+       "towary", "T1", "T2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LieChanged();
+    WriteFile(Path("floppy/KOPIA/ARC526.A01"), c.damaged ? DamagedAt(c.damaged) : sound);
+    screen.answers = {c.answer};
+    std::unique_ptr<TableHeld> held;
+    OpenedAtTheQuestion opening([&] {
+      if (c.goodsHeld) held = std::make_unique<TableHeld>(goods);
+    });
+    char backup[8];
+    EXPECT_EQ(RestoreArchive(table, firmArchive, backup), c.answer == SCREEN_KEY_ESC ? 0 : 1);
+    held.reset();
+    EXPECT_EQ(ReadFile(firm + "Z5SPRZ26.DBF"), c.headers);
+    EXPECT_EQ(ReadFile(firm + "Z5SPRZ26.MRK"), c.headersMarksRestored ? MarksWithEntry() : "now Z5SPRZ26.MRK");
+    if (c.headersMarksRestored)
+      EXPECT_EQ(ReadFile(firm + "Bak001/Z5SPRZ26.MRK"), "now Z5SPRZ26.MRK");
+    else
+      EXPECT_FALSE(Exists(firm + "Bak001/Z5SPRZ26.MRK"));
+    EXPECT_EQ(ReadFile(goods), c.goodsLeft);
+    EXPECT_EQ(StockChangesBeside(goods), c.journal);
+    EXPECT_EQ(StockChangesBeside(firm + "Bak001/Z5TOWA26.DBF"), c.journalAside);
+    EXPECT_EQ(ReadFile(firm + "Z5KONT.MRK"), "now Z5KONT.MRK");
+    EXPECT_FALSE(Exists(firm + "Bak001/Z5KONT.MRK"));
+    EXPECT_FALSE(Exists(firm + "tempxxxx.$$$"));
+  }
+}
+
 TEST_F(ArchiveBackupTest, NewBackupDirTakesTheFirstFreeNumber) {
   char name[8];
   ASSERT_EQ(NewBackupDir(name), 0);

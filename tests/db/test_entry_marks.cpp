@@ -154,4 +154,31 @@ TEST_F(EntryMarkTest, AnEntryLeftWhereTheWordWasRefusedKeepsItsByteSet) {
   ASSERT_EQ(d4close(finder), 0);
 }
 
+// What the archive reads of the side file without taking a slot: whether
+// an entry stands there, a live owner's or a gone one's, until its finder
+// has dealt with it; a change under way is no entry.
+TEST_F(EntryMarkTest, AnEntryStandsFromItsBeginUntilItsFinderDealtWithIt) {
+  const std::string marks = Path("ENTRY.MRK");
+  EXPECT_FALSE(db_entry_standing(marks.c_str())) << "no side file yet";
+  DbTable* owner = d4open(engine, "ENTRY");
+  ASSERT_NE(owner, nullptr);
+  ASSERT_EQ(db_mark_change(owner), 0);
+  EXPECT_FALSE(db_entry_standing(marks.c_str())) << "a change under way";
+  ASSERT_EQ(db_entry_begin(owner), 0);
+  EXPECT_TRUE(db_entry_standing(marks.c_str())) << "its owner's entry under way";
+  db_entry_end(owner);
+  EXPECT_FALSE(db_entry_standing(marks.c_str())) << "ended";
+  ASSERT_EQ(db_entry_begin(owner), 0);
+  ASSERT_EQ(d4close(owner), 0);
+  EXPECT_TRUE(db_entry_standing(marks.c_str())) << "its owner gone inside it";
+  DbTable* finder = d4open(engine, "ENTRY");
+  ASSERT_NE(finder, nullptr);
+  int dead[2];
+  ASSERT_EQ(db_entry_take_dead(finder, dead, 2), 1);
+  EXPECT_TRUE(db_entry_standing(marks.c_str())) << "taken, not yet dealt with";
+  db_entry_release(finder, dead, 1, 1);
+  EXPECT_FALSE(db_entry_standing(marks.c_str())) << "dealt with";
+  ASSERT_EQ(d4close(finder), 0);
+}
+
 }  // namespace

@@ -727,6 +727,69 @@ INSTANTIATE_TEST_SUITE_P(Damages, StockJournalDamageTest, ::testing::Combine(::t
                            return std::string(std::get<0>(info.param).name) + (*sold ? "BSells" : "") + sold;
                          });
 
+// The firm's archive written while A's deletion of FV/1 stands cut off
+// right after its goods' give-back (KAWA250 back at 10, FV/1's line still
+// T, the journal's entry pending), the register opened before the restore
+// (which finishes that deletion) or not. The archive's firm comes back
+// whole: the next opening ends the restored deletion by the journal
+// archived with it, and FV/1, should it still stand, is deleted by A:
+// KAWA250 is never given back twice.
+class ArchivedDeletionTest : public StockRoadStepTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  size_t RoadIndex() const override { return DELETION; }
+};
+
+TEST_P(ArchivedDeletionTest, ARestoredFirmEndsTheWorkItsArchiveCaughtInFlight) {
+  const bool openedBetween = GetParam();
+  std::vector<long> places;
+  const std::vector<Write> step = Start(&places);
+  if (HasFatalFailure() || step.empty()) return;
+  size_t goods = 0;
+  for (size_t k = 0; k < step.size() && goods == 0; k++)
+    if (step[k].file == stock_roads::JOURNAL)
+      for (size_t g = k + 1; g < step.size() && goods == 0; g++)
+        if (step[g].file == std::string(stock_roads::GOODS_FILES) + "DBF") goods = g + 1;
+  ASSERT_GT(goods, 0u);
+  PutFirmBack();
+  MakeDir("archive");
+  environment = "ZELSAL_DRIVE_A='" + dir + "archive/'";
+  ASSERT_TRUE(RunKilledAt(Keys(), places[goods - 1]));
+  const std::string goodsTable = home + "firma1/" + stock_roads::GOODS_FILES + "DBF";
+  ASSERT_EQ(StockChangesBeside(goodsTable), stock_roads::GOODS);
+  // START > " Administrator " > " Archiwum " > " Zapis ", F2 and the question.
+  Outcome written = Run(std::string(LOGO) + "s{ENTER}aaz{F2}t");
+  ASSERT_TRUE(Has(written, "Zapis danych zakończony pomyślnie.")) << written.screen;
+  if (openedBetween) {
+    std::string shown;
+    for (const std::string& view : RunViewing(std::string(LOGO) + INTO_SALES + stock_roads::PASS_BOXES + OUT))
+      shown += Text(view) + "\n";
+    ASSERT_TRUE(Shows(shown, "Dokument FV/1 nie został do końca usunięty:")) << shown;
+  }
+  // " Odczyt ", F2, the question and the box of the restore done; the
+  // maintenance pass follows.
+  Outcome restored = Run(std::string(LOGO) + "s{ENTER}aao{F2}t{ENTER}");
+  ASSERT_TRUE(Has(restored, "Serwis zakończony poprawnie.")) << restored.screen;
+  EXPECT_EQ(StockChangesBeside(goodsTable), stock_roads::GOODS) << "the journal comes back with its goods";
+  std::string shown;
+  for (const std::string& view : RunViewing(std::string(LOGO) + INTO_SALES + stock_roads::PASS_BOXES + OUT))
+    shown += Text(view) + "\n";
+  EXPECT_TRUE(Shows(shown, "Dokument FV/1 nie został do końca usunięty:")) << shown;
+  EXPECT_FALSE(Shows(shown, "Sprawdź")) << shown;
+  const stock_roads::Standing opened = Stands(false);
+  EXPECT_EQ(opened.aDocuments, "");
+  EXPECT_EQ(opened.stock, stock_roads::UNHELD) << opened.aDocuments;
+  if (!opened.aDocuments.empty())
+    RunViewing(std::string(LOGO) + INTO_SALES + stock_roads::PASS_BOXES + DELETE_DOCUMENT + OUT);
+  const stock_roads::Standing now = Stands();
+  EXPECT_EQ(now.stock, stock_roads::UNHELD - now.heldByA) << now.aDocuments;
+  EXPECT_EQ(EngineErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(RegisterOpenedBeforeTheRestore, ArchivedDeletionTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Opened" : "NotOpened");
+                         });
+
 #ifdef ZELSAL_TEST_FAULTS
 // A refused step's boxes, however many, each passed by Esc (no to "Czy
 // kontynuować operację ?"); more Escs lead out of the register.
