@@ -326,7 +326,8 @@ StockJournal::~StockJournal() {
   if (file == PLAT_NO_FILE) return;
   // A prepared change never begun: its goods were never written.
   for (const Ready& prepared : ready) FreeSlots({prepared.slot});
-  // A step's frees, on the disk before its goods are let go.
+  // A step's frees, and those of its changes never begun, on the disk
+  // before its goods are let go.
   if (freedUnsynced || !ready.empty()) PlatFileSyncData(file);
   for (int slot : claimed) PlatFileUnlock(file, LockAt(slot), 1);
   if (own >= 0) PlatFileUnlock(file, LockAt(own), 1);
