@@ -318,6 +318,9 @@ StockJournal::~StockJournal() {
   if (file == PLAT_NO_FILE) return;
   // A prepared change never begun: its goods were never written.
   for (const Ready& prepared : ready) FreeSlots({prepared.slot});
+  // A step's frees, and those of its changes never begun, on the disk
+  // before its goods are let go.
+  if (freedUnsynced || !ready.empty()) PlatFileSyncData(file);
   for (int slot : claimed) PlatFileUnlock(file, LockAt(slot), 1);
   if (own >= 0) PlatFileUnlock(file, LockAt(own), 1);
   PlatFileClose(file);
@@ -401,8 +404,10 @@ int StockJournal::WriteSynced(std::vector<std::pair<uint64_t, std::string>> writ
   for (const auto& [at, bytes] : writes)
     if (PlatFileWrite(file, at, bytes.data(), bytes.size()) != PLAT_OK) return Refused();
   // On the disk before the goods are: a power cut must not keep their
-  // change without it.
-  return PlatFileSyncData(file) == PLAT_OK ? 0 : Refused();
+  // change without it. The frees written before go with it.
+  if (PlatFileSyncData(file) != PLAT_OK) return Refused();
+  freedUnsynced = false;
+  return 0;
 }
 
 void StockJournal::FreeSlots(const std::vector<int>& slots) {
@@ -463,6 +468,7 @@ int StockJournal::Prepare(const std::vector<StockInFlight>& changes) {
     return Refused(why);
   }
   ready = std::move(prepared);
+  stepping = true;
   return 0;
 }
 
@@ -474,6 +480,13 @@ int StockJournal::Done() {
 int StockJournal::End() {
   if (own < 0) return 0;
   int result = PlatFileWrite(file, EntryAt(own), &FREE, 1) == PLAT_OK ? 0 : -1;
+  // On the disk before its goods are let go: lost, the entry would read
+  // pending again and be judged by goods moved since. A step holds its
+  // goods to its end, and syncs its frees there at once.
+  if (result == 0 && stepping)
+    freedUnsynced = true;
+  else if (result == 0 && PlatFileSyncData(file) != PLAT_OK)
+    result = -1;
   PlatFileUnlock(file, LockAt(own), 1);
   own = -1;
   return result;
@@ -556,6 +569,10 @@ void StockJournal::Let(int slot) {
 bool LeavesLineHoldingLess(const StockInFlight& change) {
   return (change.step == STOCK_BACK_BEFORE_TAKE && change.state == STOCK_DONE) ||
          (change.step == STOCK_TAKE_AFTER_BACK && change.state == STOCK_NOT_DONE);
+}
+
+bool LineProvesDone(const StockInFlight& change, const std::string& line) {
+  return line == change.ownerAfter && change.ownerAfter != change.ownerBefore;
 }
 
 bool NamesALine(const StockInFlight& change) {

@@ -58,6 +58,13 @@ struct StockInFlight {
 // past that.
 bool NamesALine(const StockInFlight& change);
 
+// Whether `line`, the record of a change's line as stored now, proves the
+// change done: it stands exactly as the change leaves it, unlike before
+// it, and a line is written only once its goods are (and put back before
+// them). Such a change is done whatever its goods hold now: their later
+// moves are other changes.
+bool LineProvesDone(const StockInFlight& change, const std::string& line);
+
 // Whether a settled change leaves its line holding less than it says: the
 // give-back of a line's change done and its take never begun, or its take
 // not done.
@@ -112,8 +119,10 @@ class StockJournal {
   // take follows, which the goods' later moves then cannot make unknown.
   // 0, or -1 (left pending, for the settling).
   int Done();
-  // The change's entry freed and its slot let go. 0, or -1 when the entry
-  // could not be freed (left for the settling, which finds it done).
+  // The change's entry freed, synced, and its slot let go; a step's
+  // (Prepare) frees are synced once, as its journal closes. 0, or -1 when
+  // the entry could not be freed (left for the settling, which finds it
+  // done).
   int End();
   // The own change left for the settling and its slot let go, as a
   // workstation cut off leaves it: its writes and their put-back refused.
@@ -188,6 +197,9 @@ class StockJournal {
     long record;
   };
   std::vector<Ready> ready;
+  // A step's journal (Prepare), and a free of its not synced yet.
+  bool stepping = false;
+  bool freedUnsynced = false;
 };
 
 // The generation of the journal beside the goods table whose file is

@@ -300,17 +300,20 @@ void TellStockUnknown(const StockInFlight& change) {
   db_report_mended(text.c_str());
 }
 
-// The line of a settled change given the record that goes with it: the
-// change done, the record it was to have (or, when it was changed since,
-// only its flag); not done, the record from before it where the line's
-// write reached the disk, else the record as it stands. Where the journal
-// kept only the flag (its copy of the line damaged), only the flag. Where
-// the goods hold neither, the line is told and left holding nothing: what
-// cannot be proved to be out of stock is never given back. 0 or -1.
-int GiveLineItsRecord(DbTable* lines, const StockInFlight& change) {
+// The line of a settled change given the record that goes with it. A line
+// standing as the change leaves it proves the change done, whatever its
+// goods were judged by (LineProvesDone: an entry whose free was lost reads
+// pending again, its goods moved since). Done, the record it was to have
+// (or, when it was changed since, only its flag); not done, the record as
+// it stands. Where the journal kept only the flag (its copy of the line
+// damaged), only the flag. Where the goods hold neither, the line is told
+// and left holding nothing: what cannot be proved to be out of stock is
+// never given back. 0 or -1.
+int GiveLineItsRecord(DbTable* lines, StockInFlight& change) {
   std::string stored;
   if (db_stored_image(lines, change.record, &stored) != 0) return -1;
   if (static_cast<size_t>(change.flagAt) >= stored.size()) return -1;
+  if (LineProvesDone(change, stored)) change.state = STOCK_DONE;
   std::string image = stored;
   char& flag = image[change.flagAt];
   if (change.state == STOCK_UNKNOWN) {
@@ -318,12 +321,9 @@ int GiveLineItsRecord(DbTable* lines, const StockInFlight& change) {
     flag = LINE_HOLDS_NOTHING;
   } else if (change.ownerAfter.empty()) {
     flag = change.state == STOCK_DONE ? change.flagAfter : change.flagBefore;
-  } else if (change.state == STOCK_NOT_DONE) {
-    // Its line's write may have reached the disk all the same.
-    if (stored == change.ownerAfter) image = change.ownerBefore;
-  } else if (stored == change.ownerBefore) {
+  } else if (change.state == STOCK_DONE && stored == change.ownerBefore) {
     image = change.ownerAfter;
-  } else {
+  } else if (change.state == STOCK_DONE) {
     flag = change.ownerAfter[change.flagAt];
   }
   if (LeavesLineHoldingLess(change) && image[change.flagAt] == LINE_HOLDS_NOTHING) TellLineHoldsLess(change);
@@ -419,11 +419,12 @@ int WriteWithHolder(StockJournal& journal, char step, const std::string& code, c
   }
   DbTakeBack scope(goods->engine);
   // The line's record may have reached the disk before its write was
-  // refused (its index's, or its flush): it goes back with the goods.
+  // refused (its index's, or its flush): it goes back before the goods,
+  // which stay as written while it may stand as the change leaves it.
   bool lineBack = !goodsWritten || PutHolderBack(holder.lines, change.ownerBefore) == 0;
   d4changed(goods, 0);
   std::memcpy(d4record(goods), goodsBefore.data(), goodsBefore.size());
-  if (WriteFound() != 0 || !lineBack || scope.Refused()) return STOCK_LEFT;
+  if (!lineBack || WriteFound() != 0 || scope.Refused()) return STOCK_LEFT;
   journal.End();
   return goodsWritten ? 0 : -1;
 }

@@ -392,8 +392,10 @@ TEST_F(HeldScreenRoadTest, ASignalInTheBoxOfACorrectionsF2OrEscEndsAsFromTheForm
 // of its lines. Given up, it goes with its lines: left through "Czy
 // rezygnujesz z zapisu ?" in its header form, at once; cut off (its program
 // killed) in its header form, in its line or after a line saved, at the next
-// opening of the register, which tells the operator. One whose lines were
-// left is stored: its header bears its stamp, and the next opening keeps it.
+// opening of the register, which tells the operator why; one whose
+// take-back the disk refuses, there too, told as left by its workstation's
+// take-back. One whose lines were left is stored: its header bears its
+// stamp, and the next opening keeps it.
 TEST_F(EndSignalRoadTest, AGivenUpCorrectionIsTakenBackAsANewDocumentIs) {
   const std::string line = std::string(CORRECTION) + CORRECTION_LINE;
   struct Case {
@@ -401,12 +403,21 @@ TEST_F(EndSignalRoadTest, AGivenUpCorrectionIsTakenBackAsANewDocumentIs) {
     std::string keys;   // from the register on FV/1
     bool killed;        // at the end of the keys
     bool kept;
+    // The disk's refusal through the run (ZELSAL_FAIL_WRITES), when the
+    // keys' take-back is refused.
+    const char* refused = nullptr;
   } cases[] = {
       {"left in its header form", std::string(CORRECTION) + "{ESC}{ESC}{ESC}{ESC}{ESC}", false, false},
       {"killed in its header form", std::string(CORRECTION) + "{HOLD}", true, false},
       {"killed in its line", line + "{HOLD}", true, false},
       {"killed after its line saved", line + "{F2}tt{HOLD}", true, false},
       {"its lines left", line + "{F2}tt{ESC}{ESC}{ESC}{ESC}", false, true},
+#ifdef ZELSAL_TEST_FAULTS
+      // Its header's deletion refused once (the three writes of its entry pass):
+      // the refusal's box and the box of the document left, each passed.
+      {"its take-back refused", std::string(CORRECTION) + "{ESC}{ESC}{ENTER}{ENTER}{ESC}{ESC}{ESC}", false, false,
+       "ENOSPC:/Z5SPRZ25.DBF:3:1"},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -419,11 +430,17 @@ TEST_F(EndSignalRoadTest, AGivenUpCorrectionIsTakenBackAsANewDocumentIs) {
       kill(child, SIGKILL);
       waitpid(child, nullptr, 0);
     } else {
+      if (c.refused) environment = std::string("ZELSAL_FAIL_WRITES='") + c.refused + "'";
       RunToEnd(std::string(LOGO) + INTO_SALES + c.keys);
+      environment.clear();
     }
     // The next opening of the register.
     Outcome opened = Run(std::string(LOGO) + INTO_SALES);
-    EXPECT_EQ(Has(opened, "Dokument FK/1 nie został zapisany:"), c.killed) << opened.screen;
+    EXPECT_EQ(Has(opened, "Dokument FK/1 nie został zapisany:"), c.killed || c.refused) << opened.screen;
+    EXPECT_EQ(Has(opened, "praca stanowiska, na którym go wprowadzano, została przerwana."), c.killed)
+        << opened.screen;
+    EXPECT_EQ(Has(opened, "na stanowisku, na którym go wprowadzano, nie udało się go wycofać."), c.refused != nullptr)
+        << opened.screen;
     OpenFirmRegister();
     if (HasFatalFailure()) return;
     const std::vector<std::string> kinds = c.kept ? std::vector<std::string>{"1", "3"} : std::vector<std::string>{"1"};

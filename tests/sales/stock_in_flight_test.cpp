@@ -260,6 +260,62 @@ TEST_F(StockInFlightTest, GoodsThatHoldNeitherFigureAreToldAndTheLineLeftAsItIs)
 }
 
 
+// A finished change whose free never reached the disk, lost at a power cut
+// after B moved the same goods (B saw the slot free): its entry reads
+// pending again, its goods holding neither figure, or the one before it.
+// A line stored exactly as the change left it proves the change done
+// whatever its goods hold: it keeps its flag and nothing is told. A line
+// changed since, or one the change left as it was, proves nothing: the
+// goods judge it as ever.
+TEST_F(StockInFlightTest, ALineStoredAsItsChangeLeftItProvesTheChangeDoneWhateverItsGoodsHoldSince) {
+  struct Case {
+    const char* name;
+    char sta;              // the line's STA before the change, which leaves it T
+    double b;              // what B takes out after it (negative: puts back)
+    const char* quantity;  // the line's ILO as changed by hand since; nullptr: as the change left it
+    const char* stored;    // the stock and STA once the line is read
+    bool told;             // the goods told to be checked
+  };
+  const Case cases[] = {
+      {"GoodsMovedOnSince", 'N', 2, nullptr, "5.0000 T", false},
+      {"GoodsBackAtTheFigureBefore", 'N', -3, nullptr, "10.0000 T", false},
+      {"LineChangedSince", 'N', 2, "4", "5.0000 N", true},
+      {"LineLeftAsItWas", 'T', 2, nullptr, "5.0000 N", true},
+  };
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenLines));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    d4close_all(&env->engine);
+    StoreLineHolding(c.sta);
+    ASSERT_TRUE(OpenLines());
+    ASSERT_EQ(Change('T'), 1);
+    d4close_all(&env->engine);
+    int written = 0;
+    ASSERT_EQ(aktualizuj_ilosc("T1", "Towar", c.b, 0, &written), 0);
+    ASSERT_EQ(written, 1);
+    if (c.quantity) {
+      ASSERT_TRUE(OpenLines());
+      ChangeRecord(Z5SPRE.table, LINE, {{"ILO", c.quantity}});
+      d4close_all(&env->engine);
+    }
+    // The change took the journal's first slot, past its header.
+    const std::string journal = dir + "firma/Z5TOWA26.STK";
+    std::string bytes = ReadFile(journal);
+    ASSERT_GT(bytes.size(), 8192u);
+    ASSERT_EQ(bytes[8192], ' ');
+    bytes[8192] = STOCK_PENDING;
+    WriteFile(journal, bytes);
+    seen.clear();
+    ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
+    ASSERT_TRUE(OpenLines());
+    EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+    EXPECT_EQ(Stored(), c.stored);
+    EXPECT_EQ(seen.find("Sprawdź stan towaru T1:") != std::string::npos, c.told) << seen;
+    ExpectJournalEmpty();
+  }
+}
+
 // A line's change from 3 to 5 (stock 7): its give-back's entry waits,
 // owned and settled done, for the take, which continues it in the same
 // slot, so another workstation never claims it nor finds two entries of the
@@ -695,9 +751,10 @@ class StockStepTest : public StockInFlightTest {
 };
 
 // The step pays one sync of the journal for the lines whose goods it has
-// not moved yet (T1's first line and T2's), and one for T1's second line,
-// whose figure before is known only once the first is written: two, where
-// each line alone makes one.
+// not moved yet (T1's first line and T2's), one for T1's second line,
+// whose figure before is known only once the first is written, and one
+// for its lines' frees as it ends, its goods still held: three, where each
+// line alone makes two, its entry's and its free's.
 TEST_F(StockStepTest, TheJournalIsSyncedOnceForTheLinesOfGoodsTheStepHasNotMovedYet) {
   { StockJournal made((dir + "firma/Z5TOWA26.DBF").c_str()); }
   ASSERT_TRUE(OpenLines());
@@ -706,14 +763,18 @@ TEST_F(StockStepTest, TheJournalIsSyncedOnceForTheLinesOfGoodsTheStepHasNotMoved
   countedFile = journalFile.st_ino;
   fileSyncs = 0;
   TakeInOneStep();
-  countedFile = 0;
-  EXPECT_EQ(fileSyncs, 2);
+  EXPECT_EQ(fileSyncs, 3);
   std::string held;
   for (long line = 1; line <= 3; line++) {
     ASSERT_EQ(d4go(Z5SPRE.table, line), 0);
     held += FieldText(Z5SPRE.table, "STA");
   }
   EXPECT_EQ(held, "TTT");
+  // The first line's stock given back alone.
+  fileSyncs = 0;
+  EXPECT_EQ(Change('N'), 1);
+  countedFile = 0;
+  EXPECT_EQ(fileSyncs, 2);
   d4close_all(&env->engine);
   ExpectJournalEmpty();
 }

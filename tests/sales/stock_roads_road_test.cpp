@@ -24,6 +24,7 @@
 #include "env/code_pages.h"
 #include "fiscal/printer_params.h"
 #include "masterdata/warehouse_documents.h"
+#include "platform/files.h"
 #include "tests/app/stock_journal_entries.h"
 #include "tests/sales/stock_roads.h"
 
@@ -789,6 +790,75 @@ INSTANTIATE_TEST_SUITE_P(RegisterOpenedBeforeTheRestore, ArchivedDeletionTest, :
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Opened" : "NotOpened");
                          });
+
+// A's road, a line's change, ended whole; B then sold KAWA250, and a power
+// cut lost the free of A's change, which never reached the disk: its entry
+// reads pending again, its goods holding neither figure. B took another
+// slot of the journal, its first being held meanwhile by a change under
+// way elsewhere when A took its own. A's next opening finds the line stored
+// as the change left it: the line keeps its flag, nothing is told, and the
+// stock is exactly what the standing lines leave. (A new document's line
+// is written again by the document's save, and proves nothing then: there
+// the free's own sync is what keeps it.)
+struct LostFree {
+  const char* name;
+  size_t road;
+  const char* documents;   // A's documents once the register is opened again
+};
+void PrintTo(const LostFree& l, std::ostream* out) { *out << l.name; }
+constexpr size_t CHANGED_WAREHOUSE_LINE = 11, CHANGED_POSITION = 12;
+const LostFree LOST_FREES[] = {{"ChangedLine", CHANGED_LINE, FV1_OF_5},
+                               {"ChangedWarehouseLine", CHANGED_WAREHOUSE_LINE, PZ1_OF_5},
+                               {"ChangedPosition", CHANGED_POSITION, PA1_OF_5}};
+
+class StockFreeLostTest : public StockRoadStepTest, public ::testing::WithParamInterface<LostFree> {
+ protected:
+  size_t RoadIndex() const override { return GetParam().road; }
+};
+
+TEST_P(StockFreeLostTest, AFinishedChangeWhoseFreeWasLostKeepsItsLineAndTellsNothing) {
+  // The journal's second slot, past its header and its first; the first
+  // slot's lock lies past any entry, one past the header's.
+  constexpr size_t SECOND_SLOT = 2 * 8192;
+  constexpr uint64_t FIRST_SLOT_LOCK = 0x40000001ull;
+  std::vector<long> places;
+  const std::vector<Write> step = Start(&places);
+  if (HasFatalFailure() || step.empty()) return;
+  const std::string journal = home + "firma1/" + stock_roads::JOURNAL;
+  std::string keys = Keys();
+  keys.erase(keys.find(WATCH_SIGN), std::string(WATCH_SIGN).size());
+  for (const char* quantity : B_QUANTITIES) {
+    SCOPED_TRACE(std::string("B sells ") + quantity);
+    PutFirmBack();
+    PlatFile elsewhere = PLAT_NO_FILE;
+    ASSERT_EQ(PlatFileOpen(journal.c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &elsewhere), PLAT_OK);
+    ASSERT_EQ(PlatFileLock(elsewhere, FIRST_SLOT_LOCK, 1, true), PLAT_OK);
+    RunToEnd(keys);
+    PlatFileClose(elsewhere);
+    StartB(quantity);
+    if (HasFatalFailure()) return;
+    FinishB();
+    std::string bytes = ReadFile(journal);
+    ASSERT_GT(bytes.size(), SECOND_SLOT);
+    ASSERT_EQ(bytes[SECOND_SLOT], ' ');
+    bytes[SECOND_SLOT] = STOCK_PENDING;
+    WriteFile(journal, bytes);
+    std::remove((home + "ER.Log").c_str());
+    std::string shown;
+    for (const std::string& view : RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES + OUT))
+      shown += Text(view) + "\n";
+    EXPECT_FALSE(Shows(shown, "Sprawdź")) << shown;
+    EXPECT_FALSE(Shows(shown, "nie została")) << shown;
+    const stock_roads::Standing now = Stands();
+    EXPECT_EQ(now.aDocuments, GetParam().documents) << shown;
+    EXPECT_EQ(now.heldByB, std::stod(quantity)) << "B's invoice\n" << bScreen;
+    EXPECT_EQ(now.stock, stock_roads::UNHELD - now.heldByA - now.heldByB) << now.aDocuments;
+    EXPECT_EQ(EngineErrors(), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StockFreeLostTest, ::testing::ValuesIn(LOST_FREES),
+                         [](const ::testing::TestParamInfo<LostFree>& info) { return std::string(info.param.name); });
 
 #ifdef ZELSAL_TEST_FAULTS
 // A refused step's boxes, however many, each passed by Esc (no to "Czy
