@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -34,12 +35,20 @@
 namespace {
 
 // The mark, before scrambling: the letter of its work, the slot in four
-// digits and what the work keeps there for its finisher (a payment's
-// figures, a deletion's notice still due).
+// digits and what the work keeps there for its finisher (the goods' stock
+// journal's generation and the work's identity, a payment's figures, a
+// deletion's notice still due).
 constexpr char WORK_LETTERS[] = {'W', 'U', 'K', 'Z', 'P'};   // in the order of HeaderWork
 constexpr int SLOT_DIGITS = 4;
 constexpr int DETAIL_AT = 1 + SLOT_DIGITS;
 static_assert(DETAIL_AT + MARK_DETAIL_LENGTH <= STAMP_LEN);
+// The stock journal's generation takes the detail's first characters, the
+// work's identity the rest. A slot is taken again once its workstation's
+// work is ended, so only the identity tells one piece of work in it from
+// another; a mark written before marks had one is blank there.
+constexpr int GENERATION_LENGTH = 16;
+constexpr int IDENTITY_AT = DETAIL_AT + GENERATION_LENGTH;
+constexpr int IDENTITY_LENGTH = MARK_DETAIL_LENGTH - GENERATION_LENGTH;
 constexpr int MAX_DEAD = 64;
 // What a deleted header's deletion mark keeps when the opening that finished
 // the deletion has not told it yet.
@@ -54,6 +63,16 @@ TableHandles* underWay = nullptr;
 // The generation of the goods' stock journal when that work began, kept in
 // its mark: "" when the journal had none.
 std::string underWayGeneration;
+// That work's identity, random, in its mark and in this computer's note of it.
+std::string underWayIdentity;
+
+std::string NewIdentity() {
+  std::random_device random;
+  const unsigned long long bits = (static_cast<unsigned long long>(random()) << 32) | random();
+  char text[IDENTITY_LENGTH + 1];
+  std::snprintf(text, sizeof text, "%0*llX", IDENTITY_LENGTH, bits & ((1ULL << (4 * IDENTITY_LENGTH)) - 1));
+  return text;
+}
 
 DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
 int SourceType() { return salesContext && salesContext->rejestr == 2 ? SOURCE_AUXILIARY_SALES : SOURCE_SALES; }
@@ -109,9 +128,9 @@ std::string MarkBytes(HeaderWork work, int length) {
   std::snprintf(digits, sizeof digits, "%0*d", SLOT_DIGITS, underWay->table->mark_slot);
   text[0] = WORK_LETTERS[static_cast<int>(work)];
   std::memcpy(text + 1, digits, SLOT_DIGITS);
-  // A payment keeps its own figures there.
-  if (work != HeaderWork::PAYMENT)
-    std::memcpy(text + DETAIL_AT, underWayGeneration.data(), std::min<size_t>(underWayGeneration.size(), MARK_DETAIL_LENGTH));
+  // A payment writes its own figures over both (its note keeps the identity).
+  std::memcpy(text + DETAIL_AT, underWayGeneration.data(), std::min<size_t>(underWayGeneration.size(), GENERATION_LENGTH));
+  std::memcpy(text + IDENTITY_AT, underWayIdentity.data(), std::min<size_t>(underWayIdentity.size(), IDENTITY_LENGTH));
   int n = std::min(length, STAMP_LEN);
   conver_pass(text, n, 1);
   return std::string(text, n);
@@ -192,7 +211,7 @@ void EndMarkedWork(HeaderWork work, bool* takenBack) {
     // Damage met in the journal is told first (and makes it anew); a
     // journal that cannot be settled leaves the work for a later opening.
     if (SettleStockOf(Z5SPRE.table) != 0) return;
-    std::string kept = HeaderMarkDetail();
+    std::string kept = HeaderMarkDetail().substr(0, GENERATION_LENGTH);
     kept.erase(kept.find_last_not_of(' ') + 1);
     std::string journal;
     if (!kept.empty() && kept != GoodsJournalGeneration(&journal)) LeaveLinesHoldingNothing(journal);
@@ -285,6 +304,7 @@ int BeginHeaderEntry(DbField* stamp, HeaderWork work, TableHandles* headers) {
   // A table that keeps no marks has no slot: nothing is under way there.
   underWay = slot >= 0 ? t : nullptr;
   underWayGeneration = underWay && work != HeaderWork::PAYMENT ? GoodsJournalGeneration() : "";
+  underWayIdentity = underWay ? NewIdentity() : "";
   if (underWay && stamp) WriteMark(stamp, work);
   if (underWay) NoteWork(underWay, work);
   return 0;
@@ -316,11 +336,14 @@ void KeepDeletionNoticeDue() {
 bool HeaderBearsMark(const std::string& stamp) {
   char text[STAMP_LEN];
   int n = ReadMark(H("INF"), text);
-  if (MarkedSlot() < 0 || static_cast<int>(stamp.size()) != n) return false;
+  HeaderWork work = HeaderWork::ENTRY;
+  if (MarkedSlot(&work) < 0 || static_cast<int>(stamp.size()) != n || n < IDENTITY_AT + IDENTITY_LENGTH) return false;
   char written[STAMP_LEN];
   std::memcpy(written, stamp.data(), n);
   deconver_pass(written, n, 1);
-  return std::memcmp(text, written, DETAIL_AT) == 0;
+  if (std::memcmp(text, written, DETAIL_AT) != 0) return false;
+  // A payment's figures stand where the identity was.
+  return work == HeaderWork::PAYMENT || std::memcmp(text + IDENTITY_AT, written + IDENTITY_AT, IDENTITY_LENGTH) == 0;
 }
 
 std::string HeaderMarkDetail() {

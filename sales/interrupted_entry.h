@@ -53,7 +53,8 @@ constexpr int WorkKind(HeaderWork work) {
 void TellWorkEnded(const char* what, const std::string& numbers, const std::vector<std::string>& lines);
 
 // What a work keeps in its mark behind its letter and slot for its finisher,
-// at most this long.
+// at most this long: the stock journal's generation and the work's own
+// identity, or a payment's figures over both.
 constexpr int MARK_DETAIL_LENGTH = 27;
 
 // Before the new header's append (or the first write of a deletion or a
@@ -86,8 +87,9 @@ void KeepMarkDetail(DbField* stamp, const std::string& detail);
 // (RemoveInterruptedEntries takes it off once told).
 void KeepDeletionNoticeDue();
 // Whether the current header bears the mark `stamp` (a mark's bytes as
-// written into a header's INF): the same work in the same slot, whatever
-// its work has kept behind them since.
+// written into a header's INF): the same work in the same slot, and the
+// same piece of work by its identity (a payment's figures stand in its
+// place: only its work and slot), whatever else it has kept behind them.
 bool HeaderBearsMark(const std::string& stamp);
 // What the current header's mark keeps behind its letter and slot
 // (MARK_DETAIL_LENGTH characters); empty when it bears no mark.

@@ -23,7 +23,10 @@ namespace {
 constexpr char PREFIX[] = "praca";
 constexpr char EXTENSION[] = ".txt";
 constexpr char MASK[] = "praca*.txt";
-constexpr char FIRST_LINE[] = "zelsal work note 1";
+// Notes of the first kind were written before marks kept their work's
+// identity: their work cannot be proved this workstation's, so they do not
+// read (and go untold).
+constexpr char FIRST_LINE[] = "zelsal work note 2";
 // A note is a few hundred bytes: anything larger is no note of ours.
 constexpr uint64_t LONGEST = 4096;
 // The byte its workstation holds locked while it lives.
@@ -111,9 +114,11 @@ enum class NoteEnd {
 };
 
 // The header of the note's work, the headers table standing on it; 0 when
-// a new one never reached the table, -1 when it could not be read.
+// a new one never reached the table, or the record named is not there (the
+// firm put back from an older copy), -1 when it could not be read.
 long NoteHeader(const WorkNote& note) {
   DbTable* t = Z5SPRZ.table;
+  if (note.record > d4reccount(t)) return 0;
   if (note.record > 0) return d4go(t, note.record) == 0 ? note.record : -1;
   for (long record = note.count + 1; record <= d4reccount(t); record++) {
     if (d4go(t, record) != 0) return -1;
@@ -249,6 +254,9 @@ void TellWorkEndedElsewhere(const std::vector<long>& told) {
       const NoteEnd end = EndOf(note, NoteHeader(note), told);
       if (end == NoteEnd::ENDED) Tell(note);
       gone = end != NoteEnd::UNDER_WAY;
+    } else if (!gone) {
+      // Another register's stays for its opening, unless its firm is gone.
+      gone = !PlatFileExists(note.table.c_str());
     }
     if (gone) PlatFileDelete(path.c_str());
     PlatFileClose(file);

@@ -38,5 +38,8 @@ void DropWorkNote();
 // workstation of this computer on these headers whose work has ended is
 // told to the operator and removed; one whose end this opening told itself
 // (the headers' records `told`), or that left nothing to tell, is removed
-// untold; one still under way stays for a later opening to end.
+// untold; one still under way stays for a later opening to end. A note
+// whose work cannot be proved its own (its header not there, its mark
+// another work's) is removed untold, and one of another register stays
+// for that register's opening unless its table is gone.
 void TellWorkEndedElsewhere(const std::vector<long>& told);

@@ -822,7 +822,11 @@ TEST_F(DocumentHeaderTest, ANewDocumentWhoseEntryCannotBeMarkedIsRefused) {
   DbField* stamp = d4field(Z5SPRZ.table, "INF");
   std::string mark(f4ptr(stamp), f4len(stamp));
   deconver_pass(mark.data(), static_cast<int>(mark.size()), 1);
-  EXPECT_EQ(mark, "W0001" + std::string(mark.size() - 5, ' '));
+  // Behind them no stock journal's generation (the firm has none), then
+  // the entry's own identity.
+  ASSERT_EQ(mark.size(), 32u);
+  EXPECT_EQ(mark.substr(0, 21), "W0001" + std::string(16, ' '));
+  EXPECT_EQ(mark.substr(21).find_first_not_of("0123456789ABCDEF"), std::string::npos) << mark;
   std::string marks = ReadFile(headers.substr(0, headers.size() - 3) + "MRK");
   ASSERT_EQ(marks.size(), 4096u + 2);
   EXPECT_EQ(marks.substr(4096), std::string("\0\1", 2)) << "the entry byte of slot 1 alone";

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "sales/taken_back_notes.h"
 #include "tables/cash_tables.h"
 #include "ui/display.h"
+#include "ui/record_stamp.h"
 #include "tests/sales/sales_fixture.h"
 #include "tests/sales/write_kill.h"
 #include "tests/support/child_waits.h"
@@ -340,8 +342,8 @@ TEST_F(TakenBackNotesTest, ALiveWorkstationsNoteIsNeverTaken) {
 }
 
 // Notes of dead workstations that do not read whole (empty, torn at any
-// byte, or not notes at all) tell nothing and go; a whole one of another
-// firm's register stays for that register's opening.
+// byte, of the first kind, or not notes at all) tell nothing and go; a
+// whole one of another firm's register stays for that register's opening.
 TEST_F(TakenBackNotesTest, NotesThatDoNotReadWholeAreDroppedUntold) {
   WorkNote whole;
   ASSERT_TRUE(OpenTables());
@@ -369,14 +371,90 @@ TEST_F(TakenBackNotesTest, NotesThatDoNotReadWholeAreDroppedUntold) {
   ASSERT_EQ(d4write(Z5SPRZ.table, 1), 0);
   ASSERT_EQ(d4unlock(Z5SPRZ.table), 0);
   WorkNote other = whole;
-  other.table = "/gdzie/indziej/Z5SPRZ26.DBF";
+  other.table = dir + "inna-firma/Z5SPRZ26.DBF";
+  fs::create_directories(dir + "inna-firma");
+  WriteFile(other.table, "");
+  // A note of the first kind, written before marks kept their work's identity.
+  std::string first = text;
+  first.replace(0, first.find('\n'), "zelsal work note 1");
   fs::create_directories(notes);
   WriteFile(notes + "praca0001.txt", "");
   WriteFile(notes + "praca0002.txt", text.substr(0, text.size() / 2));
   WriteFile(notes + "praca0003.txt", std::string(5000, 'x'));
   WriteFile(notes + "praca0004.txt", WorkNoteText(other));
+  WriteFile(notes + "praca0005.txt", first);
   EXPECT_EQ(NextStart(), 0) << seen;
   EXPECT_EQ(Notes(), std::vector<std::string>{"praca0004.txt"});
+}
+
+// Notes of dead workstations of this computer whose work cannot be proved
+// theirs: a header not there (the firm put back from an older copy), a
+// firm gone, or a new document's entry cut off before its append whose
+// slot another computer's workstation took since for a document of its
+// own, taken back there. Each goes untold, the register opening as ever.
+TEST_F(TakenBackNotesTest, NotesOfWorkNotProvedOwnAreDroppedUntold) {
+  const std::string elsewhere = dir + "other-computer";
+  // A note of FV/1's change as its workstation left it.
+  auto leave = [&](long record, const std::string& table) {
+    WorkNote note;
+    note.table = table.empty() ? NotedTable(Z5SPRZ.table) : table;
+    note.record = record;
+    note.count = 1;
+    note.work = static_cast<int>(HeaderWork::CHANGE);
+    note.number = "FV/1";
+    note.stamp = std::string(STAMP_LEN, 'x');
+    fs::create_directories(notes);
+    WriteFile(notes + "praca0001.txt", WorkNoteText(note));
+  };
+  auto anothersInItsSlot = [&] {
+    d4close_all(&env->engine);
+    ASSERT_TRUE(CutOffAfter(env, OpenTables, [] {
+      salesContext->kind = 1;
+      if (BeginHeaderEntry(d4field(Z5SPRZ.table, "INF")) != 0) _exit(5);
+    }));
+    OtherOpens(elsewhere);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(CutOffAfter(env, OpenTables, [&] {
+      setenv("XDG_CONFIG_HOME", elsewhere.c_str(), 1);
+      EnterNew();
+    }));
+    OtherOpens(elsewhere);
+    if (HasFatalFailure()) return;
+    // FV/2, taken back, bears an entry mark of the note's slot.
+    ASSERT_EQ(Notes().size(), 1u);
+    WorkNote note;
+    ASSERT_TRUE(ReadWorkNote(ReadFile(notes + Notes()[0]), &note));
+    deconver_pass(note.stamp.data(), static_cast<int>(note.stamp.size()), 1);
+    ASSERT_TRUE(OpenTables());
+    HeaderWork work = HeaderWork::CHANGE;
+    ASSERT_EQ(d4go(Z5SPRZ.table, 2), 0);
+    EXPECT_EQ(HeaderMarkSlot(&work), std::stoi(note.stamp.substr(1, 4)));
+    EXPECT_EQ(work, HeaderWork::ENTRY);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> leave;
+    const char* left;   // the register, untouched by the start
+  } rows[] = {
+      {"a record far past the end", [&] { leave(999999, ""); }, "[1 20231210 0.00] | [1 20231210]"},
+      {"the record after the last", [&] { leave(2, ""); }, "[1 20231210 0.00] | [1 20231210]"},
+      {"another firm, its folder gone", [&] { leave(1, dir + "usunieta/Z5SPRZ23.DBF"); },
+       "[1 20231210 0.00] | [1 20231210]"},
+      {"a new document before its append, its slot another's since", anothersInItsSlot,
+       "[1 20231210 0.00][2 x 20261210 ] | [1 20231210][2 x ]"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenTables));
+    fs::remove_all(notes);
+    row.leave();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Notes().size(), 1u);
+    EXPECT_EQ(NextStart(), 0) << seen;
+    EXPECT_EQ(env->engine.error_code, 0);
+    EXPECT_TRUE(Notes().empty());
+    EXPECT_EQ(State(), row.left);
+  }
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 // elsewhere, once.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/program_dir.h"
+#include "sales/interrupted_entry.h"
+#include "sales/taken_back_notes.h"
 #include "tests/sales/watched_road.h"
 
 namespace {
@@ -74,6 +78,48 @@ TEST_F(TakenBackRoadTest, AKilledSaveTakenBackOnAnotherComputerIsToldAtTheNextSt
   const std::vector<std::string> again = RunViewing(std::string(LOGO) + INTO_SALES + "{VIEW}{ESC}{ESC}");
   ASSERT_EQ(again.size(), 1u);
   EXPECT_EQ(again[0].find("Uwaga"), std::string::npos) << again[0];
+}
+
+// Notes of this computer's workstations cut off that name no work of
+// theirs in the register: record 1 of an empty register, a record far past
+// its end (the firm put back from an older copy), a firm gone. The register
+// opens, nothing is told, and the note goes.
+TEST_F(TakenBackRoadTest, NotesNamingNoWorkHereGoUntoldAndTheRegisterOpens) {
+  MakeFirmWithSales();
+  OpenFirmHeaders();
+  if (HasFatalFailure()) return;
+  const std::string table = NotedTable(Z5SPRZ.table);
+  d4close_all(&env->engine);
+  const std::string notes = PlatConfigDir() + "stanowiska/";
+  const struct {
+    const char* name;
+    long record;
+    std::string table;
+  } rows[] = {
+      {"record 1 of the empty register", 1, table},
+      {"a record far past the end", 999999, table},
+      {"another firm, its folder gone", 1, home + "firma2/Z5SPRZ25.DBF"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    WorkNote note;
+    note.table = row.table;
+    note.record = row.record;
+    note.count = row.record;
+    note.work = static_cast<int>(HeaderWork::PAYMENT);
+    note.number = "FV/1";
+    note.stamp = std::string(32, 'x');
+    std::filesystem::create_directories(notes);
+    WriteFile(notes + "praca0001.txt", WorkNoteText(note));
+    const std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_SALES + "{VIEW}{ESC}{ESC}");
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_NE(views[0].find("Dokumenty sprzedaży 2025"), std::string::npos) << views[0];
+    EXPECT_EQ(views[0].find("Uwaga"), std::string::npos) << views[0];
+    EXPECT_FALSE(std::filesystem::exists(notes + "praca0001.txt"));
+    const std::string log = ReadFile(home + "ER.Log");
+    EXPECT_EQ(log.find("ERRCODE"), std::string::npos) << log;
+    EXPECT_EQ(log.find("na tym komputerze"), std::string::npos) << log;
+  }
 }
 
 }  // namespace
