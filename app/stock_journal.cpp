@@ -36,8 +36,9 @@ constexpr int MAX_SLOTS = 4096;
 constexpr uint64_t LOCK_BASE = 0x40000000ull;
 
 // Slot 0 is the journal's own header: its generation, made anew whenever
-// the journal loses what it held (made again, emptied, its header or an
-// entry that names no line damaged). A document's work keeps the
+// the journal loses what it held (made again, emptied, its header
+// damaged or its file cut short of its extent, an entry that names no
+// line damaged). A document's work keeps the
 // generation it began under, so that its finisher knows whether the
 // journal still holds what that work left in flight. Its slot's lock
 // guards its writes.
@@ -66,6 +67,14 @@ constexpr size_t HEAD_CHECK_AT = 167, CHECK_WIDTH = 8;
 constexpr size_t IMAGE_CHECK_AT = HEAD_CHECK_AT + CHECK_WIDTH;
 static_assert(IMAGE_CHECK_AT + CHECK_WIDTH <= HEADER_SIZE);
 
+// Past the journal's header check, its extent: how many slots were ever
+// written (its own among them), with a check of its own, so that a file
+// cut short of them is known to have lost entries. Blank in headers
+// written before it was kept: those reach as far as their file does.
+constexpr size_t EXTENT_AT = JOURNAL_CHECK_AT + CHECK_WIDTH, EXTENT_WIDTH = 5;
+constexpr size_t EXTENT_CHECK_AT = EXTENT_AT + EXTENT_WIDTH;
+constexpr size_t HEAD_WIDTH = EXTENT_CHECK_AT + CHECK_WIDTH;
+
 constexpr char FREE = ' ';
 
 bool IsFree(char state) { return state == FREE || state == '\0'; }
@@ -88,6 +97,14 @@ std::string Text(const char* entry, size_t at, size_t width) {
   return text;
 }
 
+// A right-aligned number of a header's field; -1 when it is none.
+long Number(const char* entry, size_t at, size_t width) {
+  std::string text = Text(entry, at, width);
+  text.erase(0, text.find_first_not_of(' '));
+  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
+  return std::atol(text.c_str());
+}
+
 std::string Check(const char* bytes, size_t n) {
   uint32_t hash = 2166136261u;
   for (size_t i = 0; i < n; i++) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
@@ -101,11 +118,19 @@ void SealJournalHeader(char* bytes) {
   std::memcpy(bytes + JOURNAL_CHECK_AT, Check(bytes, JOURNAL_CHECK_AT).data(), CHECK_WIDTH);
 }
 
-// The journal's header with `generation`, a whole slot.
-std::string JournalHeader(const std::string& generation) {
+// The header's extent of `slots` with its check, as the header keeps it.
+std::string ExtentField(int slots) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%*d", static_cast<int>(EXTENT_WIDTH), slots);
+  return std::string(digits, EXTENT_WIDTH) + Check(digits, EXTENT_WIDTH);
+}
+
+// The journal's header with `generation` and the extent of `slots`, a whole slot.
+std::string JournalHeader(const std::string& generation, int slots) {
   std::string header = std::string(MAGIC) + generation;
   header.resize(ENTRY_SIZE, ' ');
   SealJournalHeader(header.data());
+  header.replace(EXTENT_AT, HEAD_WIDTH - EXTENT_AT, ExtentField(slots));
   return header;
 }
 
@@ -130,6 +155,50 @@ std::string GenerationOf(PlatFile file) {
   size_t got = 0;
   if (PlatFileRead(file, EntryAt(HEADER_SLOT), bytes, sizeof bytes, &got) != PLAT_OK) return "";
   return GenerationIn(bytes, got);
+}
+
+// What the journal's header says and how far its file reaches.
+struct Head {
+  std::string generation;   // "" when it has none
+  int extent = 0;           // the slots ever written: the file's reach where the header keeps none
+  int reach = 0;            // the slots the file reaches into
+  // Entries lost: a header that does not read whole, or a file short of
+  // its extent. An empty file (new or emptied) has lost none it knows of.
+  bool lost = false;
+};
+
+// The header of the journal open as `file` read into `head`; false when
+// it could not be.
+bool ReadHead(PlatFile file, Head* head) {
+  uint64_t length = 0;
+  char bytes[HEAD_WIDTH];
+  size_t got = 0;
+  if (PlatFileLength(file, &length) != PLAT_OK ||
+      PlatFileRead(file, EntryAt(HEADER_SLOT), bytes, sizeof bytes, &got) != PLAT_OK)
+    return false;
+  *head = {};
+  head->reach = static_cast<int>((length + ENTRY_SIZE - 1) / ENTRY_SIZE);
+  head->extent = head->reach;
+  if (length == 0) return true;
+  head->generation = GenerationIn(bytes, got);
+  const bool blank =
+      got == HEAD_WIDTH && std::all_of(bytes + EXTENT_AT, bytes + HEAD_WIDTH, [](char c) { return c == ' '; });
+  const long extent = got == HEAD_WIDTH ? Number(bytes, EXTENT_AT, EXTENT_WIDTH) : -1;
+  const bool kept = extent > 0 && Text(bytes, EXTENT_CHECK_AT, CHECK_WIDTH) == Check(bytes + EXTENT_AT, EXTENT_WIDTH);
+  if (kept) head->extent = static_cast<int>(extent);
+  head->lost = head->generation.empty() || length < ENTRY_SIZE || !(blank || kept) || head->reach < head->extent;
+  return true;
+}
+
+// The operator and the error log learn that the journal `journal` lost
+// entries: what workstations cut off left in flight there cannot be
+// settled, and the documents whose work began before are told by the
+// journal's new generation.
+void TellEntriesLost(const std::string& journal) {
+  const std::string text = Utf8ToMazText("Sprawdź stany towarów:") + "\n" + Utf8ToMazText("dziennik zmian stanu ") +
+                           journal + Utf8ToMazText(" jest uszkodzony: utracił wpisy.") + "\n" +
+                           Utf8ToMazText("Zmian stanowisk, których praca została przerwana, nie można rozliczyć.");
+  db_report_mended(text.c_str());
 }
 
 // The header's lock, taken for its writes: waited for as another
@@ -164,14 +233,6 @@ class HeaderLock {
   PlatCause cause = PLAT_CAUSE_OTHER;
   bool held = false;
 };
-
-// A right-aligned number of a header's field; -1 when it is none.
-long Number(const char* entry, size_t at, size_t width) {
-  std::string text = Text(entry, at, width);
-  text.erase(0, text.find_first_not_of(' '));
-  if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos) return -1;
-  return std::atol(text.c_str());
-}
 
 // An entry's checks written over its header (the slot's first `length`
 // bytes, at most a slot): the head check, and the images' check where the
@@ -273,7 +334,13 @@ bool StockJournalHoldsAny(const char* goodsFile, const std::string& owner) {
   uint64_t length = 0;
   std::vector<char> bytes;
   size_t got = 0;
-  bool read = PlatFileLength(file, &length) == PLAT_OK;
+  Head head;
+  bool read = ReadHead(file, &head) && PlatFileLength(file, &length) == PLAT_OK;
+  // Entries lost are damage, told when the journal is read.
+  if (read && head.lost) {
+    PlatFileClose(file);
+    return true;
+  }
   if (read && length > EntryAt(FIRST_SLOT)) {
     bytes.resize(static_cast<size_t>(length));
     read = PlatFileRead(file, 0, bytes.data(), bytes.size(), &got) == PLAT_OK;
@@ -290,6 +357,9 @@ bool StockJournalHoldsAny(const char* goodsFile, const std::string& owner) {
 
 void ResealStockJournal(char* bytes, size_t size) {
   if (size >= JOURNAL_CHECK_AT + CHECK_WIDTH) SealJournalHeader(bytes);
+  const auto blank = [](char c) { return c == ' '; };
+  if (size >= HEAD_WIDTH && !std::all_of(bytes + EXTENT_AT, bytes + EXTENT_CHECK_AT, blank))
+    std::memcpy(bytes + EXTENT_CHECK_AT, Check(bytes + EXTENT_AT, EXTENT_WIDTH).data(), CHECK_WIDTH);
   for (size_t at = EntryAt(FIRST_SLOT); at < size; at += ENTRY_SIZE)
     SealEntry(bytes + at, std::min<size_t>(ENTRY_SIZE, size - at));
 }
@@ -385,24 +455,45 @@ int StockJournal::TakeSlot(const std::vector<int>& taken) {
 }
 
 int StockJournal::WriteSynced(std::vector<std::pair<uint64_t, std::string>> writes) {
-  // A journal without its header (new, emptied or damaged) is given one,
-  // in the write of the entry right after it where there is one, first.
+  int reach = 0;
+  for (const auto& write : writes) reach = std::max(reach, static_cast<int>(write.first / ENTRY_SIZE) + 1);
+  // The header is written under its lock, and judged again there: another
+  // workstation may be writing it.
   HeaderLock header(file);
-  if (GenerationOf(file).empty()) {
+  Head head;
+  if (!ReadHead(file, &head)) return Refused();
+  if (head.generation.empty() || head.lost || head.extent < reach) {
     if (!header.Take()) return Refused(header.Refusal(name));
-    if (GenerationOf(file).empty()) {
-      std::string bytes = JournalHeader(NewGeneration());
-      auto first = std::find_if(writes.begin(), writes.end(),
-                                [](const auto& write) { return write.first == EntryAt(FIRST_SLOT); });
-      if (first != writes.end()) {
-        bytes += first->second;
-        writes.erase(first);
-      }
-      writes.insert(writes.begin(), {EntryAt(HEADER_SLOT), std::move(bytes)});
-    }
+    if (!ReadHead(file, &head)) return Refused();
+  }
+  // A journal without its header (new, emptied or damaged), or one that
+  // lost entries, is given a new one, as far as its file reaches.
+  if (head.lost) TellEntriesLost(name);
+  const bool renew = head.generation.empty() || head.lost;
+  if (renew) head.extent = std::max(head.reach, 1);
+  // The header's new part goes in the write of the entry right after it
+  // where there is one, first.
+  auto first = std::find_if(writes.begin(), writes.end(),
+                            [](const auto& write) { return write.first == EntryAt(FIRST_SLOT); });
+  if (first != writes.end() && (renew || head.extent <= FIRST_SLOT)) {
+    head.extent = std::max(head.extent, FIRST_SLOT + 1);
+    std::string bytes = JournalHeader(renew ? NewGeneration() : head.generation, head.extent);
+    const size_t from = renew ? 0 : EXTENT_AT;
+    std::pair<uint64_t, std::string> joined = {EntryAt(HEADER_SLOT) + from, bytes.substr(from) + first->second};
+    writes.erase(first);
+    writes.insert(writes.begin(), std::move(joined));
+  } else if (renew) {
+    writes.insert(writes.begin(), {EntryAt(HEADER_SLOT), JournalHeader(NewGeneration(), head.extent)});
   }
   for (const auto& [at, bytes] : writes)
     if (PlatFileWrite(file, at, bytes.data(), bytes.size()) != PLAT_OK) return Refused();
+  // Entries past the extent are said in the header once they are written:
+  // a workstation cut off between the two leaves no extent the file lacks.
+  if (head.extent < reach) {
+    const std::string extent = ExtentField(reach);
+    if (PlatFileWrite(file, EntryAt(HEADER_SLOT) + EXTENT_AT, extent.data(), extent.size()) != PLAT_OK)
+      return Refused();
+  }
   // On the disk before the goods are: a power cut must not keep their
   // change without it. The frees written before go with it.
   if (PlatFileSyncData(file) != PLAT_OK) return Refused();
@@ -411,9 +502,13 @@ int StockJournal::WriteSynced(std::vector<std::pair<uint64_t, std::string>> writ
 }
 
 void StockJournal::FreeSlots(const std::vector<int>& slots) {
-  // Whatever part reached the file names goods that were not written.
+  // Whatever part reached the file names goods that were not written; a
+  // slot past its end is not written, which would give the file a slot
+  // its header never said (or a header of zeros).
+  uint64_t length = 0;
+  const bool known = PlatFileLength(file, &length) == PLAT_OK;
   for (int slot : slots) {
-    PlatFileWrite(file, EntryAt(slot), &FREE, 1);
+    if (!known || length > EntryAt(slot)) PlatFileWrite(file, EntryAt(slot), &FREE, 1);
     PlatFileUnlock(file, LockAt(slot), 1);
   }
 }
@@ -505,6 +600,17 @@ std::vector<StockInFlight> StockJournal::Read(bool* unreadable, bool othersOnly)
   *unreadable = false;
   uint64_t length = 0;
   if (file == PLAT_NO_FILE) {
+    *unreadable = true;
+    return entries;
+  }
+  Head head;
+  if (!ReadHead(file, &head)) {
+    *unreadable = true;
+    Refused();
+    return entries;
+  }
+  // Entries lost: told, and a new generation given (no entry is written).
+  if (head.lost && WriteSynced({}) != 0) {
     *unreadable = true;
     return entries;
   }
@@ -632,10 +738,20 @@ int StockJournal::Walk(Nameless nameless, const Wanted& wanted, const Step& sett
 
 std::string StockJournal::Generation() { return file == PLAT_NO_FILE ? "" : GenerationOf(file); }
 
+int StockJournal::Make() {
+  refusal = {};
+  if (file == PLAT_NO_FILE) return -1;
+  Head head;
+  if (!ReadHead(file, &head)) return Refused();
+  return head.generation.empty() || head.lost ? WriteSynced({}) : 0;
+}
+
 int StockJournal::Renew() {
   HeaderLock header(file);
   if (!header.Take()) return Refused(header.Refusal(name));
-  const std::string bytes = JournalHeader(NewGeneration());
+  Head head;
+  if (!ReadHead(file, &head)) return Refused();
+  const std::string bytes = JournalHeader(NewGeneration(), std::max(head.reach, 1));
   return PlatFileWrite(file, EntryAt(HEADER_SLOT), bytes.data(), bytes.size()) == PLAT_OK &&
                  PlatFileSyncData(file) == PLAT_OK
              ? 0

@@ -130,16 +130,24 @@ class StockJournal {
 
   // Every entry not free, owned or not, damaged ones among them (a slot in
   // use that does not read whole is never taken for free); an unreadable
-  // file gives none and `*unreadable` set.
+  // file gives none and `*unreadable` set. A journal that lost entries
+  // (its header not whole, or its file short of the slots its header says
+  // were written) is told and given a new generation first; `*unreadable`
+  // when that is refused.
   std::vector<StockInFlight> Entries(bool* unreadable);
   // The slot of a change left taken for settling, when nobody owns it; true
   // when taken. Its entry is then read again into `change` (damaged or not:
   // its owner may have been writing it when it was read first).
   bool Claim(int slot, StockInFlight* change);
   // The journal's generation: made anew whenever it loses what it held
-  // (made again, emptied, damaged past naming the line of a change). ""
-  // while it has none (until its next entry gives it one).
+  // (made again, emptied, damaged past naming the line of a change, found
+  // shorter than the slots its header says were written). "" while it has
+  // none (until its next entry, or Make, gives it one).
   std::string Generation();
+  // The journal given its header and generation, synced, when it has none
+  // or has lost entries (told): work that begins now keeps a generation
+  // its finisher can judge the journal by. 0, or -1 (refused).
+  int Make();
   // A claimed damaged slot told to the operator and the error log (its
   // goods and line named where they can be read) and freed; 0 or -1.
   int Discard(StockInFlight& damaged);
@@ -179,7 +187,8 @@ class StockJournal {
   // A free slot taken, its lock held, past those `taken`; -1 (refused).
   int TakeSlot(const std::vector<int>& taken);
   // Entries written at their places, the journal's header before them
-  // where it has none, then synced; 0 or -1 (refused).
+  // where it has none or lost entries (told), its extent after them where
+  // they reach past it, then synced; 0 or -1 (refused).
   int WriteSynced(std::vector<std::pair<uint64_t, std::string>> writes);
   // The slots' entries freed as far as the file lets, their locks let go.
   void FreeSlots(const std::vector<int>& slots);

@@ -2,13 +2,16 @@
 // a cut copy or another program may leave it: the input is the journal's
 // bytes, most changed inputs with their checks made anew (the mutator
 // below). Every entry read must be whole or marked damaged, a claimed one
-// must read as it did, and damage that names no line, once discarded, must
-// leave its slot free under a new generation. The input also draws a change
+// must read as it did, damage that names no line, once discarded, must
+// leave its slot free under a new generation, and a journal of any bytes,
+// once read, must have a whole header (one that lost entries given a new
+// one). The input also draws a change
 // for a fresh journal, which must give it back exactly when it names its
 // goods and line, and read it as the rest otherwise.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -98,10 +101,14 @@ void ClaimEach(StockJournal& journal, const std::vector<StockInFlight>& entries)
 // The journal of the goods table `goods` read and settled as the next
 // change of its goods settles it.
 void ClaimAll(const std::string& goods) {
+  std::error_code error;
+  const bool bytes = std::filesystem::file_size(db_journal_of(goods), error) > 0 && !error;
   StockJournal journal(goods.c_str());
   if (!journal.Opened()) Broken("a journal on disk that does not open", 0);
   CheckGeneration(journal);
-  ClaimEach(journal, Read(journal));
+  const std::vector<StockInFlight> entries = Read(journal);
+  if (bytes && journal.Generation().empty()) Broken("a journal read without a whole header", 0);
+  ClaimEach(journal, entries);
   CheckGeneration(journal);
 }
 

@@ -20,6 +20,7 @@
 #include "env/error_codes.h"
 #include "env/messages.h"
 #include "env/numbers.h"
+#include "env/paths.h"
 #include "env/session/environment.h"
 #include "env/session/field_text.h"
 #include "env/text_buffers.h"
@@ -641,11 +642,9 @@ int SettleGoodsOf(StockJournal& journal, const std::string& code, std::vector<St
   return result;
 }
 
-// The journal that could not be read or written told with its cause: the
-// flags of the lines it holds changes of cannot be trusted until it can.
-void TellUnsettled(const StockRefusal& why) {
-  auto box = [why] {
-    const std::string heading = Utf8ToMazText("Nie rozliczono zmian stanu towarów !");
+// The journal's refusal told with its cause under `heading` (UTF-8).
+void TellJournalRefusal(const char* heading, const StockRefusal& why) {
+  auto box = [heading = Utf8ToMazText(heading), why] {
     MessageWindow(MB_ERROR, heading.c_str(), why.why.c_str(), why.todo.c_str());
   };
   if (BoxesAreHeld())
@@ -703,7 +702,9 @@ int SettleStockOf(DbTable* lines, long record) {
     // Damage that names no line is told here as well, before any flag is read.
     if (journal.Walk(left, StockJournal::Nameless::DISCARDED, wanted, give) != 0) result = -1;
     // Its own refusal (a file that cannot be opened, read or written); the engine tells its own.
-    if (result != 0 && !journal.Refusal().why.empty()) TellUnsettled(journal.Refusal());
+    // The flags of the lines it holds changes of cannot be trusted until it can be.
+    if (result != 0 && !journal.Refusal().why.empty())
+      TellJournalRefusal("Nie rozliczono zmian stanu towarów !", journal.Refusal());
   }
   DoneWithGoods();
   if (moved && current > 0 && current <= d4reccount(lines) && d4go(lines, current) != 0) result = -1;
@@ -715,6 +716,20 @@ std::string GoodsJournalGeneration(std::string* journal) {
   const std::string goods = Z5TOWAName();
   if (journal) *journal = StockJournalName(goods.c_str());
   return StockJournalGeneration(goods.c_str());
+}
+
+int MakeGoodsJournal(std::string* generation) {
+  const std::string goods = Z5TOWAName();
+  generation->clear();
+  // No goods: no stock can move.
+  if (!EnvFileExists(goods.c_str())) return 0;
+  StockJournal journal(goods.c_str());
+  if (journal.Make() == 0) {
+    *generation = journal.Generation();
+    return 0;
+  }
+  TellJournalRefusal("Nie rozpoczęto pracy nad dokumentem !", journal.Refusal());
+  return -1;
 }
 
 namespace {

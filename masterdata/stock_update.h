@@ -117,6 +117,13 @@ int SettleStockLeftWith(DbTable* lines);
 // name without its folder into `journal` when given; "" when there are no
 // goods or the journal has no generation yet.
 std::string GoodsJournalGeneration(std::string* journal = nullptr);
+// Before a document's work that may move stock begins: that journal made
+// with its header and generation when the goods exist and it has none (or
+// it lost entries, told), so that the work keeps a generation its finisher
+// can judge the journal by; the generation into `generation` ("" when there
+// are no goods). 0, or -1 when the journal refused (told): the work is not
+// to begin, since a journal lost later could not be told from it.
+int MakeGoodsJournal(std::string* generation);
 
 // The goods records of `codes`, locked before a change that is to write
 // them does its first write (waited for with the operator's notice): while

@@ -61,7 +61,7 @@ constexpr char NOTICE_DUE[] = "DOKONCZONE";
 // by the handle itself.
 TableHandles* underWay = nullptr;
 // The generation of the goods' stock journal when that work began, kept in
-// its mark: "" when the journal had none.
+// its mark: "" for a payment, or when there are no goods.
 std::string underWayGeneration;
 // That work's identity, random, in its mark and in this computer's note of it.
 std::string underWayIdentity;
@@ -299,11 +299,16 @@ void TellWorkEnded(const char* what, const std::string& numbers, const std::vect
 
 int BeginHeaderEntry(DbField* stamp, HeaderWork work, TableHandles* headers) {
   TableHandles* t = headers ? headers : &Z5SPRZ;
+  // Work that may move stock keeps the journal's generation in its mark:
+  // the journal is made first where it has none, so that its loss after
+  // the work began is told at the work's end.
+  std::string generation;
+  if (work != HeaderWork::PAYMENT && MakeGoodsJournal(&generation) != 0) return -1;
   int slot = db_entry_begin(t->table);
   if (slot == DB_ENTRY_REFUSED) return -1;
   // A table that keeps no marks has no slot: nothing is under way there.
   underWay = slot >= 0 ? t : nullptr;
-  underWayGeneration = underWay && work != HeaderWork::PAYMENT ? GoodsJournalGeneration() : "";
+  underWayGeneration = underWay ? generation : "";
   underWayIdentity = underWay ? NewIdentity() : "";
   if (underWay && stamp) WriteMark(stamp, work);
   if (underWay) NoteWork(underWay, work);

@@ -61,10 +61,12 @@ constexpr int MARK_DETAIL_LENGTH = 27;
 // change): sets the entry byte and writes the mark into `stamp` (the
 // header's INF in the record buffer; NULL: the mark is written later by
 // KeepHeaderEntryMark). 0, or -1 when the byte could not be
-// set (the mark file's error shown): work that could not be ended after a
-// crash is not begun. `headers` is the register's headers table unless
-// given (another year's, which its own opening ends). The work is noted on
-// this computer too, until it ends here.
+// set (the mark file's error shown), or, for work that may move stock, the
+// goods' stock journal could not be made (MakeGoodsJournal, told): work
+// that could not be ended after a crash is not begun. `headers` is the
+// register's headers table unless given (another year's, which its own
+// opening ends). The work is noted on this computer too, until it ends
+// here.
 int BeginHeaderEntry(DbField* stamp, HeaderWork work = HeaderWork::ENTRY, TableHandles* headers = nullptr);
 // Whether work begun by BeginHeaderEntry is under way on this workstation
 // (a change made within a new document's entry keeps the entry's mark).

@@ -4,6 +4,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/stock_journal.h"
 
@@ -28,6 +29,17 @@ inline StockInFlight ChangeOfThree(const std::string& code, long record = 1) {
 inline bool LeaveStockChange(const std::string& goods, const std::string& code) {
   StockJournal journal(goods.c_str());
   return journal.Begin(ChangeOfThree(code)) == 0;
+}
+
+// The journal beside the goods table `goods` (its path or engine name) as
+// the stock moves of `lines` lines of a document left it: made with its
+// header, their entries freed; true when written.
+inline bool StockJournalAfterLines(const std::string& goods, int lines) {
+  std::vector<StockInFlight> changes;
+  for (int line = 1; line <= lines; line++) changes.push_back(ChangeOfThree("ZZZ", line));
+  StockJournal journal(goods.c_str());
+  // Prepared and never begun: freed with the journal.
+  return journal.Prepare(changes) == 0;
 }
 
 // The codes of the changes in the journal beside the goods table `goods`

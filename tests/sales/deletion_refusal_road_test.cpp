@@ -10,6 +10,7 @@
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
+#include "tests/app/stock_journal_entries.h"
 #include "tests/sales/watched_road.h"
 #include "tests/support/write_runs.h"
 #include "ui/display.h"
@@ -39,6 +40,8 @@ class DeletionRefusalRoadTest : public WatchedSalesRoadTest {
     ASSERT_EQ(OpenZ5KASA(0), 0);
     AppendRecord(Z5KASA.table, {{"TYP", "P"}, {"DAT", "20250310"}, {"NUM", "1"}, {"DOK", "FV/1"}, {"TYZ", "1"},
                                 {"ROK", "2025"}, {"REK", "1"}, {"KWO", "100"}});
+    // FV/1's lines took their stock in one step, which made the goods' journal.
+    ASSERT_TRUE(StockJournalAfterLines(Z5TOWA.table->file.name, 2));
     d4close_all(&env->engine);
     KeepFirm();
   }
@@ -179,13 +182,14 @@ TEST_F(DeletionRefusalRoadTest, AProFormaKeptAfterItsLinkWasClearedLeavesItsInvo
   const std::string deletion = std::string(LOGO) + INTO_SALES + "mu" + WATCH_SIGN + "t";
   const std::vector<Write> writes = WatchedWrites(deletion + "{ESC}{ESC}{ESC}");
   EXPECT_EQ(figures(), "naglowki: [1 1 0 ]\npozycje: [2 1.0000]\ntowary:\nrozliczenia:\nkasa:\n");
-  // The header's mark and its write, FV/1's link cleared; then the line's
+  // The goods' journal made (no stock moved in the firm before), the
+  // header's mark and its write, FV/1's link cleared; then the line's
   // deletion, its record and its index, each refused in turn.
-  const char* const pinned[] = {"Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.DBF",
+  const char* const pinned[] = {"Z5TOWA25.STK", "Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.DBF",
                                 "Z5ROZL.MRK",   "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MDX"};
   ASSERT_GE(writes.size(), std::size(pinned));
   for (size_t k = 0; k < std::size(pinned); k++) EXPECT_EQ(writes[k].file, pinned[k]) << k + 1;
-  for (size_t at : {7, 8}) {
+  for (size_t at : {8, 9}) {
     SCOPED_TRACE("write " + std::to_string(at) + " of " + writes[at - 1].file + " refused");
     PutFirmBack();
     environment = Refusing(writes[at - 1]);

@@ -20,6 +20,7 @@
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
+#include "tests/app/stock_journal_entries.h"
 #include "tests/sales/workstations_road.h"
 
 namespace {
@@ -157,6 +158,8 @@ class HeldDeletionBoxRoadTest : public WorkstationsRoadTest, public ::testing::W
         AppendRecord(Z5KASA.table, {{"TYP", "P"}, {"DAT", "20250310"}, {"NUM", rec}, {"DOK", number}, {"TYZ", "1"},
                                     {"ROK", "2025"}, {"REK", rec}, {"KWO", "50"}});
     }
+    // Their lines took their stock, which made the goods' journal.
+    ASSERT_TRUE(StockJournalAfterLines(Z5TOWA.table->file.name, 1));
     d4close_all(&env->engine);
   }
   std::string Figures() { return SalesFigures({"NRV", "KZA"}, {"REK", "KOT", "ILO", "STA"}, {"REK", "KWO"}); }

@@ -18,6 +18,7 @@
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
+#include "tests/app/stock_journal_entries.h"
 #include "tests/sales/watched_road.h"
 
 namespace {
@@ -55,6 +56,8 @@ class DocumentDeletionRoadTest : public WatchedSalesRoadTest {
       AppendRecord(Z5KASA.table, {{"TYP", "P"}, {"DAT", "20250310"}, {"NUM", rec}, {"DOK", number}, {"TYZ", "1"},
                                   {"ROK", "2025"}, {"REK", rec}, {"KWO", "50"}});
     }
+    // FV/1's lines took their stock in one step, which made the goods' journal.
+    ASSERT_TRUE(StockJournalAfterLines(Z5TOWA.table->file.name, 2));
     d4close_all(&env->engine);
   }
 

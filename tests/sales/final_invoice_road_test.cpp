@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tables/sales_tables.h"
+#include "tests/app/stock_journal_entries.h"
 #include "tests/sales/sales_road.h"
 #include "tests/sales/watched_road.h"
 
@@ -320,6 +321,9 @@ class FinalInvoiceStockRoadTest : public WatchedSalesRoadTest {
     // Its lump-sum rate as the catalogue stores it: no opening mends it.
     AppendRecord(Z5TOWA.table, {{"KOD", "T1"}, {"NA1", "Towar"}, {"ILO", "10"}, {"CSN", "100"}, {"VST", "1"},
                                 {"RYT", "1"}, {"RTY", "3"}, {"RYS", "8.5"}});
+    // An earlier change of stock made the goods' journal: the run's goods
+    // writes are the end's own.
+    ASSERT_TRUE(StockJournalAfterLines(Z5TOWA.table->file.name, 1));
     AppendAdvanceFZ1();
     if (HasFatalFailure()) return;
     d4close_all(&env->engine);

@@ -21,6 +21,7 @@
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tables/sales_tables.h"
+#include "tests/app/stock_journal_entries.h"
 #include "tests/sales/watched_road.h"
 #include "tests/support/write_runs.h"
 
@@ -176,6 +177,8 @@ class CopyRoadTest : public WatchedSalesRoadTest {
     for (const auto& [rec, amount] : {std::pair{"1", "30.75"}, {"2", "190.65"}})
       AppendRecord(Z5ROZL.table, {{"ROL", "N"}, {"TYP", "N"}, {"DOK", std::string("FV/") + rec}, {"DAW", "20250305"},
                                   {"TYZ", "1"}, {"ROK", "2025"}, {"REK", rec}, {"KWO", amount}, {"ZAP", "0"}});
+    // FV/2's lines took their stock in one step, which made the goods' journal.
+    ASSERT_TRUE(StockJournalAfterLines(Z5TOWA.table->file.name, 2));
     d4close_all(&env->engine);
     // Read once before it is kept: every run starts from the tables as the
     // engine leaves them.

@@ -478,6 +478,78 @@ TEST_F(StockInFlightTest, ADamagedEntryOfACutGiveBackIsToldAndNeverGivenTwice) {
 }
 
 
+// The journal's header keeps how many slots were ever written: a journal
+// cut short of them (within its own header's slot, or at the boundary of
+// the slot a change was left in) has lost entries, which is told once and
+// gives it a new generation, so that every document whose work began
+// before is told at its end. A cut within the last slot leaves that
+// entry's damage to the settling; a header without the extent (written
+// before it was kept) reaches as far as its file, and is given one by the
+// next entry written past it.
+TEST_F(StockInFlightTest, AJournalCutShortOfTheSlotsItsHeaderSaysIsToldAndGivenANewGeneration) {
+  constexpr size_t SLOT = 8192;
+  // The extent's digits and their check, past the header's own check.
+  constexpr size_t EXTENT = 32, EXTENT_FIELD = 13;
+  const std::string goods = dir + "firma/Z5TOWA26.DBF";
+  const std::string path = dir + "firma/Z5TOWA26.STK";
+  const char* const LOST = "dziennik zmian stanu Z5TOWA26.STK jest uszkodzony: utracił wpisy.";
+  auto oldLayout = [=](std::string& b) { b.replace(EXTENT, EXTENT_FIELD, EXTENT_FIELD, ' '); };
+  struct Case {
+    const char* name;
+    int left;                                   // changes left before the damage, from slot 1 on
+    std::function<void(std::string&)> damage;
+    bool lost;                                  // told, and given a new generation
+    const char* codes;                          // the entries read then
+  };
+  const Case cases[] = {
+      {"CutInsideTheHeader", 1, [](std::string& b) { b.resize(1000); }, true, ""},
+      {"CutAtTheEntrysSlot", 1, [](std::string& b) { b.resize(SLOT); }, true, ""},
+      {"SecondEntryCutAtItsSlot", 2, [](std::string& b) { b.resize(2 * SLOT); }, true, "T1"},
+      {"ExtentChanged", 1, [](std::string& b) { b[EXTENT + 4] = '7'; }, true, "T1"},
+      {"CutInsideTheEntry", 1, [](std::string& b) { b.resize(SLOT + 200); }, false, "T1"},
+      {"OldLayout", 1, oldLayout, false, "T1"},
+      {"OldLayoutCutAtTheEntrysSlot", 1, [=](std::string& b) { oldLayout(b); b.resize(SLOT); }, false, ""},
+      {"OldLayoutGivenAnExtentByTheNextEntry", 1,
+       [=](std::string& b) {
+         oldLayout(b);
+         WriteFile(path, b);
+         ASSERT_TRUE(LeaveStockChange(goods, "T2"));
+         b = ReadFile(path);
+         b.resize(2 * SLOT);
+       },
+       true, "T1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(path.c_str());
+    for (int k = 0; k < c.left; k++) ASSERT_TRUE(LeaveStockChange(goods, "T1"));
+    const std::string before = StockJournalGeneration(goods.c_str());
+    ASSERT_EQ(before.size(), 16u);
+    std::string bytes = ReadFile(path);
+    c.damage(bytes);
+    if (HasFatalFailure()) return;
+    WriteFile(path, bytes);
+    // What is worth opening the goods for at a register's opening.
+    if (c.lost) {
+      EXPECT_TRUE(StockJournalHoldsAny(goods.c_str(), "NIKT"));
+    }
+    seen.clear();
+    ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
+    EXPECT_EQ(StockChangesBeside(goods), c.codes);
+    const std::string after = StockJournalGeneration(goods.c_str());
+    EXPECT_EQ(after != before, c.lost) << before << " " << after;
+    EXPECT_EQ(after.size(), 16u);
+    EXPECT_EQ(seen.find(LOST) != std::string::npos, c.lost) << seen;
+    // Mended once: read again, nothing more is told and the generation stays.
+    seen.clear();
+    EXPECT_EQ(StockChangesBeside(goods), c.codes);
+    EXPECT_EQ(StockJournalGeneration(goods.c_str()), after);
+    EXPECT_EQ(seen, "");
+    HeadlessSetScript("");
+  }
+}
+
+
 // Changes left on many lines by workstations cut off one after another,
 // each change of the same goods settling the one before it as every writer
 // does, beside a settled change of another year's line and one of goods

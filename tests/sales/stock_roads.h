@@ -24,6 +24,7 @@
 #include "tables/receipt_tables.h"
 #include "tables/sales_tables.h"
 #include "tables/warehouse_tables.h"
+#include "tests/app/stock_journal_entries.h"
 #include "tests/sales/watched_road.h"
 
 namespace stock_roads {
@@ -43,20 +44,22 @@ constexpr int OPENING_VIEWS = 5;
 constexpr const char* GOODS_FILES = "Z5TOWA25.";
 constexpr const char* JOURNAL = "Z5TOWA25.STK";
 
-// From the register: B's ordinary invoice to its buyer, its one line
-// KAWA250 of `quantity` pieces at the catalogue's price typed, to the
-// question whether to store the line ("t" stores it).
-inline std::string LineTyped(const std::string& quantity) {
-  return std::string("d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}") + B_BUYER +
-         "{F4}" + GOODS + "{ENTER}{ENTER}" + quantity + "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}";
+// From the register: B's ordinary invoice to its buyer (`atHeader`: the
+// keys of a box its header's start shows), its one line KAWA250 of
+// `quantity` pieces at the catalogue's price typed, to the question whether
+// to store the line ("t" stores it).
+inline std::string LineTyped(const std::string& quantity, const std::string& atHeader = "") {
+  return std::string("d{ENTER}{ENTER}{F2}") + atHeader + "100325{ENTER}100325{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}" +
+         B_BUYER + "{F4}" + GOODS + "{ENTER}{ENTER}" + quantity + "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}";
 }
 // From the next line's form, once a line is stored: the invoice saved and
 // the next document's form left.
 constexpr const char* INVOICE_SAVED = "{ESC}{ESC}{ESC}{F2}t{ESC}";
 // LineTyped, the line stored (then `afterLine`: the keys of a box its
 // stock's update shows) and the invoice saved.
-inline std::string SaleOf(const std::string& quantity, const std::string& afterLine = "") {
-  return LineTyped(quantity) + "t" + afterLine + INVOICE_SAVED;
+inline std::string SaleOf(const std::string& quantity, const std::string& afterLine = "",
+                          const std::string& atHeader = "") {
+  return LineTyped(quantity, atHeader) + "t" + afterLine + INVOICE_SAVED;
 }
 
 // What the stock stands at against what the standing documents hold:
@@ -82,7 +85,7 @@ class StockRoadTest : public WatchedSalesRoadTest {
     AppendRecord(Z5TOWA.table, {{"KOD", stock_roads::GOODS}, {"NA1", "Kawa 250 g"}, {"JED", "szt."}, {"ILO", stock},
                                 {"CSN", "20"}, {"CSB", "24.60"}, {"VST", "1"}});
   }
-  // FV/1 of KAWA250 x 3, its stock taken: 7 left.
+  // FV/1 of KAWA250 x 3, its stock taken: 7 left, the goods' journal made.
   void MakeFirmWithFV1() {
     MakeFirmWithKawa("7");
     if (HasFatalFailure()) return;
@@ -93,6 +96,8 @@ class StockRoadTest : public WatchedSalesRoadTest {
                           {"CNR", "20"}, {"CNB", "20"}, {"CBR", "24.60"}, {"CBB", "24.60"}, {"WNE", "60"},
                           {"VAT", "1"}, {"VAS", "23"}, {"WAV", "13.80"}, {"WAB", "73.80"}, {"ZRP", "1"},
                           {"STA", "T"}}});
+    // Its line took its stock, which made the goods' journal.
+    ASSERT_TRUE(StockJournalAfterLines(Z5TOWA.table->file.name, 1));
     d4close_all(&env->engine);
   }
 
@@ -132,12 +137,12 @@ class StockRoadTest : public WatchedSalesRoadTest {
 
   // B started on the firm, in the sales register: it waits there, having
   // made its sign, until let go; then it sells `quantity` (SaleOf, passing
-  // its line's box by `afterLine`) and ends.
-  void StartB(const std::string& quantity, const std::string& afterLine = "") {
+  // its line's box by `afterLine`, its header's by `atHeader`) and ends.
+  void StartB(const std::string& quantity, const std::string& afterLine = "", const std::string& atHeader = "") {
     const std::string in = dir + "b-in", go = dir + "b-go";
     for (const std::string& file : {in, go, dir + "b-screen.txt"}) std::remove(file.c_str());
     const std::string keys = std::string(LOGO) + INTO_SALES + "{TOUCH " + in + "}{AWAIT " + go + "}" +
-                             stock_roads::SaleOf(quantity, afterLine) + stock_roads::OUT + "z";
+                             stock_roads::SaleOf(quantity, afterLine, atHeader) + stock_roads::OUT + "z";
     const std::string command = "cd '" + firm + "' && exec env ZELSAL_HOME='" + home + "' ZELKIT_DATE='" + date +
                                 "' ZELKIT_DISPLAY=headless ZELKIT_KEYS='" + keys + "' ZELKIT_DUMP='" + dir +
                                 "b-screen.txt' '" + ZELSAL_BINARY + "' >'" + dir + "b-out.txt' 2>&1";

@@ -558,9 +558,24 @@ INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadCutTest, ::testing::ValuesIn(Every
 
 // How the goods' stock journal is damaged once A is cut off: its change's
 // entry cut inside its header or inside the line's images, scrambled
-// whole, the journal emptied or deleted, or every write of it refused as
-// to a file that may not be written (A's next run only).
-enum class Damage { ENTRY_HEADER_CUT, IMAGES_CUT, ENTRY_SCRAMBLED, EMPTIED, DELETED, UNWRITABLE };
+// whole, the journal cut inside its own header's slot or at the boundary
+// of the change's slot (its header whole, the entry gone), emptied or
+// deleted, or every write of it refused as to a file that may not be
+// written (A's next run only).
+enum class Damage {
+  ENTRY_HEADER_CUT,
+  IMAGES_CUT,
+  ENTRY_SCRAMBLED,
+  JOURNAL_HEADER_CUT,
+  CUT_AT_ENTRY,
+  EMPTIED,
+  DELETED,
+  UNWRITABLE
+};
+// What B's sale tells of the damage: damage that names no line, met by
+// the first write of the goods, or entries lost, met as B's invoice begins.
+constexpr const char* ENTRY_DAMAGED = "wpis dziennika zmian stanu Z5TOWA25.STK jest uszkodzony.";
+constexpr const char* ENTRIES_LOST = "dziennik zmian stanu Z5TOWA25.STK jest uszkodzony:";
 struct Damaged {
   const char* name;
   size_t road;
@@ -569,9 +584,11 @@ struct Damaged {
   // take that no line holds, told); 0: exact.
   double lost;
   const char* told;    // what A's next run tells; nullptr: nothing of the stock
-  // B's sale, where there is one, is the first write of the goods: it
-  // meets damage that names no line, tells it and frees its slot.
-  bool toldToB = false;
+  // What B's sale, where there is one, tells of the damage (ENTRY_DAMAGED,
+  // ENTRIES_LOST; nullptr: nothing), the journal mended by it.
+  const char* toldToB = nullptr;
+  // A's step makes the firm's first journal: none before it.
+  bool firstJournal = false;
 };
 void PrintTo(const Damaged& d, std::ostream* out) { *out << d.name; }
 // FinalInvoice, Deletion and ChangedLine of ROADS.
@@ -583,12 +600,18 @@ constexpr const char* NOT_WRITABLE = "Brak uprawnień do zapisu: Z5TOWA25.STK";
 const Damaged DAMAGED[] = {
     {"FinalInvoiceEntryHeaderCut", FINAL_INVOICE, Damage::ENTRY_HEADER_CUT, 3, CHECK},
     {"FinalInvoiceImagesCut", FINAL_INVOICE, Damage::IMAGES_CUT, 0, nullptr},
-    {"FinalInvoiceEntryScrambled", FINAL_INVOICE, Damage::ENTRY_SCRAMBLED, 3, CHECK, true},
+    {"FinalInvoiceEntryScrambled", FINAL_INVOICE, Damage::ENTRY_SCRAMBLED, 3, CHECK, ENTRY_DAMAGED},
+    {"FinalInvoiceJournalHeaderCut", FINAL_INVOICE, Damage::JOURNAL_HEADER_CUT, 3, CHECK, ENTRIES_LOST},
+    {"FinalInvoiceCutAtEntry", FINAL_INVOICE, Damage::CUT_AT_ENTRY, 3, CHECK, ENTRIES_LOST},
     {"FinalInvoiceJournalEmptied", FINAL_INVOICE, Damage::EMPTIED, 3, CHECK},
     {"FinalInvoiceJournalDeleted", FINAL_INVOICE, Damage::DELETED, 3, CHECK},
+    {"FinalInvoiceFirstJournalEmptied", FINAL_INVOICE, Damage::EMPTIED, 3, CHECK, nullptr, true},
+    {"FinalInvoiceFirstJournalDeleted", FINAL_INVOICE, Damage::DELETED, 3, CHECK, nullptr, true},
     {"DeletionEntryHeaderCut", DELETION, Damage::ENTRY_HEADER_CUT, 0, CHECK},
     {"DeletionImagesCut", DELETION, Damage::IMAGES_CUT, 0, nullptr},
-    {"DeletionEntryScrambled", DELETION, Damage::ENTRY_SCRAMBLED, 0, CHECK, true},
+    {"DeletionEntryScrambled", DELETION, Damage::ENTRY_SCRAMBLED, 0, CHECK, ENTRY_DAMAGED},
+    {"DeletionJournalHeaderCut", DELETION, Damage::JOURNAL_HEADER_CUT, 0, CHECK, ENTRIES_LOST},
+    {"DeletionCutAtEntry", DELETION, Damage::CUT_AT_ENTRY, 0, CHECK, ENTRIES_LOST},
     {"DeletionJournalEmptied", DELETION, Damage::EMPTIED, 0, CHECK},
     {"DeletionJournalDeleted", DELETION, Damage::DELETED, 0, CHECK},
     {"ChangedLineEntryHeaderCut", CHANGED_LINE, Damage::ENTRY_HEADER_CUT, 0, CHECK},
@@ -644,6 +667,8 @@ class StockJournalDamageTest : public StockRoadStepTest,
         for (size_t at = ENTRY; at < bytes.size(); at++) bytes[at] = static_cast<char>(random() % 256);
         break;
       }
+      case Damage::JOURNAL_HEADER_CUT: bytes.resize(1000); break;
+      case Damage::CUT_AT_ENTRY: bytes.resize(ENTRY); break;
       case Damage::EMPTIED: bytes.clear(); break;
       case Damage::DELETED:
       case Damage::UNWRITABLE: break;
@@ -658,7 +683,8 @@ class StockJournalDamageTest : public StockRoadStepTest,
 // (and deletes its document where its road keeps no mark). Nothing is
 // given back twice: the stock is never more than what the standing
 // documents of A and B leave; where it is not exactly that, A was told to
-// check KAWA250.
+// check KAWA250. A firm's first journal, made as A's work began, is judged
+// the same.
 TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCannotProveIsTold) {
   const auto& [c, sold] = GetParam();
   const bool sells = *sold != '\0';
@@ -672,12 +698,12 @@ TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCanno
         if (step[g].file == std::string(stock_roads::GOODS_FILES) + "DBF") goods = g + 1;
   ASSERT_GT(goods, 0u);
   PutFirmBack();
-  MakeJournal();
+  if (!c.firstJournal) MakeJournal();
   if (HasFatalFailure()) return;
   std::remove((home + "ER.Log").c_str());
   if (sells) {
     // A key for the box B is told the damage in.
-    StartB(sold, c.toldToB ? "{HOME}" : "");
+    StartB(sold, c.toldToB == ENTRY_DAMAGED ? "{HOME}" : "", c.toldToB == ENTRIES_LOST ? "{HOME}" : "");
     if (HasFatalFailure()) return;
   }
   ASSERT_TRUE(RunKilledAt(Keys(), places[goods - 1]));
@@ -687,7 +713,8 @@ TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCanno
     MendWhatALeft();
     FinishB();
     const std::string log = ReadFile(home + "ER.Log");
-    EXPECT_EQ(Shows(log, Utf8ToMazText("wpis dziennika zmian stanu Z5TOWA25.STK jest uszkodzony.")), c.toldToB) << log;
+    for (const char* damage : {ENTRY_DAMAGED, ENTRIES_LOST})
+      EXPECT_EQ(Shows(log, Utf8ToMazText(damage)), c.toldToB == damage) << log;
   }
   // Each box of A's own next step seen before it is passed.
   std::string then = road().then;
