@@ -141,7 +141,8 @@ TEST_F(CollectorTest, ASaleBookedElsewhereMeanwhileIsKept) {
 
 // A workstation cut off while it took 3 of A1 (10 -> 7) for sales line 1,
 // its change left in the goods' stock journal: the goods written or not,
-// the line's write reaching the disk or not. The count adds 5 to A1, or the
+// the line not yet (a line stored as the change leaves it would prove the
+// change done whatever the goods hold). The count adds 5 to A1, or the
 // zeroing writes it out and zeroes it; either settles the change by the
 // stock it finds before moving it, so the line's next reader gives the line
 // the flag that goes with what the goods held, and nobody is asked to check
@@ -150,16 +151,15 @@ struct DeadChange {
   const char* name;
   bool zeroing;          // the zeroing, else a count of "A1,5"
   bool goodsWritten;     // A1 holds 7 (after the change), else 10
-  bool lineWritten;      // the line stored saying it holds the 3
   char verdict;          // the change as the job left it settled
   const char* stock;     // A1's stock after the job
   const char* line;      // the line's STA once read
 };
 const DeadChange DEAD_CHANGES[] = {
-    {"CountAfterTheGoods", false, true, false, STOCK_DONE, "12.0000", "T"},
-    {"CountBeforeTheGoods", false, false, true, STOCK_NOT_DONE, "15.0000", "N"},
-    {"ZeroingAfterTheGoods", true, true, false, STOCK_DONE, "0.0000", "T"},
-    {"ZeroingBeforeTheGoods", true, false, true, STOCK_NOT_DONE, "0.0000", "N"},
+    {"CountAfterTheGoods", false, true, STOCK_DONE, "12.0000", "T"},
+    {"CountBeforeTheGoods", false, false, STOCK_NOT_DONE, "15.0000", "N"},
+    {"ZeroingAfterTheGoods", true, true, STOCK_DONE, "0.0000", "T"},
+    {"ZeroingBeforeTheGoods", true, false, STOCK_NOT_DONE, "0.0000", "N"},
 };
 
 void PrintTo(const DeadChange& c, std::ostream* out) { *out << c.name; }
@@ -188,10 +188,6 @@ TEST_P(CollectorDeadChangeTest, TheJobSettlesTheChangeBeforeMovingTheGoods) {
   change.ownerBefore = db_record_image(lines);
   change.ownerAfter = change.ownerBefore;
   change.ownerAfter[change.flagAt] = 'T';
-  if (c.lineWritten) {
-    ASSERT_EQ(db_put_back(lines, change.record, change.ownerAfter), 0);
-    ASSERT_EQ(d4flush(lines), 0);
-  }
   ASSERT_EQ(go_and_lock(goods, 1), 0);
   f4assign_double(Z5TOWA.field[TOWA_ILO], 7);
   change.after = StockFieldText(goods);

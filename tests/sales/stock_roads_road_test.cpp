@@ -363,6 +363,15 @@ class StockRoadStepTest : public StockRoadTest {
     EXPECT_FALSE(step.empty()) << "the road's writes: " << all << "\n" << ReadFile(home + "ER.Log");
     return step;
   }
+  // The step's first write of the goods after its journal's entry (from
+  // 1); 0 when there is none.
+  static size_t FirstGoodsWrite(const std::vector<Write>& step) {
+    for (size_t k = 0; k < step.size(); k++)
+      if (step[k].file == stock_roads::JOURNAL)
+        for (size_t g = k + 1; g < step.size(); g++)
+          if (step[g].file == std::string(stock_roads::GOODS_FILES) + "DBF") return g + 1;
+    return 0;
+  }
   // FZ/1 of 01-03-2025, the advance invoice of the auxiliary register: one
   // line of KAWA250 x 3, unpaid; final invoices take their own lines' goods.
   void MakeFirmWithAdvance() {
@@ -691,11 +700,7 @@ TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCanno
   std::vector<long> places;
   const std::vector<Write> step = Start(&places);
   if (HasFatalFailure() || step.empty()) return;
-  size_t goods = 0;
-  for (size_t k = 0; k < step.size() && goods == 0; k++)
-    if (step[k].file == stock_roads::JOURNAL)
-      for (size_t g = k + 1; g < step.size() && goods == 0; g++)
-        if (step[g].file == std::string(stock_roads::GOODS_FILES) + "DBF") goods = g + 1;
+  const size_t goods = FirstGoodsWrite(step);
   ASSERT_GT(goods, 0u);
   PutFirmBack();
   if (!c.firstJournal) MakeJournal();
@@ -772,11 +777,7 @@ TEST_P(ArchivedDeletionTest, ARestoredFirmEndsTheWorkItsArchiveCaughtInFlight) {
   std::vector<long> places;
   const std::vector<Write> step = Start(&places);
   if (HasFatalFailure() || step.empty()) return;
-  size_t goods = 0;
-  for (size_t k = 0; k < step.size() && goods == 0; k++)
-    if (step[k].file == stock_roads::JOURNAL)
-      for (size_t g = k + 1; g < step.size() && goods == 0; g++)
-        if (step[g].file == std::string(stock_roads::GOODS_FILES) + "DBF") goods = g + 1;
+  const size_t goods = FirstGoodsWrite(step);
   ASSERT_GT(goods, 0u);
   PutFirmBack();
   MakeDir("archive");
