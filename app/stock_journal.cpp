@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "db/table_journal.h"
 #include "env/code_pages.h"
 #include "env/file_cause.h"
+#include "env/numbers.h"
 #include "env/paths.h"
 #include "platform/files.h"
 #include "platform/plat_result.h"
@@ -142,12 +142,7 @@ std::string GenerationIn(const char* bytes, size_t got) {
   return std::string(bytes + GENERATION_AT, GENERATION_WIDTH);
 }
 
-std::string NewGeneration() {
-  std::random_device random;
-  char text[GENERATION_WIDTH + 1];
-  std::snprintf(text, sizeof text, "%08X%08X", static_cast<unsigned>(random()), static_cast<unsigned>(random()));
-  return text;
-}
+std::string NewGeneration() { return RandomHex(GENERATION_WIDTH); }
 
 // The generation of the journal open as `file`; "" when it has none.
 std::string GenerationOf(PlatFile file) {

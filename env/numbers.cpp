@@ -4,7 +4,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "env/error_codes.h"
@@ -277,4 +279,16 @@ int NumToText(char* buffer, double number, int width, int decimals) {
   grouped.append(buffer + intWidth, width - intWidth);
   std::memcpy(buffer, grouped.c_str(), grouped.size() + 1);
   return blanks;
+}
+
+std::string RandomHex(int digits) {
+  std::random_device random;
+  std::string text;
+  while (static_cast<int>(text.size()) < digits) {
+    char part[9];
+    std::snprintf(part, sizeof part, "%08X", static_cast<unsigned>(random()));
+    text += part;
+  }
+  text.resize(digits > 0 ? digits : 0);
+  return text;
 }

@@ -2,6 +2,7 @@
 // text kept in table fields.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Half away from zero, with values short of a half by less than 0.00005 of
 // the last kept place also rounded away: the fraction threshold is 0.49995.
@@ -41,3 +42,7 @@ double QuickDouble(const char* text, int length);
 // c4dtoa with a NUL, then a blank between every three integer digits; the
 // buffer must hold width + width / 3 + 1 bytes. Returns the blanks inserted.
 int NumToText(char* buffer, double number, int width, int decimals);
+// `digits` upper-case hexadecimal digits drawn from the system's random
+// source: a name no other piece of work, here or on another computer, is
+// to bear.
+std::string RandomHex(int digits);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
+#include "env/numbers.h"
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "finance/payments.h"
@@ -65,14 +65,6 @@ TableHandles* underWay = nullptr;
 std::string underWayGeneration;
 // That work's identity, random, in its mark and in this computer's note of it.
 std::string underWayIdentity;
-
-std::string NewIdentity() {
-  std::random_device random;
-  const unsigned long long bits = (static_cast<unsigned long long>(random()) << 32) | random();
-  char text[IDENTITY_LENGTH + 1];
-  std::snprintf(text, sizeof text, "%0*llX", IDENTITY_LENGTH, bits & ((1ULL << (4 * IDENTITY_LENGTH)) - 1));
-  return text;
-}
 
 DbField* H(const char* name) { return d4field(Z5SPRZ.table, name); }
 int SourceType() { return salesContext && salesContext->rejestr == 2 ? SOURCE_AUXILIARY_SALES : SOURCE_SALES; }
@@ -309,7 +301,7 @@ int BeginHeaderEntry(DbField* stamp, HeaderWork work, TableHandles* headers) {
   // A table that keeps no marks has no slot: nothing is under way there.
   underWay = slot >= 0 ? t : nullptr;
   underWayGeneration = underWay ? generation : "";
-  underWayIdentity = underWay ? NewIdentity() : "";
+  underWayIdentity = underWay ? RandomHex(IDENTITY_LENGTH) : "";
   if (underWay && stamp) WriteMark(stamp, work);
   if (underWay) NoteWork(underWay, work);
   return 0;

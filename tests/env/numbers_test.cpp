@@ -240,4 +240,15 @@ TEST(Numbers, GroupedText) {
   }
 }
 
+// Each length its own count of upper-case hex digits, and two draws of a
+// length as long as a generation's differ.
+TEST(Numbers, RandomHexIsOfItsLengthAndDrawnAnew) {
+  for (int digits : {0, 1, 8, 9, 11, 16, 17}) {
+    const std::string text = RandomHex(digits);
+    EXPECT_EQ(text.size(), static_cast<size_t>(digits));
+    EXPECT_EQ(text.find_first_not_of("0123456789ABCDEF"), std::string::npos) << text;
+  }
+  EXPECT_NE(RandomHex(16), RandomHex(16));
+}
+
 }  // namespace
