@@ -510,8 +510,10 @@ void StockJournal::FreeSlots(const std::vector<int>& slots) {
 
 int StockJournal::Begin(const StockInFlight& change) {
   const bool continues = own >= 0;
+  // A journal that could not be opened keeps the open's refusal.
+  if (file == PLAT_NO_FILE) return -1;
   refusal = {};
-  if (file == PLAT_NO_FILE || continues != (change.step == STOCK_TAKE_AFTER_BACK)) return -1;
+  if (continues != (change.step == STOCK_TAKE_AFTER_BACK)) return -1;
   const std::string entry = EntryBytes(change);
   if (entry.empty()) return -1;
   auto prepared = std::find_if(ready.begin(), ready.end(), [&change](const Ready& r) {
@@ -734,8 +736,8 @@ int StockJournal::Walk(Nameless nameless, const Wanted& wanted, const Step& sett
 std::string StockJournal::Generation() { return file == PLAT_NO_FILE ? "" : GenerationOf(file); }
 
 int StockJournal::Make() {
-  refusal = {};
   if (file == PLAT_NO_FILE) return -1;
+  refusal = {};
   Head head;
   if (!ReadHead(file, &head)) return Refused();
   return head.generation.empty() || head.lost ? WriteSynced({}) : 0;

@@ -293,6 +293,36 @@ TEST_F(StockRoadTest, OnAShareWithoutLocksALineTakesItsStockAsOnOneWorkstation) 
   EXPECT_EQ(stands.aDocuments, "[FV/1: 3.0000 T]");
   EXPECT_EQ(EngineErrors(), "");
 }
+
+// A firm's first stock-moving work, its goods' journal refused by the disk
+// as the new invoice's work begins: the work is not begun, the box names
+// the journal, the cause and what to do, and once it is passed no form
+// stays behind it and nothing of the invoice is written.
+TEST_F(StockRoadTest, ANewInvoiceWhoseGoodsJournalCannotBeMadeIsNotBegun) {
+  MakeFirmWithKawa("10");
+  if (HasFatalFailure()) return;
+  d4close_all(&env->engine);
+  environment = "ZELSAL_FAIL_WRITES='EACCES:" + std::string(FIRM_FOLDER) + stock_roads::JOURNAL + "'";
+  const std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + INTO_SALES + "d{ENTER}{ENTER}{F2}{VIEW}{ENTER}{VIEW}" + OUT);
+  environment.clear();
+  ASSERT_EQ(views.size(), 2u);
+  const std::string box = Text(views[0]), after = Text(views[1]);
+  for (const char* line : {"Nie rozpoczęto pracy nad dokumentem !", "Brak uprawnień do zapisu: Z5TOWA25.STK",
+                           "Nadaj prawo zapisu do pliku i powtórz operację."})
+    EXPECT_TRUE(Shows(box, line)) << line << "\n" << box;
+  for (const char* gone : {"Nie rozpoczęto pracy", "typ FAKTURA", "kod nabywcy.."})
+    EXPECT_FALSE(Shows(after, gone)) << gone << "\n" << after;
+  const stock_roads::Standing stands = Stands();
+  EXPECT_EQ(stands.stock, 10);
+  EXPECT_EQ(stands.aDocuments, "");
+  OpenFirmRegister();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(d4reccount(Z5SPRZ.table), 0);
+  EXPECT_EQ(d4reccount(Z5SPRE.table), 0);
+  d4close_all(&env->engine);
+  EXPECT_EQ(EngineErrors(), "");
+}
 #endif  // ZELSAL_TEST_FAULTS
 
 // A case: the road, and the write of its step (from 1) it is cut at; a
