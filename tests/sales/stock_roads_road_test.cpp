@@ -402,6 +402,21 @@ class StockRoadStepTest : public StockRoadTest {
           if (step[g].file == std::string(stock_roads::GOODS_FILES) + "DBF") return g + 1;
     return 0;
   }
+  // A's step started and its firm put back as before it: the place among
+  // the watched writes of the step's first goods write, where A is to be
+  // cut off; 0 (the failure recorded) when the step has none.
+  long StartToFirstGoodsWrite() {
+    std::vector<long> places;
+    const std::vector<Write> step = Start(&places);
+    if (HasFatalFailure() || step.empty()) return 0;
+    const size_t goods = FirstGoodsWrite(step);
+    if (goods == 0) {
+      ADD_FAILURE() << "the step writes no goods after its journal";
+      return 0;
+    }
+    PutFirmBack();
+    return places[goods - 1];
+  }
   // FZ/1 of 01-03-2025, the advance invoice of the auxiliary register: one
   // line of KAWA250 x 3, unpaid; final invoices take their own lines' goods.
   void MakeFirmWithAdvance() {
@@ -727,12 +742,8 @@ class StockJournalDamageTest : public StockRoadStepTest,
 TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCannotProveIsTold) {
   const auto& [c, sold] = GetParam();
   const bool sells = *sold != '\0';
-  std::vector<long> places;
-  const std::vector<Write> step = Start(&places);
-  if (HasFatalFailure() || step.empty()) return;
-  const size_t goods = FirstGoodsWrite(step);
-  ASSERT_GT(goods, 0u);
-  PutFirmBack();
+  const long goodsWrite = StartToFirstGoodsWrite();
+  if (goodsWrite == 0) return;
   if (!c.firstJournal) MakeJournal();
   if (HasFatalFailure()) return;
   std::remove((home + "ER.Log").c_str());
@@ -741,7 +752,7 @@ TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCanno
     StartB(sold, c.toldToB == ENTRY_DAMAGED ? "{HOME}" : "", c.toldToB == ENTRIES_LOST ? "{HOME}" : "");
     if (HasFatalFailure()) return;
   }
-  ASSERT_TRUE(RunKilledAt(Keys(), places[goods - 1]));
+  ASSERT_TRUE(RunKilledAt(Keys(), goodsWrite));
   DamageJournal(c.damage);
   if (HasFatalFailure()) return;
   if (sells) {
@@ -804,15 +815,11 @@ class ArchivedDeletionTest : public StockRoadStepTest, public ::testing::WithPar
 
 TEST_P(ArchivedDeletionTest, ARestoredFirmEndsTheWorkItsArchiveCaughtInFlight) {
   const bool openedBetween = GetParam();
-  std::vector<long> places;
-  const std::vector<Write> step = Start(&places);
-  if (HasFatalFailure() || step.empty()) return;
-  const size_t goods = FirstGoodsWrite(step);
-  ASSERT_GT(goods, 0u);
-  PutFirmBack();
+  const long goodsWrite = StartToFirstGoodsWrite();
+  if (goodsWrite == 0) return;
   MakeDir("archive");
   environment = "ZELSAL_DRIVE_A='" + dir + "archive/'";
-  ASSERT_TRUE(RunKilledAt(Keys(), places[goods - 1]));
+  ASSERT_TRUE(RunKilledAt(Keys(), goodsWrite));
   const std::string goodsTable = home + "firma1/" + stock_roads::GOODS_FILES + "DBF";
   ASSERT_EQ(StockChangesBeside(goodsTable), stock_roads::GOODS);
   // START > " Administrator " > " Archiwum " > " Zapis ", F2 and the question.
