@@ -268,13 +268,6 @@ int WriteHolder(const StockHolder& holder, const std::string& image) {
   return written ? 0 : -1;
 }
 
-// A line's change standing (LineStockChange), and the journal keeping its
-// give-back's entry for its take.
-bool lineChangeStands = false;
-std::unique_ptr<StockJournal> givenBack;
-// The journal holding a step's entries (StockStep).
-std::unique_ptr<StockJournal> stepJournal;
-
 // The operator and the error log learn of a line left holding less than
 // it says by a line's change that stopped between its two steps: its
 // workstation cut off, or its give-back's writes refused past the put-back
@@ -456,16 +449,18 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
       line.Write(" " + Utf8ToMazText("Ilość: ") + " " + Number(f4double(stock), QUANTITY_WIDTH));
       // A line's take continues the entry of its give-back; a step's line
       // finds its entry in the step's journal.
-      const bool continues = holder && givenBack;
+      LineStockChange* lineChange = holder ? holder->change : nullptr;
+      StockJournal* stepJournal = holder && holder->step ? holder->step->journal.get() : nullptr;
+      const bool continues = lineChange && lineChange->givenBack;
       std::unique_ptr<StockJournal> opened;
       if (continues)
-        opened = std::move(givenBack);
-      else if (!holder || !stepJournal)
+        opened = std::move(lineChange->givenBack);
+      else if (!stepJournal)
         opened = std::make_unique<StockJournal>(Z5TOWA.table->file.name);
       StockJournal& journal = opened ? *opened : *stepJournal;
-      const char step = continues                                                       ? STOCK_TAKE_AFTER_BACK
-                        : holder && lineChangeStands && holder->holds == LINE_HOLDS_NOTHING ? STOCK_BACK_BEFORE_TAKE
-                                                                                        : STOCK_ALONE;
+      const char step = continues                                                 ? STOCK_TAKE_AFTER_BACK
+                        : lineChange && holder->holds == LINE_HOLDS_NOTHING ? STOCK_BACK_BEFORE_TAKE
+                                                                            : STOCK_ALONE;
       int locked = LockFound();
       if (locked != 0 || !journal.Opened() || SettleGoodsRecord(journal, Z5TOWA.table) != 0) {
         // A take that never began leaves its give-back done: its entry goes.
@@ -493,7 +488,7 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
         }
         if (written && made > 0) *written = made;
         if (made == 1 && step == STOCK_BACK_BEFORE_TAKE && opened)
-          givenBack = std::move(opened);
+          lineChange->givenBack = std::move(opened);
         else if (made != STOCK_LEFT)
           journal.End();
         else
@@ -521,16 +516,13 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
   return result;
 }
 
-LineStockChange::LineStockChange() { lineChangeStands = true; }
+LineStockChange::LineStockChange() = default;
 
 LineStockChange::~LineStockChange() {
-  lineChangeStands = false;
   if (givenBack) givenBack->End();
-  givenBack.reset();
 }
 
 StockStep::StockStep(DbTable* lines, const char* flag, const std::vector<StockMove>& moves) {
-  stepJournal.reset();
   if (!goodsHeld) return;
   DbTable* goods = Z5TOWA.table;
   const std::string owner = StockOwnerName(lines);
@@ -560,11 +552,11 @@ StockStep::StockStep(DbTable* lines, const char* flag, const std::vector<StockMo
     changes.push_back(std::move(change));
   }
   if (changes.empty()) return;
-  auto journal = std::make_unique<StockJournal>(goods->file.name);
-  if (journal->Opened() && journal->Prepare(changes) == 0) stepJournal = std::move(journal);
+  auto prepared = std::make_unique<StockJournal>(goods->file.name);
+  if (prepared->Opened() && prepared->Prepare(changes) == 0) journal = std::move(prepared);
 }
 
-StockStep::~StockStep() { stepJournal.reset(); }
+StockStep::~StockStep() = default;
 
 bool GaveBack(const char* code, int result, int written) {
   if (result != 0) return false;

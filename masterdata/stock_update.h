@@ -3,10 +3,14 @@
 // the first call of a run, reused by the later ones, closed by the caller
 // after its last line.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 struct DbTable;
+class LineStockChange;
+class StockJournal;
+class StockStep;
 
 // The line that says whether it holds a change of stock: the current record
 // of `lines`, whose field `flag` is given `holds` in the same step as the
@@ -17,11 +21,16 @@ struct DbTable;
 // exactly. `image`, when given, is the line's record as the change leaves
 // it (its flag set by the change), in place of the buffer, which then stays
 // as it is.
+// `change`, when given, is the line's change (LineStockChange) this move is
+// a step of; `step`, the document's step (StockStep) whose journal holds
+// the line's entry.
 struct StockHolder {
   DbTable* lines;
   const char* flag;
   char holds;
   const std::string* image = nullptr;
+  LineStockChange* change = nullptr;
+  const StockStep* step = nullptr;
 };
 // What aktualizuj_ilosc's `written` receives beside 0 and 1 under a holder:
 // the goods were written and neither the line nor their own put-back
@@ -43,17 +52,20 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
                      const StockHolder* holder = nullptr);
 
 // A line's change that gives back what the line holds and then takes out
-// what it is changed to hold. While one stands, aktualizuj_ilosc's give-back
-// under a holder keeps its entry in the goods' journal, and the take that
-// follows continues it: a workstation cut off between the two, its line
-// then holding less than it says, is told when the change is settled. The
-// entry is freed when the change goes, whatever was done.
+// what it is changed to hold. aktualizuj_ilosc's give-back under a holder
+// naming it keeps its entry in the goods' journal here, and the take that
+// follows under a holder naming it continues it: a workstation cut off
+// between the two, its line then holding less than it says, is told when
+// the change is settled. The entry is freed when the change goes, whatever
+// was done.
 class LineStockChange {
  public:
   LineStockChange();
   ~LineStockChange();
   LineStockChange(const LineStockChange&) = delete;
   LineStockChange& operator=(const LineStockChange&) = delete;
+  // The journal keeping the give-back's entry for the take; aktualizuj_ilosc's own.
+  std::unique_ptr<StockJournal> givenBack;
 };
 
 // One line's move in a step: `quantity` of the goods `code` taken out
@@ -68,8 +80,8 @@ struct StockMove {
 // (of `lines`, their flag `flag`) one after another, its goods held
 // (HoldGoods) for the whole step: while it stands, the journal's entries
 // of all its lines are on the disk before its first goods write, with one
-// sync for the step, and aktualizuj_ilosc under each line's holder finds
-// its line's entry written. A line of goods an earlier line of the step
+// sync for the step, and aktualizuj_ilosc under each line's holder naming
+// the step finds its line's entry written. A line of goods an earlier line of the step
 // moves writes its own entry, as without a step: the goods' figure before
 // it is known only once the earlier line is written. Without held goods,
 // or when the journal refuses, the lines go on alone. The entries never
@@ -80,6 +92,8 @@ class StockStep {
   ~StockStep();
   StockStep(const StockStep&) = delete;
   StockStep& operator=(const StockStep&) = delete;
+  // The journal holding the step's entries; null when the lines go on alone.
+  std::unique_ptr<StockJournal> journal;
 };
 
 // After aktualizuj_ilosc gave back what a line holds (its result and

@@ -13,6 +13,7 @@
 #include "tables/catalogue.h"
 
 struct DbTable;
+class LineStockChange;
 struct Get4;
 struct TextCtrl;
 
@@ -62,11 +63,12 @@ int przelicz_pozycje_magazynowa(int net);
 // Stock of the current line through aktualizuj_ilosc: `apply` puts a
 // receipt's quantity into the stock or takes an issue's out, else it takes
 // an applied line back; the line's STP says so in the same step (its
-// buffer written, or `image` when given: masterdata/stock_update.h).
+// buffer written, or `image` when given: masterdata/stock_update.h), as a
+// step of the line's `change` when given.
 // aktualizuj_ilosc's result; *reached is set only when the goods record and
 // the line were written, STOCK_LEFT when the change was left to be settled.
 int stan_pozycji_magazynowej(const char* code, const char* name, double quantity, int apply, int* reached,
-                             const std::string* image = nullptr);
+                             const std::string* image = nullptr, LineStockChange* change = nullptr);
 
 // Deletes every line of the header REC `record`, giving the stock of the
 // applied ones back (their flags settled first), under the lines table's lock. 0 when every line is

@@ -126,7 +126,8 @@ int RestockModified() {
   if (e.oldStp == 'T') {
     // The line as stored holds nothing once the old quantity is back.
     int reached = 0;
-    int r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 0, &reached, &e.storedBeforeModify);
+    int r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 0, &reached, &e.storedBeforeModify,
+                                     spanning ? &*spanning : nullptr);
     if (!GaveBack(e.oldCode, r, reached)) {
       zamknij_okno_raportu(1);
       return -1;
@@ -135,7 +136,8 @@ int RestockModified() {
   char stp = 'N';
   if (StockOn()) {
     int reached = 0;
-    int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1, &reached);
+    int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1, &reached,
+                                     nullptr, &*spanning);
     if (r == 0 && reached == 1) stp = 'T';
   }
   f4assign_char(Line("STP"), stp);
@@ -159,10 +161,12 @@ int UnstockModified() {
   int reached = 0;
   std::optional<LineStockChange> spanning;
   if (e.oldStp == 'T') spanning.emplace();
+  LineStockChange* change = spanning ? &*spanning : nullptr;
   if (held == 'T')
-    r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
+    r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached,
+                                 nullptr, change);
   if (r == 0 && e.oldStp == 'T')
-    r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 1, &reached, &e.storedBeforeModify);
+    r = stan_pozycji_magazynowej(e.oldCode, e.oldName, e.oldQuantity, 1, &reached, &e.storedBeforeModify, change);
   std::memcpy(d4record(Lines()), typed.data(), typed.size());
   if (r == 0) f4assign_char(Line("STP"), e.oldStp);
   zamknij_okno_raportu(1);
@@ -461,11 +465,11 @@ int przelicz_pozycje_magazynowa(int net) {
 }
 
 int stan_pozycji_magazynowej(const char* code, const char* name, double quantity, int apply, int* reached,
-                             const std::string* image) {
+                             const std::string* image, LineStockChange* change) {
   // aktualizuj_ilosc takes out what it is given: a receipt applied puts in.
   bool out = stronaMagazynu->receipt ? !apply : apply;
   *reached = 0;
-  const StockHolder holder{Lines(), "STP", apply ? 'T' : 'N', image};
+  const StockHolder holder{Lines(), "STP", apply ? 'T' : 'N', image, change};
   return aktualizuj_ilosc(code, name, out ? quantity : -quantity, 1, reached, &holder);
 }
 

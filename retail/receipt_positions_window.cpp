@@ -144,25 +144,26 @@ void Display(int negate) {
 }
 
 // The current position's goods moved, its STA given `holds` in the same
-// step (its buffer written with them, or `image` when given);
-// aktualizuj_ilosc's result and *written.
+// step (its buffer written with them, or `image` when given), as a step
+// of `change` when given; aktualizuj_ilosc's result and *written.
 int MoveStock(const char* code, const char* name, double quantity, char holds, int* written,
-              const std::string* image = nullptr) {
-  const StockHolder holder{Z5PARE.table, "STA", holds, image};
+              const std::string* image = nullptr, LineStockChange* change = nullptr) {
+  const StockHolder holder{Z5PARE.table, "STA", holds, image, change};
   return aktualizuj_ilosc(code, name, quantity, 1, written, &holder);
 }
 // Takes the quantity out of stock; true only when the goods record and the
 // position were written (the operator may go on past a failure, which
 // takes nothing).
-bool TakeStock(const char* code, const char* name, double quantity) {
+bool TakeStock(const char* code, const char* name, double quantity, LineStockChange* change = nullptr) {
   int written = 0;
-  return MoveStock(code, name, quantity, 'T', &written) == 0 && written == 1;
+  return MoveStock(code, name, quantity, 'T', &written, nullptr, change) == 0 && written == 1;
 }
 // Gives it back, the position written from `image` when given; false when
 // it was not given back (GaveBack).
-bool GiveStockBack(const char* code, const char* name, double quantity, const std::string* image = nullptr) {
+bool GiveStockBack(const char* code, const char* name, double quantity, const std::string* image = nullptr,
+                   LineStockChange* change = nullptr) {
   int written = 0;
-  int result = MoveStock(code, name, -quantity, 'N', &written, image);
+  int result = MoveStock(code, name, -quantity, 'N', &written, image, change);
   return GaveBack(code, result, written);
 }
 
@@ -309,7 +310,8 @@ int po_zmianie_pozycji() {
     if (parametryDetal.updateStock == 'T' && goods) spanning.emplace();
     if (c->stary_status == 'T' && goods) {
       // The position as stored holds nothing once the old quantity is back.
-      bool back = GiveStockBack(c->stary_kod, c->stara_nazwa, c->stara_ilosc, &c->storedBeforeChange);
+      bool back = GiveStockBack(c->stary_kod, c->stara_nazwa, c->stara_ilosc, &c->storedBeforeChange,
+                                spanning ? &*spanning : nullptr);
       if (!back) {
         zamknij_okno_raportu(1);
         return -1;   // the old quantity is still out: the change is not stored
@@ -317,7 +319,7 @@ int po_zmianie_pozycji() {
     }
     char status = 'N';
     if (parametryDetal.updateStock == 'T' && goods &&
-        TakeStock(code.c_str(), Trimmed(P("NA1")).c_str(), f4double(P("ILO"))))
+        TakeStock(code.c_str(), Trimmed(P("NA1")).c_str(), f4double(P("ILO")), &*spanning))
       status = 'T';
     f4assign_char(P("STA"), status);
     zamknij_okno_raportu(1);

@@ -141,14 +141,14 @@ bool TakesStock(DbTable* l) {
 // catalogue and the operator went on), -1 when the take did not stand:
 // the operator stopped, or went on past a refusal, which would keep the
 // copy holding nothing of goods that are there, or the change was left to
-// be settled.
-int TakeStock(DbTable* l) {
+// be settled. `step`, when given, holds the line's entry.
+int TakeStock(DbTable* l, const StockStep* step) {
   if (!TakesStock(l)) return 0;
   const double quantity = f4double(F(l, "ILO"));
   std::string code = FldQStr(F(l, "KOT"), 1);
   std::string name = FldQStr(F(l, "NA1"), 1);
   int written = 0;
-  const StockHolder holder{l, "STA", 'T'};
+  const StockHolder holder{l, "STA", 'T', nullptr, nullptr, step};
   int result = aktualizuj_ilosc(code.c_str(), name.c_str(), quantity, 1, &written, &holder);
   // A line may stand holding nothing on the terms a given-back one may.
   return GaveBack(code.c_str(), result, written) ? written : -1;
@@ -182,7 +182,7 @@ void UnlockBoth() {
 // step, their goods held (nothing of the register is locked) and the
 // stock update's boxes kept until they are let go. 0, or -1 when one
 // stopped.
-int TakeNewDocumentStock(long record, int (*rule)(), bool (*takes)()) {
+int TakeNewDocumentStock(long record, int (*rule)(const StockStep*), bool (*takes)()) {
   DbTable* h = Z5SPRZ.table;
   DbTable* l = Z5SPRE.table;
   if (d4go(h, record) != 0) return -1;
@@ -207,7 +207,7 @@ int TakeNewDocumentStock(long record, int (*rule)(), bool (*takes)()) {
       const StockStep step(l, "STA", moves);
       // The rule reads the new header as well as its line.
       for (size_t i = 0; result == 0 && i < lines.size(); i++)
-        if (d4go(h, record) != 0 || d4go(l, lines[i]) != 0 || rule() < 0) result = -1;
+        if (d4go(h, record) != 0 || d4go(l, lines[i]) != 0 || rule(&step) < 0) result = -1;
     }
     if (result == 0) {
       ReleaseGoods();
@@ -284,7 +284,7 @@ enum class Stop { NONE, NUMBER, NO_LINES, EXPORT, IMPORT, BEGUN, FINISHING, STOC
 struct Conversion {
   int (*append)();
   std::function<int(long source)> after;
-  int (*stock)();
+  int (*stock)(const StockStep*);
   bool (*takesStock)();
   const char* notSaved;
   const char* notSavedYet;
@@ -453,9 +453,11 @@ bool CopyTakesStock() {
 
 }  // namespace
 
-int aktualizuj_stan_z_proformy() { return ProFormaInvoiceTakesStock() ? TakeStock(Z5SPRE.table) : 0; }
+int aktualizuj_stan_z_proformy(const StockStep* step) {
+  return ProFormaInvoiceTakesStock() ? TakeStock(Z5SPRE.table, step) : 0;
+}
 
-int aktualizuj_stan_kopii() { return CopyTakesStock() ? TakeStock(Z5SPRE.table) : 0; }
+int aktualizuj_stan_kopii(const StockStep* step) { return CopyTakesStock() ? TakeStock(Z5SPRE.table, step) : 0; }
 
 int dopisz_z_kopii_roboczej() { return AppendFromWorkCopies(AppendRules{ProFormaInvoiceHeader, nullptr}); }
 

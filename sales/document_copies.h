@@ -4,6 +4,8 @@
 // no link of its source in the new document but those it is made by.
 #pragma once
 
+class StockStep;
+
 // " Faktura do Proformy ": the pro forma under the cursor becomes an invoice,
 // a bill or an invoice to receipts. 0.
 int faktura_do_proformy();
@@ -17,9 +19,10 @@ int kopiuj_lub_koryguj_dokument(int korekta);
 int dopisz_z_kopii_roboczej();
 int dopisz_kopie_lub_korekte(int korekta);
 // Stock rules of the current line of a new document, once it stands whole:
-// invoice from a pro forma, plain copy. 1 taken, 0 not, -1 stopped.
-int aktualizuj_stan_z_proformy();
-int aktualizuj_stan_kopii();
+// invoice from a pro forma, plain copy; `step`, when given, the document's
+// stock step holding the line's entry. 1 taken, 0 not, -1 stopped.
+int aktualizuj_stan_z_proformy(const StockStep* step = nullptr);
+int aktualizuj_stan_kopii(const StockStep* step = nullptr);
 
 // The kind a copy (korekta 0) or correction (1) of the current header gets;
 // 0 when the current header may not be copied or corrected so.

@@ -143,7 +143,7 @@ int DeleteLines(DocumentDeletion& del) {
     if (d4go(lines, line.record) != 0) return -1;
     if (line.stock) {
       int written = 0;
-      const StockHolder holder{lines, "STA", 'N'};
+      const StockHolder holder{lines, "STA", 'N', nullptr, nullptr, &step};
       int result = aktualizuj_ilosc(line.code.c_str(), line.name.c_str(), -line.quantity, 1, &written, &holder);
       line.given = written == 1;
       // Neither its flag nor its stock could be put back: the next opening

@@ -67,19 +67,19 @@ int DomesticCode() {
 
 // A quantity of the current line's goods taken out (or put back), the
 // line's STA given `holds` in the same step: its buffer, or `image` when
-// given, written with the goods (masterdata/stock_update.h).
-// aktualizuj_ilosc's result, and *written.
+// given, written with the goods (masterdata/stock_update.h), as a step of
+// `change` when given. aktualizuj_ilosc's result, and *written.
 int MoveStock(const char* code, const char* name, double quantity, char holds, int* written,
-              const std::string* image = nullptr) {
-  const StockHolder holder{Z5SPRE.table, "STA", holds, image};
+              const std::string* image = nullptr, LineStockChange* change = nullptr) {
+  const StockHolder holder{Z5SPRE.table, "STA", holds, image, change};
   return aktualizuj_ilosc(code, name, quantity, 1, written, &holder);
 }
 
 // The quantity taken out for the current line, noted on the line: 'T'
 // only when the goods and the line were written.
-int TakeStock(const char* code, const char* name, double quantity) {
+int TakeStock(const char* code, const char* name, double quantity, LineStockChange* change = nullptr) {
   int written = 0;
-  int result = MoveStock(code, name, quantity, 'T', &written);
+  int result = MoveStock(code, name, quantity, 'T', &written, nullptr, change);
   const char holds = result == 0 && written == 1 ? 'T' : 'N';
   // A line written with the goods says so already, in its buffer as stored.
   if (Mark(Line("STA")) != holds) f4assign_char(Line("STA"), holds);
@@ -362,8 +362,8 @@ int StockOfChangedLine() {
   if (c->zapamietany_status == 'T' && c->zapamietany_rodzaj_kartoteki == 1) {
     // The line as stored holds nothing once the old quantity is back.
     int written = 0;
-    int result =
-        MoveStock(c->zapamietany_kod, c->zapamietana_nazwa, -c->zapamietana_ilosc, 'N', &written, &c->storedBeforeModify);
+    int result = MoveStock(c->zapamietany_kod, c->zapamietana_nazwa, -c->zapamietana_ilosc, 'N', &written,
+                           &c->storedBeforeModify, spanning ? &*spanning : nullptr);
     if (!GaveBack(c->zapamietany_kod, result, written)) {
       // the old quantity is still out: the change is not stored
       zamknij_okno_raportu(0);
@@ -373,7 +373,7 @@ int StockOfChangedLine() {
   if (wanted == 'T' && catalogue == 1) {
     char name[41];
     CopyField(name, sizeof name, Line("NA1"));
-    TakeStock(code, name, quantity);
+    TakeStock(code, name, quantity, &*spanning);
   } else {
     f4assign_char(Line("STA"), 'N');
   }
@@ -410,11 +410,12 @@ int cofnij_zmiane_pozycji() {
   const bool takesBack = c->zapamietany_status == 'T' && c->zapamietany_rodzaj_kartoteki == 1;
   std::optional<LineStockChange> spanning;
   if (takesBack) spanning.emplace();
+  LineStockChange* change = spanning ? &*spanning : nullptr;
   if (holds && Digit(Line("ZRP")) == 1)
-    result = MoveStock(code, name, -ilosc_magazynowa_pozycji(c->rodzaj), 'N', &written);
+    result = MoveStock(code, name, -ilosc_magazynowa_pozycji(c->rodzaj), 'N', &written, nullptr, change);
   if (result == 0 && takesBack)
     result = MoveStock(c->zapamietany_kod, c->zapamietana_nazwa, c->zapamietana_ilosc, 'T', &written,
-                       &c->storedBeforeModify);
+                       &c->storedBeforeModify, change);
   std::memcpy(d4record(Z5SPRE.table), typed.data(), typed.size());
   if (result == 0) f4assign_char(Line("STA"), c->zapamietany_status);
   zamknij_okno_raportu(0);

@@ -88,9 +88,10 @@ class StockInFlightTest : public SalesScreenTest {
   // Workstation A's change: 3 of T1 taken out with the line saying it holds
   // them (`holds` 'T'), or given back with the line saying it holds none.
   // What the stock update wrote: 1, STOCK_LEFT, or 0 (nothing of it stands).
-  static int Change(char holds) {
+  // As a step of the line's `change` when given.
+  static int Change(char holds, LineStockChange* change = nullptr) {
     if (d4go(Z5SPRE.table, LINE) != 0) return -9;
-    const StockHolder holder{Z5SPRE.table, "STA", holds};
+    const StockHolder holder{Z5SPRE.table, "STA", holds, nullptr, change};
     int written = 0;
     aktualizuj_ilosc("T1", "Towar", holds == 'T' ? 3 : -3, 0, &written, &holder);
     return written;
@@ -341,11 +342,11 @@ TEST_F(StockInFlightTest, ALinesChangeKeepsOneEntryFromItsGiveBackToItsTake) {
   ASSERT_TRUE(OpenLines());
   {
     LineStockChange change;
-    ASSERT_EQ(Change('N'), 1);
+    ASSERT_EQ(Change('N', &change), 1);
     EXPECT_EQ(entries(), "TB owned;");
     ASSERT_EQ(d4go(Z5SPRE.table, LINE), 0);
     f4assign_double(d4field(Z5SPRE.table, "ILO"), 5);
-    const StockHolder holder{Z5SPRE.table, "STA", 'T'};
+    const StockHolder holder{Z5SPRE.table, "STA", 'T', nullptr, &change};
     int written = 0;
     EXPECT_EQ(aktualizuj_ilosc("T1", "Towar", 5, 0, &written, &holder), 0);
     EXPECT_EQ(written, 1);
@@ -356,7 +357,7 @@ TEST_F(StockInFlightTest, ALinesChangeKeepsOneEntryFromItsGiveBackToItsTake) {
   {
     LineStockChange change;
     ASSERT_EQ(d4go(Z5SPRE.table, LINE), 0);
-    const StockHolder holder{Z5SPRE.table, "STA", 'N'};
+    const StockHolder holder{Z5SPRE.table, "STA", 'N', nullptr, &change};
     int written = 0;
     EXPECT_EQ(aktualizuj_ilosc("T1", "Towar", -5, 0, &written, &holder), 0);
     EXPECT_EQ(written, 1);
@@ -382,7 +383,7 @@ TEST_F(StockInFlightTest, AGiveBackWaitingForItsTakeIsNotJudgedAgainByLaterMoves
     d4close_all(&env->engine);
     if (!OpenLines()) _exit(3);
     LineStockChange change;
-    if (Change('N') != 1) _exit(4);
+    if (Change('N', &change) != 1) _exit(4);
     raise(SIGSTOP);
     _exit(5);
   }
@@ -781,7 +782,7 @@ class StockStepTest : public StockInFlightTest {
       const StockStep step(Z5SPRE.table, "STA", moves);
       for (const StockMove& move : moves) {
         if (d4go(Z5SPRE.table, move.record) != 0) break;
-        const StockHolder holder{Z5SPRE.table, "STA", 'T'};
+        const StockHolder holder{Z5SPRE.table, "STA", 'T', nullptr, nullptr, &step};
         int written = 0;
         if (aktualizuj_ilosc(move.code.c_str(), "Towar", move.quantity, 0, &written, &holder) != 0 || written != 1)
           break;
