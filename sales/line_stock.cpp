@@ -285,14 +285,9 @@ int dopisz_pozycje(DbTable* table, int (*before)(int), int (*after)(int)) {
   char code[31], name[41];
   CopyField(code, sizeof code, Line("KOT"));
   CopyField(name, sizeof name, Line("NA1"));
-  // The stored line says it holds its stock in the same step as the goods.
+  // The stored line says it holds its stock in the same step as the goods;
+  // not taken, it stays stored as appended, holding nothing.
   bool stopped = TakeStock(code, name, ilosc_magazynowa_pozycji(kind)) < 0;
-  // Not taken, the stored line is told so under its lock.
-  DbTable* lines = Z5SPRE.table;
-  if (d4changed(lines, 0)) {
-    const char holds = Mark(Line("STA"));
-    change_locked(lines, d4recno(lines), [holds] { f4assign_char(Line("STA"), holds); });
-  }
   zamknij_okno_raportu(0);
   // Stopped, the line took no stock and is stored as it is.
   return stopped ? BROWSE_STORED_STOPPED : 0;
