@@ -1,6 +1,7 @@
 // A sales document's stock as the operator moves it, through the real
-// program (headless, on a key script): an invoice of N goods lines deleted
-// (each line's stock given back) and copied (Ctrl+C: the copy's lines take
+// program (headless, on a key script): an invoice of N goods lines typed
+// (each line's stock taken alone as its form is saved), deleted (each
+// line's stock given back) and copied (Ctrl+C: the copy's lines take
 // theirs), and " Menu " > " Kopiuj " issuing a month of invoices again (the
 // copies take no stock). Each run is timed as a whole process, this build's
 // program and another build's (--peer=PATH) in turn on the same firm put
@@ -162,6 +163,15 @@ void OpenFirm(const fs::path& firm) {
   if (SaveEwidencjeOptions() != 0) fail("SaveEwidencjeOptions");
 }
 
+// From the register: " Dopisz " of an invoice, its `lines` goods lines
+// typed, one of each goods, each saved in its form, then the invoice saved
+// and the register left.
+std::string TypedInvoice() {
+  std::string keys = INTO_SALES + "d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}Odbiorca{F4}";
+  for (long n = 1; n <= lines; n++) keys += Code(n) + "{ENTER}{ENTER}1{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}t";
+  return keys + "{ESC}{ESC}{ESC}{F2}t{ESC}{ESC}{ESC}{ESC}z";
+}
+
 // The live headers of the register and the stock of the first goods, as a run left them.
 std::string Outcome(const fs::path& firm) {
   OpenFirm(firm);
@@ -244,11 +254,12 @@ int main(int argc, char** argv) {
   SeedFirm(documents);
   CopyFirm(firm, many);
 
-  // Each road from the register and out: " Usuń " of FV/1 answered yes, its
+  // Each road from the register and out: FV/2 typed (above); " Usuń " of FV/1 answered yes, its
   // stock report passed; Ctrl+C of FV/1, its number window and its header
   // form saved; " Menu " > " Kopiuj " of March's invoices on 15 April from
   // FV/1001 (past the seeded numbers), answered yes, its count passed.
   Road roads[] = {
+      {"type an invoice", &one, TypedInvoice(), {}, {}, ""},
       {"delete an invoice", &one, INTO_SALES + "mut{HOME}{HOME}{ESC}{ESC}{ESC}z", {}, {}, ""},
       {"copy an invoice", &one, INTO_SALES + "{CTRL+C}{F2}{F2}t{ESC}{ESC}{ESC}{ESC}z", {}, {}, ""},
       {"issue a month again (batch copy)", &many,
