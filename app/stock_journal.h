@@ -37,6 +37,11 @@ constexpr char STOCK_TAKE_AFTER_BACK = 'O';
 // A line's flag when it holds its goods' stock, and when it holds none.
 constexpr char LINE_HOLDS = 'T';
 constexpr char LINE_HOLDS_NOTHING = 'N';
+// A line's flag while a change of its stock is in flight: written after
+// the change's entry and before its goods, so that a line found so whose
+// entry the journal no longer holds (lost, or put back from an older copy)
+// tells of the change that entry kept, instead of a flag to trust.
+constexpr char LINE_IN_CHANGE = 'Z';
 struct StockInFlight {
   int slot = -1;
   char state = STOCK_PENDING;

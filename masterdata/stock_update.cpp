@@ -13,6 +13,7 @@
 #include "db/change_mark.h"
 #include "db/db_errors.h"
 #include "db/db_lock.h"
+#include "db/db_names.h"
 #include "db/dbf_definition.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
@@ -302,7 +303,8 @@ void TellStockUnknown(const StockInFlight& change) {
 // it stands. Where the journal kept only the flag (its copy of the line
 // damaged), only the flag. Where the goods hold neither, the line is told
 // and left holding nothing: what cannot be proved to be out of stock is
-// never given back. 0 or -1.
+// never given back. A line marked as in the change stands as it did before
+// it. 0 or -1.
 int GiveLineItsRecord(DbTable* lines, StockInFlight& change) {
   std::string stored;
   if (db_stored_image(lines, change.record, &stored) != 0) return -1;
@@ -310,12 +312,14 @@ int GiveLineItsRecord(DbTable* lines, StockInFlight& change) {
   if (LineProvesDone(change, stored)) change.state = STOCK_DONE;
   std::string image = stored;
   char& flag = image[change.flagAt];
+  if (flag == LINE_IN_CHANGE) flag = change.flagBefore;
+  const bool asBefore = image == change.ownerBefore;
   if (change.state == STOCK_UNKNOWN) {
     TellStockUnknown(change);
     flag = LINE_HOLDS_NOTHING;
   } else if (change.ownerAfter.empty()) {
     flag = change.state == STOCK_DONE ? change.flagAfter : change.flagBefore;
-  } else if (change.state == STOCK_DONE && stored == change.ownerBefore) {
+  } else if (change.state == STOCK_DONE && asBefore) {
     image = change.ownerAfter;
   } else if (change.state == STOCK_DONE) {
     flag = change.ownerAfter[change.flagAt];
@@ -379,29 +383,64 @@ int PutHolderBack(DbTable* lines, const std::string& image) {
   return back ? 0 : -1;
 }
 
+// The line's record held from before its mark to after its last write
+// (unless its caller holds it already): a line found marked as in a change
+// while its lock is free was left so by a workstation cut off.
+class LineLock {
+ public:
+  LineLock(DbTable* lines, long record) : lines(lines), taken(!d4lock_test(lines, record)) {
+    held = !taken || d4lock(lines, record) == 0;
+  }
+  ~LineLock() {
+    if (taken && held) d4unlock(lines);
+  }
+  LineLock(const LineLock&) = delete;
+  LineLock& operator=(const LineLock&) = delete;
+  bool Held() const { return held; }
+
+ private:
+  DbTable* lines;
+  bool taken;
+  bool held = false;
+};
+
 // The goods' new stock in the buffer of their locked record, written with
 // the line that holds it: the change in the journal from before the goods'
-// write to after the line's. A refused write puts the goods back as they
-// were (whether or not its write reached the disk), past the refusal told.
-// 1 written; 0 or -1 nothing of it stands (the goods put back after a
-// refused line, or their own write refused); STOCK_LEFT when the goods'
-// put-back was refused too: the journal keeps the change for its settling.
+// write to after the line's, the line marked as in the change between the
+// entry and the goods, and the lines' entry byte set meanwhile (unless the
+// step set it for all its lines). A refused write puts the line and the
+// goods back as they were (whether or not its write reached the disk),
+// past the refusal told. 1 written; 0 or -1 nothing of it stands (the goods
+// put back after a refused line, or their own write refused); STOCK_LEFT
+// when a put-back was refused too: the journal keeps the change for its
+// settling, and the entry byte stays for the finder of marked lines.
 int WriteWithHolder(StockJournal& journal, char step, const std::string& code, const std::string& before,
                     const std::string& goodsBefore, const StockHolder& holder) {
   DbTable* goods = Z5TOWA.table;
+  DbTable* lines = holder.lines;
   StockInFlight change;
   change.step = step;
   change.code = code;
   change.before = before;
   change.after = StockFieldText(Z5TOWA.table);
-  change.owner = StockOwnerName(holder.lines);
-  change.record = d4recno(holder.lines);
-  change.flagAt = static_cast<int>(d4field(holder.lines, holder.flag)->offset);
+  change.owner = StockOwnerName(lines);
+  change.record = d4recno(lines);
+  change.flagAt = static_cast<int>(d4field(lines, holder.flag)->offset);
   change.ownerAfter = HolderAfter(holder);
-  if (SettleHolderLine(journal, holder) != 0 ||
-      db_stored_image(holder.lines, change.record, &change.ownerBefore) != 0 || journal.Begin(change) != 0)
+  const LineLock lock(lines, change.record);
+  const bool ownEntry = !holder.step || holder.step->entryOf != lines;
+  if (!lock.Held() || SettleHolderLine(journal, holder) != 0 ||
+      db_stored_image(lines, change.record, &change.ownerBefore) != 0)
     return -1;
-  bool goodsWritten = WriteFound() == 0;
+  if (ownEntry && db_entry_begin(lines) == DB_ENTRY_REFUSED) return -1;
+  if (journal.Begin(change) != 0) {
+    if (ownEntry) db_entry_end(lines);
+    return -1;
+  }
+  std::string marked = change.ownerBefore;
+  marked[change.flagAt] = LINE_IN_CHANGE;
+  const bool markWritten = PutHolderBack(lines, marked) == 0;
+  const bool goodsWritten = markWritten && WriteFound() == 0;
   if (goodsWritten && WriteHolder(holder, change.ownerAfter) == 0) {
     // Left should the entry stay: the settling finds it done and the line as
     // it is to be. A give-back's entry waits, done, for its take.
@@ -409,17 +448,22 @@ int WriteWithHolder(StockJournal& journal, char step, const std::string& code, c
       journal.Done();
     else
       journal.End();
+    if (ownEntry) db_entry_end(lines);
     return 1;
   }
   DbTakeBack scope(goods->engine);
-  // The line's record may have reached the disk before its write was
-  // refused (its index's, or its flush): it goes back before the goods,
-  // which stay as written while it may stand as the change leaves it.
-  bool lineBack = !goodsWritten || PutHolderBack(holder.lines, change.ownerBefore) == 0;
+  // The line's record (its mark, or as the change leaves it) may have
+  // reached the disk before its write was refused: it goes back before the
+  // goods, which stay as written while it may stand as the change leaves it.
+  const bool lineBack = PutHolderBack(lines, change.ownerBefore) == 0;
   d4changed(goods, 0);
   std::memcpy(d4record(goods), goodsBefore.data(), goodsBefore.size());
-  if (!lineBack || WriteFound() != 0 || scope.Refused()) return STOCK_LEFT;
+  if (!lineBack || (markWritten && WriteFound() != 0) || scope.Refused()) {
+    db_entry_leave(lines);
+    return STOCK_LEFT;
+  }
   journal.End();
+  if (ownEntry) db_entry_end(lines);
   return goodsWritten ? 0 : -1;
 }
 
@@ -553,10 +597,16 @@ StockStep::StockStep(DbTable* lines, const char* flag, const std::vector<StockMo
   }
   if (changes.empty()) return;
   auto prepared = std::make_unique<StockJournal>(goods->file.name);
-  if (prepared->Opened() && prepared->Prepare(changes) == 0) journal = std::move(prepared);
+  if (!prepared->Opened() || prepared->Prepare(changes) != 0) return;
+  journal = std::move(prepared);
+  // Set once for the step's lines, each marked in turn; refused, each line sets it itself.
+  if (db_entry_begin(lines) >= 0) entryOf = lines;
 }
 
-StockStep::~StockStep() = default;
+StockStep::~StockStep() {
+  // Every line of the step is written by now (one left for the settling keeps the byte).
+  if (entryOf) db_entry_end(entryOf);
+}
 
 bool GaveBack(const char* code, int result, int written) {
   if (result != 0) return false;
@@ -634,6 +684,71 @@ int SettleGoodsOf(StockJournal& journal, const std::string& code, std::vector<St
   return result;
 }
 
+// The field in which a line of `lines` says what it holds: a warehouse
+// line's STP, any other's STA.
+const char* LineFlagName(DbTable* lines) { return d4field_number(lines, "STP") > 0 ? "STP" : "STA"; }
+
+// The operator and the error log learn of a line left marked as in a
+// change of its goods' stock whose entry the journal `journal` no longer
+// holds: what the change did cannot be known.
+void TellLineLeftMarked(const std::string& code, const std::string& journal, const std::string& owner, long record) {
+  std::string text = Utf8ToMazText("Sprawdź stan towaru ") + code + ":\n" + Utf8ToMazText("dziennik zmian stanu ") +
+                     journal + Utf8ToMazText(" utracił zmianę jego ilości,") + "\n" +
+                     Utf8ToMazText("nie dokończoną na stanowisku, którego praca została przerwana.") + "\n" +
+                     Utf8ToMazText("Pozycja nr ") + std::to_string(record) + Utf8ToMazText(" pliku ") + owner +
+                     Utf8ToMazText(" nie pobiera już towaru.");
+  db_report_mended(text.c_str());
+}
+
+// At most so many workstations' entry bytes are found dead at once.
+constexpr int MAX_DEAD_ENTRIES = 64;
+
+// The lines of `lines` that workstations cut off left marked as in a
+// change (found while a dead entry byte of theirs says one may be) whose
+// entry `journal` no longer holds: each told and left holding nothing,
+// under its lock. The dead bytes are cleared once all are. The count left
+// so, or -1 when one could not be read or written.
+int SettleLinesLeftMarked(StockJournal& journal, DbTable* lines) {
+  int dead[MAX_DEAD_ENTRIES];
+  const int count = db_entry_take_dead(lines, dead, MAX_DEAD_ENTRIES);
+  if (count == 0) return 0;
+  bool unreadable = false;
+  const std::vector<StockInFlight> entries = journal.Entries(&unreadable);
+  bool whole = !unreadable;
+  int left = 0;
+  const std::string owner = StockOwnerName(lines);
+  const size_t flagAt = d4field(lines, LineFlagName(lines))->offset;
+  DbField* code = d4field(lines, "KOT");
+  auto inJournal = [&](long record) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const StockInFlight& e) { return e.owner == owner && e.record == record; });
+  };
+  for (long record = 1; whole && record <= d4reccount(lines); record++) {
+    std::string stored;
+    if (db_stored_image(lines, record, &stored) != 0) {
+      whole = false;
+      break;
+    }
+    if (stored[flagAt] != LINE_IN_CHANGE || inJournal(record)) continue;
+    // A live change holds its line from before its mark: once held here, a
+    // mark still standing was left.
+    const LineLock lock(lines, record);
+    if (!lock.Held() || db_stored_image(lines, record, &stored) != 0) {
+      whole = false;
+      continue;
+    }
+    if (stored[flagAt] != LINE_IN_CHANGE) continue;
+    std::string goods(stored, code->offset, f4len(code));
+    goods.erase(goods.find_last_not_of(' ') + 1);
+    TellLineLeftMarked(goods, StockJournalName(Z5TOWA.table->file.name), owner, record);
+    stored[flagAt] = LINE_HOLDS_NOTHING;
+    if (db_put_back(lines, record, stored) != 0 || d4flush(lines) != 0) whole = false;
+    left++;
+  }
+  db_entry_release(lines, dead, count, whole ? 1 : 0);
+  return whole ? left : -1;
+}
+
 // The journal's refusal told with its cause under `heading` (UTF-8).
 void TellJournalRefusal(const char* heading, const StockRefusal& why) {
   auto box = [heading = Utf8ToMazText(heading), why] {
@@ -658,8 +773,11 @@ char SettledStoredFlag(DbTable* lines, const char* flag) {
 }
 
 int SettleStockLeftWith(DbTable* lines) {
-  // Nothing left with this table's lines: the goods are not opened for it.
-  if (!goodsHeld && !StockJournalHoldsAny(Z5TOWAName().c_str(), StockOwnerName(lines))) return 0;
+  // Nothing left with this table's lines, and no entry byte that says a
+  // line may be left marked: the goods are not opened for it.
+  if (!goodsHeld && !StockJournalHoldsAny(Z5TOWAName().c_str(), StockOwnerName(lines)) &&
+      !db_entry_standing(EnvToDiskPath(u4name_with_ext(lines->file.name, DB_MARKS_EXTENSION, 1).c_str()).c_str()))
+    return 0;
   return SettleStockOf(lines);
 }
 
@@ -693,6 +811,11 @@ int SettleStockOf(DbTable* lines, long record) {
     };
     // Damage that names no line is told here as well, before any flag is read.
     if (journal.Walk(left, StockJournal::Nameless::DISCARDED, wanted, give) != 0) result = -1;
+    if (result == 0) {
+      const int found = SettleLinesLeftMarked(journal, lines);
+      if (found < 0) result = -1;
+      moved = moved || found > 0;
+    }
     // Its own refusal (a file that cannot be opened, read or written); the engine tells its own.
     // The flags of the lines it holds changes of cannot be trusted until it can be.
     if (result != 0 && !journal.Refusal().why.empty())

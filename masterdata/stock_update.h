@@ -18,7 +18,10 @@ class StockStep;
 // both locked, the change kept in the goods' journal
 // (app/stock_journal.h) from before the one to after the other, so that a
 // workstation cut off between them leaves the change to be settled
-// exactly. `image`, when given, is the line's record as the change leaves
+// exactly. Between the journal's entry and the goods the line is marked as
+// in the change (LINE_IN_CHANGE) and the lines' entry byte
+// (db/change_mark.h) is set: a line left so whose entry the journal lost
+// is found and told, not trusted. `image`, when given, is the line's record as the change leaves
 // it (its flag set by the change), in place of the buffer, which then stays
 // as it is.
 // `change`, when given, is the line's change (LineStockChange) this move is
@@ -85,7 +88,7 @@ struct StockMove {
 // moves writes its own entry, as without a step: the goods' figure before
 // it is known only once the earlier line is written. Without held goods,
 // or when the journal refuses, the lines go on alone. The entries never
-// used go with the step.
+// used go with the step. The lines' entry byte is set once for the step.
 class StockStep {
  public:
   StockStep(DbTable* lines, const char* flag, const std::vector<StockMove>& moves);
@@ -94,6 +97,8 @@ class StockStep {
   StockStep& operator=(const StockStep&) = delete;
   // The journal holding the step's entries; null when the lines go on alone.
   std::unique_ptr<StockJournal> journal;
+  // The lines, whose entry byte the step set for all of them (else null).
+  DbTable* entryOf = nullptr;
 };
 
 // After aktualizuj_ilosc gave back what a line holds (its result and
@@ -111,9 +116,12 @@ bool GaveBack(const char* code, int result, int written);
 // `lines` (only with `record`, when given: the current line, which the
 // caller holds) is settled, and the line given the record that goes with
 // it, its flag saying what its goods hold. Without `record` the caller
-// holds no lock on single lines of the table. The current record is read
-// again. 0; -1 when one could not be settled: the flags are not to be
-// trusted then.
+// holds no lock on single lines of the table. A line that a workstation
+// cut off left marked as in a change whose entry the journal no longer
+// holds is told ("Sprawdź stan towaru ...", naming the goods and the line)
+// and left holding nothing: what the change did cannot be known. The
+// current record is read again. 0; -1 when one could not be settled: the
+// flags are not to be trusted then.
 int SettleStockOf(DbTable* lines, long record = 0);
 // The flag `flag` of the current line of `lines` as stored once the
 // changes of its stock left in the goods' journal are settled
@@ -123,7 +131,8 @@ int SettleStockOf(DbTable* lines, long record = 0);
 char SettledStoredFlag(DbTable* lines, const char* flag);
 // At a register's opening: what a workstation cut off left in flight with
 // the lines of `lines` settled as SettleStockOf settles it, the goods
-// opened only when the journal holds some. 0 or -1 as there.
+// opened only when the journal holds some or a line may be left marked.
+// 0 or -1 as there.
 int SettleStockLeftWith(DbTable* lines);
 
 // The generation of the working year's goods' stock journal

@@ -74,8 +74,9 @@ const std::string DELETE_FV1 = std::string(LOGO) + INTO_SALES + "mu" + WATCH_SIG
 // and for each line its goods' stock, the line's deletion and its index;
 // the marks of index changes cleared, the stock's mark set, or the goods'
 // journal entry freed once the line holds its flag, can be refused with no
-// harm. (The journal's own writes and the line's flag written with the
-// stock are the stock update's, refused in its own tests.)
+// harm. (The journal's own writes, the lines' entry byte, and the line's
+// mark and flag written with the stock are the stock update's, refused in
+// its own tests.)
 struct DeletionWrite {
   size_t at;
   const char* file;
@@ -85,9 +86,9 @@ const DeletionWrite DELETION_WRITES[] = {
     {1, "Z5SPRZ25.MRK", true},  {2, "Z5SPRZ25.DBF", true},  {3, "Z5SPRZ25.MRK", false}, {4, "Z5ROZL.MRK", true},
     {5, "Z5ROZL.MDX", true},    {16, "Z5ROZL.MDX", true},   {17, "Z5ROZL.DBF", true},   {18, "Z5ROZL.MRK", false},
     {19, "Z5ROZL.MRK", false},  {20, "Z5KASA.MRK", true},   {21, "Z5KASA.DBF", true},   {37, "Z5KASA.MDX", true},
-    {40, "Z5TOWA25.DBF", true}, {41, "Z5TOWA25.MRK", false}, {44, "Z5TOWA25.STK", false}, {46, "Z5SPRE25.DBF", true},
-    {47, "Z5SPRE25.MDX", true}, {53, "Z5SPRE25.MDX", true},  {54, "Z5TOWA25.DBF", true},  {57, "Z5SPRE25.DBF", true},
-    {58, "Z5SPRE25.MDX", true}, {69, "Z5SPRE25.MDX", true}};
+    {43, "Z5TOWA25.DBF", true}, {44, "Z5TOWA25.MRK", false}, {46, "Z5TOWA25.STK", false}, {48, "Z5SPRE25.DBF", true},
+    {49, "Z5SPRE25.MDX", true}, {55, "Z5SPRE25.MDX", true},  {57, "Z5TOWA25.DBF", true},  {60, "Z5SPRE25.DBF", true},
+    {61, "Z5SPRE25.MDX", true}, {72, "Z5SPRE25.MDX", true}};
 
 // The writes pinned above in runs, a case a run.
 class DeletionRefusalWritesTest : public DeletionRefusalRoadTest, public ::testing::WithParamInterface<WriteRun> {};

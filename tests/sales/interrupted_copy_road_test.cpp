@@ -59,17 +59,19 @@ const std::vector<const char*> COPY_WRITES = {
     "Z5ROZL.MRK", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX",
     "Z5ROZL.DBF", "Z5ROZL.DBF", "Z5ROZL.MRK", "Z5ROZL.MRK", "Z5ROZL.MRK",
     // both lines' stock changes in the goods' journal (one sync), the goods
-    // held; KAWA250's stock written, its line holding it, the journal's
-    // entry freed; KAWA500's; the goods let go
-    "Z5TOWA25.STK", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF",
-    "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
+    // held, the lines' entry byte set; KAWA250's line marked as in its
+    // change, its stock written, its line holding it, the journal's entry
+    // freed; KAWA500's; the entry byte cleared, the goods let go
+    "Z5TOWA25.STK", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
+    "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5TOWA25.DBF",
+    "Z5TOWA25.MRK",
     // FV/3's stamp, the mark's end
     "Z5SPRZ25.DBF", "Z5SPRZ25.MRK"};
 // A workstation killed from this write on leaves FV/3's header for the next
 // opening to find; from its stamp on FV/3 stands.
-constexpr size_t COPY_HEADER_KEPT = 20, COPY_STAMP = 75;
+constexpr size_t COPY_HEADER_KEPT = 20, COPY_STAMP = 79;
 // The stock writes of KAWA250 and KAWA500.
-constexpr size_t FIRST_LINE_STOCK = 66, SECOND_LINE_STOCK = 70;
+constexpr size_t FIRST_LINE_STOCK = 68, SECOND_LINE_STOCK = 73;
 
 // The batch copy's writes of FV/2's copy, FV/102, the 65th write of the run
 // on (FV/1's copy, FV/101, whole before it): its entry begun, its header
@@ -306,13 +308,14 @@ enum Refused : char {
 // five after it (the disk full there). The refusals before FV/3 is appended
 // make nothing; those of its appends take it back as begun; those of a mark
 // cleared, of the journal's entries written ahead (each line then writes
-// its own) or freed, of the work copies' index flush, or of the mark's end
-// let it stand; the others take it back, or, where the
-// take-back is refused as well, leave it marked, told.
+// its own) or freed, of the lines' entry byte cleared, of the work copies'
+// index flush, or of the mark's end let it stand; the others (the lines'
+// entry byte set, a line's mark before its goods among them) take it back,
+// or, where the take-back is refused as well, leave it marked, told.
 const std::string REFUSED_ALONE = std::string("n") + std::string(11, 'e') + std::string(8, 'i') + std::string(23, 'b') +
-                                  "wgWWwww" + std::string(10, 'g') + "www" + "wwqwqwqqwgwgw";
+                                  "wgWWwww" + std::string(10, 'g') + "www" + "wwgqqwqwqqqwwgwgw";
 const std::string REFUSED_SIX = std::string("n") + std::string(11, 'e') + std::string(8, 'i') + std::string(23, 'b') +
-                                "ggWWgg" + "llg" + std::string(8, 'l') + "w" + "qqLLLLqqqqgggl" + "W";
+                                "ggWWgg" + "llg" + std::string(8, 'l') + "w" + "LqLLlLLqqqqqqgggglW";
 
 // The copy's runs whose disk refuses from each write on, a case a run of
 // writes.

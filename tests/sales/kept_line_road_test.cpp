@@ -35,9 +35,10 @@ const std::string LEAVE = "{ESC}{ESC}{ESC}{ESC}";
 // with its stock.
 constexpr const char* REFUSED_LINE_WRITE = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:0:1'";
 // The write the browse makes of a changed line, after its give-back and
-// its take; of a deleted line, after its give-back.
-constexpr const char* REFUSED_CHANGE_WRITE = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:2:1'";
-constexpr const char* REFUSED_DELETION_WRITE = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:1:1'";
+// its take (each writes the line twice: its mark as in the change, then
+// the line as the change leaves it); of a deleted line, after its give-back.
+constexpr const char* REFUSED_CHANGE_WRITE = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:4:1'";
+constexpr const char* REFUSED_DELETION_WRITE = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:2:1'";
 // The stock update's box of a quantity not moved, and its question.
 const char* const NOT_MOVED[] = {"Nie zaktualizowano stanu ilościowego !", "Kod           - DONICA30"};
 constexpr const char* GO_ON = "Czy kontynuować operację ?";

@@ -368,6 +368,71 @@ TEST_F(StockInFlightTest, ALinesChangeKeepsOneEntryFromItsGiveBackToItsTake) {
   EXPECT_EQ(seen, "");
 }
 
+// A take of 3 (stock 10) stopped right after it marked its line as in the
+// change (its entry in the journal, its goods not written yet), while a
+// workstation cut off elsewhere left the lines' entry byte set: the
+// settling of another line, which finds that byte dead and reads the
+// lines, leaves the live change's line as it is and tells nothing; the
+// change, let go on, ends whole. Cut off there instead, its journal then
+// emptied, the line's mark is all that is left of the change: told,
+// naming the goods and the line, and the line holds nothing (the goods
+// were never written: the stock is exact).
+TEST_F(StockInFlightTest, ALineMarkedInALiveChangeIsLeftToItAndOneWhoseEntryIsGoneIsTold) {
+  ASSERT_TRUE(OpenLines());
+  AppendRecord(Z5SPRE.table, {{"KOT", "T1"}, {"NA1", "Towar"}, {"ILO", "1"}, {"ZRP", "1"}, {"STA", "N"}});
+  d4close_all(&env->engine);
+  const long writes = WritesOfTheChange('T');
+  long marked = 0;
+  for (long k = 1; k <= writes && marked == 0; k++) {
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    ASSERT_TRUE(KilledAtWrite(env, k, OpenLines, [] { Change('T'); }));
+    if (Stored() == std::string("10.0000 ") + LINE_IN_CHANGE) marked = k;
+  }
+  ASSERT_GT(marked, 0);
+  const std::string markedLine = std::string("10.0000 ") + LINE_IN_CHANGE;
+  ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+  ASSERT_TRUE(CutOffAfter(env, OpenLines, [] { db_entry_begin(Z5SPRE.table); }));
+  pid_t a = fork();
+  if (a == 0) {
+    d4close_all(&env->engine);
+    if (!OpenLines()) _exit(3);
+    KillAfterWrites(marked, SIGSTOP);
+    Change('T');
+    KillAfterWrites(0);
+    _exit(d4close_all(&env->engine) == 0 ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_TRUE(AwaitChildStop(a, &status, "A to mark its line"));
+  ASSERT_TRUE(OpenLines());
+  seen.clear();
+  EXPECT_EQ(SettleStockOf(Z5SPRE.table, LINE + 1), 0);
+  d4close_all(&env->engine);
+  EXPECT_EQ(seen, "");
+  EXPECT_EQ(Stored(), markedLine);
+  kill(a, SIGCONT);
+  ASSERT_TRUE(AwaitChildEnd(a, &status, "A to end its change"));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Stored(), "7.0000 T");
+
+  ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+  ASSERT_TRUE(KilledAtWrite(env, marked, OpenLines, [] { Change('T'); }));
+  ASSERT_EQ(Stored(), markedLine);
+  WriteFile(dir + "firma/Z5TOWA26.STK", "");
+  ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}"), 0);
+  ASSERT_TRUE(OpenLines());
+  seen.clear();
+  EXPECT_EQ(SettleStockOf(Z5SPRE.table, LINE + 1), 0);
+  for (const char* text : {"Sprawdź stan towaru T1:", "dziennik zmian stanu Z5TOWA26.STK utracił zmianę jego ilości,",
+                           "Pozycja nr 1 pliku Z5SPRE26.DBF nie pobiera już towaru."})
+    EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+  EXPECT_EQ(Stored(), "10.0000 N");
+  ASSERT_TRUE(OpenLines());
+  seen.clear();
+  EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+  EXPECT_EQ(seen, "") << "told once";
+  d4close_all(&env->engine);
+}
+
 // A line's change from 3 (stock 7) whose workstation, between its
 // give-back and its take, waits while another sells 2 of the same goods,
 // and is cut off there: its entry, settled done as the give-back ended, is
@@ -447,12 +512,13 @@ TEST_F(StockInFlightTest, ADamagedEntryOfACutGiveBackIsToldAndNeverGivenTwice) {
   ASSERT_EQ(change_locked(Z5TOWA.table, 1, [] { f4assign_double(d4field(Z5TOWA.table, "ILO"), 7); }), 0);
   d4close_all(&env->engine);
   const long writes = WritesOfTheChange('N');
-  // The kill that leaves the goods given back and the line still holding them.
+  // The kill that leaves the goods given back and the line still marked as
+  // in its change.
   long cut = 0;
   for (long k = 1; k <= writes && cut == 0; k++) {
     ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
     ASSERT_TRUE(KilledAtWrite(env, k, OpenLines, [] { Change('N'); }));
-    if (Stored() == "10.0000 T") cut = k;
+    if (Stored() == std::string("10.0000 ") + LINE_IN_CHANGE) cut = k;
   }
   ASSERT_GT(cut, 0);
   for (const Case& c : cases) {

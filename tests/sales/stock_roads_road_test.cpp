@@ -132,7 +132,8 @@ const Road ROADS[] = {
      .step = std::string(INTO_SALES) + "o" + Enters(6) + "{WATCH}{ESC}",
      .rest = "{ENTER}",
      .told = "Dokument FV/1 nie został zapisany:",
-     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
+     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
+                "Z5TOWA25.STK"}},
     // " Usuń " of FV/1: its header marked once its settlement is held, after
     // the goods are held and before the stock goes back.
     {.name = "Deletion",
@@ -142,8 +143,8 @@ const Road ROADS[] = {
      .told = "Dokument FV/1 nie został do końca usunięty:",
      .marked = 3,
      .beforeMark = FV1_WHOLE,
-     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
-                "Z5SPRE25.MRK", "Z5TOWA25.STK"}},
+     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK",
+                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
     // A new invoice's line KAWA250 x 3 saved in its form, then the invoice.
     {.name = "NewLine",
      .seed = Seed::GOODS,
@@ -151,29 +152,29 @@ const Road ROADS[] = {
              "Odbiorca Testowy{F4}KAWA250{ENTER}{ENTER}3" + Enters(6) + "{WATCH}{F2}t",
      .rest = "{ESC}{ESC}{ESC}{F2}t{ESC}",
      .told = "Dokument FV/1 nie został zapisany:",
-     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
+     .writes = {"Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
     // " Modyfikuj " > " Pozycje " of FV/1, its line changed to 5.
     {.name = "ChangedLine",
      .seed = Seed::FV1,
      .step = std::string(INTO_SALES) + "mp{ALT+M}{ENTER}{ENTER}5{WATCH}{F2}t",
      .rest = "",
      .then = DELETE_DOCUMENT,
-     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.STK",
-                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
-                "Z5TOWA25.STK"},
+     .writes = {"Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
+                "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.MRK", "Z5TOWA25.STK",
+                "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"},
      .lessTold = LINE_HOLDS_LESS,
      .holdingLess = FV1_OF_3_NOTHING,
-     .openedAt = {FV1_OF_3, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
-                  FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_5, FV1_OF_5, FV1_OF_5,
-                  FV1_OF_5}},
+     .openedAt = {FV1_OF_3, FV1_OF_3, FV1_OF_3, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
+                  FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
+                  FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_5, FV1_OF_5, FV1_OF_5, FV1_OF_5}},
     // " Modyfikuj " > " Pozycje " of FV/1, its line deleted.
     {.name = "DeletedLine",
      .seed = Seed::FV1,
      .step = std::string(INTO_SALES) + "mpu{WATCH}t",
      .rest = "",
      .then = DELETE_DOCUMENT,
-     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
-                "Z5SPRE25.MRK", "Z5TOWA25.STK"}},
+     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF",
+                "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
     // Ctrl+C of FV/1, its number and date offered: FV/2 takes its goods;
     // the stock report's pause, then FV/2's header saved.
     {.name = "Copy",
@@ -183,7 +184,8 @@ const Road ROADS[] = {
      .told = "Dokument FV/2 nie został zapisany:",
      .beforeMark = FV1_WHOLE,
      .fromMark = FV1_WHOLE,
-     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
+     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
+                "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
     // " Modyfikuj " > " Koryguj " of FV/1, its header given a reason, its
     // line corrected from 3 to 2 and saved, and the question of its side
     // before the correction answered yes: the correction returns one.
@@ -195,7 +197,7 @@ const Road ROADS[] = {
      .told = "Dokument FK/1 nie został zapisany:",
      .beforeMark = FV1_WHOLE,
      .fromMark = FV1_WHOLE,
-     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
+     .writes = {"Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
     // " Menu " > " Import " of FV/1, the year and the directory offered, T;
     // the imported document's deletion next.
     {.name = "SalesImport",
@@ -203,9 +205,9 @@ const Road ROADS[] = {
      .step = std::string(INTO_SALES) + "ei{ENTER}{ENTER}{WATCH}t",
      .rest = "{HOME}{HOME}",
      .then = DELETE_DOCUMENT,
-     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MDX",
+     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
                 "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
-                "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5TOWA25.STK"}},
+                "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
     // " Magazyn " > " Przyjęcie ", a new receipt from the sub-warehouse, its
     // line KAWA250 x 3 saved (the stock report's pause), then the receipt;
     // its deletion next.
@@ -215,7 +217,7 @@ const Road ROADS[] = {
      .rest = "",
      .next = INTO_RECEIPTS,
      .then = "ut{HOME}{HOME}",
-     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5TOWA25.STK"}},
+     .writes = {"Z5TOWA25.STK", "Z5MAPE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5TOWA25.STK"}},
     // " Dopisz " of a receipt, 1. ZWYKŁY, its position KAWA250 x 3 saved
     // (the stock report's pause), the positions left and the receipt saved
     // (the next receipt's menu left); its deletion next: " Modyfikuj " >
@@ -226,9 +228,9 @@ const Road ROADS[] = {
      .rest = "{ENTER}{ESC}{ESC}{ESC}{F2}{ESC}",
      .next = INTO_RETAIL,
      .then = "mupt{HOME}{HOME}",
-     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF",
-                "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
-                "Z5PARE25.DBF", "Z5TOWA25.STK"}},
+     .writes = {"Z5TOWA25.STK", "Z5PARE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK",
+                "Z5PARE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARA25.DBF", "Z5PARE25.MRK",
+                "Z5TOWA25.STK", "Z5PARE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK"}},
     // " Import " in the receipts' register from C:\WYMIANA\, started: the
     // central warehouse's issue becomes a receipt taking its stock; its
     // deletion next.
@@ -238,9 +240,9 @@ const Road ROADS[] = {
      .rest = "{ENTER}",
      .next = INTO_RECEIPTS,
      .then = "ut{HOME}{HOME}",
-     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5MAPE25.MDX",
+     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5MAPE25.DBF", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX",
                 "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX",
-                "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5TOWA25.STK"}},
+                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5TOWA25.STK"}},
     // " Modyfikuj " > " Pozycje " of the receipt PZ 1, its line changed to 5
     // (the stock report's pause); its deletion next.
     {.name = "ChangedWarehouseLine",
@@ -249,14 +251,14 @@ const Road ROADS[] = {
      .rest = "{ENTER}",
      .next = INTO_RECEIPTS,
      .then = "ut{HOME}{HOME}",
-     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5TOWA25.STK",
-                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF",
-                "Z5TOWA25.STK"},
+     .writes = {"Z5TOWA25.STK", "Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF",
+                "Z5TOWA25.STK", "Z5MAPE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.MRK", "Z5TOWA25.STK",
+                "Z5MAPE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5TOWA25.STK"},
      .lessTold = "Sprawdź pozycję nr 1 pliku Z5MAPE25.DBF:",
      .holdingLess = PZ1_OF_3_NOTHING,
-     .openedAt = {PZ1_OF_3, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
-                  PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_5, PZ1_OF_5, PZ1_OF_5,
-                  PZ1_OF_5}},
+     .openedAt = {PZ1_OF_3, PZ1_OF_3, PZ1_OF_3, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
+                  PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
+                  PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_5, PZ1_OF_5, PZ1_OF_5, PZ1_OF_5}},
     // " Modyfikuj " > " Pozycje " of the receipt PA/1, its position changed
     // to 5 (the stock report's pause); its deletion next.
     {.name = "ChangedPosition",
@@ -265,14 +267,14 @@ const Road ROADS[] = {
      .rest = "{ENTER}",
      .next = INTO_RETAIL,
      .then = "mupt{HOME}{HOME}",
-     .writes = {"Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5TOWA25.STK",
-                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF",
-                "Z5TOWA25.STK"},
+     .writes = {"Z5TOWA25.STK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF",
+                "Z5TOWA25.STK", "Z5PARE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.MRK", "Z5TOWA25.STK",
+                "Z5PARE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK"},
      .lessTold = "Sprawdź pozycję nr 1 pliku Z5PARE25.DBF:",
      .holdingLess = PA1_OF_3_NOTHING,
-     .openedAt = {PA1_OF_3, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
-                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_5, PA1_OF_5, PA1_OF_5,
-                  PA1_OF_5}},
+     .openedAt = {PA1_OF_3, PA1_OF_3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
+                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
+                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_5, PA1_OF_5, PA1_OF_5, PA1_OF_5}},
 };
 
 #ifdef ZELSAL_TEST_FAULTS
@@ -613,9 +615,10 @@ INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadCutTest, ::testing::ValuesIn(Every
 // How the goods' stock journal is damaged once A is cut off: its change's
 // entry cut inside its header or inside the line's images, scrambled
 // whole, the journal cut inside its own header's slot or at the boundary
-// of the change's slot (its header whole, the entry gone), emptied or
-// deleted, or every write of it refused as to a file that may not be
-// written (A's next run only).
+// of the change's slot (its header whole, the entry gone), emptied,
+// deleted, put back as it was before A's step (an older copy: its
+// generation and extent as now, A's entries never in it), or every write
+// of it refused as to a file that may not be written (A's next run only).
 enum class Damage {
   ENTRY_HEADER_CUT,
   IMAGES_CUT,
@@ -624,6 +627,7 @@ enum class Damage {
   CUT_AT_ENTRY,
   EMPTIED,
   DELETED,
+  OLDER_COPY,
   UNWRITABLE
 };
 // What B's sale tells of the damage: damage that names no line, met by
@@ -645,8 +649,9 @@ struct Damaged {
   bool firstJournal = false;
 };
 void PrintTo(const Damaged& d, std::ostream* out) { *out << d.name; }
-// FinalInvoice, Deletion and ChangedLine of ROADS.
-constexpr size_t FINAL_INVOICE = 0, DELETION = 1, CHANGED_LINE = 3;
+// The roads of ROADS the table damages.
+constexpr size_t FINAL_INVOICE = 0, DELETION = 1, CHANGED_LINE = 3, DELETED_LINE = 4, CHANGED_WAREHOUSE_LINE = 11,
+                 CHANGED_POSITION = 12;
 constexpr const char* CHECK = "Sprawdź stan towaru KAWA250";
 #ifdef ZELSAL_TEST_FAULTS
 constexpr const char* NOT_WRITABLE = "Brak uprawnień do zapisu: Z5TOWA25.STK";
@@ -670,6 +675,27 @@ const Damaged DAMAGED[] = {
     {"DeletionJournalDeleted", DELETION, Damage::DELETED, 0, CHECK},
     {"ChangedLineEntryHeaderCut", CHANGED_LINE, Damage::ENTRY_HEADER_CUT, 0, CHECK},
     {"ChangedLineImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, 0, LINE_HOLDS_LESS},
+    // An entry the journal no longer holds: the line A's step marked as in
+    // its change is told and left holding nothing, its goods as the step
+    // left them.
+    {"FinalInvoiceOlderCopy", FINAL_INVOICE, Damage::OLDER_COPY, 3, CHECK},
+    {"DeletionOlderCopy", DELETION, Damage::OLDER_COPY, 0, CHECK},
+    {"ChangedLineCutAtEntry", CHANGED_LINE, Damage::CUT_AT_ENTRY, 0, CHECK, ENTRIES_LOST},
+    {"ChangedLineJournalEmptied", CHANGED_LINE, Damage::EMPTIED, 0, CHECK},
+    {"ChangedLineJournalDeleted", CHANGED_LINE, Damage::DELETED, 0, CHECK},
+    {"ChangedLineOlderCopy", CHANGED_LINE, Damage::OLDER_COPY, 0, CHECK},
+    {"DeletedLineCutAtEntry", DELETED_LINE, Damage::CUT_AT_ENTRY, 0, CHECK, ENTRIES_LOST},
+    {"DeletedLineJournalEmptied", DELETED_LINE, Damage::EMPTIED, 0, CHECK},
+    {"DeletedLineJournalDeleted", DELETED_LINE, Damage::DELETED, 0, CHECK},
+    {"DeletedLineOlderCopy", DELETED_LINE, Damage::OLDER_COPY, 0, CHECK},
+    {"ChangedWarehouseLineCutAtEntry", CHANGED_WAREHOUSE_LINE, Damage::CUT_AT_ENTRY, 0, CHECK, ENTRIES_LOST},
+    {"ChangedWarehouseLineJournalEmptied", CHANGED_WAREHOUSE_LINE, Damage::EMPTIED, 0, CHECK},
+    {"ChangedWarehouseLineJournalDeleted", CHANGED_WAREHOUSE_LINE, Damage::DELETED, 0, CHECK},
+    {"ChangedWarehouseLineOlderCopy", CHANGED_WAREHOUSE_LINE, Damage::OLDER_COPY, 0, CHECK},
+    {"ChangedPositionCutAtEntry", CHANGED_POSITION, Damage::CUT_AT_ENTRY, 0, CHECK, ENTRIES_LOST},
+    {"ChangedPositionJournalEmptied", CHANGED_POSITION, Damage::EMPTIED, 0, CHECK},
+    {"ChangedPositionJournalDeleted", CHANGED_POSITION, Damage::DELETED, 0, CHECK},
+    {"ChangedPositionOlderCopy", CHANGED_POSITION, Damage::OLDER_COPY, 0, CHECK},
 #ifdef ZELSAL_TEST_FAULTS
     {"FinalInvoiceJournalUnwritable", FINAL_INVOICE, Damage::UNWRITABLE, 0, NOT_WRITABLE},
     {"DeletionJournalUnwritable", DELETION, Damage::UNWRITABLE, 0, NOT_WRITABLE},
@@ -699,12 +725,17 @@ class StockJournalDamageTest : public StockRoadStepTest,
   }
 
   // The journal damaged as `damage` says; its change's entry follows the
-  // journal's own header.
-  void DamageJournal(Damage damage) {
+  // journal's own header. An older copy is `before`, the journal as A's
+  // step found it.
+  void DamageJournal(Damage damage, const std::string& before) {
     constexpr size_t ENTRY = 8192;
     const std::string path = JournalPath();
     if (damage == Damage::DELETED) {
       ASSERT_EQ(std::remove(path.c_str()), 0);
+      return;
+    }
+    if (damage == Damage::OLDER_COPY) {
+      WriteFile(path, before);
       return;
     }
     if (damage == Damage::UNWRITABLE) {
@@ -725,6 +756,7 @@ class StockJournalDamageTest : public StockRoadStepTest,
       case Damage::CUT_AT_ENTRY: bytes.resize(ENTRY); break;
       case Damage::EMPTIED: bytes.clear(); break;
       case Damage::DELETED:
+      case Damage::OLDER_COPY:
       case Damage::UNWRITABLE: break;
     }
     WriteFile(path, bytes);
@@ -746,6 +778,7 @@ TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCanno
   if (goodsWrite == 0) return;
   if (!c.firstJournal) MakeJournal();
   if (HasFatalFailure()) return;
+  const std::string before = ReadFile(JournalPath());
   std::remove((home + "ER.Log").c_str());
   if (sells) {
     // A key for the box B is told the damage in.
@@ -753,7 +786,7 @@ TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCanno
     if (HasFatalFailure()) return;
   }
   ASSERT_TRUE(RunKilledAt(Keys(), goodsWrite));
-  DamageJournal(c.damage);
+  DamageJournal(c.damage, before);
   if (HasFatalFailure()) return;
   if (sells) {
     MendWhatALeft();
@@ -871,7 +904,6 @@ struct LostFree {
   const char* documents;   // A's documents once the register is opened again
 };
 void PrintTo(const LostFree& l, std::ostream* out) { *out << l.name; }
-constexpr size_t CHANGED_WAREHOUSE_LINE = 11, CHANGED_POSITION = 12;
 const LostFree LOST_FREES[] = {{"ChangedLine", CHANGED_LINE, FV1_OF_5},
                                {"ChangedWarehouseLine", CHANGED_WAREHOUSE_LINE, PZ1_OF_5},
                                {"ChangedPosition", CHANGED_POSITION, PA1_OF_5}};
@@ -997,7 +1029,7 @@ struct Answered {
   bool lessTold = false;
 };
 void PrintTo(const Answered& a, std::ostream* out) { *out << a.name; }
-constexpr size_t DELETED_LINE = 4, COPY = 5;
+constexpr size_t COPY = 5;
 constexpr const char* GO_ON = "t";
 constexpr const char* NO = "{ESC}";
 constexpr const char* FV1_HOLDS = "[FV/1: 3.0000 T]";
@@ -1049,12 +1081,16 @@ class StockRefusalAnswerTest : public StockRoadStepTest, public ::testing::WithP
  protected:
   size_t RoadIndex() const override { return GetParam().road; }
 
-  // The step's first write of `file` after its first of the journal (from 1).
-  static size_t FirstAfterJournal(const std::vector<Write>& step, const std::string& file) {
-    bool journal = false;
+  // The step's first write of `file` after its first of the journal (from
+  // 1), and after the first of `after` there when given (the line's write
+  // that follows its goods', not its mark before them).
+  static size_t FirstAfterJournal(const std::vector<Write>& step, const std::string& file,
+                                  const std::string& after = "") {
+    bool journal = false, past = after.empty();
     for (size_t k = 0; k < step.size(); k++) {
+      if (journal && past && step[k].file == file) return k + 1;
       journal = journal || step[k].file == stock_roads::JOURNAL;
-      if (journal && step[k].file == file) return k + 1;
+      past = past || (journal && step[k].file == after);
     }
     return 0;
   }
@@ -1101,7 +1137,8 @@ TEST_P(StockRefusalAnswerTest, AnAnswerToARefusedStepNeverCountsWhatWasNotMovedA
     case Refused::GOODS_WRITE:
     case Refused::LINE_WRITE: {
       const bool goods = c.refused == Refused::GOODS_WRITE;
-      const size_t k = FirstAfterJournal(step, std::string(goods ? stock_roads::GOODS_FILES : "Z5SPRE25.") + "DBF");
+      const std::string goodsTable = std::string(stock_roads::GOODS_FILES) + "DBF";
+      const size_t k = goods ? FirstAfterJournal(step, goodsTable) : FirstAfterJournal(step, "Z5SPRE25.DBF", goodsTable);
       ASSERT_GT(k, 0u);
       environment = FullFrom(step[k - 1], goods ? 1 : 4);
       break;
