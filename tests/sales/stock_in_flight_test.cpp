@@ -160,6 +160,19 @@ class StockInFlightTest : public SalesScreenTest {
     d4close_all(&env->engine);
     return writes;
   }
+
+  // The write of the change (`holds`) cut off after which its line stands
+  // marked as in the change, its goods at `stock`; 0 when none leaves it so.
+  long WriteLeavingTheLineMarked(char holds, const std::string& stock) {
+    const long writes = WritesOfTheChange(holds);
+    for (long k = 1; k <= writes; k++) {
+      EXPECT_TRUE(PutFirmBack(env, dir, OpenLines));
+      EXPECT_TRUE(KilledAtWrite(env, k, OpenLines, [holds] { Change(holds); }));
+      if (Stored() == stock + " " + LINE_IN_CHANGE) return k;
+    }
+    return 0;
+  }
+
 };
 
 // The change, and B's sale after its cut.
@@ -381,13 +394,7 @@ TEST_F(StockInFlightTest, ALineMarkedInALiveChangeIsLeftToItAndOneWhoseEntryIsGo
   ASSERT_TRUE(OpenLines());
   AppendRecord(Z5SPRE.table, {{"KOT", "T1"}, {"NA1", "Towar"}, {"ILO", "1"}, {"ZRP", "1"}, {"STA", "N"}});
   d4close_all(&env->engine);
-  const long writes = WritesOfTheChange('T');
-  long marked = 0;
-  for (long k = 1; k <= writes && marked == 0; k++) {
-    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
-    ASSERT_TRUE(KilledAtWrite(env, k, OpenLines, [] { Change('T'); }));
-    if (Stored() == std::string("10.0000 ") + LINE_IN_CHANGE) marked = k;
-  }
+  const long marked = WriteLeavingTheLineMarked('T', "10.0000");
   ASSERT_GT(marked, 0);
   const std::string markedLine = std::string("10.0000 ") + LINE_IN_CHANGE;
   ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
@@ -511,15 +518,9 @@ TEST_F(StockInFlightTest, ADamagedEntryOfACutGiveBackIsToldAndNeverGivenTwice) {
   ASSERT_EQ(OpenZ5TOWA(0), 0);
   ASSERT_EQ(change_locked(Z5TOWA.table, 1, [] { f4assign_double(d4field(Z5TOWA.table, "ILO"), 7); }), 0);
   d4close_all(&env->engine);
-  const long writes = WritesOfTheChange('N');
   // The kill that leaves the goods given back and the line still marked as
   // in its change.
-  long cut = 0;
-  for (long k = 1; k <= writes && cut == 0; k++) {
-    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
-    ASSERT_TRUE(KilledAtWrite(env, k, OpenLines, [] { Change('N'); }));
-    if (Stored() == std::string("10.0000 ") + LINE_IN_CHANGE) cut = k;
-  }
+  const long cut = WriteLeavingTheLineMarked('N', "10.0000");
   ASSERT_GT(cut, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
