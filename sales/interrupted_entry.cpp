@@ -173,8 +173,10 @@ bool ClearNoticesDue(const std::vector<long>& headers) {
 // stock journal no longer holds what its work may have left in flight (it
 // was made again, emptied or damaged since the work began, its generation
 // another), so no line's flag can be proved, and nothing is given back
-// that may be in stock already.
-void LeaveLinesHoldingNothing(const std::string& journal) {
+// that may be in stock already. False when a line could not be read or
+// written: the work is not to end then (its lines would be given back by
+// their flags), and a later opening tries again.
+bool LeaveLinesHoldingNothing(const std::string& journal) {
   DbTable* lines = Z5SPRE.table;
   const long rec = f4long(H("REC"));
   std::vector<long> held;
@@ -186,14 +188,17 @@ void LeaveLinesHoldingNothing(const std::string& journal) {
     if (!code.empty() && (", " + codes + ",").find(", " + code + ",") == std::string::npos)
       codes += (codes.empty() ? "" : ", ") + code;
   }
+  if (found < 0) return false;
   for (long record : held)
-    change_locked(lines, record, [lines] { f4assign_char(d4field(lines, "STA"), LINE_HOLDS_NOTHING); });
-  if (codes.empty()) return;
+    if (change_locked(lines, record, [lines] { f4assign_char(d4field(lines, "STA"), LINE_HOLDS_NOTHING); }) != 0)
+      return false;
+  if (codes.empty()) return true;
   std::string text = Utf8ToMazText("Sprawdź stan towaru ") + codes + ":\n" + Utf8ToMazText("dziennik zmian stanu ") +
                      journal + Utf8ToMazText(" został utracony lub uszkodzony") + "\n" +
                      Utf8ToMazText("od rozpoczęcia pracy nad dokumentem ") + HeaderNumber() + ".\n" +
                      Utf8ToMazText("Jego pozycje nie pobierają już towaru.");
   ShowAfterLocks([text] { db_report_mended(text.c_str()); });
+  return true;
 }
 
 // Ends the work of the current header's mark, `work`; a payment's says
@@ -206,7 +211,7 @@ void EndMarkedWork(HeaderWork work, bool* takenBack) {
     std::string kept = HeaderMarkDetail().substr(0, GENERATION_LENGTH);
     kept.erase(kept.find_last_not_of(' ') + 1);
     std::string journal;
-    if (!kept.empty() && kept != GoodsJournalGeneration(&journal)) LeaveLinesHoldingNothing(journal);
+    if (!kept.empty() && kept != GoodsJournalGeneration(&journal) && !LeaveLinesHoldingNothing(journal)) return;
   }
   switch (work) {
     case HeaderWork::ENTRY: anuluj_nowy_dokument(); break;

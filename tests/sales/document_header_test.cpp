@@ -28,6 +28,7 @@
 #include "sales/document_lines.h"
 #include "sales/line_code.h"
 #include "masterdata/address_clipboard.h"
+#include "masterdata/stock_update.h"
 #include "sales/document_totals.h"
 #include "sales/header_form.h"
 #include "sales/interrupted_entry.h"
@@ -44,6 +45,7 @@
 #include "ui/window4.h"
 #include "tests/sales/sales_fixture.h"
 #include "tests/sales/write_kill.h"
+#include "tests/support/held_elsewhere.h"
 
 namespace {
 
@@ -570,6 +572,75 @@ TEST_F(DocumentHeaderTest, AChangeWithinANewDocumentsEntryLeavesItToTheNextOpeni
   ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
   EXPECT_TRUE(d4deleted(Z5SPRE.table));
   EXPECT_NE(seen.find("praca stanowiska, na którym go wprowadzano, została przerwana."), std::string::npos) << seen;
+}
+
+// A new document cut off with its line saying it holds 3 of T1, and the
+// goods' journal emptied since (its generation gone): the opening that
+// takes the document back leaves the line holding nothing, told, and gives
+// nothing back. When that line cannot be written (another workstation
+// holds it, and the wait is given up), nothing is taken back and nothing
+// told: the document keeps its mark, and the next opening ends it whole.
+// T1's stock is never moved by a flag that could not be proved.
+TEST_F(DocumentHeaderTest, ALineThatCannotBeLeftHoldingNothingLeavesTheWorkToTheNextOpening) {
+  env->settlementYear = 2023;   // no delivery menu
+  salesOptions.autoNumbering = 'T';   // no number asked
+  salesOptions.standardNumbering = 'T';
+  ASSERT_EQ(OpenZ5TOWA(0), 0);
+  AppendRecord(Z5TOWA.table, {{"KOD", "T1"}, {"NA1", "Towar"}, {"ILO", "10"}});
+  OpenRegister();
+  context.kind = 1;
+  EXPECT_TRUE(CutOffAfter(
+      env, [] { return OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && OpenZ5SPRE(0, 0, SALES_MAIN) == 0; },
+      [] {
+        if (przygotuj_nowy_dokument() != 0) _exit(5);
+        std::string rec = std::to_string(f4long(d4field(Z5SPRZ.table, "REC")));
+        if (AppendFields(Z5SPRE.table, {{"REK", rec.c_str()}, {"KOT", "T1"}, {"NA1", "Towar"}, {"ILO", "3"},
+                                        {"ZRP", "1"}, {"STA", "T"}}) != nullptr)
+          _exit(6);
+      }));
+  std::string journal;
+  ASSERT_NE(GoodsJournalGeneration(&journal), "");
+  WriteFile(dir + "firma/" + journal, "");
+  auto stock = [this] {
+    d4close_all(&env->engine);
+    EXPECT_EQ(OpenZ5TOWA(0), 0);
+    EXPECT_EQ(d4go(Z5TOWA.table, 1), 0);
+    std::string figure = FieldText(Z5TOWA.table, "ILO");
+    d4close_all(&env->engine);
+    return figure.erase(0, figure.find_first_not_of(' '));
+  };
+  {
+    // Another workstation holds the line; the wait for it is given up.
+    d4close_all(&env->engine);
+    HeldElsewhere line(env, [] { return OpenZ5SPRE(0, 0, SALES_MAIN) == 0 && d4lock(Z5SPRE.table, 1) == 0; });
+    ASSERT_TRUE(line.Held());
+    OpenRegister();
+    HeadlessSetScript("{ESC}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
+    seen.clear();
+    RemoveInterruptedEntries();
+    env->engine.error_code = 0;
+  }
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  EXPECT_FALSE(d4deleted(Z5SPRZ.table));
+  ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
+  EXPECT_FALSE(d4deleted(Z5SPRE.table));
+  EXPECT_EQ(FieldText(Z5SPRE.table, "STA"), "T");
+  EXPECT_EQ(seen.find("Sprawdź stan towaru"), std::string::npos) << seen;
+  EXPECT_EQ(stock(), "10.0000");
+
+  OpenRegister();
+  HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
+  seen.clear();
+  RemoveInterruptedEntries();
+  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+  EXPECT_TRUE(d4deleted(Z5SPRZ.table));
+  ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
+  EXPECT_TRUE(d4deleted(Z5SPRE.table));
+  EXPECT_EQ(FieldText(Z5SPRE.table, "STA"), "N");
+  for (const char* text : {"Sprawdź stan towaru T1:", "Jego pozycje nie pobierają już towaru.",
+                           "praca stanowiska, na którym go wprowadzano, została przerwana."})
+    EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+  EXPECT_EQ(stock(), "10.0000");
 }
 
 #ifdef ZELSAL_TEST_FAULTS
