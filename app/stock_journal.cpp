@@ -154,6 +154,7 @@ std::string GenerationOf(PlatFile file) {
 
 // What the journal's header says and how far its file reaches.
 struct Head {
+  uint64_t length = 0;      // the file's length in bytes
   std::string generation;   // "" when it has none
   int extent = 0;           // the slots ever written: the file's reach where the header keeps none
   int reach = 0;            // the slots the file reaches into
@@ -172,6 +173,7 @@ bool ReadHead(PlatFile file, Head* head) {
       PlatFileRead(file, EntryAt(HEADER_SLOT), bytes, sizeof bytes, &got) != PLAT_OK)
     return false;
   *head = {};
+  head->length = length;
   head->reach = static_cast<int>((length + ENTRY_SIZE - 1) / ENTRY_SIZE);
   head->extent = head->reach;
   if (length == 0) return true;
@@ -326,18 +328,17 @@ bool StockJournalHoldsAny(const char* goodsFile, const std::string& owner) {
   PlatResult opened = PlatFileOpen(EnvToDiskPath(path.c_str()).c_str(), PLAT_READ, PLAT_OPEN_EXISTING, &file);
   if (opened == PLAT_NOT_FOUND) return false;
   if (opened != PLAT_OK) return true;
-  uint64_t length = 0;
   std::vector<char> bytes;
   size_t got = 0;
   Head head;
-  bool read = ReadHead(file, &head) && PlatFileLength(file, &length) == PLAT_OK;
+  bool read = ReadHead(file, &head);
   // Entries lost are damage, told when the journal is read.
   if (read && head.lost) {
     PlatFileClose(file);
     return true;
   }
-  if (read && length > EntryAt(FIRST_SLOT)) {
-    bytes.resize(static_cast<size_t>(length));
+  if (read && head.length > EntryAt(FIRST_SLOT)) {
+    bytes.resize(static_cast<size_t>(head.length));
     read = PlatFileRead(file, 0, bytes.data(), bytes.size(), &got) == PLAT_OK;
   }
   PlatFileClose(file);
@@ -595,27 +596,24 @@ std::vector<StockInFlight> StockJournal::Entries(bool* unreadable) { return Read
 std::vector<StockInFlight> StockJournal::Read(bool* unreadable, bool othersOnly) {
   std::vector<StockInFlight> entries;
   *unreadable = false;
-  uint64_t length = 0;
   if (file == PLAT_NO_FILE) {
     *unreadable = true;
     return entries;
   }
   Head head;
-  if (!ReadHead(file, &head)) {
+  const bool headRead = ReadHead(file, &head);
+  // Entries lost: told, and a new generation given (no entry is written),
+  // which may lengthen the file: its head is read again.
+  if (headRead && head.lost && WriteSynced({}) != 0) {
+    *unreadable = true;
+    return entries;
+  }
+  if (!headRead || (head.lost && !ReadHead(file, &head))) {
     *unreadable = true;
     Refused();
     return entries;
   }
-  // Entries lost: told, and a new generation given (no entry is written).
-  if (head.lost && WriteSynced({}) != 0) {
-    *unreadable = true;
-    return entries;
-  }
-  if (PlatFileLength(file, &length) != PLAT_OK) {
-    *unreadable = true;
-    Refused();
-    return entries;
-  }
+  const uint64_t length = head.length;
   std::vector<char> bytes(static_cast<size_t>(length));
   size_t got = 0;
   if (length > 0 && PlatFileRead(file, 0, bytes.data(), bytes.size(), &got) != PLAT_OK) {

@@ -373,14 +373,27 @@ void db_entry_release(DbTable* table, const int* slots, int count, int done) {
   }
 }
 
+namespace {
+
+// Whether the side file open as `file` has an entry byte set; true when it
+// cannot be read.
+bool entry_byte_set(PlatFile file) {
+  unsigned char bytes[MAX_SLOTS];
+  size_t got = 0;
+  if (PlatFileRead(file, entry_offset(0), bytes, MAX_SLOTS, &got) != PLAT_OK) return true;
+  return std::any_of(bytes, bytes + got, [](unsigned char byte) { return byte != MARK_CLEAR; });
+}
+
+}  // namespace
+
 bool db_entry_standing(const char* marks_path) {
   PlatFile file = PLAT_NO_FILE;
   PlatResult opened = PlatFileOpen(marks_path, PLAT_READ, PLAT_OPEN_EXISTING, &file);
   if (opened == PLAT_NOT_FOUND) return false;
   if (opened != PLAT_OK) return true;
-  unsigned char bytes[MAX_SLOTS];
-  size_t got = 0;
-  bool read = PlatFileRead(file, entry_offset(0), bytes, MAX_SLOTS, &got) == PLAT_OK;
+  const bool set = entry_byte_set(file);
   PlatFileClose(file);
-  return !read || std::any_of(bytes, bytes + got, [](unsigned char byte) { return byte != MARK_CLEAR; });
+  return set;
 }
+
+bool db_entry_standing_of(DbTable* table) { return open_marks(table) && entry_byte_set(table->mark_file); }

@@ -119,3 +119,6 @@ void db_entry_release(DbTable* table, const int* slots, int count, int done);
 // died in it, which a record of its table names. False when there is no
 // such file; true when it cannot be read.
 bool db_entry_standing(const char* marks_path);
+// The same of an open table's side file (opened for it when it is not yet);
+// false when the table keeps none.
+bool db_entry_standing_of(DbTable* table);

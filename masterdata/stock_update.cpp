@@ -13,7 +13,6 @@
 #include "db/change_mark.h"
 #include "db/db_errors.h"
 #include "db/db_lock.h"
-#include "db/db_names.h"
 #include "db/dbf_definition.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
@@ -776,7 +775,7 @@ int SettleStockLeftWith(DbTable* lines) {
   // Nothing left with this table's lines, and no entry byte that says a
   // line may be left marked: the goods are not opened for it.
   if (!goodsHeld && !StockJournalHoldsAny(Z5TOWAName().c_str(), StockOwnerName(lines)) &&
-      !db_entry_standing(EnvToDiskPath(u4name_with_ext(lines->file.name, DB_MARKS_EXTENSION, 1).c_str()).c_str()))
+      !db_entry_standing_of(lines))
     return 0;
   return SettleStockOf(lines);
 }

@@ -160,25 +160,33 @@ TEST_F(EntryMarkTest, AnEntryLeftWhereTheWordWasRefusedKeepsItsByteSet) {
 TEST_F(EntryMarkTest, AnEntryStandsFromItsBeginUntilItsFinderDealtWithIt) {
   const std::string marks = Path("ENTRY.MRK");
   EXPECT_FALSE(db_entry_standing(marks.c_str())) << "no side file yet";
+  // A third handle reads the same through its own side file.
+  DbTable* reader = d4open(engine, "ENTRY");
+  ASSERT_NE(reader, nullptr);
+  auto standing = [&](bool expected, const char* what) {
+    EXPECT_EQ(db_entry_standing(marks.c_str()), expected) << what;
+    EXPECT_EQ(db_entry_standing_of(reader), expected) << what << ", read by an open table";
+  };
   DbTable* owner = d4open(engine, "ENTRY");
   ASSERT_NE(owner, nullptr);
   ASSERT_EQ(db_mark_change(owner), 0);
-  EXPECT_FALSE(db_entry_standing(marks.c_str())) << "a change under way";
-  ASSERT_EQ(db_entry_begin(owner), 0);
-  EXPECT_TRUE(db_entry_standing(marks.c_str())) << "its owner's entry under way";
+  standing(false, "a change under way");
+  ASSERT_EQ(db_entry_begin(owner), 1);
+  standing(true, "its owner's entry under way");
   db_entry_end(owner);
-  EXPECT_FALSE(db_entry_standing(marks.c_str())) << "ended";
-  ASSERT_EQ(db_entry_begin(owner), 0);
+  standing(false, "ended");
+  ASSERT_EQ(db_entry_begin(owner), 1);
   ASSERT_EQ(d4close(owner), 0);
-  EXPECT_TRUE(db_entry_standing(marks.c_str())) << "its owner gone inside it";
+  standing(true, "its owner gone inside it");
   DbTable* finder = d4open(engine, "ENTRY");
   ASSERT_NE(finder, nullptr);
   int dead[2];
   ASSERT_EQ(db_entry_take_dead(finder, dead, 2), 1);
-  EXPECT_TRUE(db_entry_standing(marks.c_str())) << "taken, not yet dealt with";
+  standing(true, "taken, not yet dealt with");
   db_entry_release(finder, dead, 1, 1);
-  EXPECT_FALSE(db_entry_standing(marks.c_str())) << "dealt with";
+  standing(false, "dealt with");
   ASSERT_EQ(d4close(finder), 0);
+  ASSERT_EQ(d4close(reader), 0);
 }
 
 }  // namespace
