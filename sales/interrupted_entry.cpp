@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/stock_journal.h"
@@ -43,12 +44,17 @@ constexpr int SLOT_DIGITS = 4;
 constexpr int DETAIL_AT = 1 + SLOT_DIGITS;
 static_assert(DETAIL_AT + MARK_DETAIL_LENGTH <= STAMP_LEN);
 // The stock journal's generation takes the detail's first characters, the
-// work's identity the rest. A slot is taken again once its workstation's
-// work is ended, so only the identity tells one piece of work in it from
-// another; a mark written before marks had one is blank there.
+// work's identity the next, and its last says that the work marks each
+// line as in its change before the line's goods move. A slot is taken
+// again once its workstation's work is ended, so only the identity tells
+// one piece of work in it from another; a mark written before marks had
+// one is blank there. A mark written before lines were marked holds a hex
+// digit or a blank where the sign stands.
 constexpr int GENERATION_LENGTH = 16;
 constexpr int IDENTITY_AT = DETAIL_AT + GENERATION_LENGTH;
-constexpr int IDENTITY_LENGTH = MARK_DETAIL_LENGTH - GENERATION_LENGTH;
+constexpr int IDENTITY_LENGTH = MARK_DETAIL_LENGTH - GENERATION_LENGTH - 1;
+constexpr int LINES_MARKED_AT = IDENTITY_AT + IDENTITY_LENGTH;
+constexpr char LINES_MARKED = '+';
 constexpr int MAX_DEAD = 64;
 // What a deleted header's deletion mark keeps when the opening that finished
 // the deletion has not told it yet.
@@ -123,6 +129,7 @@ std::string MarkBytes(HeaderWork work, int length) {
   // A payment writes its own figures over both (its note keeps the identity).
   std::memcpy(text + DETAIL_AT, underWayGeneration.data(), std::min<size_t>(underWayGeneration.size(), GENERATION_LENGTH));
   std::memcpy(text + IDENTITY_AT, underWayIdentity.data(), std::min<size_t>(underWayIdentity.size(), IDENTITY_LENGTH));
+  text[LINES_MARKED_AT] = LINES_MARKED;
   int n = std::min(length, STAMP_LEN);
   conver_pass(text, n, 1);
   return std::string(text, n);
@@ -168,35 +175,72 @@ bool ClearNoticesDue(const std::vector<long>& headers) {
   return cleared;
 }
 
-// The current header's lines that say they hold stock left holding none,
-// and the operator told to check the goods of all its lines: the goods'
-// stock journal no longer holds what its work may have left in flight (it
-// was made again, emptied or damaged since the work began, its generation
-// another), so no line's flag can be proved, and nothing is given back
-// that may be in stock already. False when a line could not be read or
-// written: the work is not to end then (its lines would be given back by
-// their flags), and a later opening tries again.
-bool LeaveLinesHoldingNothing(const std::string& journal) {
+// Whether the current header's mark was written by work that marks each
+// line as in its change before the line's goods move.
+bool MarksItsLines() {
+  char text[STAMP_LEN];
+  return ReadMark(H("INF"), text) > LINES_MARKED_AT && text[LINES_MARKED_AT] == LINES_MARKED;
+}
+
+// The current header's lines in doubt left holding nothing, each under its
+// lock, and the operator told which, naming their goods: the goods' stock
+// journal no longer holds what the work may have left in flight (it was
+// made again, emptied, damaged or put back from another copy since the
+// work began, its generation another), so no entry it lost can prove what
+// the work did to a line. A line the work marked as in its change that no
+// entry settled since is in doubt; one it never marked, or wrote once its
+// goods moved, stands as stored, its flag exact. A mark of work that did
+// not mark its lines (`linesMarked` false: written before lines were
+// marked) cannot tell a line whose goods moved from one never touched:
+// every line that says it holds stock is in doubt then, and the goods of
+// all its lines are named. False when a line could not be read or written:
+// the work is not to end then (its lines would be given back by their
+// flags), and a later opening tries again.
+bool LeaveLinesInDoubtHoldingNothing(const std::string& journal, bool linesMarked) {
   DbTable* lines = Z5SPRE.table;
+  DbField* flag = d4field(lines, "STA");
+  const auto inDoubt = [flag, linesMarked] {
+    const char held = f4char(flag);
+    return held == LINE_IN_CHANGE || (!linesMarked && held == LINE_HOLDS);
+  };
   const long rec = f4long(H("REC"));
-  std::vector<long> held;
+  std::vector<std::pair<long, std::string>> doubted;   // each line in doubt, and its goods
   std::string codes;
-  int found = SeekSalesLinesByRek(rec);
-  for (; found == 0 && !d4eof(lines) && f4long(d4field(lines, "REK")) == rec; found = d4skip(lines, 1)) {
-    if (f4char(d4field(lines, "STA")) == LINE_HOLDS) held.push_back(d4recno(lines));
-    std::string code = FldQStr(d4field(lines, "KOT"), QS_RTRIM);
+  const auto name = [&codes](const std::string& code) {
     if (!code.empty() && (", " + codes + ",").find(", " + code + ",") == std::string::npos)
       codes += (codes.empty() ? "" : ", ") + code;
+  };
+  int found = SeekSalesLinesByRek(rec);
+  for (; found == 0 && !d4eof(lines) && f4long(d4field(lines, "REK")) == rec; found = d4skip(lines, 1)) {
+    std::string code = FldQStr(d4field(lines, "KOT"), QS_RTRIM);
+    if (inDoubt()) doubted.emplace_back(d4recno(lines), code);
+    if (!linesMarked) name(code);
   }
   if (found < 0) return false;
-  for (long record : held)
-    if (change_locked(lines, record, [lines] { f4assign_char(d4field(lines, "STA"), LINE_HOLDS_NOTHING); }) != 0)
+  std::string numbers;
+  int left = 0;
+  for (const auto& [record, code] : doubted) {
+    // Read again under its lock: only what is still in doubt is left so.
+    bool doubt = false;
+    if (change_locked(lines, record, [&] {
+          doubt = inDoubt();
+          if (doubt) f4assign_char(flag, LINE_HOLDS_NOTHING);
+        }) != 0)
       return false;
-  if (codes.empty()) return true;
+    if (!doubt || !linesMarked) continue;
+    name(code);
+    numbers += (left++ == 0 ? "" : ", ") + std::to_string(record);
+  }
+  if (linesMarked ? left == 0 : codes.empty()) return true;
+  const std::string which =
+      !linesMarked ? Utf8ToMazText("Jego pozycje nie pobierają już towaru.")
+      : left == 1  ? Utf8ToMazText("Pozycja nr ") + numbers + Utf8ToMazText(" pliku ") + StockOwnerName(lines) +
+                        Utf8ToMazText(" nie pobiera już towaru.")
+                   : Utf8ToMazText("Pozycje nr ") + numbers + Utf8ToMazText(" pliku ") + StockOwnerName(lines) +
+                        Utf8ToMazText(" nie pobierają już towaru.");
   std::string text = Utf8ToMazText("Sprawdź stan towaru ") + codes + ":\n" + Utf8ToMazText("dziennik zmian stanu ") +
                      journal + Utf8ToMazText(" został utracony lub uszkodzony") + "\n" +
-                     Utf8ToMazText("od rozpoczęcia pracy nad dokumentem ") + HeaderNumber() + ".\n" +
-                     Utf8ToMazText("Jego pozycje nie pobierają już towaru.");
+                     Utf8ToMazText("od rozpoczęcia pracy nad dokumentem ") + HeaderNumber() + ".\n" + which;
   ShowAfterLocks([text] { db_report_mended(text.c_str()); });
   return true;
 }
@@ -207,11 +251,17 @@ void EndMarkedWork(HeaderWork work, bool* takenBack) {
   if (work != HeaderWork::PAYMENT) {
     // Damage met in the journal is told first (and makes it anew); a
     // journal that cannot be settled leaves the work for a later opening.
+    // Each entry it holds decides the line it names (a damaged one leaves
+    // it holding nothing, told), and a line left marked whose entry is gone
+    // is found behind its dead entry byte: what a journal of another
+    // generation leaves in doubt past that is this document's to decide.
     if (SettleStockOf(Z5SPRE.table) != 0) return;
     std::string kept = HeaderMarkDetail().substr(0, GENERATION_LENGTH);
     kept.erase(kept.find_last_not_of(' ') + 1);
     std::string journal;
-    if (!kept.empty() && kept != GoodsJournalGeneration(&journal) && !LeaveLinesHoldingNothing(journal)) return;
+    if (!kept.empty() && kept != GoodsJournalGeneration(&journal) &&
+        !LeaveLinesInDoubtHoldingNothing(journal, MarksItsLines()))
+      return;
   }
   switch (work) {
     case HeaderWork::ENTRY: anuluj_nowy_dokument(); break;

@@ -9,9 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "app/stock_journal.h"
 #include "masterdata/stock_update.h"
 #include "platform/files.h"
 
@@ -157,7 +160,8 @@ std::vector<KillPoints> EveryDeletionWrite() {
   return all;
 }
 
-class DeletionKillRoadTest : public DocumentDeletionRoadTest, public ::testing::WithParamInterface<KillPoints> {
+// FV/1 and FV/2 made and kept aside; the boxes the program showed.
+class DeletionFirmRoadTest : public DocumentDeletionRoadTest {
  protected:
   void SetUp() override {
     DocumentDeletionRoadTest::SetUp();
@@ -175,6 +179,8 @@ class DeletionKillRoadTest : public DocumentDeletionRoadTest, public ::testing::
     return shown;
   }
 };
+
+class DeletionKillRoadTest : public DeletionFirmRoadTest, public ::testing::WithParamInterface<KillPoints> {};
 
 // Killed right after each write in turn: before the header bears its mark
 // FV/1 stays whole, untold; from the mark to the header's own deletion the
@@ -317,6 +323,124 @@ TEST_F(DeletionKillRoadTest, AStockSoldMeanwhileIsGivenBackExactly) {
     EXPECT_EQ(Figures(), deleted);
   }
 }
+
+// Where the deletion (its cash entry deleted) is killed with its lines'
+// stock in flight: before it marks either line as in its change, right
+// after its first goods write (DONICA30's), or right after its last
+// (KOSZ20's); then the goods' journal is emptied, deleted or replaced by
+// another's (another generation, none of the deletion's entries in it).
+struct LostJournalKill {
+  const char* name;
+  // The place of the kill among the deletion's writes, found from their
+  // files: `file`'s first write between the journal's first and its last
+  // (`before`: the write just before it), or its last write there.
+  const char* file;
+  bool before, last;
+  // The goods whose line the kill leaves marked; none: both lines say
+  // they hold their stock.
+  const char* marked;
+};
+const LostJournalKill LOST_JOURNAL_KILLS[] = {{"BeforeAnyLineIsMarked", "Z5SPRE25.DBF", true, false, nullptr},
+                                              {"AfterTheFirstGoodsWrite", "Z5TOWA25.DBF", false, false, "DONICA30"},
+                                              {"AfterTheLastGoodsWrite", "Z5TOWA25.DBF", false, true, "KOSZ20"}};
+enum class LostJournal { EMPTIED, DELETED, ANOTHERS };
+
+class DeletionLostJournalRoadTest : public DeletionFirmRoadTest,
+                                    public ::testing::WithParamInterface<LostJournalKill> {
+ protected:
+  // FV/1's live lines as stored, each its goods and flag, and each goods'
+  // stock; read without a lock, as the kill left them.
+  void Stored(std::map<std::string, char>* flags, std::map<std::string, double>* stock) {
+    OpenFirmRegister();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    for (long r = 1; r <= d4reccount(Z5SPRE.table); r++) {
+      ASSERT_EQ(d4go(Z5SPRE.table, r), 0);
+      if (!d4deleted(Z5SPRE.table) && f4long(d4field(Z5SPRE.table, "REK")) == 1)
+        (*flags)[Trimmed(Z5SPRE.table, "KOT")] = f4char(d4field(Z5SPRE.table, "STA"));
+    }
+    for (long r = 1; r <= d4reccount(Z5TOWA.table); r++) {
+      ASSERT_EQ(d4go(Z5TOWA.table, r), 0);
+      (*stock)[Trimmed(Z5TOWA.table, "KOD")] = f4double(d4field(Z5TOWA.table, "ILO"));
+    }
+    d4close_all(&env->engine);
+  }
+  static std::string Trimmed(DbTable* t, const char* field) {
+    std::string text = FieldText(t, field);
+    return text.erase(text.find_last_not_of(' ') + 1);
+  }
+};
+
+// The next opening finishes the deletion and says so. A line the deletion
+// never marked keeps its flag, and its stock is given back exactly; only a
+// line left marked as in its change is in doubt: its goods are named with
+// the line, which is left holding nothing, its goods as the kill left them.
+// A line written once its goods moved is done. Nothing is given back twice.
+TEST_P(DeletionLostJournalRoadTest, OnlyALineLeftMarkedIsInDoubtWhenTheJournalIsLost) {
+  const LostJournalKill& kill = GetParam();
+  const std::vector<Write> writes = WatchedWrites(Deletion("t"));
+  // The step's writes: from the journal's first to its last.
+  size_t from = writes.size(), to = 0;
+  for (size_t k = 0; k < writes.size(); k++)
+    if (writes[k].file == "Z5TOWA25.STK") {
+      from = std::min(from, k);
+      to = k;
+    }
+  size_t at = 0;
+  for (size_t k = from; k < to; k++)
+    if (writes[k].file == kill.file && (kill.last || at == 0)) at = kill.before ? k : k + 1;
+  ASSERT_GT(at, 0u) << "no write of " << kill.file << " in the step";
+  const std::string journal = home + "firma1/Z5TOWA25.STK";
+  // FV/1's lines' records.
+  const std::map<std::string, long> records = {{"DONICA30", 1}, {"KOSZ20", 2}};
+  for (LostJournal lost : {LostJournal::EMPTIED, LostJournal::DELETED, LostJournal::ANOTHERS}) {
+    SCOPED_TRACE(lost == LostJournal::EMPTIED ? "emptied" : lost == LostJournal::DELETED ? "deleted" : "another's");
+    PutFirmBack();
+    ASSERT_TRUE(RunKilledAt(Deletion("t"), static_cast<long>(at)));
+    std::map<std::string, char> flags;
+    std::map<std::string, double> stock;
+    Stored(&flags, &stock);
+    if (HasFatalFailure()) return;
+    if (kill.marked) {
+      EXPECT_EQ(flags[kill.marked], 'Z');
+    } else {
+      EXPECT_EQ(flags, (std::map<std::string, char>{{"DONICA30", 'T'}, {"KOSZ20", 'T'}}));
+    }
+    switch (lost) {
+      case LostJournal::EMPTIED: WriteFile(journal, ""); break;
+      case LostJournal::DELETED: ASSERT_EQ(std::remove(journal.c_str()), 0); break;
+      case LostJournal::ANOTHERS: {
+        MakeDir("another");
+        StockJournal another((dir + "another/Z5TOWA25.DBF").c_str());
+        ASSERT_EQ(another.Make(), 0);
+        WriteFile(journal, ReadFile(dir + "another/Z5TOWA25.STK"));
+        break;
+      }
+    }
+    const std::string shown = Shown(RunViewing(OPENING));
+    for (const char* text : FINISHED_BOX) EXPECT_TRUE(Shows(shown, text)) << text << "\n" << shown;
+    std::string expected = "towary:";
+    for (const auto& [code, figure] : stock) {
+      const auto line = flags.find(code);
+      const char flag = line == flags.end() ? 0 : line->second;
+      char text[64];
+      std::snprintf(text, sizeof text, " [%s %.4f]", code.c_str(), figure + (flag == 'T' ? (code == "KOSZ20" ? 3 : 2) : 0));
+      expected += text;
+      const std::string named = "Pozycja nr " + std::to_string(records.at(code)) + " pliku Z5SPRE25.DBF";
+      EXPECT_EQ(Shows(shown, "Sprawdź stan towaru " + code), flag == 'Z') << code << "\n" << shown;
+      EXPECT_EQ(Shows(shown, named), flag == 'Z') << code << "\n" << shown;
+    }
+    std::string figures = DELETED_HEAD + ANSWERS[0].kasa;
+    figures.replace(figures.find("towary:"), figures.find('\n', figures.find("towary:")) - figures.find("towary:"),
+                    expected);
+    EXPECT_EQ(Figures(), figures);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kills, DeletionLostJournalRoadTest, ::testing::ValuesIn(LOST_JOURNAL_KILLS),
+                         [](const ::testing::TestParamInfo<LostJournalKill>& info) {
+                           return std::string(info.param.name);
+                         });
 
 #ifdef ZELSAL_TEST_FAULTS
 // The disk refuses KOSZ20's stock and then its put-back: its change is left

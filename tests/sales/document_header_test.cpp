@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -95,10 +97,10 @@ class DocumentHeaderTest : public SalesScreenTest {
     PlatSetWriteFailure(0, nullptr);
     env->engine.error_code = 0;
   }
-#ifdef ZELSAL_TEST_FAULTS
   static bool RegisterOpened() {
     return OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && OpenZ5SPRE(0, 0, SALES_MAIN) == 0 && OpenZ5KASA(0) == 0;
   }
+#ifdef ZELSAL_TEST_FAULTS
   // The firm as kept aside, FV/1 (record 1) locked, and the disk refusing
   // every write to the tables past the first `passing` (the mark file
   // still written); their boxes passed.
@@ -574,73 +576,169 @@ TEST_F(DocumentHeaderTest, AChangeWithinANewDocumentsEntryLeavesItToTheNextOpeni
   EXPECT_NE(seen.find("praca stanowiska, na którym go wprowadzano, została przerwana."), std::string::npos) << seen;
 }
 
-// A new document cut off with its line saying it holds 3 of T1, and the
-// goods' journal emptied since (its generation gone): the opening that
-// takes the document back leaves the line holding nothing, told, and gives
-// nothing back. When that line cannot be written (another workstation
-// holds it, and the wait is given up), nothing is taken back and nothing
-// told: the document keeps its mark, and the next opening ends it whole.
-// T1's stock is never moved by a flag that could not be proved.
-TEST_F(DocumentHeaderTest, ALineThatCannotBeLeftHoldingNothingLeavesTheWorkToTheNextOpening) {
+// A new document cut off with its lines, and the goods' journal emptied
+// since (its generation gone): the opening that takes the document back
+// leaves only the lines in doubt holding nothing, told, naming their goods
+// and lines: those its work marked as in their change. A line never marked
+// keeps its flag and its stock is given back exactly. The mark of work
+// written before lines were marked cannot tell the two apart: all its
+// lines holding stock are left holding nothing, and the goods of all its
+// lines named. When a line cannot be read (the lines' file cut short past
+// it) or written (another workstation holds it, and the wait is given up),
+// nothing is taken back and nothing told: the document keeps its mark, and
+// the next opening ends it whole. No stock is ever moved by a flag that
+// could not be proved.
+TEST_F(DocumentHeaderTest, OnlyTheLinesInDoubtOfAnotherGenerationAreLeftHoldingNothing) {
   env->settlementYear = 2023;   // no delivery menu
   salesOptions.autoNumbering = 'T';   // no number asked
   salesOptions.standardNumbering = 'T';
+  salesOptions.stockOnEntry = 'T';   // a document taken back gives its lines' stock back
+  enum class Refused { NOTHING, READ, WRITE };
+  struct Line {
+    const char* code;
+    const char* quantity;
+    const char* flag;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Line> lines;
+    const char* stock;         // T1's and T2's as the cut left them
+    bool olderMark;            // the mark as written before lines were marked
+    Refused refused;           // at the first opening
+    const char* stockAfter;    // T1's and T2's then
+    std::vector<const char*> told, untold;
+  };
+  const char* const OF_T1 = "Sprawdź stan towaru T1:";
+  const char* const LINE_1 = "Pozycja nr 1 pliku Z5SPRE23.DBF nie pobiera już towaru.";
+  const Case cases[] = {
+      {"a marked line in doubt, a line of other goods never marked",
+       {{"T1", "3", "Z"}, {"T2", "2", "T"}}, "7 8", false, Refused::NOTHING, "7 10",
+       {OF_T1, LINE_1}, {"T1, T2", "Pozycje"}},
+      {"lines never marked", {{"T1", "3", "T"}, {"T2", "2", "T"}}, "7 8", false, Refused::NOTHING, "10 10",
+       {}, {"Sprawdź stan towaru"}},
+      {"lines of a mark written before lines were marked", {{"T1", "3", "T"}, {"T2", "2", "N"}}, "7 10", true,
+       Refused::NOTHING, "7 10", {"Sprawdź stan towaru T1, T2:", "Jego pozycje nie pobierają już towaru."},
+       {"Pozycja"}},
+      {"the marked line held elsewhere", {{"T1", "3", "Z"}}, "7 10", false, Refused::WRITE, "7 10",
+       {OF_T1, LINE_1}, {}},
+      {"the lines' file cut short past the marked line", {{"T1", "3", "Z"}, {"T2", "2", "T"}}, "7 8", false,
+       Refused::READ, "7 10", {OF_T1, LINE_1}, {"T1, T2", "Pozycje"}},
+      {"the lines' file cut short past the first line of a mark written before lines were marked",
+       {{"T2", "2", "N"}, {"T1", "3", "T"}}, "7 10", true, Refused::READ, "7 10",
+       {"Sprawdź stan towaru T2, T1:", "Jego pozycje nie pobierają już towaru."}, {"Pozycja"}},
+  };
   ASSERT_EQ(OpenZ5TOWA(0), 0);
   AppendRecord(Z5TOWA.table, {{"KOD", "T1"}, {"NA1", "Towar"}, {"ILO", "10"}});
-  OpenRegister();
-  context.kind = 1;
-  EXPECT_TRUE(CutOffAfter(
-      env, [] { return OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && OpenZ5SPRE(0, 0, SALES_MAIN) == 0; },
-      [] {
-        if (przygotuj_nowy_dokument() != 0) _exit(5);
-        std::string rec = std::to_string(f4long(d4field(Z5SPRZ.table, "REC")));
-        if (AppendFields(Z5SPRE.table, {{"REK", rec.c_str()}, {"KOT", "T1"}, {"NA1", "Towar"}, {"ILO", "3"},
-                                        {"ZRP", "1"}, {"STA", "T"}}) != nullptr)
-          _exit(6);
-      }));
-  std::string journal;
-  ASSERT_NE(GoodsJournalGeneration(&journal), "");
-  WriteFile(dir + "firma/" + journal, "");
+  AppendRecord(Z5TOWA.table, {{"KOD", "T2"}, {"NA1", "Towar drugi"}, {"ILO", "10"}});
+  ASSERT_TRUE(KeepFirmAside(env, dir, RegisterOpened));
+  const std::string firm = dir + "firma/";
+  // The goods' figures, and the lines' flags as stored, in their order.
   auto stock = [this] {
     d4close_all(&env->engine);
+    std::string figures;
     EXPECT_EQ(OpenZ5TOWA(0), 0);
-    EXPECT_EQ(d4go(Z5TOWA.table, 1), 0);
-    std::string figure = FieldText(Z5TOWA.table, "ILO");
+    for (long r = 1; r <= 2; r++) {
+      EXPECT_EQ(d4go(Z5TOWA.table, r), 0);
+      figures += (r > 1 ? " " : "") + std::to_string(f4long(d4field(Z5TOWA.table, "ILO")));
+    }
     d4close_all(&env->engine);
-    return figure.erase(0, figure.find_first_not_of(' '));
+    return figures;
   };
-  {
-    // Another workstation holds the line; the wait for it is given up.
-    d4close_all(&env->engine);
-    HeldElsewhere line(env, [] { return OpenZ5SPRE(0, 0, SALES_MAIN) == 0 && d4lock(Z5SPRE.table, 1) == 0; });
-    ASSERT_TRUE(line.Held());
+  auto flags = [] {
+    std::string shown;
+    for (long r = 1; r <= d4reccount(Z5SPRE.table); r++) {
+      EXPECT_EQ(d4go(Z5SPRE.table, r), 0);
+      shown += (r > 1 ? " " : "") + FieldText(Z5SPRE.table, "STA");
+    }
+    return shown;
+  };
+  // The register's opening that ends what the cut left, its boxes passed
+  // (the wait for a line held elsewhere given up first).
+  auto opening = [&](const char* keys, const std::function<void()>& opened = [] {}) {
     OpenRegister();
-    HeadlessSetScript("{ESC}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
+    opened();
+    HeadlessSetScript(keys);
     seen.clear();
     RemoveInterruptedEntries();
     env->engine.error_code = 0;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(PutFirmBack(env, dir, RegisterOpened));
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    for (long r = 1; r <= 2; r++) {
+      ASSERT_EQ(d4go(Z5TOWA.table, r), 0);
+      ASSERT_EQ(go_and_lock(Z5TOWA.table, r), 0);
+      f4assign_long(d4field(Z5TOWA.table, "ILO"), std::stol(std::string(c.stock).substr(r == 1 ? 0 : 2)));
+      ASSERT_EQ(write_and_unlock(Z5TOWA.table), 0);
+    }
+    context.kind = 1;
+    const std::vector<Line> lines = c.lines;
+    EXPECT_TRUE(CutOffAfter(env, RegisterOpened, [&lines] {
+      if (przygotuj_nowy_dokument() != 0) _exit(5);
+      std::string rec = std::to_string(f4long(d4field(Z5SPRZ.table, "REC")));
+      for (const Line& line : lines)
+        if (AppendFields(Z5SPRE.table, {{"REK", rec.c_str()}, {"KOT", line.code}, {"NA1", "Towar"},
+                                        {"ILO", line.quantity}, {"ZRP", "1"}, {"STA", line.flag}}) != nullptr ||
+            d4unlock(Z5SPRE.table) != 0)
+          _exit(6);
+    }));
+    ASSERT_TRUE(RegisterOpened());
+    if (c.olderMark) {
+      // Where the sign of marked lines stands, an older mark's identity ends.
+      DbField* inf = d4field(Z5SPRZ.table, "INF");
+      ASSERT_EQ(go_and_lock(Z5SPRZ.table, 1), 0);
+      deconver_pass(f4ptr(inf), static_cast<int>(f4len(inf)), 1);
+      f4ptr(inf)[1 + 4 + MARK_DETAIL_LENGTH - 1] = '7';
+      conver_pass(f4ptr(inf), static_cast<int>(f4len(inf)), 1);
+      d4changed(Z5SPRZ.table, 1);
+      ASSERT_EQ(write_and_unlock(Z5SPRZ.table), 0);
+    }
+    const std::string stored = flags();
+    std::string journal;
+    ASSERT_NE(GoodsJournalGeneration(&journal), "");
+    WriteFile(firm + journal, "");
+    const std::string linesFile = firm + "Z5SPRE23.DBF";
+    const std::string whole = ReadFile(linesFile);
+    if (c.refused != Refused::NOTHING) {
+      if (c.refused == Refused::READ) {
+        // Cut short under the open table past its first record.
+        const size_t first = static_cast<unsigned char>(whole[8]) | static_cast<unsigned char>(whole[9]) << 8;
+        const size_t width = static_cast<unsigned char>(whole[10]) | static_cast<unsigned char>(whole[11]) << 8;
+        ASSERT_GT(whole.size(), first + width);
+        opening("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}",
+                [&] { std::filesystem::resize_file(linesFile, first + width); });
+      } else {
+        d4close_all(&env->engine);
+        HeldElsewhere line(env, [] { return OpenZ5SPRE(0, 0, SALES_MAIN) == 0 && d4lock(Z5SPRE.table, 1) == 0; });
+        ASSERT_TRUE(line.Held());
+        opening("{ESC}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
+      }
+      d4close_all(&env->engine);
+      WriteFile(linesFile, whole);
+      OpenRegister();
+      ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+      EXPECT_FALSE(d4deleted(Z5SPRZ.table));
+      HeaderWork work = HeaderWork::DELETION;
+      EXPECT_GE(HeaderMarkSlot(&work), 0);
+      EXPECT_EQ(work, HeaderWork::ENTRY);
+      EXPECT_EQ(flags(), stored);
+      EXPECT_EQ(seen.find("Sprawdź stan towaru"), std::string::npos) << seen;
+      EXPECT_EQ(seen.find("nie został zapisany"), std::string::npos) << seen;
+      EXPECT_EQ(stock(), c.stock);
+    }
+    opening("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
+    ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    EXPECT_TRUE(d4deleted(Z5SPRZ.table));
+    for (long r = 1; r <= d4reccount(Z5SPRE.table); r++) {
+      ASSERT_EQ(d4go(Z5SPRE.table, r), 0);
+      EXPECT_TRUE(d4deleted(Z5SPRE.table)) << r;
+    }
+    EXPECT_NE(seen.find("praca stanowiska, na którym go wprowadzano, została przerwana."), std::string::npos) << seen;
+    for (const char* text : c.told) EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+    for (const char* text : c.untold) EXPECT_EQ(seen.find(text), std::string::npos) << text << "\n" << seen;
+    EXPECT_EQ(stock(), c.stockAfter);
   }
-  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-  EXPECT_FALSE(d4deleted(Z5SPRZ.table));
-  ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
-  EXPECT_FALSE(d4deleted(Z5SPRE.table));
-  EXPECT_EQ(FieldText(Z5SPRE.table, "STA"), "T");
-  EXPECT_EQ(seen.find("Sprawdź stan towaru"), std::string::npos) << seen;
-  EXPECT_EQ(stock(), "10.0000");
-
-  OpenRegister();
-  HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}");
-  seen.clear();
-  RemoveInterruptedEntries();
-  ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-  EXPECT_TRUE(d4deleted(Z5SPRZ.table));
-  ASSERT_EQ(d4go(Z5SPRE.table, 1), 0);
-  EXPECT_TRUE(d4deleted(Z5SPRE.table));
-  EXPECT_EQ(FieldText(Z5SPRE.table, "STA"), "N");
-  for (const char* text : {"Sprawdź stan towaru T1:", "Jego pozycje nie pobierają już towaru.",
-                           "praca stanowiska, na którym go wprowadzano, została przerwana."})
-    EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
-  EXPECT_EQ(stock(), "10.0000");
 }
 
 #ifdef ZELSAL_TEST_FAULTS

@@ -389,9 +389,12 @@ TEST_F(TakenBackNotesTest, NotesThatDoNotReadWholeAreDroppedUntold) {
 
 // Notes of dead workstations of this computer whose work cannot be proved
 // theirs: a header not there (the firm put back from an older copy), a
-// firm gone, or a new document's entry cut off before its append whose
-// slot another computer's workstation took since for a document of its
-// own, taken back there. Each goes untold, the register opening as ever.
+// firm gone, a new document's entry cut off before its append whose slot
+// another computer's workstation took since for a document of its own,
+// taken back there, or a new document's entry whose header, taken back
+// elsewhere, bears a mark of the same work and slot whose identity differs
+// from the note's in one character only, its last or its first. Each goes
+// untold, the register opening as ever.
 TEST_F(TakenBackNotesTest, NotesOfWorkNotProvedOwnAreDroppedUntold) {
   const std::string elsewhere = dir + "other-computer";
   // A note of FV/1's change as its workstation left it.
@@ -431,6 +434,27 @@ TEST_F(TakenBackNotesTest, NotesOfWorkNotProvedOwnAreDroppedUntold) {
     EXPECT_EQ(HeaderMarkSlot(&work), std::stoi(note.stamp.substr(1, 4)));
     EXPECT_EQ(work, HeaderWork::ENTRY);
   };
+  // FV/2 entered, cut off and taken back elsewhere, its note's mark told
+  // from FV/2's by the identity's character at `at` (the mark: its work's
+  // letter, its slot in four digits, the journal's generation in sixteen,
+  // then the identity).
+  auto identityDiffering = [&](int at) {
+    CutOff(kWorks[0]);
+    if (HasFatalFailure()) return;
+    OtherOpens(elsewhere);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Notes().size(), 1u);
+    const std::string path = notes + Notes()[0];
+    WorkNote note;
+    ASSERT_TRUE(ReadWorkNote(ReadFile(path), &note));
+    ASSERT_GT(note.stamp.size(), static_cast<size_t>(at));
+    deconver_pass(note.stamp.data(), static_cast<int>(note.stamp.size()), 1);
+    ASSERT_NE(std::string("0123456789ABCDEF").find(note.stamp[at]), std::string::npos) << "a hex digit of the identity";
+    note.stamp[at] = note.stamp[at] == 'A' ? 'B' : 'A';
+    conver_pass(note.stamp.data(), static_cast<int>(note.stamp.size()), 1);
+    WriteFile(path, WorkNoteText(note));
+  };
+  constexpr int IDENTITY_AT = 1 + 4 + 16, IDENTITY_LAST = IDENTITY_AT + 9;
   const struct {
     const char* name;
     std::function<void()> leave;
@@ -441,6 +465,10 @@ TEST_F(TakenBackNotesTest, NotesOfWorkNotProvedOwnAreDroppedUntold) {
       {"another firm, its folder gone", [&] { leave(1, dir + "usunieta/Z5SPRZ23.DBF"); },
        "[1 20231210 0.00] | [1 20231210]"},
       {"a new document before its append, its slot another's since", anothersInItsSlot,
+       "[1 20231210 0.00][2 x 20261210 ] | [1 20231210][2 x ]"},
+      {"a new document whose mark's identity differs in its last character", [&] { identityDiffering(IDENTITY_LAST); },
+       "[1 20231210 0.00][2 x 20261210 ] | [1 20231210][2 x ]"},
+      {"a new document whose mark's identity differs in its first character", [&] { identityDiffering(IDENTITY_AT); },
        "[1 20231210 0.00][2 x 20261210 ] | [1 20231210][2 x ]"},
   };
   for (const auto& row : rows) {
