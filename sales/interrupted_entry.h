@@ -53,8 +53,9 @@ constexpr int WorkKind(HeaderWork work) {
 void TellWorkEnded(const char* what, const std::string& numbers, const std::vector<std::string>& lines);
 
 // What a work keeps in its mark behind its letter and slot for its finisher,
-// at most this long: the stock journal's generation and the work's own
-// identity, or a payment's figures over both.
+// at most this long: the stock journal's generation, the work's own
+// identity and a sign that it marks its lines as in their change, or a
+// payment's figures over them.
 constexpr int MARK_DETAIL_LENGTH = 27;
 
 // Before the new header's append (or the first write of a deletion or a

@@ -992,10 +992,11 @@ TEST_F(DocumentHeaderTest, ANewDocumentWhoseEntryCannotBeMarkedIsRefused) {
   std::string mark(f4ptr(stamp), f4len(stamp));
   deconver_pass(mark.data(), static_cast<int>(mark.size()), 1);
   // Behind them no stock journal's generation (the firm has none), then
-  // the entry's own identity.
+  // the entry's own identity, and the sign that its work marks its lines.
   ASSERT_EQ(mark.size(), 32u);
   EXPECT_EQ(mark.substr(0, 21), "W0001" + std::string(16, ' '));
-  EXPECT_EQ(mark.substr(21).find_first_not_of("0123456789ABCDEF"), std::string::npos) << mark;
+  EXPECT_EQ(mark.substr(21, 10).find_first_not_of("0123456789ABCDEF"), std::string::npos) << mark;
+  EXPECT_EQ(mark[31], '+') << mark;
   std::string marks = ReadFile(headers.substr(0, headers.size() - 3) + "MRK");
   ASSERT_EQ(marks.size(), 4096u + 2);
   EXPECT_EQ(marks.substr(4096), std::string("\0\1", 2)) << "the entry byte of slot 1 alone";
