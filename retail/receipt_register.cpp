@@ -32,6 +32,7 @@
 #include "tables/receipt_tables.h"
 #include "ui/browse.h"
 #include "ui/get4.h"
+#include "ui/held_boxes.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
@@ -421,15 +422,19 @@ int usun_paragon() {
   if (f4char(H("WYD")) == 'T') Uwaga(MSG_PRINTED);
   DbTable* headers = Z5PARA.table;
   long record = d4recno(headers);
-  if (set_lock(Z5PARE.table, -1) != 0) return -1;
-  f4assign_long(H("AKT"), 1);
   int result = -1;
-  if (d4write(headers, record) == 0 && d4flush(headers) == 0 && usun_dane_faktury() == 0) {
-    // A refused give-back keeps the header with the positions left.
-    int deleted = usun_pozycje_paragonu();
-    result = deleted == 0 ? 0 : deleted > 0 ? 1 : -1;
+  {
+    // What the positions' stock tells waits for their lock to go.
+    BoxesHeld boxes;
+    if (set_lock(Z5PARE.table, -1) != 0) return -1;
+    f4assign_long(H("AKT"), 1);
+    if (d4write(headers, record) == 0 && d4flush(headers) == 0 && usun_dane_faktury() == 0) {
+      // A refused give-back keeps the header with the positions left.
+      int deleted = usun_pozycje_paragonu();
+      result = deleted == 0 ? 0 : deleted > 0 ? 1 : -1;
+    }
+    d4unlock(Z5PARE.table);
   }
-  d4unlock(Z5PARE.table);
   d4go(headers, record);
   return result;
 }
