@@ -17,6 +17,8 @@
 #include "env/code_pages.h"
 #include "env/error_log.h"
 #include "env/file_cause.h"
+#include "env/paths.h"
+#include "platform/dirs.h"
 #include "platform/files.h"
 #include "platform/screen_hook.h"
 
@@ -73,8 +75,11 @@ void give_up_marks(DbTable* table) {
 // hold back until they are let go.
 void tell_marks_refused(const std::string& marks, PlatCause cause) {
   static std::vector<std::string> told;
-  if (std::find(told.begin(), told.end(), marks) != told.end()) return;
-  told.push_back(marks);
+  // Known by where it lies: each firm's tables bear the same names.
+  std::string where = EnvToDiskPath(marks.c_str());
+  if (where.empty() || where[0] != '/') where = PlatGetCwd() + where;
+  if (std::find(told.begin(), told.end(), where) != told.end()) return;
+  told.push_back(where);
   const RefusalWords refusal = FileRefusal(marks.substr(marks.find_last_of("/\\:") + 1), cause);
   const std::string text = Utf8ToMazText("Nie otwarto pliku znaczników zmian bazy:") + "\n" + refusal.why + "\n" +
                            Utf8ToMazText("Zmiany przerwane na stanowisku nie zostaną w niej wykryte.") + "\n" +

@@ -278,7 +278,7 @@ void TellLineHoldsLess(const StockInFlight& change) {
                      Utf8ToMazText("zmiana jej ilości towaru ") + change.code +
                      Utf8ToMazText(" nie została dokończona.") + "\n" +
                      Utf8ToMazText("Pozycja nie zmienia stanu towaru, choć podaje jego ilość.");
-  db_report_mended(text.c_str());
+  ReportMendedAfterLocks(text);
 }
 
 // The operator and the error log learn of a change whose goods hold neither
@@ -291,7 +291,7 @@ void TellStockUnknown(const StockInFlight& change) {
                      Utf8ToMazText("nie została dokończona na stanowisku, którego praca została przerwana.") + "\n" +
                      Utf8ToMazText("Pozycja nr ") + std::to_string(change.record) + Utf8ToMazText(" pliku ") +
                      change.owner + Utf8ToMazText(" nie pobiera już towaru.");
-  db_report_mended(text.c_str());
+  ReportMendedAfterLocks(text);
 }
 
 // The line of a settled change given the record that goes with it. A line

@@ -235,7 +235,11 @@ void DefineSearch(kontekst_paragonow& c) {
 // ---- menu actions
 
 int32_t Append(int32_t) { return browse_dopisz(0); }
-int32_t Delete(int32_t) { return browse_skasuj(1); }
+int32_t Delete(int32_t) {
+  // What the deletion tells waits for the receipt's locks to go.
+  BoxesHeld boxes;
+  return browse_skasuj(1);
+}
 int32_t Search(int32_t) { return OknoSzukaj(&Ctx().search, Ctx().searchFields); }
 int32_t JpkFakt(int32_t) {
   eksport_jpk_fakt();
@@ -422,19 +426,15 @@ int usun_paragon() {
   if (f4char(H("WYD")) == 'T') Uwaga(MSG_PRINTED);
   DbTable* headers = Z5PARA.table;
   long record = d4recno(headers);
+  if (set_lock(Z5PARE.table, -1) != 0) return -1;
+  f4assign_long(H("AKT"), 1);
   int result = -1;
-  {
-    // What the positions' stock tells waits for their lock to go.
-    BoxesHeld boxes;
-    if (set_lock(Z5PARE.table, -1) != 0) return -1;
-    f4assign_long(H("AKT"), 1);
-    if (d4write(headers, record) == 0 && d4flush(headers) == 0 && usun_dane_faktury() == 0) {
-      // A refused give-back keeps the header with the positions left.
-      int deleted = usun_pozycje_paragonu();
-      result = deleted == 0 ? 0 : deleted > 0 ? 1 : -1;
-    }
-    d4unlock(Z5PARE.table);
+  if (d4write(headers, record) == 0 && d4flush(headers) == 0 && usun_dane_faktury() == 0) {
+    // A refused give-back keeps the header with the positions left.
+    int deleted = usun_pozycje_paragonu();
+    result = deleted == 0 ? 0 : deleted > 0 ? 1 : -1;
   }
+  d4unlock(Z5PARE.table);
   d4go(headers, record);
   return result;
 }

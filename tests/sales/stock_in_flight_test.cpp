@@ -324,8 +324,16 @@ TEST_F(StockInFlightTest, GoodsThatHoldNeitherFigureAreToldAndTheLineLeftAsItIs)
   ChangeRecord(Z5TOWA.table, 1, {{"ILO", "5"}});
   d4close_all(&env->engine);
   ASSERT_TRUE(OpenLines());
-  ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
-  EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+  {
+    // At the box another workstation claims the entry's slot and takes the goods.
+    const std::string journal = dir + "firma/Z5TOWA26.STK", goods = dir + "firma/Z5TOWA26.DBF";
+    const LookingAtTheBox look([&] {
+      return (ByteFree(journal, 0x40000001ull) ? 0 : 1) | (ByteFree(goods, db_lock_record_offset(1)) ? 0 : 2);
+    });
+    ASSERT_EQ(HeadlessSetScript("{F10}{F9}{ENTER}"), 0);
+    EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+    EXPECT_EQ(answersAtTheBox, std::vector<int>{0});
+  }
   EXPECT_EQ(Stored(), "5.0000 N");
   for (const char* text : {"Sprawdź stan towaru T1:", "zmiana jego ilości z 10.0000 na 7.0000",
                            "nie została dokończona na stanowisku, którego praca została przerwana."})
