@@ -805,7 +805,8 @@ char LineFlagToMoveBy(DbTable* lines, const char* flag) {
   DbField* field = d4field(lines, flag);
   const long record = d4recno(lines);
   if (f4char(field) != LINE_IN_CHANGE) return static_cast<char>(f4char(field));
-  return SettleStockOf(lines, record) == 0 && d4go(lines, record) == 0 ? static_cast<char>(f4char(field)) : 0;
+  // Its settling reads it again.
+  return SettleStockOf(lines, record) == 0 ? static_cast<char>(f4char(field)) : 0;
 }
 
 int SettleStockLeftWith(DbTable* lines) {
@@ -854,8 +855,10 @@ int SettleStockOf(DbTable* lines, long record) {
     bool givenUp = false;
     if (result == 0) {
       const int found = SettleLinesLeftMarked(journal, lines, &givenUp);
-      if (found < 0) result = -1;
-      moved = moved || found > 0;
+      // With a record only its line is to be trusted: the others found are
+      // left to a later settling (their dead bytes kept).
+      if (found < 0 && record == 0) result = -1;
+      moved = moved || found != 0;
     }
     // The line its road reads, marked still: whatever no entry settled is
     // proved, with no dead entry byte behind it (a side file that could not
@@ -870,7 +873,8 @@ int SettleStockOf(DbTable* lines, long record) {
     // line's wait given up; the engine tells its own. The flags of the lines
     // it holds changes of cannot be trusted until it can be.
     const StockRefusal refused = givenUp ? FileRefusal(owner, PLAT_CAUSE_HELD) : journal.Refusal();
-    if (result != 0 && !refused.why.empty()) TellJournalRefusal("Nie rozliczono zmian stanu towarów !", refused);
+    if ((result != 0 || givenUp) && !refused.why.empty())
+      TellJournalRefusal("Nie rozliczono zmian stanu towarów !", refused);
   }
   DoneWithGoods();
   if (moved && current > 0 && current <= d4reccount(lines) && d4go(lines, current) != 0) result = -1;

@@ -101,8 +101,10 @@ struct LookingAtTheBox {
 // other workstation (nor another open of this process) holds it.
 bool ByteFree(const std::string& path, uint64_t at) {
   PlatFile file = PLAT_NO_FILE;
-  return PlatFileOpen(path.c_str(), PLAT_READ_WRITE, PLAT_OPEN_EXISTING, &file) == PLAT_OK &&
-         PlatFileLock(file, at, 1, true) == PLAT_OK;
+  const bool free = PlatFileOpen(path.c_str(), PLAT_READ_WRITE, PLAT_OPEN_EXISTING, &file) == PLAT_OK &&
+                    PlatFileLock(file, at, 1, true) == PLAT_OK;
+  if (file != PLAT_NO_FILE) PlatFileClose(file);
+  return free;
 }
 
 // What another workstation finds of line `record` of the lines file
@@ -115,6 +117,7 @@ int LookAtTheLine(const std::string& path, long record, uint64_t flagAt) {
   PlatFile file = PLAT_NO_FILE;
   const bool read = PlatFileOpen(path.c_str(), PLAT_READ, PLAT_OPEN_EXISTING, &file) == PLAT_OK &&
                     PlatFileRead(file, flagAt, &flag, 1, &got) == PLAT_OK && got == 1;
+  if (file != PLAT_NO_FILE) PlatFileClose(file);
   return (ByteFree(path, db_lock_record_offset(record)) ? 0 : 1) | (read && flag == LINE_HOLDS_NOTHING ? 0 : 4);
 }
 
@@ -970,6 +973,38 @@ TEST_F(StockInFlightTest, ALineLeftMarkedWhoseWaitWasGivenUpIsFoundByTheNextOpen
   for (const char* text : {"Sprawdź stan towaru T1:", "dziennik zmian stanu Z5TOWA26.STK utracił zmianę jego ilości,",
                            "Pozycja nr 1 pliku Z5SPRE26.DBF nie pobiera już towaru."})
     EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+  EXPECT_EQ(Stored(), "10.0000 N");
+}
+
+// A line left marked whose entry the journal lost, found by the settling
+// of another line that its road (the line's form) holds: the road keeps
+// its line's lock, which a lock of the marked line would let go, and the
+// marked line is left to the next settling that holds no line, which
+// tells it and leaves it holding nothing.
+TEST_F(StockInFlightTest, ALineLeftMarkedIsLeftToALaterSettlingWhereTakingItWouldLetTheRoadsLineGo) {
+  ASSERT_TRUE(OpenLines());
+  AppendRecord(Z5SPRE.table, {{"KOT", "T1"}, {"NA1", "Towar"}, {"ILO", "1"}, {"ZRP", "1"}, {"STA", "N"}});
+  d4close_all(&env->engine);
+  const long marked = WriteLeavingTheLineMarked('T', "10.0000");
+  ASSERT_GT(marked, 0);
+  ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+  ASSERT_TRUE(KilledAtWrite(env, marked, OpenLines, [] { Change('T'); }));
+  WriteFile(dir + "firma/Z5TOWA26.STK", "");
+  const std::string markedLine = std::string("10.0000 ") + LINE_IN_CHANGE;
+  ASSERT_EQ(Stored(), markedLine);
+  ASSERT_TRUE(OpenLines());
+  ASSERT_EQ(d4lock(Z5SPRE.table, LINE + 1), 0);
+  ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
+  seen.clear();
+  EXPECT_EQ(SettleStockOf(Z5SPRE.table, LINE + 1), 0);
+  EXPECT_EQ(seen, "");
+  EXPECT_TRUE(d4lock_test(Z5SPRE.table, LINE + 1));
+  EXPECT_FALSE(ByteFree(dir + "firma/Z5SPRE26.DBF", db_lock_record_offset(LINE + 1))) << "the road's line let go";
+  ASSERT_EQ(d4unlock(Z5SPRE.table), 0);
+  EXPECT_EQ(Stored(), markedLine);
+  ASSERT_TRUE(OpenLines());
+  EXPECT_EQ(SettleStockLeftWith(Z5SPRE.table), 0);
+  EXPECT_NE(seen.find("Pozycja nr 1 pliku Z5SPRE26.DBF nie pobiera już towaru."), std::string::npos) << seen;
   EXPECT_EQ(Stored(), "10.0000 N");
 }
 
