@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "db/change_mark.h"
 #include "db/db_engine.h"
 #include "db/db_errors.h"
 #include "db/db_file.h"
@@ -24,6 +23,7 @@
 #include "env/paths.h"
 #include "platform/files.h"
 #include "platform/plat_result.h"
+#include "ui/held_boxes.h"
 
 namespace {
 
@@ -190,12 +190,12 @@ bool ReadHead(PlatFile file, Head* head) {
 // The operator and the error log learn that the journal `journal` lost
 // entries: what workstations cut off left in flight there cannot be
 // settled, and the documents whose work began before are told by the
-// journal's new generation.
+// journal's new generation. The box waits for the locks held around it.
 void TellEntriesLost(const std::string& journal) {
   const std::string text = Utf8ToMazText("Sprawdź stany towarów:") + "\n" + Utf8ToMazText("dziennik zmian stanu ") +
                            journal + Utf8ToMazText(" jest uszkodzony: utracił wpisy.") + "\n" +
                            Utf8ToMazText("Zmian stanowisk, których praca została przerwana, nie można rozliczyć.");
-  db_report_mended(text.c_str());
+  ReportMendedAfterLocks(text);
 }
 
 // The header's lock, taken for its writes: waited for as another
@@ -303,21 +303,9 @@ std::string FileName(const char* path) {
 
 }  // namespace
 
-StockRefusal FileRefusal(const std::string& file, int cause) {
-  // The cause in the words every file's box uses, its full stop giving way to the file.
-  std::string words = FileCauseText(static_cast<PlatCause>(cause));
-  if (words.empty()) return {Utf8ToMazText("Błąd dostępu do pliku: ") + file, Utf8ToMazText("Sprawdź dysk i powtórz operację.")};
-  words.pop_back();
-  const char* todo = cause == PLAT_CAUSE_DISK_FULL ? "Zwolnij miejsce na dysku i powtórz operację."
-                     : cause == PLAT_CAUSE_DENIED  ? "Nadaj prawo zapisu do pliku i powtórz operację."
-                     : cause == PLAT_CAUSE_HELD    ? "Powtórz operację, gdy plik zostanie zwolniony."
-                                                   : "Udostępnij folder firmy do zapisu i powtórz operację.";
-  return {words + ": " + file, Utf8ToMazText(todo)};
-}
-
 StockRefusal WriteRefusal(DbEngine* engine) {
   if (engine->refused_file[0] == '\0') return {};
-  return FileRefusal(FileName(engine->refused_file), engine->refused_cause);
+  return FileRefusal(FileName(engine->refused_file), static_cast<PlatCause>(engine->refused_cause));
 }
 
 std::string StockOwnerName(DbTable* lines) { return FileName(lines->file.name); }
@@ -453,6 +441,9 @@ int StockJournal::TakeSlot(const std::vector<int>& taken) {
 int StockJournal::WriteSynced(std::vector<std::pair<uint64_t, std::string>> writes) {
   int reach = 0;
   for (const auto& write : writes) reach = std::max(reach, static_cast<int>(write.first / ENTRY_SIZE) + 1);
+  // What it tells is shown once the header's lock below is let go: every
+  // workstation reading the journal waits for it.
+  BoxesHeld boxes;
   // The header is written under its lock, and judged again there: another
   // workstation may be writing it.
   HeaderLock header(file);
@@ -464,7 +455,6 @@ int StockJournal::WriteSynced(std::vector<std::pair<uint64_t, std::string>> writ
   }
   // A journal without its header (new, emptied or damaged), or one that
   // lost entries, is given a new one, as far as its file reaches.
-  if (head.lost) TellEntriesLost(name);
   const bool renew = head.generation.empty() || head.lost;
   if (renew) head.extent = std::max(head.reach, 1);
   // The header's new part goes in the write of the entry right after it
@@ -494,6 +484,8 @@ int StockJournal::WriteSynced(std::vector<std::pair<uint64_t, std::string>> writ
   // change without it. The frees written before go with it.
   if (PlatFileSyncData(file) != PLAT_OK) return Refused();
   freedUnsynced = false;
+  // Told once the new header stands.
+  if (head.lost) TellEntriesLost(name);
   return 0;
 }
 
@@ -694,11 +686,12 @@ int StockJournal::Discard(StockInFlight& damaged) {
                                                 Utf8ToMazText(" nie pobiera już towaru.")
                                           : Utf8ToMazText("Zmiany stanowiska, którego praca została przerwana, "
                                                           "nie można rozliczyć."));
-  db_report_mended(text.c_str());
   // A change nobody can be named by: whatever work it was part of can no
   // longer rely on the journal.
-  if (!NamesALine(damaged) && Renew() != 0) return -1;
-  return Free(damaged);
+  const int freed = !NamesALine(damaged) && Renew() != 0 ? -1 : Free(damaged);
+  // Shown once the walk lets the slot go.
+  ReportMendedAfterLocks(text);
+  return freed;
 }
 
 int StockJournal::Walk(std::vector<StockInFlight>& entries, Nameless nameless, const Wanted& wanted,
@@ -706,6 +699,8 @@ int StockJournal::Walk(std::vector<StockInFlight>& entries, Nameless nameless, c
   auto discarded = [nameless](const StockInFlight& entry) {
     return nameless == Nameless::DISCARDED && entry.damaged && !NamesALine(entry);
   };
+  // What the entries tell is shown once their slots are let go.
+  BoxesHeld boxes;
   int result = 0;
   for (StockInFlight& entry : entries) {
     const bool damage = discarded(entry);

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "env/file_cause.h"
+
 struct DbEngine;
 struct DbTable;
 
@@ -76,13 +78,9 @@ bool LineProvesDone(const StockInFlight& change, const std::string& line);
 bool LeavesLineHoldingLess(const StockInFlight& change);
 
 // Why a change of stock was refused, in the operator's words (the
-// program's code page): its cause, naming the file, and what to do.
-struct StockRefusal {
-  std::string why, todo;
-};
-// The refusal that a failure of `cause` (PlatCause) on the file `file`
-// (its name without the folder) stands for.
-StockRefusal FileRefusal(const std::string& file, int cause);
+// program's code page): its cause, naming the file, and what to do
+// (env/file_cause.h FileRefusal gives a file's).
+using StockRefusal = RefusalWords;
 // The write `engine` refused last (since e4refused_clear): its cause and
 // file; empty when none was.
 StockRefusal WriteRefusal(DbEngine* engine);

@@ -16,6 +16,9 @@
 #include "db/reindex.h"
 #include "env/code_pages.h"
 #include "env/error_log.h"
+#include "env/file_cause.h"
+#include "env/paths.h"
+#include "platform/dirs.h"
 #include "platform/files.h"
 #include "platform/screen_hook.h"
 
@@ -65,6 +68,26 @@ void give_up_marks(DbTable* table) {
   table->mark_unusable = 1;
 }
 
+// The side file `marks` (its name on the engine) that could not be opened
+// for `cause`, told once a table for the program's run, and logged: the table
+// goes on without its marks, so a change a workstation cut off there is no
+// longer found by them. The box is the engine's own, which a road's locks
+// hold back until they are let go.
+void tell_marks_refused(const std::string& marks, PlatCause cause) {
+  static std::vector<std::string> told;
+  // Known by where it lies: each firm's tables bear the same names.
+  std::string where = EnvToDiskPath(marks.c_str());
+  if (where.empty() || where[0] != '/') where = PlatGetCwd() + where;
+  if (std::find(told.begin(), told.end(), where) != told.end()) return;
+  told.push_back(where);
+  const RefusalWords refusal = FileRefusal(marks.substr(marks.find_last_of("/\\:") + 1), cause);
+  const std::string text = Utf8ToMazText("Nie otwarto pliku znaczników zmian bazy:") + "\n" + refusal.why + "\n" +
+                           Utf8ToMazText("Zmiany przerwane na stanowisku nie zostaną w niej wykryte.") + "\n" +
+                           refusal.todo;
+  ErrLogMessage(EL_FORMAT, LOG_MARKS_REFUSED, TextRef("%s"), text.c_str());
+  ScreenCriticalError(text.c_str());
+}
+
 // Opens the side file and takes a free slot: one whose lock is free and
 // whose bytes are clear (a set byte on a free slot is a dead writer's, left
 // for the check, or a dead entry's, left for its owner's repair). False when
@@ -72,9 +95,12 @@ void give_up_marks(DbTable* table) {
 bool open_marks(DbTable* table) {
   if (table->mark_file != PLAT_NO_FILE) return true;
   if (table->mark_unusable || table->file.read_only || l4first(&table->indexes) == nullptr) return false;
-  if (file4open_side(u4name_with_ext(table->file.name, DB_MARKS_EXTENSION, 1).c_str(), &table->mark_file) != PLAT_OK) {
+  const std::string marks = u4name_with_ext(table->file.name, DB_MARKS_EXTENSION, 1);
+  if (file4open_side(marks.c_str(), &table->mark_file) != PLAT_OK) {
+    const PlatCause cause = PlatLastCause();
     table->mark_file = PLAT_NO_FILE;
     table->mark_unusable = 1;
+    tell_marks_refused(marks, cause);
     return false;
   }
   for (int slot = 0; slot < MAX_SLOTS; slot++) {
@@ -165,9 +191,13 @@ void tell_mended(DbTable* table, bool rebuilt, bool cut) {
 }  // namespace
 
 void db_report_mended(const char* text) {
-  ErrLogMessage(EL_FORMAT, LOG_INTERRUPTED_CHANGE_MENDED, TextRef("%s"), text);
-  ScreenMessageBox(SCREEN_BOX_WARNING, Utf8ToMazText("Uwaga").c_str(), text);
+  db_log_mended(text);
+  db_show_mended(text);
 }
+
+void db_log_mended(const char* text) { ErrLogMessage(EL_FORMAT, LOG_INTERRUPTED_CHANGE_MENDED, TextRef("%s"), text); }
+
+void db_show_mended(const char* text) { ScreenMessageBox(SCREEN_BOX_WARNING, Utf8ToMazText("Uwaga").c_str(), text); }
 
 int db_mark_change(DbTable* table) {
   if ((table->mark_standing && table->mark_value == MARK_SET) || !open_marks(table)) return 0;

@@ -20,10 +20,18 @@ constexpr char DB_MARKS_EXTENSION[] = "MRK";
 // an index rebuilt).
 constexpr int LOG_INTERRUPTED_CHANGE_MENDED = 1087;
 
+// The log code of a table's side file that could not be opened: the table
+// goes on without its marks.
+constexpr int LOG_MARKS_REFUSED = 1089;
+
 // Tells the operator (a warning box) and the error log that an interrupted
 // change was mended; `text` in the system's character set, lines short
 // enough for the box.
 void db_report_mended(const char* text);
+// Its halves: the error log's entry, and the operator's box (which a road
+// shows once its locks are let go).
+void db_log_mended(const char* text);
+void db_show_mended(const char* text);
 
 // Before the first index write of a change: sets this handle's mark. 0, or
 // -1 with the side file's error shown when the mark cannot be written: the

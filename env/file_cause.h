@@ -10,6 +10,15 @@
 // other cause (the system error tells it then).
 std::string FileCauseText(PlatCause cause = PlatLastCause());
 
+// Why a file was refused, in the words every refusal's box uses: the cause
+// naming the file, and what to do.
+struct RefusalWords {
+  std::string why, todo;
+};
+// The refusal that a failure of `cause` on the file `file` (its name
+// without the folder) stands for.
+RefusalWords FileRefusal(const std::string& file, PlatCause cause);
+
 // The system's text of the last failure (PlatLastErrorText, UTF-8) in the
 // program's code page: the form a box or the error log is given it in.
 std::string LastErrorText();

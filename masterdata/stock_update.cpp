@@ -278,7 +278,7 @@ void TellLineHoldsLess(const StockInFlight& change) {
                      Utf8ToMazText("zmiana jej ilości towaru ") + change.code +
                      Utf8ToMazText(" nie została dokończona.") + "\n" +
                      Utf8ToMazText("Pozycja nie zmienia stanu towaru, choć podaje jego ilość.");
-  db_report_mended(text.c_str());
+  ReportMendedAfterLocks(text);
 }
 
 // The operator and the error log learn of a change whose goods hold neither
@@ -291,7 +291,7 @@ void TellStockUnknown(const StockInFlight& change) {
                      Utf8ToMazText("nie została dokończona na stanowisku, którego praca została przerwana.") + "\n" +
                      Utf8ToMazText("Pozycja nr ") + std::to_string(change.record) + Utf8ToMazText(" pliku ") +
                      change.owner + Utf8ToMazText(" nie pobiera już towaru.");
-  db_report_mended(text.c_str());
+  ReportMendedAfterLocks(text);
 }
 
 // The line of a settled change given the record that goes with it. A line
@@ -388,7 +388,9 @@ int PutHolderBack(DbTable* lines, const std::string& image) {
 class LineLock {
  public:
   LineLock(DbTable* lines, long record) : lines(lines), taken(!d4lock_test(lines, record)) {
-    held = !taken || d4lock(lines, record) == 0;
+    const int locked = taken ? d4lock(lines, record) : 0;
+    held = locked == 0;
+    givenUp = locked == r4locked;
   }
   ~LineLock() {
     if (taken && held) d4unlock(lines);
@@ -396,11 +398,14 @@ class LineLock {
   LineLock(const LineLock&) = delete;
   LineLock& operator=(const LineLock&) = delete;
   bool Held() const { return held; }
+  // The wait for another workstation's hold of the line given up.
+  bool GivenUp() const { return givenUp; }
 
  private:
   DbTable* lines;
   bool taken;
   bool held = false;
+  bool givenUp = false;
 };
 
 // The goods' new stock in the buffer of their locked record, written with
@@ -689,14 +694,53 @@ const char* LineFlagName(DbTable* lines) { return d4field_number(lines, "STP") >
 
 // The operator and the error log learn of a line left marked as in a
 // change of its goods' stock whose entry the journal `journal` no longer
-// holds: what the change did cannot be known.
+// holds: what the change did cannot be known. The box waits for the locks
+// held around it.
 void TellLineLeftMarked(const std::string& code, const std::string& journal, const std::string& owner, long record) {
   std::string text = Utf8ToMazText("Sprawdź stan towaru ") + code + ":\n" + Utf8ToMazText("dziennik zmian stanu ") +
                      journal + Utf8ToMazText(" utracił zmianę jego ilości,") + "\n" +
                      Utf8ToMazText("nie dokończoną na stanowisku, którego praca została przerwana.") + "\n" +
                      Utf8ToMazText("Pozycja nr ") + std::to_string(record) + Utf8ToMazText(" pliku ") + owner +
                      Utf8ToMazText(" nie pobiera już towaru.");
-  db_report_mended(text.c_str());
+  ReportMendedAfterLocks(text);
+}
+
+// Whether `entries` (the journal as read) hold a change of the line
+// `record` of the lines named `owner`.
+bool EntryOfLine(const std::vector<StockInFlight>& entries, const std::string& owner, long record) {
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const StockInFlight& e) { return e.owner == owner && e.record == record; });
+}
+
+// The line `record` of `lines` found marked as in a change of its stock,
+// proved under its lock, its road's or taken here (a change under way
+// holds its line from before its mark to its last write, and is waited
+// for): still marked once held, with no entry of it in the journal read
+// again then, it was left so by a workstation cut off whose entry is lost.
+// What that change did cannot be known: the line is left holding nothing,
+// written, and told (naming its goods and the line), the box after the
+// locks. 1 when it was left so, 0 when it is marked no more, -1 when it
+// could not be held (`*givenUp` set when its wait was given up), read or
+// written, or its entry stands (the settling's).
+int SettleLineLeftMarked(StockJournal& journal, DbTable* lines, long record, bool* givenUp) {
+  // Taken, its lock would let go of the lines its road holds: left for a later settling.
+  if (!d4lock_test(lines, record) && lines->lock_count > 0) return -1;
+  const LineLock lock(lines, record);
+  *givenUp = *givenUp || lock.GivenUp();
+  const size_t flagAt = d4field(lines, LineFlagName(lines))->offset;
+  std::string stored;
+  if (!lock.Held() || db_stored_image(lines, record, &stored) != 0) return -1;
+  if (stored[flagAt] != LINE_IN_CHANGE) return 0;
+  bool unreadable = false;
+  const std::string owner = StockOwnerName(lines);
+  if (EntryOfLine(journal.Entries(&unreadable), owner, record) || unreadable) return -1;
+  DbField* code = d4field(lines, "KOT");
+  std::string goods(stored, code->offset, f4len(code));
+  goods.erase(goods.find_last_not_of(' ') + 1);
+  stored[flagAt] = LINE_HOLDS_NOTHING;
+  if (db_put_back(lines, record, stored) != 0 || d4flush(lines) != 0) return -1;
+  TellLineLeftMarked(goods, StockJournalName(Z5TOWA.table->file.name), owner, record);
+  return 1;
 }
 
 // At most so many workstations' entry bytes are found dead at once.
@@ -704,10 +748,12 @@ constexpr int MAX_DEAD_ENTRIES = 64;
 
 // The lines of `lines` that workstations cut off left marked as in a
 // change (found while a dead entry byte of theirs says one may be) whose
-// entry `journal` no longer holds: each told and left holding nothing,
-// under its lock. The dead bytes are cleared once all are. The count left
-// so, or -1 when one could not be read or written.
-int SettleLinesLeftMarked(StockJournal& journal, DbTable* lines) {
+// entry `journal` no longer holds: each settled as SettleLineLeftMarked
+// settles it. A line whose entry stands is a live change's, left to it.
+// The dead bytes are cleared once all are, and let go before anything is
+// told. The count left so, or -1 when one could not be read or written
+// (`*givenUp` as there).
+int SettleLinesLeftMarked(StockJournal& journal, DbTable* lines, bool* givenUp) {
   int dead[MAX_DEAD_ENTRIES];
   const int count = db_entry_take_dead(lines, dead, MAX_DEAD_ENTRIES);
   if (count == 0) return 0;
@@ -717,32 +763,16 @@ int SettleLinesLeftMarked(StockJournal& journal, DbTable* lines) {
   int left = 0;
   const std::string owner = StockOwnerName(lines);
   const size_t flagAt = d4field(lines, LineFlagName(lines))->offset;
-  DbField* code = d4field(lines, "KOT");
-  auto inJournal = [&](long record) {
-    return std::any_of(entries.begin(), entries.end(),
-                       [&](const StockInFlight& e) { return e.owner == owner && e.record == record; });
-  };
   for (long record = 1; whole && record <= d4reccount(lines); record++) {
     std::string stored;
     if (db_stored_image(lines, record, &stored) != 0) {
       whole = false;
       break;
     }
-    if (stored[flagAt] != LINE_IN_CHANGE || inJournal(record)) continue;
-    // A live change holds its line from before its mark: once held here, a
-    // mark still standing was left.
-    const LineLock lock(lines, record);
-    if (!lock.Held() || db_stored_image(lines, record, &stored) != 0) {
-      whole = false;
-      continue;
-    }
-    if (stored[flagAt] != LINE_IN_CHANGE) continue;
-    std::string goods(stored, code->offset, f4len(code));
-    goods.erase(goods.find_last_not_of(' ') + 1);
-    TellLineLeftMarked(goods, StockJournalName(Z5TOWA.table->file.name), owner, record);
-    stored[flagAt] = LINE_HOLDS_NOTHING;
-    if (db_put_back(lines, record, stored) != 0 || d4flush(lines) != 0) whole = false;
-    left++;
+    if (stored[flagAt] != LINE_IN_CHANGE || EntryOfLine(entries, owner, record)) continue;
+    const int settled = SettleLineLeftMarked(journal, lines, record, givenUp);
+    if (settled < 0) whole = false;
+    if (settled > 0) left++;
   }
   db_entry_release(lines, dead, count, whole ? 1 : 0);
   return whole ? left : -1;
@@ -771,6 +801,14 @@ char SettledStoredFlag(DbTable* lines, const char* flag) {
   return read ? stored[d4field(lines, flag)->offset] : 0;
 }
 
+char LineFlagToMoveBy(DbTable* lines, const char* flag) {
+  DbField* field = d4field(lines, flag);
+  const long record = d4recno(lines);
+  if (f4char(field) != LINE_IN_CHANGE) return static_cast<char>(f4char(field));
+  // Its settling reads it again.
+  return SettleStockOf(lines, record) == 0 ? static_cast<char>(f4char(field)) : 0;
+}
+
 int SettleStockLeftWith(DbTable* lines) {
   // Nothing left with this table's lines, and no entry byte that says a
   // line may be left marked: the goods are not opened for it.
@@ -781,6 +819,10 @@ int SettleStockLeftWith(DbTable* lines) {
 }
 
 int SettleStockOf(DbTable* lines, long record) {
+  // What the settling tells waits for its locks (the goods', the journal's
+  // slots, the lines' and their dead entry bytes') to be let go, and for its
+  // road's.
+  BoxesHeld boxes;
   int opened = OpenGoods();
   // No goods: no stock was ever moved.
   if (opened == r4missing) return 0;
@@ -810,15 +852,29 @@ int SettleStockOf(DbTable* lines, long record) {
     };
     // Damage that names no line is told here as well, before any flag is read.
     if (journal.Walk(left, StockJournal::Nameless::DISCARDED, wanted, give) != 0) result = -1;
+    bool givenUp = false;
     if (result == 0) {
-      const int found = SettleLinesLeftMarked(journal, lines);
-      if (found < 0) result = -1;
-      moved = moved || found > 0;
+      const int found = SettleLinesLeftMarked(journal, lines, &givenUp);
+      // With a record only its line is to be trusted: the others found are
+      // left to a later settling (their dead bytes kept).
+      if (found < 0 && record == 0) result = -1;
+      moved = moved || found != 0;
     }
-    // Its own refusal (a file that cannot be opened, read or written); the engine tells its own.
-    // The flags of the lines it holds changes of cannot be trusted until it can be.
-    if (result != 0 && !journal.Refusal().why.empty())
-      TellJournalRefusal("Nie rozliczono zmian stanu towarów !", journal.Refusal());
+    // The line its road reads, marked still: whatever no entry settled is
+    // proved, with no dead entry byte behind it (a side file that could not
+    // be opened, a table opened alone), and read again.
+    std::string stored;
+    if (result == 0 && record > 0 && record <= d4reccount(lines) && db_stored_image(lines, record, &stored) == 0 &&
+        stored[d4field(lines, LineFlagName(lines))->offset] == LINE_IN_CHANGE) {
+      if (SettleLineLeftMarked(journal, lines, record, &givenUp) < 0) result = -1;
+      moved = true;
+    }
+    // Its own refusal (a file that cannot be opened, read or written), or a
+    // line's wait given up; the engine tells its own. The flags of the lines
+    // it holds changes of cannot be trusted until it can be.
+    const StockRefusal refused = givenUp ? FileRefusal(owner, PLAT_CAUSE_HELD) : journal.Refusal();
+    if ((result != 0 || givenUp) && !refused.why.empty())
+      TellJournalRefusal("Nie rozliczono zmian stanu towarów !", refused);
   }
   DoneWithGoods();
   if (moved && current > 0 && current <= d4reccount(lines) && d4go(lines, current) != 0) result = -1;

@@ -119,9 +119,13 @@ bool GaveBack(const char* code, int result, int written);
 // holds no lock on single lines of the table. A line that a workstation
 // cut off left marked as in a change whose entry the journal no longer
 // holds is told ("Sprawdź stan towaru ...", naming the goods and the line)
-// and left holding nothing: what the change did cannot be known. The
-// current record is read again. 0; -1 when one could not be settled: the
-// flags are not to be trusted then.
+// and left holding nothing: what the change did cannot be known. Such
+// lines are looked for where a dead entry byte of the table says one may
+// be, and `record`, when marked, whatever the bytes say: held (its lock
+// taken when its caller does not hold it, waited for) and its journal
+// read again. What is told is shown once the locks are let go (its
+// caller's too, under a BoxesHeld). The current record is read again. 0;
+// -1 when one could not be settled: the flags are not to be trusted then.
 int SettleStockOf(DbTable* lines, long record = 0);
 // The flag `flag` of the current line of `lines` as stored once the
 // changes of its stock left in the goods' journal are settled
@@ -129,6 +133,11 @@ int SettleStockOf(DbTable* lines, long record = 0);
 // buffer says; the buffer stays as it is. 0 when it could not be settled or
 // read.
 char SettledStoredFlag(DbTable* lines, const char* flag);
+// The flag `flag` of the current line of `lines`, its buffer read once the
+// table's changes were settled (SettleStockOf without a record), that its
+// road is to move stock by: a line marked as in a change is settled with
+// its record first, and read again. 0 when it could not be.
+char LineFlagToMoveBy(DbTable* lines, const char* flag);
 // At a register's opening: what a workstation cut off left in flight with
 // the lines of `lines` settled as SettleStockOf settles it, the goods
 // opened only when the journal holds some or a line may be left marked.

@@ -39,6 +39,7 @@
 #include "ui/definition_lists.h"
 #include "ui/filters.h"
 #include "ui/get4.h"
+#include "ui/held_boxes.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
@@ -486,7 +487,8 @@ int NewDocument() {
   reg->adding = false;
   nowy_dokument_magazynowy = 0;
   if (left != 0 || r < 0) {
-    // Taken back under the header's lock.
+    // Taken back under the header's lock; what its stock tells waits for it to go.
+    BoxesHeld boxes;
     d4changed(t, 0);
     if (go_and_lock(t, record) == 0) DeleteDocument();
     d4unlock(t);
@@ -587,9 +589,14 @@ int32_t DeleteAction(int32_t) {
   if (Pytanie(Sys("Czy usunąć pozycję ?")) == KEY_ESC) return 0;
   DbTable* t = Headers();
   long record = d4recno(t);
-  if (LockCurrent() != 0) return 0;
-  int r = DeleteDocument();
-  d4unlock(t);
+  int r = -1;
+  {
+    // What its lines' stock tells waits for the document's locks to go.
+    BoxesHeld boxes;
+    if (LockCurrent() != 0) return 0;
+    r = DeleteDocument();
+    d4unlock(t);
+  }
   Redisplay(r == 0 ? 0 : record);
   return 0;
 }

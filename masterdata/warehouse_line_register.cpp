@@ -36,6 +36,7 @@
 #include "ui/browse.h"
 #include "ui/definition_lists.h"
 #include "ui/get4.h"
+#include "ui/held_boxes.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
@@ -310,23 +311,27 @@ int32_t DeleteLine(int32_t) {
   }
   d4go(lines, record);
   if (Pytanie(Sys("Czy usunąć pozycję ?")) == KEY_ESC) return 0;
-  if (go_and_lock(lines, record) != 0) return 0;
-  // Its STP settled first: a change of its stock left by a workstation cut off.
-  bool refused = SettleStockOf(lines, record) != 0;
-  if (!refused && f4char(L("STP")) == 'T') {
-    int reached = 0;
-    const std::string code = FldQStr(L("KOT"), 0);
-    int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(L("NA1"), 0), f4double(L("ILO")), 0, &reached);
-    refused = !GaveBack(code.c_str(), r, reached);
-    zamknij_okno_raportu(1);
+  {
+    // What its stock tells waits for the line's lock to go.
+    BoxesHeld boxes;
+    if (go_and_lock(lines, record) != 0) return 0;
+    // Its STP settled first: a change of its stock left by a workstation cut off.
+    bool refused = SettleStockOf(lines, record) != 0;
+    if (!refused && f4char(L("STP")) == 'T') {
+      int reached = 0;
+      const std::string code = FldQStr(L("KOT"), 0);
+      int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(L("NA1"), 0), f4double(L("ILO")), 0, &reached);
+      refused = !GaveBack(code.c_str(), r, reached);
+      ShowAfterLocks([] { zamknij_okno_raportu(1); });
+    }
+    if (!refused) {
+      d4go(lines, record);
+      d4delete(lines);
+      d4write(lines, record);
+      d4flush(lines);
+    }
+    d4unlock(lines);
   }
-  if (!refused) {
-    d4go(lines, record);
-    d4delete(lines);
-    d4write(lines, record);
-    d4flush(lines);
-  }
-  d4unlock(lines);
   Redisplay();
   return 0;
 }

@@ -28,6 +28,7 @@
 #include "ui/browse.h"
 #include "ui/definition_lists.h"
 #include "ui/get4.h"
+#include "ui/held_boxes.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
@@ -512,10 +513,14 @@ int usun_pozycje_dokumentu(long record) {
       break;
     }
     if (r == 3 || d4eof(lines) || f4long(Line("REK")) != record) break;
-    if (f4char(Line("STP")) == 'T') {
+    // A line left marked as in a change is proved first.
+    const char flag = LineFlagToMoveBy(lines, "STP");
+    if (flag == 0 || flag == 'T') {
       int reached = 0;
       const std::string code = CodeOfLine();
-      int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
+      int r = flag == 0 ? -1
+                        : stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0,
+                                                   &reached);
       if (!GaveBack(code.c_str(), r, reached)) {
         result = 1;
         break;
@@ -527,7 +532,7 @@ int usun_pozycje_dokumentu(long record) {
       break;
     }
   }
-  zamknij_okno_raportu(1);
+  ShowAfterLocks([] { zamknij_okno_raportu(1); });
   d4unlock(lines);
   return result;
 }

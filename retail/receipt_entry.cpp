@@ -28,6 +28,7 @@
 #include "tables/receipt_tables.h"
 #include "ui/browse.h"
 #include "ui/get4.h"
+#include "ui/held_boxes.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
@@ -82,6 +83,8 @@ void CutTo(char* out, const char* option, int width) {
 void DeleteCurrentReceipt() {
   DbTable* t = Z5PARA.table;
   long record = d4recno(t);
+  // What its positions' stock tells waits for the header's lock to go too.
+  BoxesHeld boxes;
   if (record <= 0 || go_and_lock(t, record) != 0) return;
   if (usun_paragon() == 0 && d4go(t, record) == 0) {
     d4delete(t);

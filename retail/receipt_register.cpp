@@ -32,6 +32,7 @@
 #include "tables/receipt_tables.h"
 #include "ui/browse.h"
 #include "ui/get4.h"
+#include "ui/held_boxes.h"
 #include "ui/keyboard.h"
 #include "ui/menu.h"
 #include "ui/message_box.h"
@@ -234,7 +235,11 @@ void DefineSearch(kontekst_paragonow& c) {
 // ---- menu actions
 
 int32_t Append(int32_t) { return browse_dopisz(0); }
-int32_t Delete(int32_t) { return browse_skasuj(1); }
+int32_t Delete(int32_t) {
+  // What the deletion tells waits for the receipt's locks to go.
+  BoxesHeld boxes;
+  return browse_skasuj(1);
+}
 int32_t Search(int32_t) { return OknoSzukaj(&Ctx().search, Ctx().searchFields); }
 int32_t JpkFakt(int32_t) {
   eksport_jpk_fakt();

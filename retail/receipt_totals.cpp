@@ -13,6 +13,7 @@
 #include "masterdata/stock_update.h"
 #include "retail/receipt_positions.h"
 #include "tables/receipt_tables.h"
+#include "ui/held_boxes.h"
 #include "ui/message_box.h"
 
 namespace retail {
@@ -197,15 +198,20 @@ int usun_pozycje_paragonu() {
       break;
     }
     if (rc != 0 || d4eof(positions) || f4long(P("REK")) != rec) break;
-    if (f4char(P("STA")) == 'T' && f4int(P("ZRP")) == 1) {
+    // A position left marked as in a change is proved first.
+    const char flag = LineFlagToMoveBy(positions, "STA");
+    if (flag == 0 || (flag == 'T' && f4int(P("ZRP")) == 1)) {
       std::string code = FldQStr(P("KOT"), 1);
       std::string name = FldQStr(P("NA1"), 1);
       int written = 0;
       const StockHolder holder{positions, "STA", 'N'};
-      int updated = aktualizuj_ilosc(code.c_str(), name.c_str(), -f4double(P("ILO")), 1, &written, &holder);
+      int updated =
+          flag == 0 ? -1 : aktualizuj_ilosc(code.c_str(), name.c_str(), -f4double(P("ILO")), 1, &written, &holder);
       if (!GaveBack(code.c_str(), updated, written)) {
-        MessageWindow(MB_WARNING, Utf8ToMazText("Nie oddano ilości towaru do magazynu.").c_str(),
-                      Utf8ToMazText("Paragon pozostaje z pozycjami, których nie usunięto.").c_str());
+        ShowAfterLocks([] {
+          MessageWindow(MB_WARNING, Utf8ToMazText("Nie oddano ilości towaru do magazynu.").c_str(),
+                        Utf8ToMazText("Paragon pozostaje z pozycjami, których nie usunięto.").c_str());
+        });
         result = 1;
         break;
       }
@@ -216,7 +222,7 @@ int usun_pozycje_paragonu() {
       break;
     }
   }
-  zamknij_okno_raportu(1);
+  ShowAfterLocks([] { zamknij_okno_raportu(1); });
   return result;
 }
 

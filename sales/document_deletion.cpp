@@ -101,7 +101,10 @@ int Hold(DocumentDeletion& del) {
   std::vector<std::string> codes;
   int found = SeekSalesLinesByRek(rec);
   for (; found == 0 && !d4eof(lines) && f4long(L("REK")) == rec; found = d4skip(lines, 1)) {
-    bool stock = del.request.stockBack && f4char(L("STA")) == 'T';
+    // A line left marked as in a change is proved first.
+    const char flag = del.request.stockBack ? LineFlagToMoveBy(lines, "STA") : 'N';
+    if (flag == 0) return -1;
+    bool stock = flag == 'T';
     if (stock) codes.push_back(FldQStr(L("KOT"), QS_RTRIM));
     del.lines.push_back(HeldLine{d4recno(lines), db_record_image(lines), stock, FldQStr(L("KOT"), QS_RTRIM),
                                  FldQStr(L("NA1"), QS_RTRIM), ilosc_magazynowa_pozycji(kind)});

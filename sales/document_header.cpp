@@ -539,7 +539,9 @@ bool LinesGiveStockBack(int rejestr, int akt) {
 }
 
 int GiveLineStockBack(int kind) {
-  if (f4char(L("STA")) != 'T') return 0;
+  // A line left marked as in a change is proved first.
+  const char flag = LineFlagToMoveBy(Z5SPRE.table, "STA");
+  if (flag != 'T') return flag == 0 ? -1 : 0;
   std::string code = FldQStr(L("KOT"), 1);
   std::string name = FldQStr(L("NA1"), 1);
   int written = 0;

@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "db/change_mark.h"
+
 namespace {
 
 int standing = 0;
@@ -37,6 +39,11 @@ void ShowCauseAfterLocks(std::function<void()> box) {
     causes.push_back(std::move(box));
   else
     box();
+}
+
+void ReportMendedAfterLocks(const std::string& text) {
+  db_log_mended(text.c_str());
+  ShowAfterLocks([text] { db_show_mended(text.c_str()); });
 }
 
 void ShowCausesKept() { ShowAll(causes); }

@@ -6,6 +6,7 @@
 // as they would have been at once: before any box the road shows then.
 #pragma once
 #include <functional>
+#include <string>
 
 class BoxesHeld {
  public:
@@ -23,5 +24,9 @@ void ShowAfterLocks(std::function<void()> box);
 void ShowCauseAfterLocks(std::function<void()> box);
 // The causes kept shown now, as a box is about to be shown at once.
 void ShowCausesKept();
+// A change mended that the road tells (db/change_mark.h db_report_mended):
+// the error log learns of it at once, the operator in its box shown as
+// ShowAfterLocks shows it.
+void ReportMendedAfterLocks(const std::string& text);
 // Whether a BoxesHeld stands: a box now would wait under a road's locks.
 bool BoxesAreHeld();

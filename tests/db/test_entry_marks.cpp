@@ -2,11 +2,14 @@
 // byte. A live owner's entry is not dead; a closed (gone) owner's is, and
 // its slot is given to no new handle until the finder has dealt with it.
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "db/change_mark.h"
+#include "env/code_pages.h"
 #include "platform/files.h"
+#include "platform/screen_hook.h"
 #include "tests/db/mdx_test_support.h"
 
 namespace {
@@ -187,6 +190,77 @@ TEST_F(EntryMarkTest, AnEntryStandsFromItsBeginUntilItsFinderDealtWithIt) {
   standing(false, "dealt with");
   ASSERT_EQ(d4close(finder), 0);
   ASSERT_EQ(d4close(reader), 0);
+}
+
+// The engine's boxes, kept as shown while it stands.
+class CriticalBoxes {
+ public:
+  CriticalBoxes() : saved(ScreenHookGet()), hook(*saved) {
+    shown.clear();
+    hook.criticalError = [](const char* text) {
+      shown.push_back(MazToUtf8Text(text));
+      return 0;
+    };
+    ScreenHookSet(&hook);
+  }
+  ~CriticalBoxes() { ScreenHookSet(saved); }
+  CriticalBoxes(const CriticalBoxes&) = delete;
+  CriticalBoxes& operator=(const CriticalBoxes&) = delete;
+  static inline std::vector<std::string> shown;
+
+ private:
+  const ScreenHook* saved;
+  ScreenHook hook;
+};
+
+// A side file that cannot be opened (a folder in its place; a file another
+// user made that this one may not write): the table goes on without its
+// marks, an entry begun unmarked, and the operator is told once a table,
+// naming the file and the cause and saying what to do. Another handle of
+// the same table, or the table opened again, tells nothing more.
+TEST_F(EntryMarkTest, ASideFileThatCannotBeOpenedIsToldOnceATable) {
+  struct Case {
+    const char* table;
+    bool folder;   // a folder in the side file's place, else its open refused for writing
+    const char* why;
+    const char* todo;
+  };
+  const Case cases[] = {
+      {"ONE", true, "Błąd dostępu do pliku: ONE.MRK", "Sprawdź dysk i powtórz operację."},
+      {"TWO", true, "Błąd dostępu do pliku: TWO.MRK", "Sprawdź dysk i powtórz operację."},
+      {"THREE", false, "Brak uprawnień do zapisu: THREE.MRK", "Nadaj prawo zapisu do pliku i powtórz operację."},
+  };
+  const CriticalBoxes boxes;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table);
+    auto tags = Tags({{"K", "KEY", nullptr, 0, 0}});
+    DbTable* made = d4create(engine, c.table, kFields.data(), tags.data());
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(d4close(made), 0);
+    const std::string marks = std::string(c.table) + ".MRK";
+    if (c.folder) {
+      std::filesystem::remove(Path(marks));
+      std::filesystem::create_directory(Path(marks));
+    } else {
+      PlatSetWriteFailure(EACCES, ("/" + marks).c_str());
+    }
+    CriticalBoxes::shown.clear();
+    DbTable* first = d4open(engine, c.table);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(db_entry_begin(first), DB_ENTRY_UNMARKED);
+    DbTable* second = d4open(engine, c.table);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(db_mark_change(second), 0);
+    ASSERT_EQ(d4close(second), 0);
+    ASSERT_EQ(d4close(first), 0);
+    DbTable* again = d4open(engine, c.table);
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(d4close(again), 0);
+    PlatSetWriteFailure(0, nullptr);
+    ASSERT_EQ(CriticalBoxes::shown.size(), 1u);
+    EXPECT_EQ(CriticalBoxes::shown[0], std::string("Nie otwarto pliku znaczników zmian bazy:\n") + c.why +
+                                           "\nZmiany przerwane na stanowisku nie zostaną w niej wykryte.\n" + c.todo);
+  }
 }
 
 }  // namespace

@@ -7,28 +7,34 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "db/change_mark.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
+#include "db/dbf_table.h"
 #include "app/stock_journal.h"
 #include "masterdata/stock_update.h"
 #include "platform/files.h"
 #include "platform/screen_hook.h"
 #include "tables/masterdata_tables.h"
+#include "tests/support/child_waits.h"
 #include "tests/app/stock_journal_entries.h"
 #include "tests/sales/sales_fixture.h"
 #include "tests/sales/write_kill.h"
+#include "ui/keyboard.h"
 
 namespace {
 
@@ -64,6 +70,57 @@ namespace {
 
 constexpr long LINE = 1;
 
+// Another workstation's look while a box stands: F10 in a key script forks
+// a child, which runs `look` with opens of its own (its locks are its own)
+// and ends with what it answers (0: all it tried it could do).
+std::function<int()> lookAtTheBox;
+std::vector<int> answersAtTheBox;
+
+int LookAtTheBox(int32_t, int32_t) {
+  pid_t other = fork();
+  if (other == 0) _exit(lookAtTheBox());
+  int status = 0;
+  const bool ended = AwaitChildEnd(other, &status, "the other workstation to look at the box");
+  answersAtTheBox.push_back(ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  return 0;
+}
+
+// F10 looks with `look` for a scope.
+struct LookingAtTheBox {
+  explicit LookingAtTheBox(std::function<int()> look) {
+    lookAtTheBox = std::move(look);
+    answersAtTheBox.clear();
+    g4set_key_to(KEY_F10, LookAtTheBox);
+  }
+  ~LookingAtTheBox() { g4set_key_to(KEY_F10, nullptr); }
+  LookingAtTheBox(const LookingAtTheBox&) = delete;
+  LookingAtTheBox& operator=(const LookingAtTheBox&) = delete;
+};
+
+// Whether a fresh open of `path` takes the byte at `at` exclusively: no
+// other workstation (nor another open of this process) holds it.
+bool ByteFree(const std::string& path, uint64_t at) {
+  PlatFile file = PLAT_NO_FILE;
+  const bool free = PlatFileOpen(path.c_str(), PLAT_READ_WRITE, PLAT_OPEN_EXISTING, &file) == PLAT_OK &&
+                    PlatFileLock(file, at, 1, true) == PLAT_OK;
+  if (file != PLAT_NO_FILE) PlatFileClose(file);
+  return free;
+}
+
+// What another workstation finds of line `record` of the lines file
+// `path`, its flag at `flagAt` of the file: 0 when it takes the line's lock
+// and reads the line holding nothing, 1 when the lock is held, 4 when the
+// line holds otherwise.
+int LookAtTheLine(const std::string& path, long record, uint64_t flagAt) {
+  char flag = 0;
+  size_t got = 0;
+  PlatFile file = PLAT_NO_FILE;
+  const bool read = PlatFileOpen(path.c_str(), PLAT_READ, PLAT_OPEN_EXISTING, &file) == PLAT_OK &&
+                    PlatFileRead(file, flagAt, &flag, 1, &got) == PLAT_OK && got == 1;
+  if (file != PLAT_NO_FILE) PlatFileClose(file);
+  return (ByteFree(path, db_lock_record_offset(record)) ? 0 : 1) | (read && flag == LINE_HOLDS_NOTHING ? 0 : 4);
+}
+
 class StockInFlightTest : public SalesScreenTest {
  protected:
   void SetUp() override {
@@ -83,6 +140,12 @@ class StockInFlightTest : public SalesScreenTest {
     ASSERT_TRUE(OpenLines());
     ChangeRecord(Z5SPRE.table, LINE, {{"STA", std::string(1, sta)}});
     d4close_all(&env->engine);
+  }
+
+  // Where the line's STA lies in its file; the lines open.
+  static uint64_t StaOfTheLine() {
+    return static_cast<uint64_t>(d4record_position(Z5SPRE.table, LINE)) +
+           static_cast<uint64_t>(d4field(Z5SPRE.table, "STA")->offset);
   }
 
   // Workstation A's change: 3 of T1 taken out with the line saying it holds
@@ -264,8 +327,16 @@ TEST_F(StockInFlightTest, GoodsThatHoldNeitherFigureAreToldAndTheLineLeftAsItIs)
   ChangeRecord(Z5TOWA.table, 1, {{"ILO", "5"}});
   d4close_all(&env->engine);
   ASSERT_TRUE(OpenLines());
-  ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
-  EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+  {
+    // At the box another workstation claims the entry's slot and takes the goods.
+    const std::string journal = dir + "firma/Z5TOWA26.STK", goods = dir + "firma/Z5TOWA26.DBF";
+    const LookingAtTheBox look([&] {
+      return (ByteFree(journal, 0x40000001ull) ? 0 : 1) | (ByteFree(goods, db_lock_record_offset(1)) ? 0 : 2);
+    });
+    ASSERT_EQ(HeadlessSetScript("{F10}{F9}{ENTER}"), 0);
+    EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+    EXPECT_EQ(answersAtTheBox, std::vector<int>{0});
+  }
   EXPECT_EQ(Stored(), "5.0000 N");
   for (const char* text : {"Sprawdź stan towaru T1:", "zmiana jego ilości z 10.0000 na 7.0000",
                            "nie została dokończona na stanowisku, którego praca została przerwana."})
@@ -425,10 +496,27 @@ TEST_F(StockInFlightTest, ALineMarkedInALiveChangeIsLeftToItAndOneWhoseEntryIsGo
   ASSERT_TRUE(KilledAtWrite(env, marked, OpenLines, [] { Change('T'); }));
   ASSERT_EQ(Stored(), markedLine);
   WriteFile(dir + "firma/Z5TOWA26.STK", "");
-  ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}"), 0);
+  // The slot whose entry byte the cut change left set: its byte follows
+  // the 4,096 mark bytes.
+  const std::string marks = dir + "firma/Z5SPRE26.MRK";
+  const std::string bytes = ReadFile(marks);
+  const size_t set = bytes.size() > 4096 ? bytes.find_first_not_of('\0', 4096) : std::string::npos;
+  ASSERT_NE(set, std::string::npos);
+  const uint64_t deadSlot = set - 4096;
   ASSERT_TRUE(OpenLines());
-  seen.clear();
-  EXPECT_EQ(SettleStockOf(Z5SPRE.table, LINE + 1), 0);
+  const std::string linesFile = dir + "firma/Z5SPRE26.DBF";
+  const uint64_t staAt = StaOfTheLine();
+  {
+    // At the box another workstation takes the line's lock and the dead
+    // slot's, and reads the line holding nothing already.
+    const LookingAtTheBox look(
+        [&] { return LookAtTheLine(linesFile, LINE, staAt) | (ByteFree(marks, deadSlot) ? 0 : 2); });
+    ASSERT_EQ(HeadlessSetScript("{F10}{F9}{ENTER}"), 0);
+    seen.clear();
+    EXPECT_EQ(SettleStockOf(Z5SPRE.table, LINE + 1), 0);
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    EXPECT_EQ(answersAtTheBox, std::vector<int>{0});
+  }
   for (const char* text : {"Sprawdź stan towaru T1:", "dziennik zmian stanu Z5TOWA26.STK utracił zmianę jego ilości,",
                            "Pozycja nr 1 pliku Z5SPRE26.DBF nie pobiera już towaru."})
     EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
@@ -485,8 +573,10 @@ TEST_F(StockInFlightTest, AGiveBackWaitingForItsTakeIsNotJudgedAgainByLaterMoves
 // is never given back twice.
 TEST_F(StockInFlightTest, ADamagedEntryOfACutGiveBackIsToldAndNeverGivenTwice) {
   const std::string journal = dir + "firma/Z5TOWA26.STK";
-  // The change's entry follows the journal's own header.
+  // The change's entry follows the journal's own header; its slot's lock
+  // lies past any entry, after the header's.
   constexpr size_t AT = 8192;
+  constexpr uint64_t ENTRY_LOCK = 0x40000001ull;
   auto overwrite = [](std::string& bytes, size_t at, const std::string& with) {
     bytes.replace(AT + at, with.size(), with);
   };
@@ -531,9 +621,15 @@ TEST_F(StockInFlightTest, ADamagedEntryOfACutGiveBackIsToldAndNeverGivenTwice) {
     c.damage(bytes);
     WriteFile(journal, bytes);
     seen.clear();
-    ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}"), 0);
-    ASSERT_TRUE(OpenLines());
-    EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+    {
+      // At each box another workstation claims the damaged entry's slot.
+      const LookingAtTheBox look([&journal] { return ByteFree(journal, ENTRY_LOCK) ? 0 : 1; });
+      ASSERT_EQ(HeadlessSetScript("{F10}{F9}{ENTER}{F10}{F9}{ENTER}"), 0);
+      ASSERT_TRUE(OpenLines());
+      EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+      EXPECT_EQ(answersAtTheBox, std::vector<int>(answersAtTheBox.size(), 0));
+      EXPECT_EQ(answersAtTheBox.empty(), c.told.empty());
+    }
     ASSERT_EQ(d4go(Z5SPRE.table, LINE), 0);
     if (f4char(d4field(Z5SPRE.table, "STA")) == 'T') Change('N');
     EXPECT_EQ(Stored(), "10.0000 N");
@@ -558,6 +654,8 @@ TEST_F(StockInFlightTest, AJournalCutShortOfTheSlotsItsHeaderSaysIsToldAndGivenA
   constexpr size_t SLOT = 8192;
   // The extent's digits and their check, past the header's own check.
   constexpr size_t EXTENT = 32, EXTENT_FIELD = 13;
+  // The header's lock: the first of the journal's locks, past any entry.
+  constexpr uint64_t HEADER_LOCK = 0x40000000ull;
   const std::string goods = dir + "firma/Z5TOWA26.DBF";
   const std::string path = dir + "firma/Z5TOWA26.STK";
   const char* const LOST = "dziennik zmian stanu Z5TOWA26.STK jest uszkodzony: utracił wpisy.";
@@ -602,8 +700,16 @@ TEST_F(StockInFlightTest, AJournalCutShortOfTheSlotsItsHeaderSaysIsToldAndGivenA
       EXPECT_TRUE(StockJournalHoldsAny(goods.c_str(), "NIKT"));
     }
     seen.clear();
-    ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
-    EXPECT_EQ(StockChangesBeside(goods), c.codes);
+    {
+      // At the box of lost entries another workstation takes the header's
+      // lock, and reads the new generation.
+      const LookingAtTheBox look([&] {
+        return (ByteFree(path, HEADER_LOCK) ? 0 : 1) | (StockJournalGeneration(goods.c_str()) != before ? 0 : 2);
+      });
+      ASSERT_EQ(HeadlessSetScript("{F10}{F9}{ENTER}"), 0);
+      EXPECT_EQ(StockChangesBeside(goods), c.codes);
+      EXPECT_EQ(answersAtTheBox, c.lost ? std::vector<int>{0} : std::vector<int>{});
+    }
     const std::string after = StockJournalGeneration(goods.c_str());
     EXPECT_EQ(after != before, c.lost) << before << " " << after;
     EXPECT_EQ(after.size(), 16u);
@@ -824,6 +930,150 @@ TEST_F(StockInFlightTest, AJournalHeaderHeldElsewhereIsWaitedForWithTheNoticeOrG
     if (c.told.empty()) {
       EXPECT_EQ(seen, "");
     }
+  }
+}
+
+// A take cut off right after it marked its line, its journal then
+// emptied, while another workstation holds the line (its form open): the
+// opening's finder waits for the line with the notice, and Esc gives the
+// wait up, told naming the lines' file; the line stays marked and the cut
+// workstation's entry byte set. The next opening, the line let go, finds
+// the line by that byte, tells it and leaves it holding nothing.
+TEST_F(StockInFlightTest, ALineLeftMarkedWhoseWaitWasGivenUpIsFoundByTheNextOpening) {
+  const long marked = WriteLeavingTheLineMarked('T', "10.0000");
+  ASSERT_GT(marked, 0);
+  ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+  ASSERT_TRUE(KilledAtWrite(env, marked, OpenLines, [] { Change('T'); }));
+  WriteFile(dir + "firma/Z5TOWA26.STK", "");
+  const std::string markedLine = std::string("10.0000 ") + LINE_IN_CHANGE;
+  ASSERT_EQ(Stored(), markedLine);
+  {
+    HeldElsewhere other(env, [] { return OpenLines() && d4lock(Z5SPRE.table, LINE) == 0; });
+    ASSERT_TRUE(other.Held());
+    ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
+    ASSERT_TRUE(OpenLines());
+    seen.clear();
+    {
+      WaitWatch watch(true);
+      EXPECT_EQ(SettleStockLeftWith(Z5SPRE.table), -1);
+    }
+    env->engine.error_code = 0;
+    EXPECT_EQ(WaitWatch::notices, "SIEĆ: Oczekiwanie na dostęp do danych.;");
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    for (const char* text : {"Nie rozliczono zmian stanu towarów !", "Plik zajęty na innym stanowisku: Z5SPRE26.DBF",
+                             "Powtórz operację, gdy plik zostanie zwolniony."})
+      EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+    EXPECT_EQ(seen.find("Sprawdź stan towaru"), std::string::npos) << seen;
+    EXPECT_EQ(Stored(), markedLine);
+  }
+  ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
+  ASSERT_TRUE(OpenLines());
+  seen.clear();
+  EXPECT_EQ(SettleStockLeftWith(Z5SPRE.table), 0);
+  for (const char* text : {"Sprawdź stan towaru T1:", "dziennik zmian stanu Z5TOWA26.STK utracił zmianę jego ilości,",
+                           "Pozycja nr 1 pliku Z5SPRE26.DBF nie pobiera już towaru."})
+    EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+  EXPECT_EQ(Stored(), "10.0000 N");
+}
+
+// A line left marked whose entry the journal lost, found by the settling
+// of another line that its road (the line's form) holds: the road keeps
+// its line's lock, which a lock of the marked line would let go, and the
+// marked line is left to the next settling that holds no line, which
+// tells it and leaves it holding nothing.
+TEST_F(StockInFlightTest, ALineLeftMarkedIsLeftToALaterSettlingWhereTakingItWouldLetTheRoadsLineGo) {
+  ASSERT_TRUE(OpenLines());
+  AppendRecord(Z5SPRE.table, {{"KOT", "T1"}, {"NA1", "Towar"}, {"ILO", "1"}, {"ZRP", "1"}, {"STA", "N"}});
+  d4close_all(&env->engine);
+  const long marked = WriteLeavingTheLineMarked('T', "10.0000");
+  ASSERT_GT(marked, 0);
+  ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+  ASSERT_TRUE(KilledAtWrite(env, marked, OpenLines, [] { Change('T'); }));
+  WriteFile(dir + "firma/Z5TOWA26.STK", "");
+  const std::string markedLine = std::string("10.0000 ") + LINE_IN_CHANGE;
+  ASSERT_EQ(Stored(), markedLine);
+  ASSERT_TRUE(OpenLines());
+  ASSERT_EQ(d4lock(Z5SPRE.table, LINE + 1), 0);
+  ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
+  seen.clear();
+  EXPECT_EQ(SettleStockOf(Z5SPRE.table, LINE + 1), 0);
+  EXPECT_EQ(seen, "");
+  EXPECT_TRUE(d4lock_test(Z5SPRE.table, LINE + 1));
+  EXPECT_FALSE(ByteFree(dir + "firma/Z5SPRE26.DBF", db_lock_record_offset(LINE + 1))) << "the road's line let go";
+  ASSERT_EQ(d4unlock(Z5SPRE.table), 0);
+  EXPECT_EQ(Stored(), markedLine);
+  ASSERT_TRUE(OpenLines());
+  EXPECT_EQ(SettleStockLeftWith(Z5SPRE.table), 0);
+  EXPECT_NE(seen.find("Pozycja nr 1 pliku Z5SPRE26.DBF nie pobiera już towaru."), std::string::npos) << seen;
+  EXPECT_EQ(Stored(), "10.0000 N");
+}
+
+// A line marked as in a change (its STA Z) with no entry byte behind it
+// (its side file could not be opened, or it was marked under an exclusive
+// open) and no entry in the journal: no opening's finder meets it, but
+// whatever reads its flag to move stock by proves it, its record's
+// settling or a flag read after the table's settling: told, naming the
+// goods and the line, and left holding nothing, written before the box,
+// the box once the line's lock is let go; nothing given back. Held
+// elsewhere and the wait given up, it is told naming the file, and stays.
+TEST_F(StockInFlightTest, ALineMarkedWithNoEntryByteBehindItIsProvedByWhateverReadsItsFlag) {
+  struct Case {
+    const char* name;
+    bool byRecord;    // its record's settling (a line's form), else its flag read after the table's
+    bool held;        // another workstation holds the line, and Esc gives the wait up
+    char flag;        // what the reader gets: the flag, or 0 (not to be trusted)
+    const char* stored;
+    std::vector<const char*> told;
+  };
+  const std::vector<const char*> LINE_TOLD = {"Sprawdź stan towaru T1:",
+                                              "dziennik zmian stanu Z5TOWA26.STK utracił zmianę jego ilości,",
+                                              "Pozycja nr 1 pliku Z5SPRE26.DBF nie pobiera już towaru."};
+  const Case cases[] = {
+      {"ItsRecordSettled", true, false, 'N', "10.0000 N", LINE_TOLD},
+      {"ItsFlagReadAfterTheTable", false, false, 'N', "10.0000 N", LINE_TOLD},
+      {"HeldElsewhere", false, true, 0, "10.0000 Z",
+       {"Nie rozliczono zmian stanu towarów !", "Plik zajęty na innym stanowisku: Z5SPRE26.DBF"}},
+  };
+  StoreLineHolding(LINE_IN_CHANGE);
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenLines));
+  const std::string linesFile = dir + "firma/Z5SPRE26.DBF";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    EXPECT_EQ(ReadFile(dir + "firma/Z5SPRE26.MRK").find_first_not_of('\0', 4096), std::string::npos);
+    std::optional<HeldElsewhere> other;
+    if (c.held) {
+      other.emplace(env, [] { return OpenLines() && d4lock(Z5SPRE.table, LINE) == 0; });
+      ASSERT_TRUE(other->Held());
+    }
+    ASSERT_TRUE(OpenLines());
+    const uint64_t staAt = StaOfTheLine();
+    seen.clear();
+    char flag = 1;
+    {
+      const LookingAtTheBox look([&] { return LookAtTheLine(linesFile, LINE, staAt); });
+      ASSERT_EQ(HeadlessSetScript(c.held ? "{F9}{ENTER}" : "{F10}{F9}{ENTER}"), 0);
+      WaitWatch watch(c.held);
+      if (c.byRecord) {
+        ASSERT_EQ(d4go(Z5SPRE.table, LINE), 0);
+        EXPECT_EQ(SettleStockOf(Z5SPRE.table, LINE), 0);
+      } else {
+        // The table's settling alone finds nothing: no dead byte says where to look.
+        EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+        EXPECT_EQ(seen, "");
+        ASSERT_EQ(d4go(Z5SPRE.table, LINE), 0);
+        flag = LineFlagToMoveBy(Z5SPRE.table, "STA");
+        EXPECT_EQ(flag, c.flag);
+      }
+      // The buffer read again.
+      EXPECT_EQ(f4char(d4field(Z5SPRE.table, "STA")), c.flag ? c.flag : LINE_IN_CHANGE);
+      EXPECT_EQ(HeadlessKeysLeft(), 0);
+      EXPECT_EQ(answersAtTheBox, c.held ? std::vector<int>{} : std::vector<int>{0});
+    }
+    env->engine.error_code = 0;
+    other.reset();
+    EXPECT_EQ(Stored(), c.stored);
+    for (const char* text : c.told) EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
   }
 }
 

@@ -325,6 +325,35 @@ TEST_F(StockRoadTest, ANewInvoiceWhoseGoodsJournalCannotBeMadeIsNotBegun) {
   d4close_all(&env->engine);
   EXPECT_EQ(EngineErrors(), "");
 }
+
+// The lines' side file refused as a file another user made on the share
+// (its mode lets this one read it only): the register's opening tells it,
+// naming the file, the cause and what to do, and logs it; the work goes on
+// without its marks (an invoice typed takes its stock), and the register
+// opened again in the same run tells nothing more.
+TEST_F(StockRoadTest, ALinesSideFileThatCannotBeOpenedIsToldOnceAndTheWorkGoesOn) {
+  MakeFirmWithKawa("10");
+  if (HasFatalFailure()) return;
+  d4close_all(&env->engine);
+  std::remove((home + "ER.Log").c_str());
+  environment = "ZELSAL_FAIL_WRITES='EACCES:" + std::string(FIRM_FOLDER) + "Z5SPRE25.MRK'";
+  const std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_SALES + "{VIEW}{HOME}{VIEW}" +
+                                                    stock_roads::SaleOf("3") + OUT + INTO_SALES + "{VIEW}" + OUT);
+  environment.clear();
+  ASSERT_EQ(views.size(), 3u);
+  const std::string box = Text(views[0]);
+  for (const char* line : {"Nie otwarto pliku znaczników zmian bazy:", "Brak uprawnień do zapisu: Z5SPRE25.MRK",
+                           "Nadaj prawo zapisu do pliku i powtórz operację."})
+    EXPECT_TRUE(Shows(box, line)) << line << "\n" << box;
+  for (size_t v : {1, 2}) EXPECT_FALSE(Shows(Text(views[v]), "Nie otwarto pliku")) << Text(views[v]);
+  const std::string log = ReadFile(home + "ER.Log");
+  EXPECT_NE(log.find("LGM(1089)"), std::string::npos) << log;
+  EXPECT_EQ(log.find("LGM(1089)"), log.rfind("LGM(1089)")) << log;
+  const stock_roads::Standing stands = Stands();
+  EXPECT_EQ(stands.heldByB, 3);
+  EXPECT_EQ(stands.stock, 7);
+  EXPECT_EQ(EngineErrors(), "");
+}
 #endif  // ZELSAL_TEST_FAULTS
 
 // A case: the road, and the write of its step (from 1) it is cut at; a
@@ -956,6 +985,142 @@ TEST_P(StockFreeLostTest, AFinishedChangeWhoseFreeWasLostKeepsItsLineAndTellsNot
 
 INSTANTIATE_TEST_SUITE_P(Roads, StockFreeLostTest, ::testing::ValuesIn(LOST_FREES),
                          [](const ::testing::TestParamInfo<LostFree>& info) { return std::string(info.param.name); });
+
+// A line marked as in a change (its flag Z) with no entry byte behind it
+// and no entry in the journal, as a side file that could not be opened or
+// a table opened alone leaves it: no opening finds it, but the first road
+// that reads its flag to move stock by proves it. The line is told, naming
+// the goods and the line, and left holding nothing, what it moved staying
+// as it is: nothing is given back or taken again untold. The box stands
+// once the road's locks are let go: another workstation then takes every
+// lock of the files the road held (a line's form keeps its own line).
+struct MarkedRoad {
+  const char* name;
+  Seed seed;   // FV1, RECEIPT or WAREHOUSE_RECEIPT: its line of KAWA250 x 3 marked
+  // From START to the road's end, a {VIEW} at each box it may show, each passed.
+  std::string keys;
+  const char* told;
+  Left left;   // A's documents left, and what the rest of the stock is short of
+  std::vector<const char*> free;
+};
+void PrintTo(const MarkedRoad& m, std::ostream* out) { *out << m.name; }
+// A box of the road seen, then passed, twice.
+constexpr const char* SEEN_AND_PASSED = "{VIEW}{HOME}{VIEW}{HOME}";
+const MarkedRoad MARKED_ROADS[] = {
+    // " Usuń " of FV/1, answered yes.
+    {"DocumentDeletion", Seed::FV1, std::string(INTO_SALES) + "mut" + SEEN_AND_PASSED,
+     "Pozycja nr 1 pliku Z5SPRE25.DBF nie pobiera już towaru.", {"", 3},
+     {"Z5SPRZ25.DBF", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK"}},
+    // " Modyfikuj " > " Pozycje " of FV/1, its line deleted.
+    {"LineDeletion", Seed::FV1, std::string(INTO_SALES) + "mput" + SEEN_AND_PASSED,
+     "Pozycja nr 1 pliku Z5SPRE25.DBF nie pobiera już towaru.", {"[FV/1:]", 3}, {"Z5TOWA25.DBF", "Z5TOWA25.STK"}},
+    // " Modyfikuj " > " Usuń " > " Paragon " of PA/1, answered yes.
+    {"ReceiptDeletion", Seed::RECEIPT, std::string(INTO_RETAIL) + "mupt" + SEEN_AND_PASSED,
+     "Pozycja nr 1 pliku Z5PARE25.DBF nie pobiera już towaru.", {"", 3},
+     {"Z5PARA25.DBF", "Z5PARE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK"}},
+    // " Usuń " of the warehouse receipt PZ 1, answered yes: the 3 it put in stay.
+    {"WarehouseDeletion", Seed::WAREHOUSE_RECEIPT, std::string(INTO_RECEIPTS) + "ut" + SEEN_AND_PASSED,
+     "Pozycja nr 1 pliku Z5MAPE25.DBF nie pobiera już towaru.", {"", -3},
+     {"Z5MAPR25.DBF", "Z5MAPE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK"}},
+    // " Modyfikuj " > " Pozycje " of PZ 1, its line changed to 5 (the stock
+    // report's pause passed): the 3 it put in stay, the 5 go in.
+    {"WarehouseLineChange", Seed::WAREHOUSE_RECEIPT,
+     std::string(INTO_RECEIPTS) + "mp{ALT+M}{VIEW}{HOME}{ENTER}5{F2}t{VIEW}{ENTER}",
+     "Pozycja nr 1 pliku Z5MAPE25.DBF nie pobiera już towaru.", {"[PZ 1: 5.0000 T]", -3},
+     {"Z5TOWA25.DBF", "Z5TOWA25.STK"}},
+};
+
+class MarkedLineRoadTest : public StockRoadStepTest, public ::testing::WithParamInterface<MarkedRoad> {
+ protected:
+  size_t RoadIndex() const override { return 0; }
+
+  // The firm the row's seed makes, its line of KAWA250 x 3 then marked as
+  // in a change by a hand outside the stock's roads: no entry byte set.
+  void MakeFirmWithMarkedLine(Seed seed) {
+    DbTable* lines = nullptr;
+    const char* flag = "STA";
+    switch (seed) {
+      case Seed::FV1:
+        MakeFirmWithFV1();
+        if (HasFatalFailure()) return;
+        OpenFirmRegister();
+        lines = Z5SPRE.table;
+        break;
+      case Seed::RECEIPT:
+        MakeFirmWithRetail();
+        if (HasFatalFailure()) return;
+        RunToEnd(std::string(LOGO) + INTO_RETAIL + NEW_POSITION + "T{ENTER}{ESC}{ESC}{ESC}{F2}T{ESC}" + OUT);
+        OpenFirmHeaders();
+        ASSERT_EQ(OpenZ5PARE(OPEN_DBF_MUST_EXIST), 0);
+        lines = Z5PARE.table;
+        break;
+      default:
+        MakeFirmWithWarehouse();
+        if (HasFatalFailure()) return;
+        RunToEnd(std::string(LOGO) + INTO_RECEIPTS + NEW_WAREHOUSE_LINE + WAREHOUSE_LINE_SAVED + OUT);
+        OpenFirmHeaders();
+        ASSERT_EQ(OpenZ5MAPE(OPEN_DBF_MUST_EXIST), 0);
+        lines = Z5MAPE.table;
+        flag = "STP";
+        break;
+    }
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(d4go(lines, 1), 0);
+    ASSERT_EQ(FieldText(lines, flag), "T");
+    ChangeRecord(lines, 1, {{flag, std::string(1, LINE_IN_CHANGE)}});
+    d4close_all(&env->engine);
+  }
+  // Whether a workstation of its own takes every lock of the firm's file
+  // `name` (the locking protocol's range): none is held.
+  bool LocksFree(const char* name) {
+    PlatFile file = PLAT_NO_FILE;
+    const std::string path = home + "firma1/" + name;
+    const bool free = PlatFileOpen(path.c_str(), PLAT_READ, PLAT_OPEN_EXISTING, &file) == PLAT_OK &&
+                      PlatFileLockTest(file, DB_LOCK_FILE_START, DB_LOCK_FILE_LENGTH) == PLAT_OK;
+    if (file != PLAT_NO_FILE) PlatFileClose(file);
+    return free;
+  }
+};
+
+TEST_P(MarkedLineRoadTest, ALineMarkedWithNoEntryByteIsToldByTheFirstRoadThatMovesStockByIt) {
+  const MarkedRoad& c = GetParam();
+  MakeFirmWithMarkedLine(c.seed);
+  if (HasFatalFailure()) return;
+  // The marks' side files hold no entry byte: nothing for an opening to find.
+  for (const char* marks : {"Z5SPRE25.MRK", "Z5PARE25.MRK", "Z5MAPE25.MRK"}) {
+    const std::string bytes = ReadFile(home + "firma1/" + marks);
+    EXPECT_TRUE(bytes.size() <= 4096 || bytes.find_first_not_of('\0', 4096) == std::string::npos) << marks;
+  }
+  std::remove((home + "ER.Log").c_str());
+  // At the box that names the line, another workstation looks at the files' locks.
+  std::string locked = "(no box named the line)";
+  const std::vector<std::string> views = RunViewing(std::string(LOGO) + c.keys + OUT, [&](int) {
+    if (!Shows(ReadFile(dir + "screen.txt"), c.told)) return;
+    locked.clear();
+    for (const char* file : c.free)
+      if (!LocksFree(file)) locked += std::string(file) + " ";
+  });
+  std::string shown;
+  for (const std::string& view : views) shown += Text(view) + "\n";
+  for (const char* text : {"Sprawdź stan towaru KAWA250:", "dziennik zmian stanu Z5TOWA25.STK utracił zmianę jego ilości,",
+                           c.told})
+    EXPECT_TRUE(Shows(shown, text)) << text << "\n" << shown;
+  EXPECT_EQ(locked, "") << "held at the box";
+  // Told once, and logged (in the log's code page: the line's name alone).
+  const std::string log = ReadFile(home + "ER.Log");
+  const std::string named = std::string(c.told).substr(0, std::string(c.told).find(" nie "));
+  EXPECT_NE(log.find(named), std::string::npos) << log;
+  EXPECT_EQ(log.find("LGM(1087)"), log.rfind("LGM(1087)")) << log;
+  // No box of it left drawn.
+  EXPECT_FALSE(Shows(Text(views.back()), "Sprawdź")) << Text(views.back());
+  const stock_roads::Standing now = Stands();
+  EXPECT_EQ(now.aDocuments, c.left.documents) << shown;
+  EXPECT_EQ(now.stock, stock_roads::UNHELD - now.heldByA - c.left.held) << now.aDocuments;
+  EXPECT_EQ(EngineErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, MarkedLineRoadTest, ::testing::ValuesIn(MARKED_ROADS),
+                         [](const ::testing::TestParamInfo<MarkedRoad>& info) { return std::string(info.param.name); });
 
 #ifdef ZELSAL_TEST_FAULTS
 // A refused step's boxes, however many, each passed by Esc (no to "Czy
