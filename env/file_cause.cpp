@@ -14,6 +14,18 @@ std::string FileCauseText(PlatCause cause) {
   }
 }
 
+FileRefusalText FileRefusalOf(const std::string& file, int cause) {
+  // The cause in the words every file's box uses, its full stop giving way to the file.
+  std::string words = FileCauseText(static_cast<PlatCause>(cause));
+  if (words.empty()) return {Utf8ToMazText("Błąd dostępu do pliku: ") + file, Utf8ToMazText("Sprawdź dysk i powtórz operację.")};
+  words.pop_back();
+  const char* todo = cause == PLAT_CAUSE_DISK_FULL ? "Zwolnij miejsce na dysku i powtórz operację."
+                     : cause == PLAT_CAUSE_DENIED  ? "Nadaj prawo zapisu do pliku i powtórz operację."
+                     : cause == PLAT_CAUSE_HELD    ? "Powtórz operację, gdy plik zostanie zwolniony."
+                                                   : "Udostępnij folder firmy do zapisu i powtórz operację.";
+  return {words + ": " + file, Utf8ToMazText(todo)};
+}
+
 std::string LastErrorText() { return Utf8ToMazText(PlatLastErrorText()); }
 
 std::string FailureCauseText() {

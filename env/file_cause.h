@@ -10,6 +10,16 @@
 // other cause (the system error tells it then).
 std::string FileCauseText(PlatCause cause = PlatLastCause());
 
+// Why a file was refused, in the operator's words: its cause, naming the
+// file, and what to do.
+struct FileRefusalText {
+  std::string why, todo;
+};
+// The refusal that a failure of `cause` (PlatCause) on the file `file` (its
+// name without the folder) stands for; PLAT_CAUSE_HELD: another
+// workstation held it and the operator gave up waiting.
+FileRefusalText FileRefusalOf(const std::string& file, int cause);
+
 // The system's text of the last failure (PlatLastErrorText, UTF-8) in the
 // program's code page: the form a box or the error log is given it in.
 std::string LastErrorText();
