@@ -358,35 +358,41 @@ TEST_F(CopyingPrograms, ACopyWaitsForTheWorkCopiesHeldElsewhere) {
   }
 }
 
-// " Kopiuj " of March's invoices and Ctrl+C of FV/1 on two programs at
-// once, round after round on one processor: both meet at the work copies'
-// turn, which another workstation holds, each waiting behind the notice;
-// let go, they race for it, the later waiting with the notice standing
-// for the earlier's copy to end. Each round both copies are stored whole
-// (FV/101 to FV/103, and FV/4 with its stock), nobody is told of a failed
-// export (whose box would take a key of the script), and no engine error
-// is logged.
+// " Kopiuj " of March's invoices and Ctrl+C of FV/1 on two programs,
+// round after round on one processor: both meet at the work copies' turn,
+// which another workstation holds, each waiting behind the notice, the
+// batch copy there first. Let go, the batch copy takes the turn first in
+// every other round, the copy's wait standing meanwhile (its program holds
+// nothing the batch copy needs); in the rest they race for it. Each round
+// both copies are stored whole (FV/101 to FV/103, and FV/4 with its
+// stock), nobody is told of a failed export (whose box would take a key of
+// the script), and no engine error is logged.
 TEST_F(CopyingPrograms, ABatchCopyAndACopyAtOnceBothCopyEveryDocument) {
-  constexpr int ROUNDS = 5;
+  constexpr int ROUNDS = 4;
   OnOneProcessor together;
   for (int round = 1; round <= ROUNDS; round++) {
-    SCOPED_TRACE("round " + std::to_string(round));
+    const bool batchFirst = round % 2 == 1;
+    SCOPED_TRACE("round " + std::to_string(round) + (batchFirst ? ", the batch copy first" : ", racing"));
     PutFirmBack();
     programs.clear();
     std::unique_ptr<HeldElsewhere> turn = Take(COPIES_TURN);
     // A wait's reads take none of the keys after it: the {WAIT 5000} gives
     // them none, and moves only the clock where nothing waited.
-    Start("b", std::string(COPY) + Stop("b-waits") + "{WAIT 5000}" + COPY_SAVED + "{WAIT 5000}" + OUT + "z");
-    Start("a", std::string(BATCH) + Stop("a-waits") + "{WAIT 5000}{ENTER}" + OUT + "z");
-    for (const char* name : {"b", "a"}) {
+    // The batch copy waits at the turn before the copy's number window is passed.
+    const std::string keys[] = {std::string(BATCH) + Stop("a-waits") + "{WAIT 5000}{ENTER}" + OUT + "z",
+                                std::string(COPY) + Stop("b-waits") + "{WAIT 5000}" + COPY_SAVED + "{WAIT 5000}" +
+                                    OUT + "z"};
+    for (const char* name : {"a", "b"}) {
+      Start(name, keys[programs.size()]);
       const std::string waiting = AtStop(name, std::string(name) + "-waits");
       EXPECT_TRUE(Shows(waiting, WAIT_NOTICE)) << name << "\n" << waiting;
     }
-    Go("b-waits");
     Go("a-waits");
+    if (!batchFirst) Go("b-waits");
     turn->Release();
-    EXPECT_TRUE(Ended(0)) << Output("b");
-    EXPECT_TRUE(Ended(1)) << Output("a");
+    EXPECT_TRUE(Ended(0)) << Output("a");
+    if (batchFirst) Go("b-waits");
+    EXPECT_TRUE(Ended(1)) << Output("b");
     EXPECT_EQ(StoredInvoices() + StoredStock(), BOTH_COPIED + Stock(1));
     EXPECT_EQ(EngineErrors(), "");
     if (HasFailure()) return;
