@@ -319,41 +319,55 @@ class CopyingPrograms : public LockWaitRoadTest {
 };
 
 // Another workstation holds the work copies' turn for longer than a second
-// while FV/1 is copied: the copy waits behind the notice. Let go, the copy
-// is made by itself; given up by Esc at the notice, the operator is told
-// that the lock file is held, with the number window's lock of the headers
-// let go before the box, and nothing is copied.
+// while FV/1 is copied: the copy waits behind the notice, the number
+// window's lock of the headers let go meanwhile. Let go, the copy is made
+// by itself, or, where another workstation stored FV/4 meanwhile, its
+// number weighed again is told taken and nothing is copied; given up by
+// Esc at the notice, the operator is told that the lock file is held, and
+// nothing is copied.
 TEST_F(CopyingPrograms, ACopyWaitsForTheWorkCopiesHeldElsewhere) {
   struct Case {
     const char* name;
-    bool givenUp;
+    bool givenUp, numberTaken;
+    // What its box tells, none where the copy is made.
+    std::vector<const char*> told;
+    std::string stored;
   };
-  for (const Case& c : {Case{"let go", false}, Case{"given up", true}}) {
+  const Case cases[] = {
+      {"let go", false, false, {}, COPIED + Stock(1)},
+      {"its number taken meanwhile", false, true, {"Podany numer już istnieje!"}, SOURCES + Invoice(4, 'N') + Stock(0)},
+      {"given up", true, false,
+       {"Plik zajęty na innym stanowisku: Z5SPEX25.LCK", "Powtórz operację, gdy plik zostanie zwolniony."},
+       SOURCES + Stock(0)},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PutFirmBack();
     programs.clear();
     std::unique_ptr<HeldElsewhere> turn = Take(COPIES_TURN);
-    Start("b", std::string(COPY) + Stop("waiting") +
-                   (c.givenUp ? "{ESC}" + Stop("told") + "{ENTER}" : "{WAIT 1}" + Stop("copied") + COPY_SAVED) +
-                   OUT + "z");
+    const std::string next = c.told.empty() ? "copied" : "told";
+    Start("b", std::string(COPY) + Stop("waiting") + (c.givenUp ? "{ESC}" : "{WAIT 1}") + Stop(next) +
+                   (c.told.empty() ? COPY_SAVED : "{ENTER}") + OUT + "z");
     const std::string waiting = AtStop("b", "waiting");
     EXPECT_TRUE(Shows(waiting, WAIT_NOTICE)) << waiting;
+    EXPECT_TRUE(Free(HEADERS_WHOLE));
+    if (c.numberTaken) {
+      OpenFirmRegister();
+      if (HasFatalFailure()) return;
+      AppendSalesDocument(Z5SPRZ, Z5SPRE, 4, 1, "  FV", "20250303", {{"BRU", "73.80"}},
+                          {{{"KOT", stock_roads::GOODS}, {"ILO", "3"}, {"WAB", "73.80"}, {"STA", "N"}}});
+      d4close_all(&env->engine);
+    }
     if (!c.givenUp) turn->Release();
     Go("waiting");
-    const std::string shown = AtStop("b", c.givenUp ? "told" : "copied");
-    if (c.givenUp) {
-      EXPECT_TRUE(Free(HEADERS_WHOLE));
-      for (const char* told : {"Plik zajęty na innym stanowisku: Z5SPEX25.LCK",
-                               "Powtórz operację, gdy plik zostanie zwolniony."})
-        EXPECT_TRUE(Shows(shown, told)) << told << "\n" << shown;
-      for (const char* gone : {WAIT_NOTICE, "Eksport zakończony błędnie."})
-        EXPECT_FALSE(Shows(shown, gone)) << gone << "\n" << shown;
-      EXPECT_EQ(StoredInvoices() + StoredStock(), SOURCES + Stock(0));
-    }
-    Go(c.givenUp ? "told" : "copied");
+    const std::string shown = AtStop("b", next);
+    for (const char* told : c.told) EXPECT_TRUE(Shows(shown, told)) << told << "\n" << shown;
+    for (const char* gone : {WAIT_NOTICE, "Eksport zakończony błędnie."})
+      EXPECT_FALSE(Shows(shown, gone)) << gone << "\n" << shown;
+    Go(next);
     EXPECT_TRUE(Ended(0)) << Output("b");
     turn->Release();
-    EXPECT_EQ(StoredInvoices() + StoredStock(), (c.givenUp ? SOURCES + Stock(0) : COPIED + Stock(1)));
+    EXPECT_EQ(StoredInvoices() + StoredStock(), c.stored);
     EXPECT_EQ(EngineErrors(), "");
   }
 }
