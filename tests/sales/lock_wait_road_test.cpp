@@ -377,7 +377,8 @@ TEST_F(CopyingPrograms, ACopyWaitsForTheWorkCopiesHeldElsewhere) {
 // which another workstation holds, each waiting behind the notice, the
 // batch copy there first. Let go, the batch copy takes the turn first in
 // every other round, the copy's wait standing meanwhile (its program holds
-// nothing the batch copy needs); in the rest they race for it. Each round
+// nothing the batch copy needs), and tells its count with the turn let go;
+// in the rest they race for it. Each round
 // both copies are stored whole (FV/101 to FV/103, and FV/4 with its
 // stock), nobody is told of a failed export (whose box would take a key of
 // the script), and no engine error is logged.
@@ -393,7 +394,8 @@ TEST_F(CopyingPrograms, ABatchCopyAndACopyAtOnceBothCopyEveryDocument) {
     // A wait's reads take none of the keys after it: the {WAIT 5000} gives
     // them none, and moves only the clock where nothing waited.
     // The batch copy waits at the turn before the copy's number window is passed.
-    const std::string keys[] = {std::string(BATCH) + Stop("a-waits") + "{WAIT 5000}{ENTER}" + OUT + "z",
+    const std::string keys[] = {std::string(BATCH) + Stop("a-waits") + "{WAIT 5000}" +
+                                    (batchFirst ? Stop("a-counted") : "") + "{ENTER}" + OUT + "z",
                                 std::string(COPY) + Stop("b-waits") + "{WAIT 5000}" + COPY_SAVED + "{WAIT 5000}" +
                                     OUT + "z"};
     for (const char* name : {"a", "b"}) {
@@ -404,6 +406,13 @@ TEST_F(CopyingPrograms, ABatchCopyAndACopyAtOnceBothCopyEveryDocument) {
     Go("a-waits");
     if (!batchFirst) Go("b-waits");
     turn->Release();
+    if (batchFirst) {
+      // Its count is told once the work copies are closed, their turn free.
+      const std::string counted = AtStop("a", "a-counted");
+      EXPECT_TRUE(Shows(counted, "Skopiowano 3 dokumentów.")) << counted;
+      EXPECT_TRUE(Free(COPIES_TURN));
+      Go("a-counted");
+    }
     EXPECT_TRUE(Ended(0)) << Output("a");
     if (batchFirst) Go("b-waits");
     EXPECT_TRUE(Ended(1)) << Output("b");
