@@ -398,6 +398,17 @@ int db_lock_tries(DbEngine* engine, int tries, const char* name, const std::func
   }
 }
 
+PlatResult db_wait_for_file_lock(PlatFile file, uint64_t offset, uint64_t length) {
+  PlatResult locked = PLAT_OK;
+  db_wait_for_other(
+      [&] {
+        locked = PlatFileLock(file, offset, length, true);
+        return locked == PLAT_LOCKED ? (int)r4locked : 0;
+      },
+      0);
+  return locked;
+}
+
 int db_lock_index_waiting(DbTable* table, int pause_ms) {
   return db_wait_for_other([table] { return d4lock_index(table); }, pause_ms);
 }

@@ -1,7 +1,10 @@
 // Byte-range locks of tables and indexes, shared with other workstations.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
+
+#include "platform/files.h"
 
 struct DbEngine;
 struct DbTable;
@@ -65,6 +68,11 @@ int db_wait_for_other(const std::function<int()>& attempt, int pause_ms, bool es
 // e4refused_note), else that many times a second apart (0 counts as 1).
 // 0, r4locked or an error.
 int db_lock_tries(DbEngine* engine, int tries, const char* name, const std::function<int()>& attempt);
+// The lock of a plain file's bytes (a lock file beside the tables, this
+// computer's store) taken through the wait above: PLAT_OK held, PLAT_NO_LOCKS
+// on a file system that keeps none, PLAT_LOCKED when the operator gave the
+// wait up, else the platform's refusal (PlatLastCause says why).
+PlatResult db_wait_for_file_lock(PlatFile file, uint64_t offset, uint64_t length);
 // The table's index locks (d4lock_index: a dead writer's change is mended
 // under them), waited for as above, one round of tries every `pause_ms`.
 // 0, 50 when the operator gave up, or an error.

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "db/db_lock.h"
+#include "env/code_pages.h"
 #include "env/error_log.h"
+#include "env/file_cause.h"
 #include "platform/byte_order.h"
 #include "platform/clock.h"
 #include "platform/dirs.h"
 #include "platform/files.h"
 #include "platform/program_dir.h"
+#include "platform/screen_hook.h"
 
 // ---- the store ------------------------------------------------------------
 //
@@ -400,23 +404,27 @@ bool SaveStore(const Store& store) {
   return ok;
 }
 
+// The store's lock file: its first byte is held for each change.
+constexpr const char* LOCK_FILE = "registry.lck";
+
 // Holds the store's lock file for one change, so two programs changing the
-// store at once do not lose each other's change.
+// store at once do not lose each other's change: another program's change
+// is waited for as every wait for another workstation is. The wait given
+// up, or a lock file that cannot be opened or locked, is told naming it,
+// and the store is not changed.
 class StoreLock {
  public:
   StoreLock() {
     std::string dir = PlatConfigDir();
     PlatMkDirs(dir.c_str());
-    if (PlatFileOpen((dir + "registry.lck").c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &file_) != PLAT_OK) return;
-    for (int tries = 0; tries < 200; tries++) {
-      PlatResult r = PlatFileLock(file_, 0, 1, true);
-      if (r == PLAT_OK || r == PLAT_NO_LOCKS) {
-        held_ = r == PLAT_OK;
-        locked_ = true;
-        return;
-      }
-      PlatWaitMs(10);
-    }
+    PlatResult locked = PlatFileOpen((dir + LOCK_FILE).c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &file_);
+    if (locked == PLAT_OK) locked = db_wait_for_file_lock(file_, 0, 1);
+    held_ = locked == PLAT_OK;
+    // A file system without locks: as with every table, the change goes on.
+    locked_ = held_ || locked == PLAT_NO_LOCKS;
+    if (locked_) return;
+    const RefusalWords refused = FileRefusal(LOCK_FILE, locked == PLAT_LOCKED ? PLAT_CAUSE_HELD : PlatLastCause());
+    ScreenMessageBox(SCREEN_BOX_WARNING, Utf8ToMazText("Uwaga").c_str(), (refused.why + "\n" + refused.todo).c_str());
   }
   ~StoreLock() {
     if (held_) PlatFileUnlock(file_, 0, 1);

@@ -33,6 +33,7 @@
 #include "ui/browse.h"
 #include "ui/end_request.h"
 #include "ui/get4.h"
+#include "ui/held_boxes.h"
 #include "ui/keyboard.h"
 #include "ui/message_box.h"
 #include "ui/record_stamp.h"
@@ -244,7 +245,11 @@ long FirstTaken(DbTable* headers, size_t from, size_t to) {
   return NONE_TAKEN;
 }
 
-void TellTaken(long n) { MessageWindow(MB_WARNING, MSG_NUMBER_EXISTS, Shown(NumberOf(static_cast<int>(n))).c_str()); }
+void TellTaken(long n) {
+  ShowAfterLocks([number = Shown(NumberOf(static_cast<int>(n)))] {
+    MessageWindow(MB_WARNING, MSG_NUMBER_EXISTS, number.c_str());
+  });
+}
 
 // Where one document's copy stopped: its number taken, or the copy failed
 // (and is gone, or left marked for the next opening with its take-back's
@@ -545,7 +550,8 @@ int kopiuj_dokumenty_z_kopii(int target) {
     std::string named = f4char(F(source, "RE4")) == 'N' ? FldQStr(F(source, "OSM"), 1)
                                                          : NrDokumentuStalyQStr(F(source, "PRE"), F(source, "NRV"), F(source, "POS"));
     named.erase(named.find_last_not_of(' ') + 1);
-    Uwaga(PrintfQStr(Sys("Dokument %s nie ma pozycji - pominięto."), named.c_str()));
+    const std::string passed = PrintfQStr(Sys("Dokument %s nie ma pozycji - pominięto."), named.c_str());
+    ShowAfterLocks([passed] { Uwaga(passed.c_str()); });
   }
   if (rc < 0) return -1;
   // The numbers first, all of them, under the locks: a taken one copies
@@ -568,9 +574,11 @@ int kopiuj_dokumenty_z_kopii(int target) {
     CopyStop stop = d4go(source, withLines[n]) == 0 ? CopyOne(target, headers, lines, recipients, n) : CopyStop::FAILED;
     if (stop == CopyStop::NUMBER_TAKEN) TellTaken(static_cast<long>(n));
     if (stop == CopyStop::FAILED || stop == CopyStop::LEFT_UNTOLD)
-      MessageWindow(MB_ERROR, Sys("Kopiowanie zakończone błędnie."), PrintfQStr(Sys("Skopiowano %i dokumentów."), copied),
-                    stop == CopyStop::LEFT_UNTOLD ? Sys("Dokument zostanie usunięty przy następnym otwarciu rejestru.")
-                                                  : nullptr);
+      ShowAfterLocks([count = std::string(PrintfQStr(Sys("Skopiowano %i dokumentów."), copied)),
+                      left = stop == CopyStop::LEFT_UNTOLD] {
+        MessageWindow(MB_ERROR, Sys("Kopiowanie zakończone błędnie."), count.c_str(),
+                      left ? Sys("Dokument zostanie usunięty przy następnym otwarciu rejestru.") : nullptr);
+      });
     if (stop != CopyStop::NONE) return -1;
     copied++;
   }
@@ -578,24 +586,34 @@ int kopiuj_dokumenty_z_kopii(int target) {
 }
 
 int CopyChosenDocuments() {
-  if (OpenWorkCopies() != 0) return -1;
-  // Gathered under the headers' lock, told once it is let go.
-  DbTable* h = Z5SPRZ.table;
-  int gathered = set_lock(h, -1) == 0 ? zbierz_dokumenty_do_kopii() : -2;
-  d4unlock(h);
-  if (gathered == 1) Uwaga(MSG_NO_LINES);
-  if (gathered == -1) Alarm(Sys("Kopiowanie zakończone błędnie."));
+  const int copies = OpenWorkCopies();
+  if (copies == WORK_COPIES_REFUSED) TellWorkCopiesRefused();
+  if (copies != 0) return -1;
   int result = -1;
-  if (gathered == 0) {
-    if (InWorkingYear(Run().newDate)) {
-      result = kopiuj_dokumenty_z_kopii(0);
-    } else {
-      if (OpenYear(date4year(Run().newDate)) == 0) result = kopiuj_dokumenty_z_kopii(5);
-      CloseYear();
+  {
+    // Another workstation's copy waits for the work copies' turn: what the
+    // run tells is shown once they are closed.
+    BoxesHeld boxes;
+    // Gathered under the headers' lock, told once it is let go.
+    DbTable* h = Z5SPRZ.table;
+    int gathered = set_lock(h, -1) == 0 ? zbierz_dokumenty_do_kopii() : -2;
+    d4unlock(h);
+    if (gathered == 1) ShowAfterLocks([] { Uwaga(MSG_NO_LINES); });
+    if (gathered == -1) ShowAfterLocks([] { Alarm(Sys("Kopiowanie zakończone błędnie.")); });
+    if (gathered == 0) {
+      if (InWorkingYear(Run().newDate)) {
+        result = kopiuj_dokumenty_z_kopii(0);
+      } else {
+        if (OpenYear(date4year(Run().newDate)) == 0) result = kopiuj_dokumenty_z_kopii(5);
+        CloseYear();
+      }
     }
+    if (result > 0) {
+      const std::string copied = PrintfQStr(Sys("Skopiowano %i dokumentów."), result);
+      ShowAfterLocks([copied] { Informacja(copied.c_str()); });
+    }
+    CloseWorkCopies();
   }
-  if (result > 0) Informacja(PrintfQStr(Sys("Skopiowano %i dokumentów."), result));
-  CloseWorkCopies();
   return result;
 }
 

@@ -154,13 +154,15 @@ int TakeStock(DbTable* l, const StockStep* step) {
   return GaveBack(code.c_str(), result, written) ? written : -1;
 }
 
-// With standard numbers taken at save time the number comes now, under the
-// table's lock.
+// The new document's standard number, under the tables' locks: with numbers
+// taken at save time it comes now; else the number window's is weighed
+// again, its lock let go meanwhile. 0, 1 when another document holds it,
+// -1 on a table error.
 int NumberNow() {
-  if (f4char(H("RE4")) == 'N' || salesOptions.standardNumbering != 'T' || salesOptions.autoNumbering != 'T')
-    return 0;
+  if (f4char(H("RE4")) == 'N') return 0;
   long record = d4recno(Z5SPRZ.table);
-  int rc = nastepny_numer_dokumentu(0);
+  int rc = salesOptions.standardNumbering == 'T' && salesOptions.autoNumbering == 'T' ? nastepny_numer_dokumentu(0)
+                                                                                      : NumberTaken();
   return d4go(Z5SPRZ.table, record) == 0 ? rc : -1;
 }
 
@@ -273,7 +275,7 @@ void WithdrawAndTell(long record, const char* notSaved, const char* notSavedYet,
 }
 
 // Where a conversion stopped, told once the tables are let go.
-enum class Stop { NONE, NUMBER, NO_LINES, EXPORT, IMPORT, BEGUN, FINISHING, STOCK };
+enum class Stop { NONE, NUMBER, NUMBER_TAKEN, NO_LINES, EXPORT, IMPORT, BEGUN, FINISHING, STOCK };
 
 // What a conversion is: the new document from the work copies (`append`), what
 // `after` does with it under the tables' locks (0 or -1), the stock rule its
@@ -293,9 +295,10 @@ struct Conversion {
 
 // The shared road: the new document bears the mark of its entry from its
 // append to its end, so that a workstation cut off anywhere leaves it for
-// the next opening to take back whole. Under the whole headers and lines
-// tables: its number, the work copies of the source, the new document
-// from them and `after`; then, the tables let go (a wait for the
+// the next opening to take back whole. The work copies' turn first; then
+// under the whole headers and lines tables: its number, the source into
+// the work copies, the new document from them and `after`; then, the
+// copies closed and the tables let go (a wait for the
 // settlements or a stock question holds up no other workstation), its
 // settlement entry, its stock, and its own stamp. Stopped anywhere, it is
 // taken back, told, and the source is current again; else the new header
@@ -303,18 +306,34 @@ struct Conversion {
 int Convert(const Conversion& c) {
   DbTable* h = Z5SPRZ.table;
   long source = d4recno(h);
+  // The work copies' turn is waited for with nothing of the register
+  // locked: a run holding it may be waiting for the headers, which the
+  // number window leaves locked. The number is weighed again under the
+  // tables' locks.
+  d4unlock(h);
   if (BeginHeaderEntry(nullptr) != 0) return -1;
+  const int copies = OpenWorkCopies();
+  if (copies != 0) {
+    EndHeaderEntry();
+    if (copies == WORK_COPIES_REFUSED)
+      TellWorkCopiesRefused();
+    else
+      Alarm(Sys("Eksport zakończony błędnie.").c_str());
+    return -1;
+  }
   if (LockBoth() != 0) {
+    CloseWorkCopies();
     EndHeaderEntry();
     return -1;
   }
-  Stop stop = NumberNow() == 0 ? Stop::NONE : Stop::NUMBER;
+  const int number = NumberNow();
+  Stop stop = number == 0 ? Stop::NONE : number > 0 ? Stop::NUMBER_TAKEN : Stop::NUMBER;
   long record = 0;
   int why = 0;
+  const int exported = stop == Stop::NONE ? kopiuj_do_kopii_roboczej() : -1;
+  const int appended = stop == Stop::NONE && exported == 0 ? c.append() : APPEND_FAILED;
+  CloseWorkCopies();
   if (stop == Stop::NONE) {
-    int exported = OpenWorkCopies() == 0 ? kopiuj_do_kopii_roboczej() : -1;
-    int appended = exported == 0 ? c.append() : APPEND_FAILED;
-    CloseWorkCopies();
     if (exported != 0)
       stop = exported == 1 ? Stop::NO_LINES : Stop::EXPORT;
     else if (appended != APPEND_DONE)
@@ -337,6 +356,10 @@ int Convert(const Conversion& c) {
       if (!c.entryGoesOn) EndHeaderEntry();
       return 0;
     case Stop::NUMBER: EndHeaderEntry(); break;
+    case Stop::NUMBER_TAKEN:
+      EndHeaderEntry();
+      TellNumberTaken();
+      break;
     case Stop::NO_LINES:
       EndHeaderEntry();
       Uwaga(MSG_NO_LINES);

@@ -55,10 +55,19 @@ int LinkSource(long recZrodla, long recFaktury, int choice) {
   return d4write(aux, recZrodla) == 0 && d4flush(aux) == 0 ? 0 : -1;
 }
 
+// Whether the gathered document at `record` has a recipient, looked at
+// before the step's locks.
+bool HasRecipient(long record) {
+  DbTable* aux = Z5SPRZ_2.table;
+  return Z5SPRO.table && d4go(aux, record) == 0 && szukaj_odbiorcy(2, f4long(F(aux, "REC"))) == 0;
+}
+
 // The recipient of the gathered document, through Z5SOEX, for the invoice.
+// One given to the document after it was looked at finds no copy open:
+// the step is refused.
 int CopyRecipient(long sourceRec, long invoiceRec) {
   if (!Z5SPRO.table || szukaj_odbiorcy(2, sourceRec) != 0) return 0;
-  if (OpenRecipientWorkCopy() != 0) return -1;
+  if (!SoexCopy.table) return -1;
   int result = AppendByteCopy(SoexCopy.table, Z5SPRO.table) && d4append(SoexCopy.table) == 0 ? 0 : -1;
   DbTable* recipients = Z5SPRO.table;
   if (result == 0 && AppendByteCopy(recipients, SoexCopy.table)) {
@@ -69,7 +78,6 @@ int CopyRecipient(long sourceRec, long invoiceRec) {
   } else {
     result = -1;
   }
-  d4close(SoexCopy.table);
   return result;
 }
 
@@ -260,13 +268,26 @@ long Gather(InvoiceMark& mark, int choice, long recZrodla, long recFaktury, Line
   GatheringStep step{mark};
   Walk walk;
   int result = 0;
+  // The first step's recipient goes through the work copy, whose turn is
+  // waited for with nothing of the register locked: a run holding it may
+  // be waiting for the headers, which the number window leaves locked. The
+  // number is weighed again under the step's locks.
+  const bool recipient = recFaktury == 0 && HasRecipient(recZrodla);
+  if (recipient) d4unlock(h);
   for (;;) {
-    if (LockStep() != 0) return -1;
+    const int copy = recipient ? OpenRecipientWorkCopy() : 0;
+    if (copy == WORK_COPIES_REFUSED) TellWorkCopiesRefused();
+    if (copy != 0) return -1;
+    if (LockStep() != 0) {
+      CloseWorkCopies();
+      return -1;
+    }
     result = WeighStep(step, choice, recZrodla, recFaktury, asked, &walk);
     if (result != WALK_STOPPED) break;
     // The lines are no longer as the operator was asked of them: all let
     // go, asked again, weighed again under the locks.
     UnlockStep(4);
+    CloseWorkCopies();
     if (AskLineQuestions(choice, recZrodla, recFaktury, &asked) != 0) return -1;
   }
   long invoice = recFaktury;
@@ -278,8 +299,13 @@ long Gather(InvoiceMark& mark, int choice, long recZrodla, long recFaktury, Line
   }
   if (result == 0 && invoice == 0) {
     long record = d4recno(h);
-    if (salesOptions.standardNumbering == 'T' && salesOptions.autoNumbering == 'T')
+    if (salesOptions.standardNumbering == 'T' && salesOptions.autoNumbering == 'T') {
       result = nastepny_numer_dokumentu(0);
+    } else if (salesOptions.standardNumbering == 'T') {
+      const int taken = NumberTaken();
+      if (taken > 0) step.Tell(TellNumberTaken);
+      result = taken == 0 ? 0 : -1;
+    }
     // an empty register stands past its end: nothing to go back to
     if (record > 0 && record <= d4reccount(h)) d4go(h, record);
     invoice = result == 0 ? utworz_fakture_koncowa(step, recZrodla, Advances(choice), choice == 3, walk) : -1;
@@ -311,6 +337,7 @@ long Gather(InvoiceMark& mark, int choice, long recZrodla, long recFaktury, Line
     step.Tell([added] { Informacja(added.c_str()); });
   }
   UnlockStep(4);
+  CloseWorkCopies();
   step.ShowTells();
   if (invoice > 0) d4go(h, invoice);
   if (result == GATHER_NOT_TAKEN_BACK) return GATHER_NOT_TAKEN_BACK;

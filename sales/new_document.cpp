@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/option_sets.h"
+#include "db/db_lock.h"
+#include "env/error_codes.h"
 #include "env/temp_strings.h"
 #include "sales/buyer.h"
 #include "sales/document_preview.h"
@@ -244,6 +246,7 @@ int przygotuj_nowy_dokument() {
   int failed = lock_and_append(t, przed_dopisaniem_naglowka, nullptr);
   d4unlock(t);
   if (failed) EndHeaderEntry();
+  if (failed == r4locked) TellHeadersHeld();
   return failed ? -1 : 0;
 }
 

@@ -9,6 +9,9 @@
 #include "app/document_text.h"
 #include "app/option_sets.h"
 #include "app/prompts.h"
+#include "app/stock_journal.h"
+#include "db/db_engine.h"
+#include "db/db_errors.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -256,7 +259,9 @@ int StandardNumber(int askDate) {
     if (w.askDate) std::memcpy(c.newIssueDate, w.date, 9);
     // The number was only proposed: it counts once the whole table is
     // ours, and one taken meanwhile is told with the table let go.
-    if (set_lock(Z5SPRZ.table, -1) != 0) continue;
+    const int locked = set_lock(Z5SPRZ.table, -1);
+    if (locked == r4locked) TellHeadersHeld();
+    if (locked != 0) continue;
     int taken = NumberTaken();
     if (taken == 0) return 0;
     d4unlock(Z5SPRZ.table);
@@ -437,6 +442,13 @@ int sprawdz_duplikat_numeru() {
   int taken = NumberTaken();
   if (taken > 0) TellNumberTaken();
   return taken;
+}
+
+void TellHeadersHeld() {
+  DbEngine* engine = Z5SPRZ.table->engine;
+  const StockRefusal held = WriteRefusal(engine);
+  e4refused_clear(engine);
+  MessageWindow(MB_WARNING, held.why.c_str(), held.todo.c_str());
 }
 
 int sprawdz_numer_niezerowy() {

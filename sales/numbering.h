@@ -33,6 +33,9 @@ int sprawdz_duplikat_numeru();
 // the context's number.
 int NumberTaken();
 void TellNumberTaken();
+// The wait for the headers table given up at its notice, nothing locked
+// any more: the operator told which file another workstation holds.
+void TellHeadersHeld();
 // -1 with "Wypełnij numer dokumentu." when the context's number is 0, else 0.
 int sprawdz_numer_niezerowy();
 // Fills a number record from texts of the widths of PRE (4) and POS (9).

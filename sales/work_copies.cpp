@@ -5,24 +5,28 @@
 
 #include "db/db_engine.h"
 #include "db/db_index.h"
+#include "db/db_lock.h"
+#include "db/dbf_definition.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
+#include "env/file_cause.h"
+#include "env/paths.h"
 #include "env/session/environment.h"
 #include "env/session/field_text.h"
-#include "platform/clock.h"
+#include "platform/files.h"
 #include "sales/document_header.h"
 #include "sales/interrupted_entry.h"
 #include "sales/numbering.h"
 #include "sales/register_actions.h"
 #include "sales/sales_context.h"
+#include "tables/catalogue.h"
 #include "tables/exchange_tables.h"
 #include "tables/sales_tables.h"
+#include "ui/message_box.h"
 #include "ui/record_stamp.h"
 
 namespace {
-
-constexpr int HOLD_TRIES = 100, HOLD_WAIT_MS = 100;   // about ten seconds
 
 DbField* F(DbTable* t, const char* name) { return d4field(t, name); }
 int Register() { return salesContext ? salesContext->rejestr : 1; }
@@ -80,49 +84,65 @@ int CopyRecipient(long sourceRec, long newRec) {
   return d4append(recipients) == 0 ? 0 : -1;
 }
 
-// Another workstation's run holds the copies for a moment: its turn ends
-// before ours begins. Each refused create is quiet; the caller reports the
-// last. A refused write (a full disk, told in its box) waits for nobody.
+// A run's turn at the copies: the first byte of a lock file beside them,
+// held from before they are made until they are closed, so that two
+// workstations never make or fill them at once. Another run's turn is
+// waited for as every lock of another workstation is.
+PlatFile turn = PLAT_NO_FILE;
+RefusalWords turnRefused;
+
+// 0 with the turn held; else the refusal kept for TellWorkCopiesRefused.
+int TakeTurn() {
+  char name[] = "Z5SPEX  .LCK";
+  SetDbfYear(name, WorkingYear());
+  char path[260];
+  MergePath(path, sizeof path, MERGE_DIR | MERGE_NAME, DataDirectory().c_str(), name);
+  PlatResult locked = PlatFileOpen(EnvToDiskPath(path).c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &turn);
+  if (locked == PLAT_OK) locked = db_wait_for_file_lock(turn, 0, 1);
+  if (locked == PLAT_OK || locked == PLAT_NO_LOCKS) return 0;
+  turnRefused = FileRefusal(name, locked == PLAT_LOCKED ? PLAT_CAUSE_HELD : PlatLastCause());
+  if (turn != PLAT_NO_FILE) PlatFileClose(turn);
+  turn = PLAT_NO_FILE;
+  return WORK_COPIES_REFUSED;
+}
+
+// The turn taken, then `open` (the copies made; a refusal shown by the
+// engine, naming its file and cause). 0, -1 (the turn let go) or
+// WORK_COPIES_REFUSED.
 template <class Open>
-int WaitingForOtherRuns(Open open) {
-  DbEngine& engine = EnvCurrent()->engine;
-  DbEngineSwitch quiet(engine.report_create_errors, 0);
-  int result = -1;
-  for (int attempt = 0; attempt < HOLD_TRIES && result != 0 && engine.error_code != e4write; attempt++) {
-    if (attempt > 0) PlatWaitMs(HOLD_WAIT_MS);
-    result = open();
-  }
-  return result;
+int InTurn(Open open) {
+  if (TakeTurn() != 0) return WORK_COPIES_REFUSED;
+  if (open() == 0) return 0;
+  CloseWorkCopies();
+  return -1;
 }
 
 }  // namespace
 
 int OpenWorkCopies() {
-  return WaitingForOtherRuns([] {
+  return InTurn([] {
     static char lines[] = "Z5ESEX  .DBF";
     static char headers[] = "Z5SPEX  .DBF";
     std::string directory = DataDirectory();
     if (OpenZ5SPRECopy(lines, 1, directory.c_str(), 0) != 0) return -1;
-    if (OpenZ5SPRZCopy(headers, 1, directory.c_str(), 0) != 0) {
-      d4close(SpreCopy.table);
-      return -1;
-    }
-    if (OpenZ5SOEX(1, directory.c_str(), 0) != 0) {
-      d4close(SprzCopy.table);
-      d4close(SpreCopy.table);
-      return -1;
-    }
-    return 0;
+    if (OpenZ5SPRZCopy(headers, 1, directory.c_str(), 0) != 0) return -1;
+    return OpenZ5SOEX(1, directory.c_str(), 0);
   });
 }
 
 int OpenRecipientWorkCopy() {
-  return WaitingForOtherRuns([] { return OpenZ5SOEX(1, DataDirectory().c_str(), 0); });
+  return InTurn([] { return OpenZ5SOEX(1, DataDirectory().c_str(), 0); });
 }
+
+void TellWorkCopiesRefused() { MessageWindow(MB_WARNING, turnRefused.why.c_str(), turnRefused.todo.c_str()); }
 
 void CloseWorkCopies() {
   for (TableHandles* copy : {&SoexCopy, &SprzCopy, &SpreCopy})
     if (copy->table) d4close(copy->table);
+  if (turn == PLAT_NO_FILE) return;
+  PlatFileUnlock(turn, 0, 1);
+  PlatFileClose(turn);
+  turn = PLAT_NO_FILE;
 }
 
 int kopiuj_do_kopii_roboczej() {

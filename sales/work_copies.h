@@ -7,11 +7,21 @@
 #pragma once
 struct DbTable;
 
-// Creates the three copies, waiting while another workstation's run holds
-// them; 0, or -1 (those created are closed again).
+// Takes this workstation's turn at the copies, waiting while another
+// workstation's run has it (the engine's one wait: the notice after a
+// second, Esc gives it up), and creates the three copies. 0; -1 when a
+// copy could not be made (the engine's box named it and the cause; the
+// turn let go); WORK_COPIES_REFUSED when the turn was not had (the wait
+// given up, or its lock file refused), for TellWorkCopiesRefused. A run
+// holding the register's tables does not ask for the turn: the run holding
+// it may be waiting for them.
+constexpr int WORK_COPIES_REFUSED = 1;
 int OpenWorkCopies();
 // The recipients' copy alone (a final invoice's), the same way.
 int OpenRecipientWorkCopy();
+// The operator told why the turn was not had, naming the lock file.
+void TellWorkCopiesRefused();
+// The copies closed and the turn let go.
 void CloseWorkCopies();
 // The copying step: the current document's lines, its header and its
 // recipient appended to the open copies. 0, 1 without lines, -1.

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "db/db_index.h"
@@ -232,6 +233,76 @@ TEST_F(DbLockTest, AWaitForEverEndsOnlyWhenTheOperatorGivesUpAndNamesItsFile) {
     EXPECT_EQ(two->lock_count, 0) << road.name;
     EXPECT_EQ(two->append_locked, 0) << road.name;
     EXPECT_EQ(two->file_locked, 0) << road.name;
+  }
+  EXPECT_EQ(engine->error_code, 0);
+}
+
+// The operator of a wait presses Esc at this moment: the wait's key reads
+// find it from then on.
+std::chrono::steady_clock::time_point escPressedAt;
+int EscPressedFrom() { return std::chrono::steady_clock::now() >= escPressedAt ? SCREEN_KEY_ESC : 0; }
+
+// However long a wait has lasted, it tries again every few milliseconds: a
+// record another workstation held for 3 s is taken soon after the other
+// lets it go, and an Esc pressed at the notice 2.2 s into the wait ends it
+// soon after, not at a try a second or more later.
+TEST_F(DbLockTest, ALongWaitMeetsTheLetGoAndTheEscSoonAfterTheyCome) {
+  using std::chrono::milliseconds;
+  using std::chrono::steady_clock;
+  constexpr milliseconds SOON(500);
+  ASSERT_EQ(d4close(one), 0);
+  one = nullptr;
+  engine->lock_tries = -1;
+  {
+    SCOPED_TRACE("let go after 3 s");
+    int letGo[2];
+    ASSERT_EQ(pipe(letGo), 0);
+    DbTable* held = nullptr;
+    pid_t other = StartHoldingWorkstation(
+        [&] {
+          d4close_all(&env->engine);
+          held = d4open(engine, "SHARED");
+          return held && d4lock(held, 7) == 0;
+        },
+        // From this process's first pause on: held 3 s, let go, the moment
+        // of the let-go sent (a monotonic clock both processes share).
+        [&] {
+          std::this_thread::sleep_for(std::chrono::seconds(3));
+          if (d4unlock(held) != 0) return false;
+          const int64_t at = steady_clock::now().time_since_epoch().count();
+          return write(letGo[1], &at, sizeof at) == sizeof at;
+        });
+    close(letGo[1]);
+    ASSERT_GT(other, 0);
+    EXPECT_EQ(set_lock(two, 7), 0);
+    const auto taken = steady_clock::now();
+    int64_t at = 0;
+    const bool sent = AwaitReadable(other, letGo[0], "the other workstation to let go") &&
+                      read(letGo[0], &at, sizeof at) == sizeof at;
+    close(letGo[0]);
+    EXPECT_TRUE(HoldingWorkstationDone(other));
+    ASSERT_TRUE(sent);
+    const auto letGoAt = steady_clock::time_point(steady_clock::duration(at));
+    EXPECT_LT(taken - letGoAt, SOON) << "taken " << (taken - letGoAt) / milliseconds(1) << " ms after the let-go";
+    EXPECT_EQ(screen.noticeCount, 1);
+    ASSERT_EQ(d4unlock(two), 0);
+  }
+  {
+    SCOPED_TRACE("Esc at 2.2 s");
+    HeldElsewhere other(env, [this] { return HoldSevenAndAppend(); });
+    ASSERT_TRUE(other.Held());
+    ScreenHook pressing = *ScreenHookGet();
+    pressing.readKey = EscPressedFrom;
+    const ScreenHook* saved = ScreenHookGet();
+    ScreenHookSet(&pressing);
+    escPressedAt = steady_clock::now() + milliseconds(2200);
+    EXPECT_EQ(set_lock(two, 7), r4locked);
+    const auto gaveUp = steady_clock::now();
+    ScreenHookSet(saved);
+    EXPECT_GE(gaveUp, escPressedAt);
+    EXPECT_LT(gaveUp - escPressedAt, SOON) << "given up " << (gaveUp - escPressedAt) / milliseconds(1)
+                                           << " ms after the Esc";
+    EXPECT_EQ(two->lock_count, 0);
   }
   EXPECT_EQ(engine->error_code, 0);
 }

@@ -8,9 +8,12 @@
 
 #include "env/code_pages.h"
 #include "platform/dirs.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "tests/interchange/interchange_fixture.h"
 #include "tests/support/child_waits.h"
+#include "tests/support/held_elsewhere.h"
+#include "tests/support/lock_wait_signal.h"
 
 namespace {
 
@@ -198,6 +201,50 @@ TEST_F(RegistryTest, DamagedStoreIsReadAsFarAsItGoesAndNeverOverwritten) {
   EXPECT_EQ(RegWriteText(&key, "E", "/mnt/e"), 0);
   EXPECT_NE(Log().find("LGM(252): E"), std::string::npos);
   EXPECT_EQ(ReadFile(StoreFile()), damaged);
+}
+
+// Another program holding the store's lock file: a change waits for it as
+// long as it is held (the notice after a second) and is made once it is
+// let go; Esc at the notice gives the change up, told naming the lock file,
+// and the store stays as it was.
+TEST_F(RegistryTest, AChangeWaitsForTheStoresLockHeldElsewhere) {
+  ASSERT_EQ(RegKeyOpen(&key, REG_PRODUCT_KEY, 1), 1);
+  ASSERT_EQ(RegWriteText(&key, "BIR1_SID", "FIRST"), 1);
+  const std::string lockFile = Path("config/zelsal/registry.lck");
+  auto holdStore = [lockFile] {
+    PlatFile file = PLAT_NO_FILE;
+    return PlatFileOpen(lockFile.c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &file) == PLAT_OK &&
+           PlatFileLock(file, 0, 1, true) == PLAT_OK;
+  };
+  char sid[31];
+  {
+    SCOPED_TRACE("let go at the notice");
+    pid_t other = StartHoldingWorkstation(holdStore, [] { return true; }, LetGo::AT_NOTICE);
+    ASSERT_GT(other, 0);
+    EXPECT_EQ(RegWriteText(&key, "BIR1_SID", "SECOND"), 1);
+    EXPECT_TRUE(HoldingWorkstationDone(other));
+    EXPECT_EQ(screen->noticeCount, 1);
+    LoadBir1Sid(sid, sizeof sid);
+    EXPECT_STREQ(sid, "SECOND");
+    EXPECT_TRUE(Boxes().empty());
+  }
+  {
+    SCOPED_TRACE("given up at the notice");
+    const std::string stored = ReadFile(StoreFile());
+    HeldElsewhere other(EnvCurrent(), holdStore);
+    ASSERT_TRUE(other.Held());
+    screen->keys = {SCREEN_KEY_ESC};
+    EXPECT_EQ(RegWriteText(&key, "BIR1_SID", "THIRD"), 0);
+    EXPECT_EQ(screen->noticeCount, 2);
+    EXPECT_TRUE(screen->keys.empty());
+    const std::vector<std::string> told = {
+        Utf8ToMazText("Plik zajęty na innym stanowisku: registry.lck\nPowtórz operację, gdy plik zostanie zwolniony.")};
+    EXPECT_EQ(Boxes(), told);
+    EXPECT_EQ(ReadFile(StoreFile()), stored);
+    EXPECT_NE(Log().find("LGM(252): BIR1_SID"), std::string::npos);
+  }
+  LoadBir1Sid(sid, sizeof sid);
+  EXPECT_STREQ(sid, "SECOND");
 }
 
 std::string DeepPath(size_t levels) {

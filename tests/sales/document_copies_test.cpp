@@ -10,6 +10,7 @@
 
 #include "db/dbf_records.h"
 #include "masterdata/stock_update.h"
+#include "platform/screen_hook.h"
 #include "sales/numbering.h"
 #include "sales/payments.h"
 #include "sales/work_copies.h"
@@ -201,8 +202,9 @@ TEST_F(DocumentCopiesTest, RefusedSourcesMakeNothing) {
   EXPECT_EQ(Boxes(), "");
 }
 
-// While one workstation holds the work copies another's run is refused them
-// and never writes into them: it gets them, empty, once the first is done.
+// While one workstation holds the work copies another's run waits for them
+// and never writes into them: given up at the wait's notice it is refused
+// them, and it gets them, empty, once the first is done.
 TEST_F(DocumentCopiesTest, WorkCopiesAreHeldForOneRun) {
   Source("1");
   int go[2], told[2];
@@ -213,13 +215,13 @@ TEST_F(DocumentCopiesTest, WorkCopiesAreHeldForOneRun) {
   if (other == 0) {
     char byte;
     if (read(go[0], &byte, 1) != 1) _exit(2);
-    // On the fixed clock every try of the wait comes at once: the whole wait
-    // is refused while the first run holds the copies.
-    bool refused;
-    {
-      FixedClock fixed;
-      refused = OpenWorkCopies() != 0;
-    }
+    // Its operator gives the wait up at the notice, a second into it.
+    ScreenHook escaping = *ScreenHookGet();
+    escaping.readKey = [] { return static_cast<int>(SCREEN_KEY_ESC); };
+    const ScreenHook* saved = ScreenHookGet();
+    ScreenHookSet(&escaping);
+    const bool refused = OpenWorkCopies() == WORK_COPIES_REFUSED;
+    ScreenHookSet(saved);
     if (write(told[1], refused ? "r" : "o", 1) != 1) _exit(2);
     if (OpenWorkCopies() != 0) _exit(3);
     bool empty = d4reccount(SprzCopy.table) == 0 && d4reccount(SpreCopy.table) == 0;

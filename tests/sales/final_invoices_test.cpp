@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <string>
 
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
+#include "env/paths.h"
 #include "sales/document_header.h"
 #include "sales/header_change.h"
 #include "sales/interrupted_entry.h"
@@ -734,6 +736,64 @@ TEST_F(FinalInvoiceRunTest, ARunCutOffAfterARefusedStepIsTakenBackByTheNextOpeni
   EXPECT_EQ(Value(Z5SPRZ_2.table, 2, "REK"), 0);
   RunDodaj();
   EXPECT_EQ(State(), "63.90 N | - | 4 63.90 own; | own");
+}
+
+// FZ/1's recipient goes to the invoice through the work copies, whose turn
+// another workstation holds when the run gathers FZ/1: the run waits for it
+// behind the notice with nothing of the register locked (the other
+// workstation finds the headers free there). Given up at the notice, the
+// operator is told naming the turn's lock file and nothing is made; let go,
+// the invoice is made whole with FZ/1's recipient as its own.
+TEST_F(FinalInvoiceRunTest, ARecipientWaitsForTheWorkCopiesHeldElsewhere) {
+  // The number window leaves the headers locked.
+  salesOptions.autoNumbering = 'N';
+  AppendRecord(Z5SPRO.table, {{"SPR", "2"}, {"REK", "1"}, {"REC", "1"}, {"NA1", "odbiorca"}});
+  const std::string headers = EnvToDiskPath(Z5SPRZ.table->file.name);
+  const std::string turn = headers.substr(0, headers.find_last_of('/') + 1) + "Z5SPEX25.LCK";
+  auto holdTurn = [turn] {
+    PlatFile file = PLAT_NO_FILE;
+    return PlatFileOpen(turn.c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &file) == PLAT_OK &&
+           PlatFileLock(file, 0, 1, true) == PLAT_OK;
+  };
+  auto recipients = [] {
+    std::string out;
+    DbTable* r = Z5SPRO.table;
+    for (long n = 1; n <= d4reccount(r); n++)
+      if (d4go(r, n) == 0 && !d4deleted(r))
+        out += FieldText(r, "SPR") + " " + FieldText(r, "REK") + " " + FieldText(r, "NA1") + ";";
+    return out;
+  };
+  {
+    SCOPED_TRACE("given up");
+    HeldElsewhere other(env, holdTurn);
+    ASSERT_TRUE(other.Held());
+    // The kind, FZ/1, the number window; Esc at the notice, its box.
+    ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{F2}{ESC}{F9}{ENTER}"), 0);
+    seen.clear();
+    dodaj_fakture_koncowa();
+    for (const char* text :
+         {"Plik zajęty na innym stanowisku: Z5SPEX25.LCK", "Powtórz operację, gdy plik zostanie zwolniony."})
+      EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+    EXPECT_EQ(State(), " | - |  | free");
+    EXPECT_EQ(recipients(), "2       1 odbiorca;");
+  }
+  {
+    SCOPED_TRACE("let go");
+    // Let go once the notice shows, the headers found free there.
+    pid_t other = StartHoldingWorkstation(holdTurn, [headers] {
+      PlatFile file = PLAT_NO_FILE;
+      return PlatFileOpen(headers.c_str(), PLAT_READ_WRITE, PLAT_OPEN_EXISTING, &file) == PLAT_OK &&
+             PlatFileLock(file, DB_LOCK_FILE_START, DB_LOCK_FILE_LENGTH, true) == PLAT_OK;
+    }, LetGo::AT_NOTICE);
+    ASSERT_GT(other, 0);
+    // The kind, FZ/1, the number window (the wait's reads take no key:
+    // {WAIT 5000}), "Dodano fakturę nr", the list without it left.
+    ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{F2}{WAIT 5000}{ENTER}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}"), 0);
+    dodaj_fakture_koncowa();
+    EXPECT_TRUE(HoldingWorkstationDone(other));
+    EXPECT_EQ(State(), "63.90 N | - | 4 63.90 own; | own");
+    EXPECT_EQ(recipients(), "2       1 odbiorca;1       1 odbiorca;");
+  }
 }
 
 // Another workstation holds the cash book when the run reaches its end and

@@ -46,13 +46,14 @@ const std::vector<const char*> COPY_WRITES = {
     // its entry begun, the work copies made
     "Z5SPRZ25.MRK", "Z5ESEX25.DBF", "Z5ESEX25.DBF", "Z5ESEX25.MRK", "Z5ESEX25.MDX", "Z5ESEX25.MDX", "Z5SPEX25.DBF",
     "Z5SPEX25.DBF", "Z5SOEX25.DBF", "Z5SOEX25.MRK", "Z5SOEX25.MDX", "Z5SOEX25.MDX",
-    // FV/2 into them under the register's locks
-    "Z5SPRZ25.MRK", "Z5ESEX25.DBF", "Z5ESEX25.DBF", "Z5SPEX25.DBF", "Z5SPEX25.DBF", "Z5SPEX25.DBF",
-    // FV/3's header and lines appended, their indexes written
-    "Z5SPRZ25.DBF", "Z5SPRZ25.DBF", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.DBF", "Z5SPRE25.DBF", "Z5SPRE25.DBF",
-    "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
+    // under the register's locks, FV/2 into them and FV/3's header and lines
+    // appended (the copies' blocks reach their files as the cache lets them
+    // go), their indexes written
+    "Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.DBF", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5ESEX25.DBF", "Z5SPRE25.DBF",
+    "Z5ESEX25.DBF", "Z5SPRE25.DBF", "Z5SPRE25.DBF", "Z5SPEX25.DBF", "Z5SPEX25.DBF", "Z5SPEX25.DBF", "Z5SPRE25.MDX",
+    "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRZ25.MDX",
     "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
-    "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
+    "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
     // the work copies closed, the register's locks let go
     "Z5SOEX25.MRK", "Z5ESEX25.MDX", "Z5ESEX25.MDX", "Z5ESEX25.MDX", "Z5ESEX25.MRK", "Z5SPRE25.MRK", "Z5SPRZ25.MRK",
     // its settlement entry
@@ -69,7 +70,7 @@ const std::vector<const char*> COPY_WRITES = {
     "Z5SPRZ25.DBF", "Z5SPRZ25.MRK"};
 // A workstation killed from this write on leaves FV/3's header for the next
 // opening to find; from its stamp on FV/3 stands.
-constexpr size_t COPY_HEADER_KEPT = 20, COPY_STAMP = 79;
+constexpr size_t COPY_HEADER_KEPT = 15, COPY_STAMP = 79;
 // The stock writes of KAWA250 and KAWA500.
 constexpr size_t FIRST_LINE_STOCK = 68, SECOND_LINE_STOCK = 73;
 
@@ -312,9 +313,9 @@ enum Refused : char {
 // index flush, or of the mark's end let it stand; the others (the lines'
 // entry byte set, a line's mark before its goods among them) take it back,
 // or, where the take-back is refused as well, leave it marked, told.
-const std::string REFUSED_ALONE = std::string("n") + std::string(11, 'e') + std::string(8, 'i') + std::string(23, 'b') +
+const std::string REFUSED_ALONE = std::string("n") + std::string(11, 'e') + std::string(3, 'i') + std::string(28, 'b') +
                                   "wgWWwww" + std::string(10, 'g') + "www" + "wwgqqwqwqqqwwgwgw";
-const std::string REFUSED_SIX = std::string("n") + std::string(11, 'e') + std::string(8, 'i') + std::string(23, 'b') +
+const std::string REFUSED_SIX = std::string("n") + std::string(11, 'e') + std::string(3, 'i') + std::string(28, 'b') +
                                 "ggWWgg" + "llg" + std::string(8, 'l') + "w" + "LqLLlLLqqqqqqgggglW";
 
 // The copy's runs whose disk refuses from each write on, a case a run of

@@ -45,9 +45,14 @@ constexpr const char* NEXT_LINE_FORM = "[F2]-Zapisz [F4]-Towar [F5]-Usługa";
 
 // Invoices FV/1 to FV/`count`, each of one line KAWA250 x 3 (73.80 gross)
 // holding its stock, as StoredInvoices shows them.
+// FV/`n` of one line KAWA250 x 3 (73.80 gross), holding its stock by
+// `flag`, as StoredInvoices shows it.
+std::string Invoice(int n, char flag) {
+  return "FV/" + std::to_string(n) + " 73.80: KAWA250 3.0000 " + flag + " 73.80\n";
+}
 std::string Invoices(int count) {
   std::string out;
-  for (int n = 1; n <= count; n++) out += "FV/" + std::to_string(n) + " 73.80: KAWA250 3.0000 T 73.80\n";
+  for (int n = 1; n <= count; n++) out += Invoice(n, 'T');
   return out;
 }
 // KAWA250's stock once `lines` lines took theirs, nothing left in flight
@@ -80,6 +85,12 @@ class OnOneProcessor {
   cpu_set_t before;
 };
 
+// A lock on a file of the firm: of the locking protocol, or a lock file's.
+struct Range {
+  const char* file;
+  uint64_t offset, length;
+};
+
 // The firm whose sales take their stock as their lines are stored, KAWA250
 // at 93; programs started on it in the background, each met at the stops
 // of its script.
@@ -98,6 +109,26 @@ class LockWaitRoadTest : public StockRoadTest {
         waitpid(program, nullptr, 0);
       }
     StockRoadTest::TearDown();
+  }
+  // Another workstation holding `range` until let go.
+  std::unique_ptr<HeldElsewhere> Take(const Range& range) {
+    const std::string path = home + "firma1/" + range.file;
+    auto held = std::make_unique<HeldElsewhere>(env, [&path, &range] {
+      PlatFile file = PLAT_NO_FILE;
+      return PlatFileOpen(path.c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &file) == PLAT_OK &&
+             PlatFileLock(file, range.offset, range.length, true) == PLAT_OK;
+    });
+    EXPECT_TRUE(held->Held()) << range.file << " at " << range.offset;
+    return held;
+  }
+  // Whether nobody holds `range` now: taken here and let go at once.
+  bool Free(const Range& range) {
+    PlatFile file = PLAT_NO_FILE;
+    const std::string path = home + "firma1/" + range.file;
+    if (PlatFileOpen(path.c_str(), PLAT_READ_WRITE, PLAT_OPEN_EXISTING, &file) != PLAT_OK) return false;
+    const bool free = PlatFileLock(file, range.offset, range.length, true) == PLAT_OK;
+    PlatFileClose(file);
+    return free;
   }
   // The program `name` started on `keys` from the sales register, its
   // screen in <name>-screen.txt, its output in <name>-out.txt.
@@ -240,13 +271,158 @@ TEST_P(RacingPrograms, EveryLineOfTheSameGoodsIsStored) {
 INSTANTIATE_TEST_SUITE_P(Workstations, RacingPrograms, ::testing::Values(2, 3),
                          [](const auto& info) { return std::to_string(info.param) + "Programs"; });
 
-// ---- A lock held while the line is stored
+// ---- Copies through the work copies
 
-// A lock of the locking protocol on a file of the firm.
-struct Range {
-  const char* file;
-  uint64_t offset, length;
+// The work copies' turn: the first byte of the lock file beside them, held
+// by a run from before it makes them until it closes them.
+const Range COPIES_TURN = {"Z5SPEX25.LCK", 0, 1};
+// A new document's number counts once its headers are locked whole, for
+// its header's append; a copy's number window leaves them locked.
+const Range HEADERS_APPEND = {"Z5SPRZ25.DBF", DB_LOCK_APPEND, 1};
+const Range HEADERS_WHOLE = {"Z5SPRZ25.DBF", DB_LOCK_FILE_START, DB_LOCK_FILE_LENGTH};
+// From the register on FV/1: Ctrl+C, its number window (FV/4, 10 March)
+// passed with F2.
+constexpr const char* COPY = "{CTRL+C}{F2}";
+// From the copy's header form: saved.
+constexpr const char* COPY_SAVED = "{F2}t";
+// " Menu " > " Kopiuj ": kind 1, issued 1 to 5 March, issued again on 15
+// April from FV/101; "Czy rozpocząć operację?" answered yes.
+constexpr const char* BATCH = "ep{ENTER}010325{ENTER}050325{ENTER}150425{ENTER}{ENTER}101{ENTER}{ENTER}t";
+// The firm's invoices to copy, then its stock, as they stand before.
+const std::string SOURCES = Invoice(1, 'N') + Invoice(2, 'N') + Invoice(3, 'N');
+// FV/1 copied by Ctrl+C as FV/4 (its stock taken), and March's invoices by
+// " Kopiuj " as FV/101 to FV/103 (holding no stock, as it leaves them).
+const std::string COPIED = SOURCES + Invoice(4, 'T');
+const std::string BOTH_COPIED = COPIED + Invoice(101, 'N') + Invoice(102, 'N') + Invoice(103, 'N');
+
+// The firm of FV/1 to FV/3 of 3 March, each of one line KAWA250 x 3 holding
+// no stock; KAWA250 at 93.
+class CopyingPrograms : public LockWaitRoadTest {
+ protected:
+  void SetUp() override {
+    LockWaitRoadTest::SetUp();
+    if (HasFatalFailure()) return;
+    OpenFirmRegister();
+    if (HasFatalFailure()) return;
+    for (int n = 1; n <= 3; n++)
+      AppendSalesDocument(Z5SPRZ, Z5SPRE, n, 1, "  FV", "20250303",
+                          {{"NA1", "Odbiorca Testowy"}, {"WAL", "PLN"}, {"NET", "60"}, {"VAT", "13.80"},
+                           {"BRU", "73.80"}, {"PLA", "PRZELEW"}, {"ZAP", "N"}},
+                          {{{"KOT", stock_roads::GOODS}, {"NA1", "Kawa 250 g"}, {"JED", "szt."}, {"ILO", "3"},
+                            {"CNR", "20"}, {"CNB", "20"}, {"CBR", "24.60"}, {"CBB", "24.60"}, {"WNE", "60"},
+                            {"VAT", "1"}, {"VAS", "23"}, {"WAV", "13.80"}, {"WAB", "73.80"}, {"ZRP", "1"},
+                            {"STA", "N"}}});
+    d4close_all(&env->engine);
+    if (HasFatalFailure()) return;
+    KeepFirm();
+  }
 };
+
+// Another workstation holds the work copies' turn for longer than a second
+// while FV/1 is copied: the copy waits behind the notice, the number
+// window's lock of the headers let go meanwhile. Let go, the copy is made
+// by itself, or, where another workstation stored FV/4 meanwhile, its
+// number weighed again is told taken and nothing is copied; given up by
+// Esc at the notice, the operator is told that the lock file is held, and
+// nothing is copied.
+TEST_F(CopyingPrograms, ACopyWaitsForTheWorkCopiesHeldElsewhere) {
+  struct Case {
+    const char* name;
+    bool givenUp, numberTaken;
+    // What its box tells, none where the copy is made.
+    std::vector<const char*> told;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"let go", false, false, {}, COPIED + Stock(1)},
+      {"its number taken meanwhile", false, true, {"Podany numer już istnieje!"}, SOURCES + Invoice(4, 'N') + Stock(0)},
+      {"given up", true, false,
+       {"Plik zajęty na innym stanowisku: Z5SPEX25.LCK", "Powtórz operację, gdy plik zostanie zwolniony."},
+       SOURCES + Stock(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutFirmBack();
+    programs.clear();
+    std::unique_ptr<HeldElsewhere> turn = Take(COPIES_TURN);
+    const std::string next = c.told.empty() ? "copied" : "told";
+    Start("b", std::string(COPY) + Stop("waiting") + (c.givenUp ? "{ESC}" : "{WAIT 1}") + Stop(next) +
+                   (c.told.empty() ? COPY_SAVED : "{ENTER}") + OUT + "z");
+    const std::string waiting = AtStop("b", "waiting");
+    EXPECT_TRUE(Shows(waiting, WAIT_NOTICE)) << waiting;
+    EXPECT_TRUE(Free(HEADERS_WHOLE));
+    if (c.numberTaken) {
+      OpenFirmRegister();
+      if (HasFatalFailure()) return;
+      AppendSalesDocument(Z5SPRZ, Z5SPRE, 4, 1, "  FV", "20250303", {{"BRU", "73.80"}},
+                          {{{"KOT", stock_roads::GOODS}, {"ILO", "3"}, {"WAB", "73.80"}, {"STA", "N"}}});
+      d4close_all(&env->engine);
+    }
+    if (!c.givenUp) turn->Release();
+    Go("waiting");
+    const std::string shown = AtStop("b", next);
+    for (const char* told : c.told) EXPECT_TRUE(Shows(shown, told)) << told << "\n" << shown;
+    for (const char* gone : {WAIT_NOTICE, "Eksport zakończony błędnie."})
+      EXPECT_FALSE(Shows(shown, gone)) << gone << "\n" << shown;
+    Go(next);
+    EXPECT_TRUE(Ended(0)) << Output("b");
+    turn->Release();
+    EXPECT_EQ(StoredInvoices() + StoredStock(), c.stored);
+    EXPECT_EQ(EngineErrors(), "");
+  }
+}
+
+// " Kopiuj " of March's invoices and Ctrl+C of FV/1 on two programs,
+// round after round on one processor: both meet at the work copies' turn,
+// which another workstation holds, each waiting behind the notice, the
+// batch copy there first. Let go, the batch copy takes the turn first in
+// every other round, the copy's wait standing meanwhile (its program holds
+// nothing the batch copy needs), and tells its count with the turn let go;
+// in the rest they race for it. Each round
+// both copies are stored whole (FV/101 to FV/103, and FV/4 with its
+// stock), nobody is told of a failed export (whose box would take a key of
+// the script), and no engine error is logged.
+TEST_F(CopyingPrograms, ABatchCopyAndACopyAtOnceBothCopyEveryDocument) {
+  constexpr int ROUNDS = 4;
+  OnOneProcessor together;
+  for (int round = 1; round <= ROUNDS; round++) {
+    const bool batchFirst = round % 2 == 1;
+    SCOPED_TRACE("round " + std::to_string(round) + (batchFirst ? ", the batch copy first" : ", racing"));
+    PutFirmBack();
+    programs.clear();
+    std::unique_ptr<HeldElsewhere> turn = Take(COPIES_TURN);
+    // A wait's reads take none of the keys after it: the {WAIT 5000} gives
+    // them none, and moves only the clock where nothing waited.
+    // The batch copy waits at the turn before the copy's number window is passed.
+    const std::string keys[] = {std::string(BATCH) + Stop("a-waits") + "{WAIT 5000}" +
+                                    (batchFirst ? Stop("a-counted") : "") + "{ENTER}" + OUT + "z",
+                                std::string(COPY) + Stop("b-waits") + "{WAIT 5000}" + COPY_SAVED + "{WAIT 5000}" +
+                                    OUT + "z"};
+    for (const char* name : {"a", "b"}) {
+      Start(name, keys[programs.size()]);
+      const std::string waiting = AtStop(name, std::string(name) + "-waits");
+      EXPECT_TRUE(Shows(waiting, WAIT_NOTICE)) << name << "\n" << waiting;
+    }
+    Go("a-waits");
+    if (!batchFirst) Go("b-waits");
+    turn->Release();
+    if (batchFirst) {
+      // Its count is told once the work copies are closed, their turn free.
+      const std::string counted = AtStop("a", "a-counted");
+      EXPECT_TRUE(Shows(counted, "Skopiowano 3 dokumentów.")) << counted;
+      EXPECT_TRUE(Free(COPIES_TURN));
+      Go("a-counted");
+    }
+    EXPECT_TRUE(Ended(0)) << Output("a");
+    if (batchFirst) Go("b-waits");
+    EXPECT_TRUE(Ended(1)) << Output("b");
+    EXPECT_EQ(StoredInvoices() + StoredStock(), BOTH_COPIED + Stock(1));
+    EXPECT_EQ(EngineErrors(), "");
+    if (HasFailure()) return;
+  }
+}
+
+// ---- A lock held while the line is stored
 
 // The stock journal's slot locks (app/stock_journal.cpp): slot 0's, taken
 // for the header's writes, then a change's slot's from 1 on.
@@ -274,6 +450,9 @@ struct Hold {
   // refused stays in its form, unsaved; one whose stock was given up is
   // stored holding none (N), its stock as it was.
   const char* linesWhileTold;
+  // Whether the lock is taken before the new invoice's number window is
+  // passed (F2), its header's append waiting, and not at its line's store.
+  bool atNumber = false;
 };
 
 // The invoice's header with no line stored.
@@ -281,7 +460,14 @@ constexpr const char* NO_LINE = "FV/1 :\n";
 // The line stored, its stock given up: it holds none.
 constexpr const char* HELD_NOTHING = "FV/1 : KAWA250 3.0000 N 73.80\n";
 
+// The box of a file another workstation holds.
+constexpr const char* HEADERS_HELD = "Plik zajęty na innym stanowisku: Z5SPRZ25.DBF";
+
 const Hold HOLDS[] = {
+    // The number window's F2 waits for the headers whole; given up, nothing
+    // of the invoice is written.
+    {"HeadersAppend", {HEADERS_APPEND}, true, HEADERS_HELD, "", true},
+    {"HeadersWhole", {HEADERS_WHOLE}, true, HEADERS_HELD, "", true},
     // The append of the line locks the lines whole.
     {"LinesAppend", {LINES_APPEND}, true, "Z5SPRE25", NO_LINE},
     {"LinesWhole", {LINES_WHOLE}, true, "Z5SPRE25", NO_LINE},
@@ -304,25 +490,23 @@ std::ostream& operator<<(std::ostream& out, const Hold& hold) { return out << ho
 
 class HeldLock : public LockWaitRoadTest, public ::testing::WithParamInterface<Hold> {
  protected:
-  // Another workstation holding `range` until let go.
-  std::unique_ptr<HeldElsewhere> Take(const Range& range) {
-    const std::string path = home + "firma1/" + range.file;
-    auto held = std::make_unique<HeldElsewhere>(env, [&path, &range] {
-      PlatFile file = PLAT_NO_FILE;
-      return PlatFileOpen(path.c_str(), PLAT_READ_WRITE, PLAT_OPEN_ALWAYS, &file) == PLAT_OK &&
-             PlatFileLock(file, range.offset, range.length, true) == PLAT_OK;
-    });
-    EXPECT_TRUE(held->Held()) << range.file << " at " << range.offset;
-    return held;
-  }
   // The program "a" started on its invoice's line, stopped at the question
   // whether to store it until the first lock is held, then at each wait for
-  // one ("waiting<n>", the notice standing), then `last`.
-  void StartStore(const Hold& hold, const std::string& last) {
-    std::string keys = stock_roads::LineTyped("3") + Stop("typed") + "t";
+  // one ("waiting<n>", the notice standing), then `last`. A lock the
+  // header's append waits for is held from before the new invoice is begun,
+  // its waits at its number window's F2: the invoice is typed on to its
+  // line's store only where `goesOn` (keys past the program's end, which
+  // `last` reaches, are never read).
+  void StartStore(const Hold& hold, const std::string& last, bool goesOn) {
+    std::string waits;
     for (size_t p = 0; p < hold.held.size(); p++)
-      keys += Stop("waiting" + std::to_string(p)) + (p + 1 < hold.held.size() ? "{WAIT 1}" : "");
-    Start("a", keys + last);
+      waits += Stop("waiting" + std::to_string(p)) + (p + 1 < hold.held.size() ? "{WAIT 1}" : "");
+    if (!hold.atNumber)
+      Start("a", stock_roads::LineTyped("3") + Stop("typed") + "t" + waits + last);
+    else if (goesOn)
+      Start("a", Stop("typed") + stock_roads::LineTyped("3", waits + "{WAIT 1}") + "t" + last);
+    else
+      Start("a", Stop("typed") + stock_roads::LineTyped("3", waits + last));
   }
   // The store, once "a" stands at the question: the locks taken one after
   // another, each let go once the next is held; the last one kept in
@@ -355,7 +539,7 @@ class HeldLock : public LockWaitRoadTest, public ::testing::WithParamInterface<H
 // stock; the invoice saved after it stands whole.
 TEST_P(HeldLock, TheLineIsStoredOnceTheLockIsLetGo) {
   const Hold& hold = GetParam();
-  StartStore(hold, "{WAIT 1}" + Stop("stored") + stock_roads::INVOICE_SAVED + OUT + "z");
+  StartStore(hold, "{WAIT 1}" + Stop("stored") + stock_roads::INVOICE_SAVED + OUT + "z", true);
   std::unique_ptr<HeldElsewhere> held;
   const std::vector<std::string> waits = HeldWhileStored(hold, &held);
   if (HasFailure()) return;
@@ -385,7 +569,7 @@ class GivenUpWait : public HeldLock {};
 TEST_P(GivenUpWait, EscAtTheNoticeGivesTheStoreUpWhole) {
   const Hold& hold = GetParam();
   // Let go once the Esc is read, for a take-back that needs it.
-  StartStore(hold, "{ESC}" + Stop("gaveup") + "{WAIT 1}" + Stop("told") + "{ENTER}" + OUT + "z");
+  StartStore(hold, "{ESC}" + Stop("gaveup") + "{WAIT 1}" + Stop("told") + "{ENTER}" + OUT + "z", false);
   std::unique_ptr<HeldElsewhere> held;
   const std::vector<std::string> waits = HeldWhileStored(hold, &held);
   if (HasFailure()) return;
@@ -395,6 +579,8 @@ TEST_P(GivenUpWait, EscAtTheNoticeGivesTheStoreUpWhole) {
   held->Release();
   Go("gaveup");
   const std::string told = AtStop("a", "told");
+  // The box stands with what the other workstation waited for let go.
+  for (const Range& range : hold.held) EXPECT_TRUE(Free(range)) << range.file << " at " << range.offset;
   const std::string invoices = StoredInvoices(), stock = StoredStock();
   Go("told");
   EXPECT_TRUE(Ended(0)) << Output("a");
