@@ -110,6 +110,10 @@ constexpr const char* FV1_OF_3 = "[FV/1: 3.0000 T]";
 constexpr const char* FV1_OF_3_NOTHING = "[FV/1: 3.0000 N]";
 constexpr const char* FV1_OF_5 = "[FV/1: 5.0000 T]";
 constexpr const char* LINE_HOLDS_LESS = "Sprawdź pozycję nr 1 pliku Z5SPRE25.DBF:";
+// FV/1's line as A's deletion of it leaves it: deleted, or given back and
+// standing (told).
+constexpr const char* FV1_LINE_DELETED = "[FV/1:]";
+constexpr const char* LINE_DELETION_UNFINISHED = "jej usunięcie (towar KAWA250) nie zostało dokończone.";
 // The same of the warehouse receipt PZ 1's line (it puts its stock in).
 constexpr const char* PZ1_OF_3 = "[PZ 1: 3.0000 T]";
 constexpr const char* PZ1_OF_3_NOTHING = "[PZ 1: 3.0000 N]";
@@ -167,14 +171,27 @@ const Road ROADS[] = {
      .openedAt = {FV1_OF_3, FV1_OF_3, FV1_OF_3, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
                   FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
                   FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_5, FV1_OF_5, FV1_OF_5, FV1_OF_5}},
-    // " Modyfikuj " > " Pozycje " of FV/1, its line deleted.
+    // " Modyfikuj " > " Pozycje " of FV/1, its line deleted: its give-back's
+    // entry stays until the line is written deleted (its index's writes
+    // first), and a line left standing given back is told.
     {.name = "DeletedLine",
      .seed = Seed::FV1,
      .step = std::string(INTO_SALES) + "mpu{WATCH}t",
      .rest = "",
      .then = DELETE_DOCUMENT,
      .writes = {"Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF",
-                "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
+                "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
+                "Z5SPRE25.MRK", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
+                "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
+                "Z5SPRE25.MDX", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.STK"},
+     .lessTold = LINE_DELETION_UNFINISHED,
+     .holdingLess = FV1_OF_3_NOTHING,
+     .openedAt = {FV1_OF_3,         FV1_OF_3,         FV1_OF_3,         FV1_OF_3,         FV1_OF_3,
+                  FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
+                  FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
+                  FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
+                  FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
+                  FV1_LINE_DELETED, FV1_LINE_DELETED, FV1_LINE_DELETED}},
     // Ctrl+C of FV/1, its number and date offered: FV/2 takes its goods;
     // the stock report's pause, then FV/2's header saved.
     {.name = "Copy",
@@ -405,15 +422,16 @@ class StockRoadStepTest : public StockRoadTest {
     return 0;
   }
   // A's step started and its firm put back as before it: the place among
-  // the watched writes of the step's first goods write, where A is to be
-  // cut off; 0 (the failure recorded) when the step has none.
-  long StartToFirstGoodsWrite() {
+  // the watched writes of the step's write `write` (from 1; 0: its first
+  // goods write), where A is to be cut off; 0 (the failure recorded) when
+  // the step has none.
+  long StartToWrite(size_t write = 0) {
     std::vector<long> places;
     const std::vector<Write> step = Start(&places);
     if (HasFatalFailure() || step.empty()) return 0;
-    const size_t goods = FirstGoodsWrite(step);
-    if (goods == 0) {
-      ADD_FAILURE() << "the step writes no goods after its journal";
+    const size_t goods = write > 0 ? write : FirstGoodsWrite(step);
+    if (goods == 0 || goods > step.size()) {
+      ADD_FAILURE() << "the step has no such write after its journal";
       return 0;
     }
     PutFirmBack();
@@ -639,7 +657,8 @@ struct Damaged {
   size_t road;
   Damage damage;
   // What the stock ends below the rest the standing documents leave (A's
-  // take that no line holds, told); 0: exact.
+  // take that no line holds, told; negative: above it, what a receipt's
+  // line put in); 0: exact.
   double lost;
   const char* told;    // what A's next run tells; nullptr: nothing of the stock
   // What B's sale, where there is one, tells of the damage (ENTRY_DAMAGED,
@@ -647,12 +666,16 @@ struct Damaged {
   const char* toldToB = nullptr;
   // A's step makes the firm's first journal: none before it.
   bool firstJournal = false;
+  // The step's write A is cut off at (from 1; 0: its first goods write).
+  size_t write = 0;
 };
 void PrintTo(const Damaged& d, std::ostream* out) { *out << d.name; }
 // The roads of ROADS the table damages.
 constexpr size_t FINAL_INVOICE = 0, DELETION = 1, CHANGED_LINE = 3, DELETED_LINE = 4, CHANGED_WAREHOUSE_LINE = 11,
                  CHANGED_POSITION = 12;
 constexpr const char* CHECK = "Sprawdź stan towaru KAWA250";
+// A line's change's goods write of its take (ROADS' writes of the three).
+constexpr size_t TAKE_GOODS_WRITE = 14;
 #ifdef ZELSAL_TEST_FAULTS
 constexpr const char* NOT_WRITABLE = "Brak uprawnień do zapisu: Z5TOWA25.STK";
 #endif
@@ -675,6 +698,14 @@ const Damaged DAMAGED[] = {
     {"DeletionJournalDeleted", DELETION, Damage::DELETED, 0, CHECK},
     {"ChangedLineEntryHeaderCut", CHANGED_LINE, Damage::ENTRY_HEADER_CUT, 0, CHECK},
     {"ChangedLineImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, 0, LINE_HOLDS_LESS},
+    // Cut at its take's goods write: what the line was changed to is lost
+    // with the images, so it is left holding nothing, told, and the take
+    // (5) stays out of stock; a receipt's line put its take in.
+    {"ChangedLineTakeImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, 5, CHECK, nullptr, false, TAKE_GOODS_WRITE},
+    {"ChangedWarehouseLineTakeImagesCut", CHANGED_WAREHOUSE_LINE, Damage::IMAGES_CUT, -5, CHECK, nullptr, false,
+     TAKE_GOODS_WRITE},
+    {"ChangedPositionTakeImagesCut", CHANGED_POSITION, Damage::IMAGES_CUT, 5, CHECK, nullptr, false,
+     TAKE_GOODS_WRITE},
     // An entry the journal no longer holds: the line A's step marked as in
     // its change is told and left holding nothing, its goods as the step
     // left them.
@@ -774,7 +805,7 @@ class StockJournalDamageTest : public StockRoadStepTest,
 TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCannotProveIsTold) {
   const auto& [c, sold] = GetParam();
   const bool sells = *sold != '\0';
-  const long goodsWrite = StartToFirstGoodsWrite();
+  const long goodsWrite = StartToWrite(c.write);
   if (goodsWrite == 0) return;
   if (!c.firstJournal) MakeJournal();
   if (HasFatalFailure()) return;
@@ -817,7 +848,13 @@ TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCanno
   const stock_roads::Standing now = Stands();
   EXPECT_EQ(now.heldByB, sells ? std::stod(sold) : 0) << "B's invoice\n" << bScreen;
   const double rest = stock_roads::UNHELD - now.heldByA - now.heldByB;
-  EXPECT_LE(now.stock, rest) << now.aDocuments << "\n" << shown;
+  // Nothing given back twice: the stock never above the rest, or, where
+  // what A's line moved was put in (a receipt's line), never below it.
+  if (c.lost >= 0) {
+    EXPECT_LE(now.stock, rest) << now.aDocuments << "\n" << shown;
+  } else {
+    EXPECT_GE(now.stock, rest) << now.aDocuments << "\n" << shown;
+  }
   EXPECT_EQ(now.stock, rest - c.lost) << now.aDocuments << "\n" << shown;
   if (c.told) {
     EXPECT_TRUE(Shows(shown, c.told)) << c.told << "\n" << shown;
@@ -848,7 +885,7 @@ class ArchivedDeletionTest : public StockRoadStepTest, public ::testing::WithPar
 
 TEST_P(ArchivedDeletionTest, ARestoredFirmEndsTheWorkItsArchiveCaughtInFlight) {
   const bool openedBetween = GetParam();
-  const long goodsWrite = StartToFirstGoodsWrite();
+  const long goodsWrite = StartToWrite();
   if (goodsWrite == 0) return;
   MakeDir("archive");
   environment = "ZELSAL_DRIVE_A='" + dir + "archive/'";
@@ -1025,7 +1062,7 @@ struct Answered {
   const char* documents;
   double stock;
   // Whether A's next opening tells that the line holds less than it says
-  // (a line's change whose give-back the journal finishes).
+  // (a line's change or deletion whose give-back the journal finishes).
   bool lessTold = false;
 };
 void PrintTo(const Answered& a, std::ostream* out) { *out << a.name; }
@@ -1045,9 +1082,10 @@ const Answered ANSWERED[] = {
     {"DeletedLineGoodsRefusedGoOn", DELETED_LINE, Refused::GOODS_WRITE, GO_ON, GOODS_REFUSED_GO_ON, FV1_HOLDS, 7},
     {"DeletedLineGoodsRefusedNo", DELETED_LINE, Refused::GOODS_WRITE, NO, GOODS_REFUSED_NO, FV1_HOLDS, 7},
     // The goods were written: the journal gives their stock back to the
-    // line, which stays holding nothing.
-    {"DeletedLineLineRefusedGoOn", DELETED_LINE, Refused::LINE_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_NOTHING, 10},
-    {"DeletedLineLineRefusedNo", DELETED_LINE, Refused::LINE_WRITE, NO, LINE_REFUSED_NO, FV1_NOTHING, 10},
+    // line, which stays holding nothing, told.
+    {"DeletedLineLineRefusedGoOn", DELETED_LINE, Refused::LINE_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_NOTHING, 10,
+     true},
+    {"DeletedLineLineRefusedNo", DELETED_LINE, Refused::LINE_WRITE, NO, LINE_REFUSED_NO, FV1_NOTHING, 10, true},
     // Nothing of the goods to give back: going on deletes the line.
     {"DeletedLineNoGoodsGoOn", DELETED_LINE, Refused::NO_GOODS, GO_ON, "stock question - - - -", "[FV/1:]", -1},
     {"DeletedLineNoGoodsNo", DELETED_LINE, Refused::NO_GOODS, NO, "stock question pause - - -", FV1_HOLDS, -1},
