@@ -118,10 +118,12 @@ constexpr const char* LINE_DELETION_UNFINISHED = "jej usunięcie (towar KAWA250)
 constexpr const char* PZ1_OF_3 = "[PZ 1: 3.0000 T]";
 constexpr const char* PZ1_OF_3_NOTHING = "[PZ 1: 3.0000 N]";
 constexpr const char* PZ1_OF_5 = "[PZ 1: 5.0000 T]";
+constexpr const char* PZ1_LINE_DELETED = "[PZ 1:]";
 // And of the retail receipt PA/1's position.
 constexpr const char* PA1_OF_3 = "[PA/1: 3.0000 T]";
 constexpr const char* PA1_OF_3_NOTHING = "[PA/1: 3.0000 N]";
 constexpr const char* PA1_OF_5 = "[PA/1: 5.0000 T]";
+constexpr const char* PA1_LINE_DELETED = "[PA/1:]";
 
 // " Usuń " of the register's current document, answered yes, the stock
 // report's pause passed.
@@ -292,6 +294,44 @@ const Road ROADS[] = {
      .openedAt = {PA1_OF_3, PA1_OF_3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
                   PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
                   PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_5, PA1_OF_5, PA1_OF_5, PA1_OF_5}},
+    // " Modyfikuj " > " Pozycje " of the receipt PZ 1, its line deleted
+    // (the stock report's pause); its deletion next.
+    {.name = "DeletedWarehouseLine",
+     .seed = Seed::WAREHOUSE_RECEIPT,
+     .step = std::string(INTO_RECEIPTS) + "mp{ALT+U}{WATCH}t",
+     .rest = "{ENTER}",
+     .next = INTO_RECEIPTS,
+     .then = "ut{HOME}{HOME}",
+     .writes = {"Z5TOWA25.STK", "Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF",
+                "Z5TOWA25.STK", "Z5MAPE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.MRK", "Z5MAPE25.MDX",
+                "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX",
+                "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5TOWA25.STK"},
+     .lessTold = LINE_DELETION_UNFINISHED,
+     .holdingLess = PZ1_OF_3_NOTHING,
+     .openedAt = {PZ1_OF_3, PZ1_OF_3, PZ1_OF_3, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
+                  PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
+                  PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
+                  PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
+                  PZ1_LINE_DELETED, PZ1_LINE_DELETED, PZ1_LINE_DELETED}},
+    // " Modyfikuj " > " Pozycje " of the receipt PA/1, its position deleted
+    // (the stock report's pause); its deletion next.
+    {.name = "DeletedPosition",
+     .seed = Seed::RECEIPT,
+     .step = std::string(INTO_RETAIL) + "mpu{WATCH}t",
+     .rest = "{ENTER}",
+     .next = INTO_RETAIL,
+     .then = "mupt{HOME}{HOME}",
+     .writes = {"Z5TOWA25.STK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF",
+                "Z5TOWA25.STK", "Z5PARE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.MRK", "Z5PARE25.MDX",
+                "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX",
+                "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5TOWA25.STK"},
+     .lessTold = LINE_DELETION_UNFINISHED,
+     .holdingLess = PA1_OF_3_NOTHING,
+     .openedAt = {PA1_OF_3, PA1_OF_3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
+                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
+                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
+                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
+                  PA1_LINE_DELETED, PA1_LINE_DELETED, PA1_LINE_DELETED}},
 };
 
 #ifdef ZELSAL_TEST_FAULTS
