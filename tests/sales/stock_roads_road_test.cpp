@@ -1087,6 +1087,7 @@ INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadRefusalTest, ::testing::ValuesIn(E
 // line's give-back or a copy's take that did not stand is never counted as
 // done: the line stays with what it holds, the copy goes back.
 enum class Refused {
+  MARK_WRITE,    // the line's mark alone, before the goods: nothing of the change is written
   GOODS_WRITE,   // the goods' write alone: they stand as they were
   LINE_WRITE,    // the line's write and the put-backs after it: the change left to the journal
   NO_GOODS       // nothing refused, the goods gone from the catalogue: nothing to move
@@ -1119,6 +1120,8 @@ constexpr const char* LINE_REFUSED_GO_ON = "disk:Z5SPRE25.DBF stock question - -
 constexpr const char* LINE_REFUSED_NO = "disk:Z5SPRE25.DBF stock question pause - - -";
 const Answered ANSWERED[] = {
     // The line stays holding its stock, whatever the answer.
+    {"DeletedLineMarkRefusedGoOn", DELETED_LINE, Refused::MARK_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_HOLDS, 7},
+    {"DeletedLineMarkRefusedNo", DELETED_LINE, Refused::MARK_WRITE, NO, LINE_REFUSED_NO, FV1_HOLDS, 7},
     {"DeletedLineGoodsRefusedGoOn", DELETED_LINE, Refused::GOODS_WRITE, GO_ON, GOODS_REFUSED_GO_ON, FV1_HOLDS, 7},
     {"DeletedLineGoodsRefusedNo", DELETED_LINE, Refused::GOODS_WRITE, NO, GOODS_REFUSED_NO, FV1_HOLDS, 7},
     // The goods were written: the journal gives their stock back to the
@@ -1131,6 +1134,8 @@ const Answered ANSWERED[] = {
     {"DeletedLineNoGoodsNo", DELETED_LINE, Refused::NO_GOODS, NO, "stock question pause - - -", FV1_HOLDS, -1},
     // The change to 5 is not stored: the line left as the deletion's rows
     // leave it.
+    {"ChangedLineMarkRefusedGoOn", CHANGED_LINE, Refused::MARK_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_HOLDS, 7},
+    {"ChangedLineMarkRefusedNo", CHANGED_LINE, Refused::MARK_WRITE, NO, LINE_REFUSED_NO, FV1_HOLDS, 7},
     {"ChangedLineGoodsRefusedGoOn", CHANGED_LINE, Refused::GOODS_WRITE, GO_ON, GOODS_REFUSED_GO_ON, FV1_HOLDS, 7},
     {"ChangedLineGoodsRefusedNo", CHANGED_LINE, Refused::GOODS_WRITE, NO, GOODS_REFUSED_NO, FV1_HOLDS, 7},
     {"ChangedLineLineRefusedGoOn", CHANGED_LINE, Refused::LINE_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_NOTHING, 10,
@@ -1212,6 +1217,12 @@ TEST_P(StockRefusalAnswerTest, AnAnswerToARefusedStepNeverCountsWhatWasNotMovedA
   PutFirmBack();
   std::string boxes = "{VIEW}{HOME}{VIEW}{HOME}{VIEW}";
   switch (c.refused) {
+    case Refused::MARK_WRITE: {
+      const size_t k = FirstAfterJournal(step, "Z5SPRE25.DBF");
+      ASSERT_GT(k, 0u);
+      environment = FullFrom(step[k - 1], 1);
+      break;
+    }
     case Refused::GOODS_WRITE:
     case Refused::LINE_WRITE: {
       const bool goods = c.refused == Refused::GOODS_WRITE;
