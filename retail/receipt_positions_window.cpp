@@ -335,10 +335,14 @@ int po_zmianie_pozycji() {
   return 0;
 }
 
+// The stock of the position given back before its deletion, and the
+// position voided on the printer's receipt; 0, or 1 when the stock could
+// not be given back (the position stays, listed as stored: the stock
+// update said why).
 int przed_usunieciem_pozycji() {
   kontekst_pozycji_paragonu* c = kontekst;
   c->storedBeforeDelete.clear();
-  if (SettleStockOf(Z5PARE.table, d4recno(Z5PARE.table)) != 0) return -1;
+  if (SettleStockOf(Z5PARE.table, d4recno(Z5PARE.table)) != 0) return 1;
   if (f4char(P("STA")) == 'T' && f4int(P("ZRP")) == 1) {
     std::string code = Trimmed(P("KOT")), name = Trimmed(P("NA1"));
     const std::string stored = db_record_image(Z5PARE.table);
@@ -348,7 +352,7 @@ int przed_usunieciem_pozycji() {
     int moved = 0;
     bool back = GiveStockBack(code.c_str(), name.c_str(), f4double(P("ILO")), nullptr, &*c->deleting, &moved);
     zamknij_okno_raportu(1);
-    if (!back) return -1;
+    if (!back) return 1;
     if (moved == 1) c->storedBeforeDelete = stored;
   }
   // any position leaves the printer's receipt, not only stock-taken goods

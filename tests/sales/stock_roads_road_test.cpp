@@ -102,6 +102,9 @@ struct Road {
   const char* lessTold = nullptr;
   const char* holdingLess = nullptr;
   std::vector<const char*> openedAt = {};
+  // A line's deletion: the keys that try it again from where its step
+  // leaves the operator, once the step's boxes are passed.
+  const char* again = nullptr;
 };
 
 // FV/1's line of 3 as A's line change from 3 to 5 leaves it: whole, given
@@ -193,7 +196,8 @@ const Road ROADS[] = {
                   FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
                   FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
                   FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
-                  FV1_LINE_DELETED, FV1_LINE_DELETED, FV1_LINE_DELETED}},
+                  FV1_LINE_DELETED, FV1_LINE_DELETED, FV1_LINE_DELETED},
+     .again = "ut"},
     // Ctrl+C of FV/1, its number and date offered: FV/2 takes its goods;
     // the stock report's pause, then FV/2's header saved.
     {.name = "Copy",
@@ -312,7 +316,8 @@ const Road ROADS[] = {
                   PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
                   PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
                   PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
-                  PZ1_LINE_DELETED, PZ1_LINE_DELETED, PZ1_LINE_DELETED}},
+                  PZ1_LINE_DELETED, PZ1_LINE_DELETED, PZ1_LINE_DELETED},
+     .again = "{ALT+U}t{ENTER}"},
     // " Modyfikuj " > " Pozycje " of the receipt PA/1, its position deleted
     // (the stock report's pause); its deletion next.
     {.name = "DeletedPosition",
@@ -331,7 +336,8 @@ const Road ROADS[] = {
                   PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
                   PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
                   PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
-                  PA1_LINE_DELETED, PA1_LINE_DELETED, PA1_LINE_DELETED}},
+                  PA1_LINE_DELETED, PA1_LINE_DELETED, PA1_LINE_DELETED},
+     .again = "ut{ENTER}"},
 };
 
 #ifdef ZELSAL_TEST_FAULTS
@@ -1075,12 +1081,60 @@ TEST_P(StockRoadRefusalTest, AStepRefusedFromEachStockWriteOnLeavesTheStockAsThe
     for (const std::string& view : a.views) told += Text(view) + "\n";
     EXPECT_FALSE(Shows(told, "Sprawdź stan towaru")) << told;
     MendWhatALeft();
+    // A line's deletion refused at one write leaves its line deleted, or
+    // holding what it held: never standing given back.
+    if (road().again && refusals == 1) {
+      const std::string left = Stands(false).aDocuments;
+      EXPECT_TRUE(left == road().openedAt.front() || left == road().openedAt.back()) << left;
+    }
     FinishB();
     ExpectSettled(quantity, 0);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadRefusalTest, ::testing::ValuesIn(EveryStockWrite()), CutName);
+
+// Every write of the roads that delete a line in its form.
+std::vector<Cut> EveryLineDeletionWrite() {
+  std::vector<Cut> all;
+  for (const Cut& cut : EveryStockWrite())
+    if (ROADS[cut.road].again) all.push_back(cut);
+  return all;
+}
+
+class LineDeletionRetryTest : public StockRoadCutTest {};
+
+// A line's deletion in its form refused at each of its writes (the disk
+// full for that write alone), every box of it passed ("t" goes on, and
+// passes any other box), then tried again in the same session, the disk
+// having room: the line is deleted and its stock given back once, and the
+// next opening finds nothing left to tell.
+TEST_P(LineDeletionRetryTest, ALineDeletionRefusedAtEachWriteAndTriedAgainGivesItsStockBackOnce) {
+  std::vector<long> places;
+  const std::vector<Write> step = Start(&places);
+  if (HasFatalFailure() || step.empty()) return;
+  std::string keys = std::string(LOGO) + road().step;
+  keys.erase(keys.find(WATCH_SIGN), std::string(WATCH_SIGN).size());
+  const size_t k = GetParam().write;
+  ASSERT_LE(k, step.size());
+  SCOPED_TRACE("the disk full at the step's write " + std::to_string(k) + " of " + step[k - 1].file);
+  PutFirmBack();
+  const std::string boxes = "tttttttt";
+  environment = FullFrom(step[k - 1], 1);
+  const Stopped a = RunStopping(keys + boxes + road().again + boxes + OUT + "z");
+  environment.clear();
+  EXPECT_EQ(a.exit, 0) << ReadFile(dir + "out.txt") << Text(a.screen);
+  std::string shown;
+  for (const std::string& view : RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES + OUT))
+    shown += Text(view) + "\n";
+  EXPECT_FALSE(Shows(shown, "Sprawdź")) << shown;
+  const stock_roads::Standing now = Stands();
+  EXPECT_EQ(now.aDocuments, road().openedAt.back()) << Text(a.screen);
+  EXPECT_EQ(now.stock, stock_roads::UNHELD) << now.aDocuments;
+  EXPECT_EQ(EngineErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, LineDeletionRetryTest, ::testing::ValuesIn(EveryLineDeletionWrite()), CutName);
 
 // The roads that still ask "Czy kontynuować operację ?" after a refused
 // give-back or take, answered either way ("t" goes on, Esc does not). A
