@@ -298,20 +298,7 @@ void TellStockUnknown(const StockInFlight& change) {
   db_report_mended(text.c_str());
 }
 
-// The line a damaged entry of the journal names (a line of `lines`) left
-// holding nothing, the damage told and its slot freed: what the change was
-// cannot be known, and nothing is given back that may be in stock already.
-// 0 or -1.
-int GiveLineNothing(StockJournal& journal, DbTable* lines, StockInFlight& damaged) {
-  std::string stored;
-  bool given = damaged.record <= d4reccount(lines) && db_stored_image(lines, damaged.record, &stored) == 0 &&
-               static_cast<size_t>(damaged.flagAt) < stored.size();
-  if (given && stored[damaged.flagAt] != LINE_HOLDS_NOTHING) {
-    stored[damaged.flagAt] = LINE_HOLDS_NOTHING;
-    given = db_put_back(lines, damaged.record, stored) == 0 && d4flush(lines) == 0;
-  }
-  return given && journal.Discard(damaged) == 0 ? 0 : -1;
-}
+int GiveLineNothing(StockJournal& journal, DbTable* lines, StockInFlight& damaged);
 
 // The line of a settled change given the record that goes with it. A line
 // standing as the change leaves it proves the change done, whatever its
@@ -355,6 +342,21 @@ int GiveLineItsRecord(StockJournal& journal, DbTable* lines, StockInFlight& chan
     TellLineHoldsLess(change);
   if (image == stored) return 0;
   return db_put_back(lines, change.record, image) == 0 && d4flush(lines) == 0 ? 0 : -1;
+}
+
+// The line a damaged entry of the journal names (a line of `lines`) left
+// holding nothing, the damage told and its slot freed: what the change was
+// cannot be known, and nothing is given back that may be in stock already.
+// 0 or -1.
+int GiveLineNothing(StockJournal& journal, DbTable* lines, StockInFlight& damaged) {
+  std::string stored;
+  bool given = damaged.record <= d4reccount(lines) && db_stored_image(lines, damaged.record, &stored) == 0 &&
+               static_cast<size_t>(damaged.flagAt) < stored.size();
+  if (given && stored[damaged.flagAt] != LINE_HOLDS_NOTHING) {
+    stored[damaged.flagAt] = LINE_HOLDS_NOTHING;
+    given = db_put_back(lines, damaged.record, stored) == 0 && d4flush(lines) == 0;
+  }
+  return given && journal.Discard(damaged) == 0 ? 0 : -1;
 }
 
 // The changes of the holder's line left settled in the journal (their

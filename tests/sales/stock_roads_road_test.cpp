@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/option_sets.h"
@@ -132,6 +133,31 @@ constexpr const char* PA1_LINE_DELETED = "[PA/1:]";
 // report's pause passed.
 const std::string DELETE_DOCUMENT = "mut{HOME}{HOME}";
 
+// The writes of a line's deletion in its form, of its lines' table `dbf`
+// with its side file `mrk`, from the journal's entry of its give-back to
+// its free once the line is written deleted (its index `mdx` written
+// `keys` times first), after the goods' writes `before` it.
+std::vector<const char*> LineDeletionWrites(const char* dbf, const char* mrk, const char* mdx, size_t keys,
+                                            std::vector<const char*> before = {}) {
+  std::vector<const char*> writes = std::move(before);
+  writes.insert(writes.end(), {"Z5TOWA25.STK", dbf, mrk, "Z5TOWA25.DBF", "Z5TOWA25.MRK", dbf, "Z5TOWA25.STK", mrk,
+                               "Z5TOWA25.DBF", "Z5TOWA25.MRK", mrk});
+  writes.insert(writes.end(), keys, mdx);
+  writes.insert(writes.end(), {dbf, mrk, "Z5TOWA25.STK"});
+  return writes;
+}
+// The document of a line deleted as above, as the opening leaves it cut at
+// each of its `writes`: holding its stock up to its goods' write (the
+// first `holding`), given back (told), and from the line's write deleted
+// on (the last three), deleted.
+std::vector<const char*> LineDeletionOpenedAt(size_t writes, size_t holding, const char* holds, const char* givenBack,
+                                              const char* deleted) {
+  std::vector<const char*> opened(holding, holds);
+  opened.insert(opened.end(), writes - holding - 3, givenBack);
+  opened.insert(opened.end(), 3, deleted);
+  return opened;
+}
+
 const Road ROADS[] = {
     // " Dodaj " > " 1. KOŃCOWA do zaliczkowych ", FZ/1 picked, the number
     // window and "Dodano fakturę nr" passed; the end of the gathering takes
@@ -184,19 +210,11 @@ const Road ROADS[] = {
      .step = std::string(INTO_SALES) + "mpu{WATCH}t",
      .rest = "",
      .then = DELETE_DOCUMENT,
-     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF",
-                "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
-                "Z5SPRE25.MRK", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
-                "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
-                "Z5SPRE25.MDX", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.STK"},
+     .writes =
+         LineDeletionWrites("Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5SPRE25.MDX", 12, {"Z5TOWA25.DBF", "Z5TOWA25.DBF"}),
      .lessTold = LINE_DELETION_UNFINISHED,
      .holdingLess = FV1_OF_3_NOTHING,
-     .openedAt = {FV1_OF_3,         FV1_OF_3,         FV1_OF_3,         FV1_OF_3,         FV1_OF_3,
-                  FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
-                  FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
-                  FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
-                  FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
-                  FV1_LINE_DELETED, FV1_LINE_DELETED, FV1_LINE_DELETED},
+     .openedAt = LineDeletionOpenedAt(28, 5, FV1_OF_3, FV1_OF_3_NOTHING, FV1_LINE_DELETED),
      .again = "ut"},
     // Ctrl+C of FV/1, its number and date offered: FV/2 takes its goods;
     // the stock report's pause, then FV/2's header saved.
@@ -306,17 +324,10 @@ const Road ROADS[] = {
      .rest = "{ENTER}",
      .next = INTO_RECEIPTS,
      .then = "ut{HOME}{HOME}",
-     .writes = {"Z5TOWA25.STK", "Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF",
-                "Z5TOWA25.STK", "Z5MAPE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.MRK", "Z5MAPE25.MDX",
-                "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX",
-                "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5TOWA25.STK"},
+     .writes = LineDeletionWrites("Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5MAPE25.MDX", 10),
      .lessTold = LINE_DELETION_UNFINISHED,
      .holdingLess = PZ1_OF_3_NOTHING,
-     .openedAt = {PZ1_OF_3, PZ1_OF_3, PZ1_OF_3, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
-                  PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
-                  PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
-                  PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
-                  PZ1_LINE_DELETED, PZ1_LINE_DELETED, PZ1_LINE_DELETED},
+     .openedAt = LineDeletionOpenedAt(24, 3, PZ1_OF_3, PZ1_OF_3_NOTHING, PZ1_LINE_DELETED),
      .again = "{ALT+U}t{ENTER}"},
     // " Modyfikuj " > " Pozycje " of the receipt PA/1, its position deleted
     // (the stock report's pause); its deletion next.
@@ -326,17 +337,10 @@ const Road ROADS[] = {
      .rest = "{ENTER}",
      .next = INTO_RETAIL,
      .then = "mupt{HOME}{HOME}",
-     .writes = {"Z5TOWA25.STK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF",
-                "Z5TOWA25.STK", "Z5PARE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.MRK", "Z5PARE25.MDX",
-                "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX",
-                "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5TOWA25.STK"},
+     .writes = LineDeletionWrites("Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARE25.MDX", 10),
      .lessTold = LINE_DELETION_UNFINISHED,
      .holdingLess = PA1_OF_3_NOTHING,
-     .openedAt = {PA1_OF_3, PA1_OF_3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
-                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
-                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
-                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
-                  PA1_LINE_DELETED, PA1_LINE_DELETED, PA1_LINE_DELETED},
+     .openedAt = LineDeletionOpenedAt(24, 3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_LINE_DELETED),
      .again = "ut{ENTER}"},
 };
 
