@@ -420,6 +420,12 @@ class StockRoadStepTest : public StockRoadTest {
   const Road& road() const { return ROADS[RoadIndex()]; }
   // A's road from START to its end.
   std::string Keys() const { return std::string(LOGO) + road().step + road().rest + OUT; }
+  // A's step from START, not watched.
+  std::string UnwatchedStep() const {
+    std::string keys = std::string(LOGO) + road().step;
+    keys.erase(keys.find(WATCH_SIGN), std::string(WATCH_SIGN).size());
+    return keys;
+  }
 
   // The road's firm kept aside, and the step's writes, pinned; their
   // places among the watched writes into `places`.
@@ -1067,8 +1073,7 @@ TEST_P(StockRoadRefusalTest, AStepRefusedFromEachStockWriteOnLeavesTheStockAsThe
   std::vector<long> places;
   const std::vector<Write> step = Start(&places);
   if (HasFatalFailure() || step.empty()) return;
-  std::string keys = std::string(LOGO) + road().step;
-  keys.erase(keys.find(WATCH_SIGN), std::string(WATCH_SIGN).size());
+  const std::string keys = UnwatchedStep();
   const size_t k = GetParam().write;
   ASSERT_LE(k, step.size());
   for (const auto& [refusals, quantity] : REFUSALS) {
@@ -1117,8 +1122,7 @@ TEST_P(LineDeletionRetryTest, ALineDeletionRefusedAtEachWriteAndTriedAgainGivesI
   std::vector<long> places;
   const std::vector<Write> step = Start(&places);
   if (HasFatalFailure() || step.empty()) return;
-  std::string keys = std::string(LOGO) + road().step;
-  keys.erase(keys.find(WATCH_SIGN), std::string(WATCH_SIGN).size());
+  const std::string keys = UnwatchedStep();
   const size_t k = GetParam().write;
   ASSERT_LE(k, step.size());
   SCOPED_TRACE("the disk full at the step's write " + std::to_string(k) + " of " + step[k - 1].file);
@@ -1270,8 +1274,7 @@ TEST_P(StockRefusalAnswerTest, AnAnswerToARefusedStepNeverCountsWhatWasNotMovedA
   std::vector<long> places;
   const std::vector<Write> step = Start(&places);
   if (HasFatalFailure() || step.empty()) return;
-  std::string keys = std::string(LOGO) + road().step;
-  keys.erase(keys.find(WATCH_SIGN), std::string(WATCH_SIGN).size());
+  const std::string keys = UnwatchedStep();
   PutFirmBack();
   std::string boxes = "{VIEW}{HOME}{VIEW}{HOME}{VIEW}";
   switch (c.refused) {
