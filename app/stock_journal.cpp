@@ -79,7 +79,8 @@ constexpr char FREE = ' ';
 
 bool IsFree(char state) { return state == FREE || state == '\0'; }
 bool IsStep(char step) {
-  return step == STOCK_ALONE || step == STOCK_BACK_BEFORE_TAKE || step == STOCK_TAKE_AFTER_BACK;
+  return step == STOCK_ALONE || step == STOCK_BACK_BEFORE_TAKE || step == STOCK_TAKE_AFTER_BACK ||
+         step == STOCK_BACK_BEFORE_DELETE;
 }
 bool IsState(char state) {
   return state == STOCK_PENDING || state == STOCK_DONE || state == STOCK_NOT_DONE || state == STOCK_UNKNOWN;
@@ -283,6 +284,7 @@ Slot Parse(int slot, const char* entry, size_t length, StockInFlight* change) {
       static_cast<size_t>(image) > IMAGE_ROOM || change->flagAt < 0 || change->flagAt >= image)
     return Slot::DAMAGED;
   change->damaged = false;
+  change->imagesCheck = Text(entry, IMAGE_CHECK_AT, CHECK_WIDTH);
   const size_t images = 2 * static_cast<size_t>(image);
   if (length >= HEADER_SIZE + images &&
       Text(entry, IMAGE_CHECK_AT, CHECK_WIDTH) == Check(entry + HEADER_SIZE, images)) {
@@ -660,12 +662,31 @@ void StockJournal::Let(int slot) {
 }
 
 bool LeavesLineHoldingLess(const StockInFlight& change) {
-  return (change.step == STOCK_BACK_BEFORE_TAKE && change.state == STOCK_DONE) ||
+  return ((change.step == STOCK_BACK_BEFORE_TAKE || change.step == STOCK_BACK_BEFORE_DELETE) &&
+          change.state == STOCK_DONE) ||
          (change.step == STOCK_TAKE_AFTER_BACK && change.state == STOCK_NOT_DONE);
 }
 
+bool LineDeleted(const std::string& line) { return !line.empty() && line[0] == '*'; }
+
 bool LineProvesDone(const StockInFlight& change, const std::string& line) {
+  // A line's deletion is written only once its give-back is.
+  if (change.step == STOCK_BACK_BEFORE_DELETE && LineDeleted(line)) return true;
   return line == change.ownerAfter && change.ownerAfter != change.ownerBefore;
+}
+
+bool ImagesFromLine(StockInFlight& change, const std::string& line) {
+  if (change.damaged || !change.ownerAfter.empty() || change.flagAt < 0 ||
+      static_cast<size_t>(change.flagAt) >= line.size())
+    return false;
+  std::string before = line, after = line;
+  before[change.flagAt] = change.flagBefore;
+  after[change.flagAt] = change.flagAfter;
+  const std::string both = before + after;
+  if (Check(both.data(), both.size()) != change.imagesCheck) return false;
+  change.ownerBefore = std::move(before);
+  change.ownerAfter = std::move(after);
+  return true;
 }
 
 bool NamesALine(const StockInFlight& change) {

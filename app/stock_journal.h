@@ -36,6 +36,11 @@ constexpr char STOCK_UNKNOWN = '?';     // settled: its goods hold neither
 constexpr char STOCK_ALONE = ' ';
 constexpr char STOCK_BACK_BEFORE_TAKE = 'B';
 constexpr char STOCK_TAKE_AFTER_BACK = 'O';
+// A line's deletion gives back what the line holds under an entry kept
+// until the line's record is written deleted: a workstation cut off
+// between the two, its line left standing and holding nothing, is told.
+// The line found deleted proves the give-back done.
+constexpr char STOCK_BACK_BEFORE_DELETE = 'U';
 // A line's flag when it holds its goods' stock, and when it holds none.
 constexpr char LINE_HOLDS = 'T';
 constexpr char LINE_HOLDS_NOTHING = 'N';
@@ -57,6 +62,9 @@ struct StockInFlight {
   // The line's bytes as stored before and as the change leaves them; both
   // empty when the journal's copy of them was found damaged.
   std::string ownerBefore, ownerAfter;
+  // The check of both images as its header keeps it: what proves them
+  // where the images themselves were lost (ImagesFromLine).
+  std::string imagesCheck;
   // A slot in use that does not read whole: only what could be read of it
   // is above (its fields empty, or -1, where they could not be).
   bool damaged = false;
@@ -69,13 +77,25 @@ bool NamesALine(const StockInFlight& change);
 // change done: it stands exactly as the change leaves it, unlike before
 // it, and a line is written only once its goods are (and put back before
 // them). Such a change is done whatever its goods hold now: their later
-// moves are other changes.
+// moves are other changes. The give-back of a line's deletion is proved
+// done by its line found deleted.
 bool LineProvesDone(const StockInFlight& change, const std::string& line);
 
 // Whether a settled change leaves its line holding less than it says: the
 // give-back of a line's change done and its take never begun, or its take
-// not done.
+// not done; the give-back of a line's deletion done (told where its line
+// still stands).
 bool LeavesLineHoldingLess(const StockInFlight& change);
+
+// Whether `line`, a record's bytes, is written deleted.
+bool LineDeleted(const std::string& line);
+
+// A change whose images the journal lost (its header whole) given them
+// back from `line`, its line's record as stored, where the change moved
+// nothing of its line but the flag: the line then stands as before the
+// change or as the change leaves it, but for the flag, which the header's
+// check of both images proves. True when so given.
+bool ImagesFromLine(StockInFlight& change, const std::string& line);
 
 // Why a change of stock was refused, in the operator's words (the
 // program's code page): its cause, naming the file, and what to do

@@ -269,15 +269,19 @@ int WriteHolder(const StockHolder& holder, const std::string& image) {
 }
 
 // The operator and the error log learn of a line left holding less than
-// it says by a line's change that stopped between its two steps: its
-// workstation cut off, or its give-back's writes refused past the put-back
-// of its goods.
+// it says by a line's change (or deletion) that stopped between its two
+// steps: its workstation cut off, or its give-back's writes refused past
+// the put-back of its goods.
 void TellLineHoldsLess(const StockInFlight& change) {
+  const bool deletion = change.step == STOCK_BACK_BEFORE_DELETE;
   std::string text = Utf8ToMazText("Sprawdź pozycję nr ") + std::to_string(change.record) +
                      Utf8ToMazText(" pliku ") + change.owner + ":\n" +
-                     Utf8ToMazText("zmiana jej ilości towaru ") + change.code +
-                     Utf8ToMazText(" nie została dokończona.") + "\n" +
-                     Utf8ToMazText("Pozycja nie zmienia stanu towaru, choć podaje jego ilość.");
+                     (deletion ? Utf8ToMazText("jej usunięcie (towar ") + change.code +
+                                     Utf8ToMazText(") nie zostało dokończone.")
+                               : Utf8ToMazText("zmiana jej ilości towaru ") + change.code +
+                                     Utf8ToMazText(" nie została dokończona.")) +
+                     "\n" + Utf8ToMazText("Pozycja nie zmienia stanu towaru, choć podaje jego ilość.") +
+                     (deletion ? "\n" + Utf8ToMazText("Usuń ją ponownie.") : std::string());
   ReportMendedAfterLocks(text);
 }
 
@@ -294,20 +298,26 @@ void TellStockUnknown(const StockInFlight& change) {
   ReportMendedAfterLocks(text);
 }
 
+int GiveLineNothing(StockJournal& journal, DbTable* lines, StockInFlight& damaged);
+
 // The line of a settled change given the record that goes with it. A line
 // standing as the change leaves it proves the change done, whatever its
 // goods were judged by (LineProvesDone: an entry whose free was lost reads
 // pending again, its goods moved since). Done, the record it was to have
 // (or, when it was changed since, only its flag); not done, the record as
-// it stands. Where the journal kept only the flag (its copy of the line
-// damaged), only the flag. Where the goods hold neither, the line is told
-// and left holding nothing: what cannot be proved to be out of stock is
-// never given back. A line marked as in the change stands as it did before
-// it. 0 or -1.
-int GiveLineItsRecord(DbTable* lines, StockInFlight& change) {
+// it stands. Where the journal lost its copy of the line, it is rebuilt
+// from the line when the change moved only its flag (ImagesFromLine); a
+// change done that moved more, its line not written as it leaves it,
+// leaves the line as damage does (GiveLineNothing): what the line was to
+// hold cannot be known. Where the goods hold neither, the line is told and
+// left holding nothing: what cannot be proved to be out of stock is never
+// given back. A line marked as in the change stands as it did before it;
+// a deleted line neither holds nor bills, and is not told. 0 or -1.
+int GiveLineItsRecord(StockJournal& journal, DbTable* lines, StockInFlight& change) {
   std::string stored;
   if (db_stored_image(lines, change.record, &stored) != 0) return -1;
   if (static_cast<size_t>(change.flagAt) >= stored.size()) return -1;
+  ImagesFromLine(change, stored);
   if (LineProvesDone(change, stored)) change.state = STOCK_DONE;
   std::string image = stored;
   char& flag = image[change.flagAt];
@@ -317,13 +327,19 @@ int GiveLineItsRecord(DbTable* lines, StockInFlight& change) {
     TellStockUnknown(change);
     flag = LINE_HOLDS_NOTHING;
   } else if (change.ownerAfter.empty()) {
-    flag = change.state == STOCK_DONE ? change.flagAfter : change.flagBefore;
+    const bool writtenAsAfter = flag == change.flagAfter && change.flagAfter != change.flagBefore;
+    if (change.state == STOCK_DONE && !writtenAsAfter) {
+      change.damaged = true;
+      return GiveLineNothing(journal, lines, change);
+    }
+    if (change.state != STOCK_DONE) flag = change.flagBefore;
   } else if (change.state == STOCK_DONE && asBefore) {
     image = change.ownerAfter;
   } else if (change.state == STOCK_DONE) {
     flag = change.ownerAfter[change.flagAt];
   }
-  if (LeavesLineHoldingLess(change) && image[change.flagAt] == LINE_HOLDS_NOTHING) TellLineHoldsLess(change);
+  if (LeavesLineHoldingLess(change) && image[change.flagAt] == LINE_HOLDS_NOTHING && !LineDeleted(stored))
+    TellLineHoldsLess(change);
   if (image == stored) return 0;
   return db_put_back(lines, change.record, image) == 0 && d4flush(lines) == 0 ? 0 : -1;
 }
@@ -364,7 +380,9 @@ int SettleHolderLine(StockJournal& journal, const StockHolder& holder) {
           GiveLineNothing(journal, lines, change);
           return -1;
         }
-        return change.state == STOCK_PENDING || GiveLineItsRecord(lines, change) != 0 ? -1 : journal.Free(change);
+        if (change.state == STOCK_PENDING || GiveLineItsRecord(journal, lines, change) != 0) return -1;
+        // Given nothing as damage is: refused as above.
+        return change.damaged ? -1 : journal.Free(change);
       });
   d4changed(lines, 0);
   std::memcpy(d4record(lines), buffer.data(), buffer.size());
@@ -447,8 +465,9 @@ int WriteWithHolder(StockJournal& journal, char step, const std::string& code, c
   const bool goodsWritten = markWritten && WriteFound() == 0;
   if (goodsWritten && WriteHolder(holder, change.ownerAfter) == 0) {
     // Left should the entry stay: the settling finds it done and the line as
-    // it is to be. A give-back's entry waits, done, for its take.
-    if (step == STOCK_BACK_BEFORE_TAKE)
+    // it is to be. A give-back's entry waits, done, for its take (or its
+    // line's deletion).
+    if (step == STOCK_BACK_BEFORE_TAKE || step == STOCK_BACK_BEFORE_DELETE)
       journal.Done();
     else
       journal.End();
@@ -506,9 +525,11 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
       else if (!stepJournal)
         opened = std::make_unique<StockJournal>(Z5TOWA.table->file.name);
       StockJournal& journal = opened ? *opened : *stepJournal;
-      const char step = continues                                                 ? STOCK_TAKE_AFTER_BACK
-                        : lineChange && holder->holds == LINE_HOLDS_NOTHING ? STOCK_BACK_BEFORE_TAKE
-                                                                            : STOCK_ALONE;
+      const bool givesBack = lineChange && holder->holds == LINE_HOLDS_NOTHING;
+      const char step = continues   ? STOCK_TAKE_AFTER_BACK
+                        : !givesBack ? STOCK_ALONE
+                        : lineChange->then == LineStockChange::Then::DELETION ? STOCK_BACK_BEFORE_DELETE
+                                                                               : STOCK_BACK_BEFORE_TAKE;
       int locked = LockFound();
       if (locked != 0 || !journal.Opened() || SettleGoodsRecord(journal, Z5TOWA.table) != 0) {
         // A take that never began leaves its give-back done: its entry goes.
@@ -535,7 +556,7 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
           refused = journal.Refusal();
         }
         if (written && made > 0) *written = made;
-        if (made == 1 && step == STOCK_BACK_BEFORE_TAKE && opened)
+        if (made == 1 && givesBack && !continues && opened)
           lineChange->givenBack = std::move(opened);
         else if (made != STOCK_LEFT)
           journal.End();
@@ -564,7 +585,7 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
   return result;
 }
 
-LineStockChange::LineStockChange() = default;
+LineStockChange::LineStockChange(Then then) : then(then) {}
 
 LineStockChange::~LineStockChange() {
   if (givenBack) givenBack->End();
@@ -846,7 +867,7 @@ int SettleStockOf(DbTable* lines, long record) {
     auto give = [&](StockInFlight& change) {
       int given = change.damaged                  ? GiveLineNothing(journal, lines, change)
                   : change.state == STOCK_PENDING ? -1
-                                                  : GiveLineItsRecord(lines, change);
+                                                  : GiveLineItsRecord(journal, lines, change);
       moved = moved || change.damaged || change.state != STOCK_NOT_DONE;
       return given == 0 && !change.damaged ? journal.Free(change) : given;
     };

@@ -60,13 +60,18 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
 // follows under a holder naming it continues it: a workstation cut off
 // between the two, its line then holding less than it says, is told when
 // the change is settled. The entry is freed when the change goes, whatever
-// was done.
+// was done. A line's deletion is such a change whose give-back is followed
+// by the line's record written deleted (the change goes after that write),
+// or, the write refused, by the take of what was given back.
 class LineStockChange {
  public:
-  LineStockChange();
+  enum class Then { TAKE, DELETION };
+  explicit LineStockChange(Then then = Then::TAKE);
   ~LineStockChange();
   LineStockChange(const LineStockChange&) = delete;
   LineStockChange& operator=(const LineStockChange&) = delete;
+  // What follows the give-back.
+  const Then then;
   // The journal keeping the give-back's entry for the take; aktualizuj_ilosc's own.
   std::unique_ptr<StockJournal> givenBack;
 };

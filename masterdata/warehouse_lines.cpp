@@ -92,6 +92,9 @@ struct Editor {
   // opened inside another never writes the outer one's line.
   std::string storedBeforeModify;
   std::string storedBeforeDelete;
+  // The line's deletion from its give-back to the write of its record
+  // deleted (or the take-back of a refused one).
+  std::optional<LineStockChange> deleting;
 };
 Editor* editor = nullptr;
 
@@ -297,20 +300,36 @@ int BeforeDelete() {
   const std::string stored = db_record_image(Lines());
   int reached = 0;
   const std::string code = CodeOfLine();
-  int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached);
+  // The give-back's entry stays until the line is written deleted.
+  std::optional<LineStockChange>& deleting = editor->deleting;
+  deleting.reset();
+  deleting.emplace(LineStockChange::Then::DELETION);
+  int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached,
+                                   nullptr, &*deleting);
   zamknij_okno_raportu(1);
   if (reached == 1) storedBefore = stored;
   return GaveBack(code.c_str(), r, reached) ? 0 : 1;
 }
 
+// The line stands deleted: its give-back's entry goes.
+int AfterDelete() {
+  editor->deleting.reset();
+  return 0;
+}
+
 // Its deletion refused: the line as it was stored, with its stock applied again.
 int DeleteRefused() {
   std::string& storedBefore = editor->storedBeforeDelete;
-  if (storedBefore.empty()) return 0;
+  std::optional<LineStockChange>& deleting = editor->deleting;
+  if (storedBefore.empty()) {
+    deleting.reset();
+    return 0;
+  }
   int reached = 0;
   int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1,
-                                   &reached, &storedBefore);
+                                   &reached, &storedBefore, deleting ? &*deleting : nullptr);
   storedBefore.clear();
+  deleting.reset();
   zamknij_okno_raportu(1);
   return r;
 }
@@ -574,6 +593,7 @@ int pozycje_dokumentu_magazynowego(int net, int view) {
     browse->modify_hooks[MODIFY_BEFORE] = BeforeModify;
     browse->modify_hooks[MODIFY_AFTER] = AfterModify;
     browse->before_delete = BeforeDelete;
+    browse->after_delete = AfterDelete;
     KeepRefusedForms(browse);
     browse->append_fn = AppendLine;
     browse->modify_refused = UnstockModified;

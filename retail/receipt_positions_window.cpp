@@ -85,6 +85,11 @@ struct kontekst_pozycji_paragonu {
   // give-back leaves holding nothing. The window's own, so one opened
   // inside another never writes the outer one's position.
   std::string storedBeforeChange;
+  // The position as stored before its deletion gave its stock back (empty
+  // when none was), and the deletion from that give-back to the write of
+  // its record deleted: a refused deletion takes the stock again.
+  std::string storedBeforeDelete;
+  std::optional<LineStockChange> deleting;
 };
 kontekst_pozycji_paragonu* kontekst = nullptr;
 
@@ -159,11 +164,13 @@ bool TakeStock(const char* code, const char* name, double quantity, LineStockCha
   return MoveStock(code, name, quantity, 'T', &written, nullptr, change) == 0 && written == 1;
 }
 // Gives it back, the position written from `image` when given; false when
-// it was not given back (GaveBack).
+// it was not given back (GaveBack). `moved`, when given, is aktualizuj_ilosc's
+// *written.
 bool GiveStockBack(const char* code, const char* name, double quantity, const std::string* image = nullptr,
-                   LineStockChange* change = nullptr) {
+                   LineStockChange* change = nullptr, int* moved = nullptr) {
   int written = 0;
   int result = MoveStock(code, name, -quantity, 'N', &written, image, change);
+  if (moved) *moved = written;
   return GaveBack(code, result, written);
 }
 
@@ -328,13 +335,25 @@ int po_zmianie_pozycji() {
   return 0;
 }
 
+// The stock of the position given back before its deletion, and the
+// position voided on the printer's receipt; 0, or 1 when the stock could
+// not be given back (the position stays, listed as stored: the stock
+// update said why).
 int przed_usunieciem_pozycji() {
-  if (SettleStockOf(Z5PARE.table, d4recno(Z5PARE.table)) != 0) return -1;
+  kontekst_pozycji_paragonu* c = kontekst;
+  c->storedBeforeDelete.clear();
+  if (SettleStockOf(Z5PARE.table, d4recno(Z5PARE.table)) != 0) return 1;
   if (f4char(P("STA")) == 'T' && f4int(P("ZRP")) == 1) {
     std::string code = Trimmed(P("KOT")), name = Trimmed(P("NA1"));
-    bool back = GiveStockBack(code.c_str(), name.c_str(), f4double(P("ILO")));
+    const std::string stored = db_record_image(Z5PARE.table);
+    // The give-back's entry stays until the position is written deleted.
+    c->deleting.reset();
+    c->deleting.emplace(LineStockChange::Then::DELETION);
+    int moved = 0;
+    bool back = GiveStockBack(code.c_str(), name.c_str(), f4double(P("ILO")), nullptr, &*c->deleting, &moved);
     zamknij_okno_raportu(1);
-    if (!back) return -1;
+    if (!back) return 1;
+    if (moved == 1) c->storedBeforeDelete = stored;
   }
   // any position leaves the printer's receipt, not only stock-taken goods
   if (Online())
@@ -342,6 +361,33 @@ int przed_usunieciem_pozycji() {
   else
     Display(1);
   return 0;
+}
+
+// The position stands deleted: its give-back's entry goes.
+int po_usunieciu_pozycji() {
+  kontekst->deleting.reset();
+  kontekst->storedBeforeDelete.clear();
+  return 0;
+}
+
+// Its deletion refused: the position as it was stored, with its stock taken
+// again, and back on the printer's receipt (or the customer display).
+int cofnij_usuniecie_pozycji() {
+  kontekst_pozycji_paragonu* c = kontekst;
+  int result = 0;
+  if (!c->storedBeforeDelete.empty()) {
+    int written = 0;
+    result = MoveStock(Trimmed(P("KOT")).c_str(), Trimmed(P("NA1")).c_str(), f4double(P("ILO")), 'T', &written,
+                       &c->storedBeforeDelete, c->deleting ? &*c->deleting : nullptr);
+    zamknij_okno_raportu(1);
+  }
+  c->storedBeforeDelete.clear();
+  c->deleting.reset();
+  if (Online())
+    SendCurrent(1);
+  else
+    Display(0);
+  return result;
 }
 
 // ---- keys and choices of the form
@@ -720,6 +766,8 @@ int pozycje_paragonu(int view, int fillMode, int viewOnly) {
     browse->modify_hooks[MODIFY_BEFORE] = przed_zmiana_pozycji;
     browse->modify_hooks[MODIFY_AFTER] = po_zmianie_pozycji;
     browse->before_delete = przed_usunieciem_pozycji;
+    browse->after_delete = po_usunieciu_pozycji;
+    browse->delete_refused = cofnij_usuniecie_pozycji;
     browse->pre_key_hook = StandardKeys;
     browse->stamp_field = P("INF");
     browse->record_lines_source = PanelResource;

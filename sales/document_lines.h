@@ -5,8 +5,10 @@
 // the code field sales/line_code.h.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "masterdata/stock_update.h"
 #include "sales/document_totals.h"
 #include "ui/definition_lists.h"
 
@@ -63,6 +65,9 @@ struct kontekst_pozycji {
   // browse opened inside another never writes the outer one's line.
   std::string storedBeforeModify;
   std::string storedBeforeDelete;
+  // The line's deletion from its give-back to the write of its record
+  // deleted (or the take-back of a refused one).
+  std::unique_ptr<LineStockChange> deleting;
   // definition lists handed to the browse
   ScrollColumn kolumny[6];
   TextCtrl panel[34];
@@ -146,7 +151,8 @@ int przed_usunieciem_pozycji();
 // A deletion whose write was refused: the stock the line gave back is taken
 // again (the line stays). 0, or -1 when the stock refused.
 int cofnij_usuniecie_pozycji();
-// The deleted line (still the current record) taken off the document totals.
+// The deleted line (still the current record) taken off the document
+// totals, its deletion ended.
 void po_usunieciu_pozycji();
 // Gives the stock of the current line back when it had been taken (STA 'T'),
 // by the quantity of the kind; 1 when the stock update refused it.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -420,8 +421,9 @@ int cofnij_zmiane_pozycji() {
 namespace {
 
 // Gives the stock of the current line back, as oddaj_ilosc_pozycji; the
-// line as stored kept in `storedBefore` when given and the stock moved.
-int GiveBackStockOfLine(int kind, std::string* storedBefore) {
+// line as stored kept in `storedBefore` when given and the stock moved, as
+// the first step of the line's deletion `deletion` when given.
+int GiveBackStockOfLine(int kind, std::string* storedBefore, LineStockChange* deletion = nullptr) {
   if (storedBefore) storedBefore->clear();
   if (SettleLine() != 0) return 1;
   if (Mark(Line("STA")) != 'T') return 0;
@@ -430,7 +432,7 @@ int GiveBackStockOfLine(int kind, std::string* storedBefore) {
   CopyField(code, sizeof code, Line("KOT"));
   CopyField(name, sizeof name, Line("NA1"));
   int written = 0;
-  int result = MoveStock(code, name, -ilosc_magazynowa_pozycji(kind), 'N', &written);
+  int result = MoveStock(code, name, -ilosc_magazynowa_pozycji(kind), 'N', &written, nullptr, deletion);
   zamknij_okno_raportu(0);
   if (storedBefore && written == 1) *storedBefore = stored;
   // refused: the line stays, quietly (the stock update said why)
@@ -443,7 +445,10 @@ int oddaj_ilosc_pozycji(int kind) { return GiveBackStockOfLine(kind, nullptr); }
 
 int przed_usunieciem_pozycji() {
   kontekst_pozycji* c = kontekstPozycji;
-  return GiveBackStockOfLine(Kind(), c ? &c->storedBeforeDelete : nullptr);
+  if (!c) return GiveBackStockOfLine(Kind(), nullptr);
+  // The give-back's entry stays until the line is written deleted.
+  c->deleting = std::make_unique<LineStockChange>(LineStockChange::Then::DELETION);
+  return GiveBackStockOfLine(Kind(), &c->storedBeforeDelete, c->deleting.get());
 }
 
 int cofnij_usuniecie_pozycji() {
@@ -453,8 +458,10 @@ int cofnij_usuniecie_pozycji() {
   CopyField(code, sizeof code, Line("KOT"));
   CopyField(name, sizeof name, Line("NA1"));
   int written = 0;
-  int result = MoveStock(code, name, ilosc_magazynowa_pozycji(Kind()), 'T', &written, &c->storedBeforeDelete);
+  int result = MoveStock(code, name, ilosc_magazynowa_pozycji(Kind()), 'T', &written, &c->storedBeforeDelete,
+                         c->deleting.get());
   c->storedBeforeDelete.clear();
+  c->deleting.reset();
   zamknij_okno_raportu(0);
   return result;
 }
@@ -462,6 +469,8 @@ int cofnij_usuniecie_pozycji() {
 void po_usunieciu_pozycji() {
   kontekst_pozycji* c = kontekstPozycji;
   if (!c) return;
+  // The line stands deleted: its give-back's entry goes.
+  c->deleting.reset();
   zapamietaj_udzial_pozycji();
   for (int i = 0; i < DOCUMENT_SUMS; i++) c->sumy_dokumentu[i] -= c->sumy_pozycji[i];
 }

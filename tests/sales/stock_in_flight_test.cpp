@@ -1188,6 +1188,32 @@ TEST_F(StockStepTest, AStepCutOffAtEachWriteIsSettledExactly) {
   EXPECT_TRUE(outcomes.count("NNN") && outcomes.count("TTN") && outcomes.count("TTT"));
 }
 
+// A step writes only goods it holds from its start to its end: its
+// entries written ahead and its take-back rely on goods nobody moved since.
+// Its goods' locks let go under it (here T1's, T2's kept), its move of T1
+// is refused and told, never locking T1 for itself, and nothing of it is
+// written.
+TEST_F(StockStepTest, AMoveOfGoodsTheHoldNoLongerLocksIsRefused) {
+  ASSERT_TRUE(OpenLines());
+  ASSERT_EQ(HoldGoods({"T1", "T2"}), 0);
+  DbTable* goods = Z5TOWA.table;
+  ASSERT_EQ(d4unlock(goods), 0);
+  ASSERT_EQ(d4lock(goods, 2), 0);
+  ASSERT_EQ(d4go(Z5SPRE.table, LINE), 0);
+  // The failure's box seen and passed, its "go on?" answered no.
+  ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}{ESC}"), 0);
+  const StockHolder holder{Z5SPRE.table, "STA", 'T'};
+  int written = 0;
+  EXPECT_EQ(aktualizuj_ilosc("T1", "Towar", 3, 0, &written, &holder), -1);
+  EXPECT_EQ(written, 0);
+  EXPECT_EQ(HeadlessKeysLeft(), 0);
+  for (const char* text : {"Nie zaktualizowano stanu ilościowego !", "Kod           - T1"})
+    EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+  ReleaseGoods();
+  EXPECT_EQ(Stored(), "10.0000 N");
+  ExpectJournalEmpty();
+}
+
 #ifdef ZELSAL_TEST_FAULTS
 // The disk full at each write of the step, for that write alone or from it
 // on: the entries written ahead are refused with it (each line then writes

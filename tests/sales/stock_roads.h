@@ -129,7 +129,8 @@ class StockRoadTest : public WatchedSalesRoadTest {
   void MendWhatALeft() {
     ASSERT_EQ(HeadlessSetScript("{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}"), 0);
     OpenFirmRegister();
-    for (int (*open)(int) : {OpenZ5TOWA, OpenZ5ROZL, OpenZ5KASA, OpenZ5MAPR, OpenZ5MAPE}) open(OPEN_DBF_MUST_EXIST);
+    for (int (*open)(int) : {OpenZ5TOWA, OpenZ5ROZL, OpenZ5KASA, OpenZ5MAPR, OpenZ5MAPE, OpenZ5PARA, OpenZ5PARE})
+      open(OPEN_DBF_MUST_EXIST);
     d4close_all(&env->engine);
     env->engine.error_code = 0;
     HeadlessSetScript("");

@@ -18,6 +18,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/option_sets.h"
@@ -102,6 +103,9 @@ struct Road {
   const char* lessTold = nullptr;
   const char* holdingLess = nullptr;
   std::vector<const char*> openedAt = {};
+  // A line's deletion: the keys that try it again from where its step
+  // leaves the operator, once the step's boxes are passed.
+  const char* again = nullptr;
 };
 
 // FV/1's line of 3 as A's line change from 3 to 5 leaves it: whole, given
@@ -110,18 +114,49 @@ constexpr const char* FV1_OF_3 = "[FV/1: 3.0000 T]";
 constexpr const char* FV1_OF_3_NOTHING = "[FV/1: 3.0000 N]";
 constexpr const char* FV1_OF_5 = "[FV/1: 5.0000 T]";
 constexpr const char* LINE_HOLDS_LESS = "Sprawdź pozycję nr 1 pliku Z5SPRE25.DBF:";
+// FV/1's line as A's deletion of it leaves it: deleted, or given back and
+// standing (told).
+constexpr const char* FV1_LINE_DELETED = "[FV/1:]";
+constexpr const char* LINE_DELETION_UNFINISHED = "jej usunięcie (towar KAWA250) nie zostało dokończone.";
 // The same of the warehouse receipt PZ 1's line (it puts its stock in).
 constexpr const char* PZ1_OF_3 = "[PZ 1: 3.0000 T]";
 constexpr const char* PZ1_OF_3_NOTHING = "[PZ 1: 3.0000 N]";
 constexpr const char* PZ1_OF_5 = "[PZ 1: 5.0000 T]";
+constexpr const char* PZ1_LINE_DELETED = "[PZ 1:]";
 // And of the retail receipt PA/1's position.
 constexpr const char* PA1_OF_3 = "[PA/1: 3.0000 T]";
 constexpr const char* PA1_OF_3_NOTHING = "[PA/1: 3.0000 N]";
 constexpr const char* PA1_OF_5 = "[PA/1: 5.0000 T]";
+constexpr const char* PA1_LINE_DELETED = "[PA/1:]";
 
 // " Usuń " of the register's current document, answered yes, the stock
 // report's pause passed.
 const std::string DELETE_DOCUMENT = "mut{HOME}{HOME}";
+
+// The writes of a line's deletion in its form, of its lines' table `dbf`
+// with its side file `mrk`, from the journal's entry of its give-back to
+// its free once the line is written deleted (its index `mdx` written
+// `keys` times first), after the goods' writes `before` it.
+std::vector<const char*> LineDeletionWrites(const char* dbf, const char* mrk, const char* mdx, size_t keys,
+                                            std::vector<const char*> before = {}) {
+  std::vector<const char*> writes = std::move(before);
+  writes.insert(writes.end(), {"Z5TOWA25.STK", dbf, mrk, "Z5TOWA25.DBF", "Z5TOWA25.MRK", dbf, "Z5TOWA25.STK", mrk,
+                               "Z5TOWA25.DBF", "Z5TOWA25.MRK", mrk});
+  writes.insert(writes.end(), keys, mdx);
+  writes.insert(writes.end(), {dbf, mrk, "Z5TOWA25.STK"});
+  return writes;
+}
+// The document of a line deleted as above, as the opening leaves it cut at
+// each of its `writes`: holding its stock up to its goods' write (the
+// first `holding`), given back (told), and from the line's write deleted
+// on (the last three), deleted.
+std::vector<const char*> LineDeletionOpenedAt(size_t writes, size_t holding, const char* holds, const char* givenBack,
+                                              const char* deleted) {
+  std::vector<const char*> opened(holding, holds);
+  opened.insert(opened.end(), writes - holding - 3, givenBack);
+  opened.insert(opened.end(), 3, deleted);
+  return opened;
+}
 
 const Road ROADS[] = {
     // " Dodaj " > " 1. KOŃCOWA do zaliczkowych ", FZ/1 picked, the number
@@ -167,14 +202,20 @@ const Road ROADS[] = {
      .openedAt = {FV1_OF_3, FV1_OF_3, FV1_OF_3, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
                   FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
                   FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_5, FV1_OF_5, FV1_OF_5, FV1_OF_5}},
-    // " Modyfikuj " > " Pozycje " of FV/1, its line deleted.
+    // " Modyfikuj " > " Pozycje " of FV/1, its line deleted: its give-back's
+    // entry stays until the line is written deleted (its index's writes
+    // first), and a line left standing given back is told.
     {.name = "DeletedLine",
      .seed = Seed::FV1,
      .step = std::string(INTO_SALES) + "mpu{WATCH}t",
      .rest = "",
      .then = DELETE_DOCUMENT,
-     .writes = {"Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF",
-                "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
+     .writes =
+         LineDeletionWrites("Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5SPRE25.MDX", 12, {"Z5TOWA25.DBF", "Z5TOWA25.DBF"}),
+     .lessTold = LINE_DELETION_UNFINISHED,
+     .holdingLess = FV1_OF_3_NOTHING,
+     .openedAt = LineDeletionOpenedAt(28, 5, FV1_OF_3, FV1_OF_3_NOTHING, FV1_LINE_DELETED),
+     .again = "ut"},
     // Ctrl+C of FV/1, its number and date offered: FV/2 takes its goods;
     // the stock report's pause, then FV/2's header saved.
     {.name = "Copy",
@@ -275,6 +316,32 @@ const Road ROADS[] = {
      .openedAt = {PA1_OF_3, PA1_OF_3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
                   PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
                   PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_5, PA1_OF_5, PA1_OF_5, PA1_OF_5}},
+    // " Modyfikuj " > " Pozycje " of the receipt PZ 1, its line deleted
+    // (the stock report's pause); its deletion next.
+    {.name = "DeletedWarehouseLine",
+     .seed = Seed::WAREHOUSE_RECEIPT,
+     .step = std::string(INTO_RECEIPTS) + "mp{ALT+U}{WATCH}t",
+     .rest = "{ENTER}",
+     .next = INTO_RECEIPTS,
+     .then = "ut{HOME}{HOME}",
+     .writes = LineDeletionWrites("Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5MAPE25.MDX", 10),
+     .lessTold = LINE_DELETION_UNFINISHED,
+     .holdingLess = PZ1_OF_3_NOTHING,
+     .openedAt = LineDeletionOpenedAt(24, 3, PZ1_OF_3, PZ1_OF_3_NOTHING, PZ1_LINE_DELETED),
+     .again = "{ALT+U}t{ENTER}"},
+    // " Modyfikuj " > " Pozycje " of the receipt PA/1, its position deleted
+    // (the stock report's pause); its deletion next.
+    {.name = "DeletedPosition",
+     .seed = Seed::RECEIPT,
+     .step = std::string(INTO_RETAIL) + "mpu{WATCH}t",
+     .rest = "{ENTER}",
+     .next = INTO_RETAIL,
+     .then = "mupt{HOME}{HOME}",
+     .writes = LineDeletionWrites("Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARE25.MDX", 10),
+     .lessTold = LINE_DELETION_UNFINISHED,
+     .holdingLess = PA1_OF_3_NOTHING,
+     .openedAt = LineDeletionOpenedAt(24, 3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_LINE_DELETED),
+     .again = "ut{ENTER}"},
 };
 
 #ifdef ZELSAL_TEST_FAULTS
@@ -382,6 +449,12 @@ class StockRoadStepTest : public StockRoadTest {
   const Road& road() const { return ROADS[RoadIndex()]; }
   // A's road from START to its end.
   std::string Keys() const { return std::string(LOGO) + road().step + road().rest + OUT; }
+  // A's step from START, not watched.
+  std::string UnwatchedStep() const {
+    std::string keys = std::string(LOGO) + road().step;
+    keys.erase(keys.find(WATCH_SIGN), std::string(WATCH_SIGN).size());
+    return keys;
+  }
 
   // The road's firm kept aside, and the step's writes, pinned; their
   // places among the watched writes into `places`.
@@ -434,15 +507,16 @@ class StockRoadStepTest : public StockRoadTest {
     return 0;
   }
   // A's step started and its firm put back as before it: the place among
-  // the watched writes of the step's first goods write, where A is to be
-  // cut off; 0 (the failure recorded) when the step has none.
-  long StartToFirstGoodsWrite() {
+  // the watched writes of the step's write `write` (from 1; 0: its first
+  // goods write), where A is to be cut off; 0 (the failure recorded) when
+  // the step has none.
+  long StartToWrite(size_t write = 0) {
     std::vector<long> places;
     const std::vector<Write> step = Start(&places);
     if (HasFatalFailure() || step.empty()) return 0;
-    const size_t goods = FirstGoodsWrite(step);
-    if (goods == 0) {
-      ADD_FAILURE() << "the step writes no goods after its journal";
+    const size_t goods = write > 0 ? write : FirstGoodsWrite(step);
+    if (goods == 0 || goods > step.size()) {
+      ADD_FAILURE() << "the step has no such write after its journal";
       return 0;
     }
     PutFirmBack();
@@ -668,7 +742,8 @@ struct Damaged {
   size_t road;
   Damage damage;
   // What the stock ends below the rest the standing documents leave (A's
-  // take that no line holds, told); 0: exact.
+  // take that no line holds, told; negative: above it, what a receipt's
+  // line put in); 0: exact.
   double lost;
   const char* told;    // what A's next run tells; nullptr: nothing of the stock
   // What B's sale, where there is one, tells of the damage (ENTRY_DAMAGED,
@@ -676,12 +751,16 @@ struct Damaged {
   const char* toldToB = nullptr;
   // A's step makes the firm's first journal: none before it.
   bool firstJournal = false;
+  // The step's write A is cut off at (from 1; 0: its first goods write).
+  size_t write = 0;
 };
 void PrintTo(const Damaged& d, std::ostream* out) { *out << d.name; }
 // The roads of ROADS the table damages.
 constexpr size_t FINAL_INVOICE = 0, DELETION = 1, CHANGED_LINE = 3, DELETED_LINE = 4, CHANGED_WAREHOUSE_LINE = 11,
                  CHANGED_POSITION = 12;
 constexpr const char* CHECK = "Sprawdź stan towaru KAWA250";
+// A line's change's goods write of its take (ROADS' writes of the three).
+constexpr size_t TAKE_GOODS_WRITE = 14;
 #ifdef ZELSAL_TEST_FAULTS
 constexpr const char* NOT_WRITABLE = "Brak uprawnień do zapisu: Z5TOWA25.STK";
 #endif
@@ -704,6 +783,14 @@ const Damaged DAMAGED[] = {
     {"DeletionJournalDeleted", DELETION, Damage::DELETED, 0, CHECK},
     {"ChangedLineEntryHeaderCut", CHANGED_LINE, Damage::ENTRY_HEADER_CUT, 0, CHECK},
     {"ChangedLineImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, 0, LINE_HOLDS_LESS},
+    // Cut at its take's goods write: what the line was changed to is lost
+    // with the images, so it is left holding nothing, told, and the take
+    // (5) stays out of stock; a receipt's line put its take in.
+    {"ChangedLineTakeImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, 5, CHECK, nullptr, false, TAKE_GOODS_WRITE},
+    {"ChangedWarehouseLineTakeImagesCut", CHANGED_WAREHOUSE_LINE, Damage::IMAGES_CUT, -5, CHECK, nullptr, false,
+     TAKE_GOODS_WRITE},
+    {"ChangedPositionTakeImagesCut", CHANGED_POSITION, Damage::IMAGES_CUT, 5, CHECK, nullptr, false,
+     TAKE_GOODS_WRITE},
     // An entry the journal no longer holds: the line A's step marked as in
     // its change is told and left holding nothing, its goods as the step
     // left them.
@@ -803,7 +890,7 @@ class StockJournalDamageTest : public StockRoadStepTest,
 TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCannotProveIsTold) {
   const auto& [c, sold] = GetParam();
   const bool sells = *sold != '\0';
-  const long goodsWrite = StartToFirstGoodsWrite();
+  const long goodsWrite = StartToWrite(c.write);
   if (goodsWrite == 0) return;
   if (!c.firstJournal) MakeJournal();
   if (HasFatalFailure()) return;
@@ -846,7 +933,13 @@ TEST_P(StockJournalDamageTest, ADamagedJournalNeverGivesStockTwiceAndWhatItCanno
   const stock_roads::Standing now = Stands();
   EXPECT_EQ(now.heldByB, sells ? std::stod(sold) : 0) << "B's invoice\n" << bScreen;
   const double rest = stock_roads::UNHELD - now.heldByA - now.heldByB;
-  EXPECT_LE(now.stock, rest) << now.aDocuments << "\n" << shown;
+  // Nothing given back twice: the stock never above the rest, or, where
+  // what A's line moved was put in (a receipt's line), never below it.
+  if (c.lost >= 0) {
+    EXPECT_LE(now.stock, rest) << now.aDocuments << "\n" << shown;
+  } else {
+    EXPECT_GE(now.stock, rest) << now.aDocuments << "\n" << shown;
+  }
   EXPECT_EQ(now.stock, rest - c.lost) << now.aDocuments << "\n" << shown;
   if (c.told) {
     EXPECT_TRUE(Shows(shown, c.told)) << c.told << "\n" << shown;
@@ -877,7 +970,7 @@ class ArchivedDeletionTest : public StockRoadStepTest, public ::testing::WithPar
 
 TEST_P(ArchivedDeletionTest, ARestoredFirmEndsTheWorkItsArchiveCaughtInFlight) {
   const bool openedBetween = GetParam();
-  const long goodsWrite = StartToFirstGoodsWrite();
+  const long goodsWrite = StartToWrite();
   if (goodsWrite == 0) return;
   MakeDir("archive");
   environment = "ZELSAL_DRIVE_A='" + dir + "archive/'";
@@ -1145,8 +1238,7 @@ TEST_P(StockRoadRefusalTest, AStepRefusedFromEachStockWriteOnLeavesTheStockAsThe
   std::vector<long> places;
   const std::vector<Write> step = Start(&places);
   if (HasFatalFailure() || step.empty()) return;
-  std::string keys = std::string(LOGO) + road().step;
-  keys.erase(keys.find(WATCH_SIGN), std::string(WATCH_SIGN).size());
+  const std::string keys = UnwatchedStep();
   const size_t k = GetParam().write;
   ASSERT_LE(k, step.size());
   for (const auto& [refusals, quantity] : REFUSALS) {
@@ -1163,6 +1255,12 @@ TEST_P(StockRoadRefusalTest, AStepRefusedFromEachStockWriteOnLeavesTheStockAsThe
     for (const std::string& view : a.views) told += Text(view) + "\n";
     EXPECT_FALSE(Shows(told, "Sprawdź stan towaru")) << told;
     MendWhatALeft();
+    // A line's deletion refused at one write leaves its line deleted, or
+    // holding what it held: never standing given back.
+    if (road().again && refusals == 1) {
+      const std::string left = Stands(false).aDocuments;
+      EXPECT_TRUE(left == road().openedAt.front() || left == road().openedAt.back()) << left;
+    }
     FinishB();
     ExpectSettled(quantity, 0);
   }
@@ -1170,11 +1268,53 @@ TEST_P(StockRoadRefusalTest, AStepRefusedFromEachStockWriteOnLeavesTheStockAsThe
 
 INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadRefusalTest, ::testing::ValuesIn(EveryStockWrite()), CutName);
 
+// Every write of the roads that delete a line in its form.
+std::vector<Cut> EveryLineDeletionWrite() {
+  std::vector<Cut> all;
+  for (const Cut& cut : EveryStockWrite())
+    if (ROADS[cut.road].again) all.push_back(cut);
+  return all;
+}
+
+class LineDeletionRetryTest : public StockRoadCutTest {};
+
+// A line's deletion in its form refused at each of its writes (the disk
+// full for that write alone), every box of it passed ("t" goes on, and
+// passes any other box), then tried again in the same session, the disk
+// having room: the line is deleted and its stock given back once, and the
+// next opening finds nothing left to tell.
+TEST_P(LineDeletionRetryTest, ALineDeletionRefusedAtEachWriteAndTriedAgainGivesItsStockBackOnce) {
+  std::vector<long> places;
+  const std::vector<Write> step = Start(&places);
+  if (HasFatalFailure() || step.empty()) return;
+  const std::string keys = UnwatchedStep();
+  const size_t k = GetParam().write;
+  ASSERT_LE(k, step.size());
+  SCOPED_TRACE("the disk full at the step's write " + std::to_string(k) + " of " + step[k - 1].file);
+  PutFirmBack();
+  const std::string boxes = "tttttttt";
+  environment = FullFrom(step[k - 1], 1);
+  const Stopped a = RunStopping(keys + boxes + road().again + boxes + OUT + "z");
+  environment.clear();
+  EXPECT_EQ(a.exit, 0) << ReadFile(dir + "out.txt") << Text(a.screen);
+  std::string shown;
+  for (const std::string& view : RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES + OUT))
+    shown += Text(view) + "\n";
+  EXPECT_FALSE(Shows(shown, "Sprawdź")) << shown;
+  const stock_roads::Standing now = Stands();
+  EXPECT_EQ(now.aDocuments, road().openedAt.back()) << Text(a.screen);
+  EXPECT_EQ(now.stock, stock_roads::UNHELD) << now.aDocuments;
+  EXPECT_EQ(EngineErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWrite, LineDeletionRetryTest, ::testing::ValuesIn(EveryLineDeletionWrite()), CutName);
+
 // The roads that still ask "Czy kontynuować operację ?" after a refused
 // give-back or take, answered either way ("t" goes on, Esc does not). A
 // line's give-back or a copy's take that did not stand is never counted as
 // done: the line stays with what it holds, the copy goes back.
 enum class Refused {
+  MARK_WRITE,    // the line's mark alone, before the goods: nothing of the change is written
   GOODS_WRITE,   // the goods' write alone: they stand as they were
   LINE_WRITE,    // the line's write and the put-backs after it: the change left to the journal
   NO_GOODS       // nothing refused, the goods gone from the catalogue: nothing to move
@@ -1190,7 +1330,7 @@ struct Answered {
   const char* documents;
   double stock;
   // Whether A's next opening tells that the line holds less than it says
-  // (a line's change whose give-back the journal finishes).
+  // (a line's change or deletion whose give-back the journal finishes).
   bool lessTold = false;
 };
 void PrintTo(const Answered& a, std::ostream* out) { *out << a.name; }
@@ -1207,17 +1347,22 @@ constexpr const char* LINE_REFUSED_GO_ON = "disk:Z5SPRE25.DBF stock question - -
 constexpr const char* LINE_REFUSED_NO = "disk:Z5SPRE25.DBF stock question pause - - -";
 const Answered ANSWERED[] = {
     // The line stays holding its stock, whatever the answer.
+    {"DeletedLineMarkRefusedGoOn", DELETED_LINE, Refused::MARK_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_HOLDS, 7},
+    {"DeletedLineMarkRefusedNo", DELETED_LINE, Refused::MARK_WRITE, NO, LINE_REFUSED_NO, FV1_HOLDS, 7},
     {"DeletedLineGoodsRefusedGoOn", DELETED_LINE, Refused::GOODS_WRITE, GO_ON, GOODS_REFUSED_GO_ON, FV1_HOLDS, 7},
     {"DeletedLineGoodsRefusedNo", DELETED_LINE, Refused::GOODS_WRITE, NO, GOODS_REFUSED_NO, FV1_HOLDS, 7},
     // The goods were written: the journal gives their stock back to the
-    // line, which stays holding nothing.
-    {"DeletedLineLineRefusedGoOn", DELETED_LINE, Refused::LINE_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_NOTHING, 10},
-    {"DeletedLineLineRefusedNo", DELETED_LINE, Refused::LINE_WRITE, NO, LINE_REFUSED_NO, FV1_NOTHING, 10},
+    // line, which stays holding nothing, told.
+    {"DeletedLineLineRefusedGoOn", DELETED_LINE, Refused::LINE_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_NOTHING, 10,
+     true},
+    {"DeletedLineLineRefusedNo", DELETED_LINE, Refused::LINE_WRITE, NO, LINE_REFUSED_NO, FV1_NOTHING, 10, true},
     // Nothing of the goods to give back: going on deletes the line.
     {"DeletedLineNoGoodsGoOn", DELETED_LINE, Refused::NO_GOODS, GO_ON, "stock question - - - -", "[FV/1:]", -1},
     {"DeletedLineNoGoodsNo", DELETED_LINE, Refused::NO_GOODS, NO, "stock question pause - - -", FV1_HOLDS, -1},
     // The change to 5 is not stored: the line left as the deletion's rows
     // leave it.
+    {"ChangedLineMarkRefusedGoOn", CHANGED_LINE, Refused::MARK_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_HOLDS, 7},
+    {"ChangedLineMarkRefusedNo", CHANGED_LINE, Refused::MARK_WRITE, NO, LINE_REFUSED_NO, FV1_HOLDS, 7},
     {"ChangedLineGoodsRefusedGoOn", CHANGED_LINE, Refused::GOODS_WRITE, GO_ON, GOODS_REFUSED_GO_ON, FV1_HOLDS, 7},
     {"ChangedLineGoodsRefusedNo", CHANGED_LINE, Refused::GOODS_WRITE, NO, GOODS_REFUSED_NO, FV1_HOLDS, 7},
     {"ChangedLineLineRefusedGoOn", CHANGED_LINE, Refused::LINE_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_NOTHING, 10,
@@ -1294,11 +1439,16 @@ TEST_P(StockRefusalAnswerTest, AnAnswerToARefusedStepNeverCountsWhatWasNotMovedA
   std::vector<long> places;
   const std::vector<Write> step = Start(&places);
   if (HasFatalFailure() || step.empty()) return;
-  std::string keys = std::string(LOGO) + road().step;
-  keys.erase(keys.find(WATCH_SIGN), std::string(WATCH_SIGN).size());
+  const std::string keys = UnwatchedStep();
   PutFirmBack();
   std::string boxes = "{VIEW}{HOME}{VIEW}{HOME}{VIEW}";
   switch (c.refused) {
+    case Refused::MARK_WRITE: {
+      const size_t k = FirstAfterJournal(step, "Z5SPRE25.DBF");
+      ASSERT_GT(k, 0u);
+      environment = FullFrom(step[k - 1], 1);
+      break;
+    }
     case Refused::GOODS_WRITE:
     case Refused::LINE_WRITE: {
       const bool goods = c.refused == Refused::GOODS_WRITE;
