@@ -144,7 +144,9 @@ const Road ROADS[] = {
      .marked = 3,
      .beforeMark = FV1_WHOLE,
      .writes = {"Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK",
-                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
+                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MDX",
+                "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
+                "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5TOWA25.STK"}},
     // A new invoice's line KAWA250 x 3 saved in its form, then the invoice.
     {.name = "NewLine",
      .seed = Seed::GOODS,
@@ -160,13 +162,13 @@ const Road ROADS[] = {
      .rest = "",
      .then = DELETE_DOCUMENT,
      .writes = {"Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
-                "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.MRK", "Z5TOWA25.STK",
-                "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"},
+                "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5TOWA25.DBF",
+                "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"},
      .lessTold = LINE_HOLDS_LESS,
      .holdingLess = FV1_OF_3_NOTHING,
      .openedAt = {FV1_OF_3, FV1_OF_3, FV1_OF_3, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
                   FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
-                  FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_5, FV1_OF_5, FV1_OF_5, FV1_OF_5}},
+                  FV1_OF_5, FV1_OF_5, FV1_OF_5, FV1_OF_5}},
     // " Modyfikuj " > " Pozycje " of FV/1, its line deleted.
     {.name = "DeletedLine",
      .seed = Seed::FV1,
@@ -229,7 +231,7 @@ const Road ROADS[] = {
      .next = INTO_RETAIL,
      .then = "mupt{HOME}{HOME}",
      .writes = {"Z5TOWA25.STK", "Z5PARE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK",
-                "Z5PARE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARA25.DBF", "Z5PARE25.MRK",
+                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARA25.DBF", "Z5PARE25.MRK",
                 "Z5TOWA25.STK", "Z5PARE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK"}},
     // " Import " in the receipts' register from C:\WYMIANA\, started: the
     // central warehouse's issue becomes a receipt taking its stock; its
@@ -252,13 +254,13 @@ const Road ROADS[] = {
      .next = INTO_RECEIPTS,
      .then = "ut{HOME}{HOME}",
      .writes = {"Z5TOWA25.STK", "Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF",
-                "Z5TOWA25.STK", "Z5MAPE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.MRK", "Z5TOWA25.STK",
-                "Z5MAPE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5TOWA25.STK"},
+                "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5MAPE25.DBF", "Z5TOWA25.DBF",
+                "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5TOWA25.STK"},
      .lessTold = "Sprawdź pozycję nr 1 pliku Z5MAPE25.DBF:",
      .holdingLess = PZ1_OF_3_NOTHING,
      .openedAt = {PZ1_OF_3, PZ1_OF_3, PZ1_OF_3, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
                   PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
-                  PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_5, PZ1_OF_5, PZ1_OF_5, PZ1_OF_5}},
+                  PZ1_OF_5, PZ1_OF_5, PZ1_OF_5, PZ1_OF_5}},
     // " Modyfikuj " > " Pozycje " of the receipt PA/1, its position changed
     // to 5 (the stock report's pause); its deletion next.
     {.name = "ChangedPosition",
@@ -268,13 +270,13 @@ const Road ROADS[] = {
      .next = INTO_RETAIL,
      .then = "mupt{HOME}{HOME}",
      .writes = {"Z5TOWA25.STK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF",
-                "Z5TOWA25.STK", "Z5PARE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.MRK", "Z5TOWA25.STK",
-                "Z5PARE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK"},
+                "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5PARE25.DBF", "Z5TOWA25.DBF",
+                "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK"},
      .lessTold = "Sprawdź pozycję nr 1 pliku Z5PARE25.DBF:",
      .holdingLess = PA1_OF_3_NOTHING,
      .openedAt = {PA1_OF_3, PA1_OF_3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
                   PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
-                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_5, PA1_OF_5, PA1_OF_5, PA1_OF_5}},
+                  PA1_OF_5, PA1_OF_5, PA1_OF_5, PA1_OF_5}},
 };
 
 #ifdef ZELSAL_TEST_FAULTS
@@ -896,8 +898,8 @@ INSTANTIATE_TEST_SUITE_P(RegisterOpenedBeforeTheRestore, ArchivedDeletionTest, :
 // way elsewhere when A took its own. A's next opening finds the line stored
 // as the change left it: the line keeps its flag, nothing is told, and the
 // stock is exactly what the standing lines leave. (A new document's line
-// is written again by the document's save, and proves nothing then: there
-// the free's own sync is what keeps it.)
+// is written again by the document's save, and proves nothing then: the
+// end of its lines' work syncs the free before the save.)
 struct LostFree {
   const char* name;
   size_t road;
