@@ -372,11 +372,11 @@ int StockJournal::Refused(StockRefusal why) {
 
 StockJournal::~StockJournal() {
   if (file == PLAT_NO_FILE) return;
-  // A prepared change never begun: its goods were never written.
+  // A prepared change never begun: its goods were never written. Its free
+  // on the disk before its goods are let go.
   for (const Ready& prepared : ready) FreeSlots({prepared.slot});
-  // A step's frees, and those of its changes never begun, on the disk
-  // before its goods are let go.
-  if (freedUnsynced || !ready.empty()) PlatFileSyncData(file);
+  if (!ready.empty()) PlatFileSyncData(file);
+  for (int slot : ended) PlatFileUnlock(file, LockAt(slot), 1);
   for (int slot : claimed) PlatFileUnlock(file, LockAt(slot), 1);
   if (own >= 0) PlatFileUnlock(file, LockAt(own), 1);
   PlatFileClose(file);
@@ -417,7 +417,8 @@ std::string EntryBytes(const StockInFlight& change) {
 }  // namespace
 
 bool StockJournal::Held(int slot) const {
-  return slot == own || std::any_of(ready.begin(), ready.end(), [slot](const Ready& r) { return r.slot == slot; });
+  return slot == own || std::any_of(ready.begin(), ready.end(), [slot](const Ready& r) { return r.slot == slot; }) ||
+         std::find(ended.begin(), ended.end(), slot) != ended.end();
 }
 
 int StockJournal::TakeSlot(const std::vector<int>& taken) {
@@ -485,7 +486,6 @@ int StockJournal::WriteSynced(std::vector<std::pair<uint64_t, std::string>> writ
   // On the disk before the goods are: a power cut must not keep their
   // change without it. The frees written before go with it.
   if (PlatFileSyncData(file) != PLAT_OK) return Refused();
-  freedUnsynced = false;
   // Told once the new header stands.
   if (head.lost) TellEntriesLost(name);
   return 0;
@@ -564,16 +564,19 @@ int StockJournal::Done() {
   return PlatFileWrite(file, EntryAt(own), &STOCK_DONE, 1) == PLAT_OK ? 0 : -1;
 }
 
-int StockJournal::End() {
+int StockJournal::End(bool proved) {
   if (own < 0) return 0;
+  // A step holds its goods to its end, and frees its changes there at once.
+  if (stepping) {
+    ended.push_back(own);
+    own = -1;
+    return 0;
+  }
   int result = PlatFileWrite(file, EntryAt(own), &FREE, 1) == PLAT_OK ? 0 : -1;
-  // On the disk before its goods are let go: lost, the entry would read
-  // pending again and be judged by goods moved since. A step holds its
-  // goods to its end, and syncs its frees there at once.
-  if (result == 0 && stepping)
-    freedUnsynced = true;
-  else if (result == 0 && PlatFileSyncData(file) != PLAT_OK)
-    result = -1;
+  // On the disk before its goods are let go, unless its line proves it:
+  // lost, the entry would read pending again and be judged by goods moved
+  // since.
+  if (result == 0 && !proved && PlatFileSyncData(file) != PLAT_OK) result = -1;
   PlatFileUnlock(file, LockAt(own), 1);
   own = -1;
   return result;
@@ -584,6 +587,37 @@ void StockJournal::Leave() {
   PlatFileUnlock(file, LockAt(own), 1);
   own = -1;
 }
+
+int StockJournal::FreeStep() {
+  if (file == PLAT_NO_FILE || (ended.empty() && ready.empty())) return 0;
+  int result = 0;
+  for (int slot : ended)
+    if (PlatFileWrite(file, EntryAt(slot), &FREE, 1) != PLAT_OK) result = -1;
+  for (const Ready& prepared : ready) FreeSlots({prepared.slot});
+  ready.clear();
+  // On the disk before the step's goods are let go.
+  if (PlatFileSyncData(file) != PLAT_OK) result = -1;
+  for (int slot : ended) PlatFileUnlock(file, LockAt(slot), 1);
+  ended.clear();
+  return result;
+}
+
+void StockJournal::LeaveStep() {
+  for (int slot : ended) PlatFileUnlock(file, LockAt(slot), 1);
+  for (const Ready& prepared : ready) PlatFileUnlock(file, LockAt(prepared.slot), 1);
+  ended.clear();
+  ready.clear();
+}
+
+void StockJournal::LeaveUnbegun(const std::string& owner, long record) {
+  auto prepared = std::find_if(ready.begin(), ready.end(),
+                               [&](const Ready& r) { return r.owner == owner && r.record == record; });
+  if (prepared == ready.end()) return;
+  PlatFileUnlock(file, LockAt(prepared->slot), 1);
+  ready.erase(prepared);
+}
+
+int StockJournal::Sync() { return file != PLAT_NO_FILE && PlatFileSyncData(file) == PLAT_OK ? 0 : -1; }
 
 std::vector<StockInFlight> StockJournal::Entries(bool* unreadable) { return Read(unreadable, false); }
 

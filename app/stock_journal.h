@@ -113,8 +113,9 @@ std::string StockOwnerName(DbTable* lines);
 class StockJournal {
  public:
   explicit StockJournal(const char* goodsFile);
-  // Lets go of every slot held: an own change not ended is left for the
-  // settling, as a workstation cut off leaves it.
+  // Lets go of every slot held: an own change not ended, and a step's
+  // changes ended and not freed (FreeStep), are left for the settling, as a
+  // workstation cut off leaves them; a step's changes never begun are freed.
   ~StockJournal();
   StockJournal(const StockJournal&) = delete;
   StockJournal& operator=(const StockJournal&) = delete;
@@ -136,20 +137,38 @@ class StockJournal {
   // Changes of a step of many lines, each of its own line, written ahead
   // of the step's first goods write, with one sync for all: each is then
   // begun by its line's Begin. Those never begun are freed with the
-  // journal. 0, or -1 (none prepared).
+  // journal (or by FreeStep). 0, or -1 (none prepared).
   int Prepare(const std::vector<StockInFlight>& changes);
   // The own change's entry settled as done, its slot kept: a give-back whose
   // take follows, which the goods' later moves then cannot make unknown.
   // 0, or -1 (left pending, for the settling).
   int Done();
-  // The change's entry freed, synced, and its slot let go; a step's
-  // (Prepare) frees are synced once, as its journal closes. 0, or -1 when
+  // The change's entry freed, synced, and its slot let go. 0, or -1 when
   // the entry could not be freed (left for the settling, which finds it
-  // done).
-  int End();
+  // done). `proved`: its line stands written exactly as the change leaves
+  // it, and stays so until the journal's next sync, which takes the free
+  // along: a free lost before is settled by that line (LineProvesDone), so
+  // it is not synced here. A step's change (Prepare) keeps its entry and
+  // slot until FreeStep, once the step's lines are on the disk: a free
+  // there before them would leave a line marked as in its change with no
+  // entry behind it.
+  int End(bool proved = false);
   // The own change left for the settling and its slot let go, as a
   // workstation cut off leaves it: its writes and their put-back refused.
   void Leave();
+  // A step's changes, ended and never begun, freed with one sync once its
+  // lines are on the disk, and their slots let go. 0, or -1 (what could not
+  // be freed is left for the settling, which finds its line written).
+  int FreeStep();
+  // A step's changes, ended and never begun, left for the settling and
+  // their slots let go: its lines' last writes may not be on the disk.
+  void LeaveStep();
+  // The change prepared for the line `record` of `owner` and never begun
+  // left for the settling, its slot let go: the line keeps the step's mark
+  // as in its change, which could not be taken off.
+  void LeaveUnbegun(const std::string& owner, long record);
+  // What was written to the journal synced; 0 or -1.
+  int Sync();
 
   // Every entry not free, owned or not, damaged ones among them (a slot in
   // use that does not read whole is never taken for free); an unreadable
@@ -229,9 +248,10 @@ class StockJournal {
     long record;
   };
   std::vector<Ready> ready;
-  // A step's journal (Prepare), and a free of its not synced yet.
+  // A step's journal (Prepare), and its changes ended, their slots kept
+  // until FreeStep.
   bool stepping = false;
-  bool freedUnsynced = false;
+  std::vector<int> ended;
 };
 
 // The generation of the journal beside the goods table whose file is

@@ -253,15 +253,16 @@ std::string HolderAfter(const StockHolder& holder) {
   return image;
 }
 
-// The line given the record `image`, flushed. 0 or -1. The buffer is the
-// image afterwards when it was the image; else, and after a refusal, it is
-// as it was (what an operator typed stays in the form).
-int WriteHolder(const StockHolder& holder, const std::string& image) {
+// The line given the record `image`, flushed unless `flush` is false (a
+// step's line, flushed with the others at the step's end). 0 or -1. The
+// buffer is the image afterwards when it was the image; else, and after a
+// refusal, it is as it was (what an operator typed stays in the form).
+int WriteHolder(const StockHolder& holder, const std::string& image, bool flush) {
   DbTable* t = holder.lines;
   long record = d4recno(t);
   std::string buffer = db_record_image(t);
   d4changed(t, 0);
-  bool written = db_put_back(t, record, image) == 0 && d4flush(t) == 0;
+  bool written = db_put_back(t, record, image) == 0 && (!flush || d4flush(t) == 0);
   if (written && !holder.image) return 0;
   d4changed(t, 0);
   std::memcpy(d4record(t), buffer.data(), buffer.size());
@@ -429,13 +430,15 @@ class LineLock {
 // The goods' new stock in the buffer of their locked record, written with
 // the line that holds it: the change in the journal from before the goods'
 // write to after the line's, the line marked as in the change between the
-// entry and the goods, and the lines' entry byte set meanwhile (unless the
-// step set it for all its lines). A refused write puts the line and the
-// goods back as they were (whether or not its write reached the disk),
-// past the refusal told. 1 written; 0 or -1 nothing of it stands (the goods
-// put back after a refused line, or their own write refused); STOCK_LEFT
-// when a put-back was refused too: the journal keeps the change for its
-// settling, and the entry byte stays for the finder of marked lines.
+// entry and the goods (unless the step marked it), and the lines' entry
+// byte set meanwhile (unless the step or the document's work holds it). A
+// step's line is flushed with the others at the step's end, which frees
+// its entry. A refused write puts the line and the goods back as they were
+// (whether or not its write reached the disk), past the refusal told. 1
+// written; 0 or -1 nothing of it stands (the goods put back after a
+// refused line, or their own write refused); STOCK_LEFT when a put-back
+// was refused too: the journal keeps the change for its settling, and the
+// entry byte stays for the finder of marked lines.
 int WriteWithHolder(StockJournal& journal, char step, const std::string& code, const std::string& before,
                     const std::string& goodsBefore, const StockHolder& holder) {
   DbTable* goods = Z5TOWA.table;
@@ -450,10 +453,18 @@ int WriteWithHolder(StockJournal& journal, char step, const std::string& code, c
   change.flagAt = static_cast<int>(d4field(lines, holder.flag)->offset);
   change.ownerAfter = HolderAfter(holder);
   const LineLock lock(lines, change.record);
-  const bool ownEntry = !holder.step || holder.step->entryOf != lines;
   if (!lock.Held() || SettleHolderLine(journal, holder) != 0 ||
       db_stored_image(lines, change.record, &change.ownerBefore) != 0)
     return -1;
+  // A change in the step's own journal; a line it marked stands, for its
+  // entry, as it did before the mark.
+  const StockStep* inStep = holder.step && holder.step->journal.get() == &journal ? holder.step : nullptr;
+  const std::string* premarked = inStep ? inStep->BeforeMark(change.record, change.ownerBefore) : nullptr;
+  if (premarked) change.ownerBefore = *premarked;
+  const bool stepEntry = holder.step && holder.step->entryOf == lines;
+  LinesWork* work = stepEntry ? nullptr : LinesWork::Of(lines);
+  const bool ownEntry = !stepEntry && !work;
+  if (work && !work->EntrySet()) return -1;
   if (ownEntry && db_entry_begin(lines) == DB_ENTRY_REFUSED) return -1;
   if (journal.Begin(change) != 0) {
     if (ownEntry) db_entry_end(lines);
@@ -461,16 +472,20 @@ int WriteWithHolder(StockJournal& journal, char step, const std::string& code, c
   }
   std::string marked = change.ownerBefore;
   marked[change.flagAt] = LINE_IN_CHANGE;
-  const bool markWritten = PutHolderBack(lines, marked) == 0;
+  const bool markWritten = premarked || PutHolderBack(lines, marked) == 0;
   const bool goodsWritten = markWritten && WriteFound() == 0;
-  if (goodsWritten && WriteHolder(holder, change.ownerAfter) == 0) {
+  if (goodsWritten && WriteHolder(holder, change.ownerAfter, !inStep) == 0) {
     // Left should the entry stay: the settling finds it done and the line as
     // it is to be. A give-back's entry waits, done, for its take (or its
-    // line's deletion).
-    if (step == STOCK_BACK_BEFORE_TAKE || step == STOCK_BACK_BEFORE_DELETE)
+    // line's deletion). Within a work, the line as written proves the
+    // change until the work's end.
+    if (step == STOCK_BACK_BEFORE_TAKE || step == STOCK_BACK_BEFORE_DELETE) {
       journal.Done();
-    else
-      journal.End();
+    } else {
+      const bool proved = work && change.ownerAfter != change.ownerBefore;
+      journal.End(proved);
+      if (proved) work->FreeUnsynced(goods->file.name);
+    }
     if (ownEntry) db_entry_end(lines);
     return 1;
   }
@@ -591,11 +606,11 @@ LineStockChange::~LineStockChange() {
   if (givenBack) givenBack->End();
 }
 
-StockStep::StockStep(DbTable* lines, const char* flag, const std::vector<StockMove>& moves) {
+StockStep::StockStep(DbTable* lines, const char* flag, const std::vector<StockMove>& moves) : lines(lines) {
   if (!goodsHeld) return;
   DbTable* goods = Z5TOWA.table;
   const std::string owner = StockOwnerName(lines);
-  const int flagAt = static_cast<int>(d4field(lines, flag)->offset);
+  flagAt = d4field(lines, flag)->offset;
   std::vector<std::string> codes;
   std::vector<StockInFlight> changes;
   for (const StockMove& move : moves) {
@@ -614,7 +629,7 @@ StockStep::StockStep(DbTable* lines, const char* flag, const std::vector<StockMo
     std::memcpy(d4record(goods), buffer.data(), buffer.size());
     change.owner = owner;
     change.record = move.record;
-    change.flagAt = flagAt;
+    change.flagAt = static_cast<int>(flagAt);
     if (db_stored_image(lines, move.record, &change.ownerBefore) != 0) return;
     change.ownerAfter = change.ownerBefore;
     change.ownerAfter[flagAt] = move.holds;
@@ -624,13 +639,122 @@ StockStep::StockStep(DbTable* lines, const char* flag, const std::vector<StockMo
   auto prepared = std::make_unique<StockJournal>(goods->file.name);
   if (!prepared->Opened() || prepared->Prepare(changes) != 0) return;
   journal = std::move(prepared);
-  // Set once for the step's lines, each marked in turn; refused, each line sets it itself.
-  if (db_entry_begin(lines) >= 0) entryOf = lines;
+  // Set once for the step's lines (or kept so by the document's work); refused, each line sets it itself.
+  LinesWork* work = LinesWork::Of(lines);
+  if (work ? !work->EntrySet() : db_entry_begin(lines) == DB_ENTRY_REFUSED) return;
+  entryOf = lines;
+  entrySetHere = !work;
+  // The lines marked as in their change, all held from their mark to their
+  // last write: the step's lines locked now unless their caller holds them
+  // all (a line's own lock would let the others go).
+  std::vector<long> records;
+  for (const StockMove& move : moves)
+    if (std::find(records.begin(), records.end(), move.record) == records.end()) records.push_back(move.record);
+  const auto held = [lines](long record) { return d4lock_test(lines, record) != 0; };
+  if (std::none_of(records.begin(), records.end(), held)) {
+    lockedLines = db_wait_for_other(
+                      [&] { return d4lock_group(lines, records.data(), static_cast<int>(records.size())); }, 0) == 0;
+    if (!lockedLines) return;
+  } else if (!std::all_of(records.begin(), records.end(), held)) {
+    return;
+  }
+  d4changed(lines, 0);
+  for (const StockInFlight& change : changes) {
+    if (change.ownerBefore[flagAt] == LINE_IN_CHANGE) continue;
+    std::string mark = change.ownerBefore;
+    mark[flagAt] = LINE_IN_CHANGE;
+    // Refused (as the flush below), the engine's code stops the step before
+    // any goods write, and its end takes the marks back.
+    if (db_put_back(lines, change.record, mark) != 0) return;
+    marked.emplace_back(change.record, change.ownerBefore);
+  }
+  // On the disk before the step's first goods write.
+  d4flush(lines);
 }
 
 StockStep::~StockStep() {
-  // Every line of the step is written by now (one left for the settling keeps the byte).
-  if (entryOf) db_entry_end(entryOf);
+  if (!finished) End(true);
+}
+
+const std::string* StockStep::BeforeMark(long record, const std::string& stored) const {
+  for (const auto& [line, before] : marked) {
+    if (line != record) continue;
+    const bool standsMarked = stored.size() == before.size() && stored[flagAt] == LINE_IN_CHANGE &&
+                              stored.compare(0, flagAt, before, 0, flagAt) == 0 &&
+                              stored.compare(flagAt + 1, std::string::npos, before, flagAt + 1) == 0;
+    return standsMarked ? &before : nullptr;
+  }
+  return nullptr;
+}
+
+int StockStep::Finish() {
+  if (finished) return 0;
+  return End(false);
+}
+
+int StockStep::End(bool stopped) {
+  finished = true;
+  DbEngine* engine = lines->engine;
+  // Past a refusal told before, or as the take-back of a step that
+  // stopped: the step's own refusals are not told, and the engine keeps
+  // the code it had.
+  const int earlier = e4set_code(engine, 0);
+  const bool quietly = stopped || earlier < 0;
+  const int quiet = quietly ? e4quiet(engine, 1) : -1;
+  if (quietly) d4changed(lines, 0);
+  const std::string owner = StockOwnerName(lines);
+  bool whole = true;
+  // A line never reached keeps its record from before its mark; one whose
+  // mark cannot be taken off keeps its entry for the settling.
+  for (const auto& [record, before] : marked) {
+    std::string stored;
+    if (db_stored_image(lines, record, &stored) == 0 && BeforeMark(record, stored) == nullptr) continue;
+    if (db_put_back(lines, record, before) != 0) {
+      whole = false;
+      if (journal) journal->LeaveUnbegun(owner, record);
+    }
+  }
+  // The lines' last writes on the disk before their entries are freed.
+  const bool written = d4flush(lines) == 0;
+  if (journal && written)
+    journal->FreeStep();
+  else if (journal)
+    journal->LeaveStep();
+  if (!written && entryOf) db_entry_leave(lines);
+  if (entrySetHere) db_entry_end(lines);
+  if (lockedLines) d4unlock(lines);
+  if (quietly || (earlier != 0 && engine->error_code >= 0)) e4set_code(engine, earlier);
+  if (quiet >= 0) e4quiet(engine, quiet);
+  return whole && written ? 0 : -1;
+}
+
+namespace {
+
+// The innermost document's work under way.
+LinesWork* currentWork = nullptr;
+
+}  // namespace
+
+LinesWork::LinesWork(DbTable* lines) : lines(lines), outer(currentWork) { currentWork = this; }
+
+LinesWork::~LinesWork() {
+  currentWork = outer;
+  // Before anything writes the work's lines again, which then prove nothing.
+  if (!unsyncedOf.empty()) StockJournal(unsyncedOf.c_str()).Sync();
+  if (entrySet) db_entry_end(lines);
+}
+
+LinesWork* LinesWork::Of(DbTable* lines) {
+  LinesWork* work = currentWork;
+  while (work && work->lines != lines) work = work->outer;
+  return work;
+}
+
+bool LinesWork::EntrySet() {
+  if (entrySet) return true;
+  const int slot = db_entry_begin(lines);
+  entrySet = slot >= 0;
+  return slot != DB_ENTRY_REFUSED;
 }
 
 bool GaveBack(const char* code, int result, int written) {

@@ -3,8 +3,10 @@
 // the first call of a run, reused by the later ones, closed by the caller
 // after its last line.
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct DbTable;
@@ -20,8 +22,9 @@ class StockStep;
 // workstation cut off between them leaves the change to be settled
 // exactly. Between the journal's entry and the goods the line is marked as
 // in the change (LINE_IN_CHANGE) and the lines' entry byte
-// (db/change_mark.h) is set: a line left so whose entry the journal lost
-// is found and told, not trusted. `image`, when given, is the line's record as the change leaves
+// (db/change_mark.h) is set (for the document's work, LinesWork, or its
+// step): a line left so whose entry the journal lost is found and told,
+// not trusted. `image`, when given, is the line's record as the change leaves
 // it (its flag set by the change), in place of the buffer, which then stays
 // as it is.
 // `change`, when given, is the line's change (LineStockChange) this move is
@@ -88,22 +91,90 @@ struct StockMove {
 // (of `lines`, their flag `flag`) one after another, its goods held
 // (HoldGoods) for the whole step: while it stands, the journal's entries
 // of all its lines are on the disk before its first goods write, with one
-// sync for the step, and aktualizuj_ilosc under each line's holder naming
-// the step finds its line's entry written. A line of goods an earlier line of the step
-// moves writes its own entry, as without a step: the goods' figure before
-// it is known only once the earlier line is written. Without held goods,
-// or when the journal refuses, the lines go on alone. The entries never
-// used go with the step. The lines' entry byte is set once for the step.
+// sync for the step, then the lines' entry byte is set and each of those
+// lines is marked as in its change (held, from its mark to its last
+// write), with one sync of the lines for all; aktualizuj_ilosc under each
+// line's holder naming the step finds its line's entry written and its
+// line marked. A line of goods an earlier line of the step moves writes
+// its own entry and its own mark, as without a step: the goods' figure
+// before it is known only once the earlier line is written. Each line's
+// last write is synced with the others' at the step's end (Finish), and
+// only then are their entries freed, with one sync: a cut anywhere leaves
+// every line either marked with its entry behind it or written as its
+// change leaves it. Without held goods, or when the journal refuses, the
+// lines go on alone.
 class StockStep {
  public:
   StockStep(DbTable* lines, const char* flag, const std::vector<StockMove>& moves);
+  // A step that stopped before Finish ends as Finish ends it, as part of
+  // its caller's take-back: its own refusals are not told.
   ~StockStep();
   StockStep(const StockStep&) = delete;
   StockStep& operator=(const StockStep&) = delete;
+  // The step's end, before its goods are let go: its lines never reached
+  // given back their record as before their mark, the lines table flushed
+  // (the step's last writes of its lines, and whatever its caller wrote
+  // there meanwhile), then the step's entries freed with one sync and its
+  // lines let go. 0; -1 when a line could not be written: the entries are
+  // then left for the settling, and the lines' entry byte with them. Past a
+  // refusal the engine met before, its own refusals are not told and the
+  // engine keeps the code of the first.
+  int Finish();
+  // The record of the line `record` as stored before the step marked it
+  // as in its change, when the step marked it and it stands so (marked,
+  // `stored`); else null.
+  const std::string* BeforeMark(long record, const std::string& stored) const;
   // The journal holding the step's entries; null when the lines go on alone.
   std::unique_ptr<StockJournal> journal;
-  // The lines, whose entry byte the step set for all of them (else null).
+  // The lines, whose entry byte stands for all of the step's (set by the
+  // step, or kept by the document's work); else null.
   DbTable* entryOf = nullptr;
+
+ private:
+  // Finish's work; `stopped`: quietly, as a take-back.
+  int End(bool stopped);
+  DbTable* lines;
+  size_t flagAt = 0;
+  // The lines marked as in their change, each with its record before the mark.
+  std::vector<std::pair<long, std::string>> marked;
+  // The lines' entry byte set by the step (not kept by the document's work),
+  // and the lines it locked for their marks (none when their caller held them).
+  bool entrySetHere = false;
+  bool lockedLines = false;
+  bool finished = false;
+};
+
+// A document's work whose lines (of `lines`) move their stock one at a
+// time as they are typed into their form, from its lines' window opening
+// to its close: the lines' entry byte is set by the first line's change
+// and kept until the work ends, not set and cleared a line; and a line's
+// change, its line written as the change leaves it, frees its entry
+// unsynced, the line proving it (LineProvesDone) until the journal's next
+// sync, which the work's end makes before anything writes its lines again
+// (the document's save). Works nest; a change of other lines goes alone.
+class LinesWork {
+ public:
+  explicit LinesWork(DbTable* lines);
+  ~LinesWork();
+  LinesWork(const LinesWork&) = delete;
+  LinesWork& operator=(const LinesWork&) = delete;
+  // The innermost work under way on `lines`; null when none is.
+  static LinesWork* Of(DbTable* lines);
+  // For a change of its lines about to mark one: the entry byte set (by
+  // the work's first change); false when it could not be (the mark file's
+  // error shown). A table that keeps no marks needs none.
+  bool EntrySet();
+  // A change's free written unsynced into the journal of the goods table
+  // `goodsFile` (an engine name), its line proving it until the work's end.
+  void FreeUnsynced(const std::string& goodsFile) { unsyncedOf = goodsFile; }
+
+ private:
+  DbTable* lines;
+  // The work under way when this one began.
+  LinesWork* outer;
+  bool entrySet = false;
+  // The goods table whose journal holds a free not synced yet; empty when none.
+  std::string unsyncedOf;
 };
 
 // After aktualizuj_ilosc gave back what a line holds (its result and

@@ -599,7 +599,11 @@ int pozycje_dokumentu_magazynowego(int net, int view) {
     browse->modify_refused = UnstockModified;
     browse->delete_refused = DeleteRefused;
     browse->key_hook = Keys;
-    result = zrob_browse(PANEL_LINES, FORM_LINES, 0);
+    {
+      // The lines typed here move their stock one at a time, as one work.
+      const LinesWork work(lines);
+      result = zrob_browse(PANEL_LINES, FORM_LINES, 0);
+    }
     free_browse(&browse);
   }
   w4close(e->menu);

@@ -789,7 +789,11 @@ int pozycje_paragonu(int view, int fillMode, int viewOnly) {
     browse->title = TextRef(title.c_str());
     auto* const outerF1 = EnvCurrent()->hotKeys[KEY_F1 >> 8].routine;
     g4set_key_to(KEY_F1, LeaveEverything);
-    result = zrob_browse(FORM_LINES, FORM_LINES, 0);
+    {
+      // The positions typed here move their stock one at a time, as one work.
+      const LinesWork work(Z5PARE.table);
+      result = zrob_browse(FORM_LINES, FORM_LINES, 0);
+    }
     g4set_key_to(KEY_F1, outerF1);
     free_browse(&browse);
   } else {

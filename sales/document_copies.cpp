@@ -206,10 +206,12 @@ int TakeNewDocumentStock(long record, int (*rule)(const StockStep*), bool (*take
     BoxesHeld boxes;
     if (result == 0 && HoldGoods(codes) != 0) result = -1;
     {
-      const StockStep step(l, "STA", moves);
+      StockStep step(l, "STA", moves);
       // The rule reads the new header as well as its line.
       for (size_t i = 0; result == 0 && i < lines.size(); i++)
         if (d4go(h, record) != 0 || d4go(l, lines[i]) != 0 || rule(&step) < 0) result = -1;
+      // Stopped, the step ends as part of the copy's take-back.
+      if (result == 0 && step.Finish() != 0) result = -1;
     }
     if (result == 0) {
       ReleaseGoods();

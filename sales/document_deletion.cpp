@@ -134,14 +134,14 @@ int FreeLinks(DocumentDeletion& del) {
 
 // The held lines deleted in order, each after the stock it held went back
 // with its flag (both in one step: masterdata/stock_update.h), written and
-// flushed. 0; -1 at a refused write; DELETION_KEPT when the operator
-// stopped at a stock update.
+// flushed once, at the step's end. 0; -1 at a refused write; DELETION_KEPT
+// when the operator stopped at a stock update.
 int DeleteLines(DocumentDeletion& del) {
   DbTable* lines = Z5SPRE.table;
   std::vector<StockMove> moves;
   for (const HeldLine& line : del.lines)
     if (line.stock) moves.push_back({line.code, -line.quantity, line.record, 'N'});
-  const StockStep step(lines, "STA", moves);
+  StockStep step(lines, "STA", moves);
   for (HeldLine& line : del.lines) {
     if (d4go(lines, line.record) != 0) return -1;
     if (line.stock) {
@@ -162,9 +162,9 @@ int DeleteLines(DocumentDeletion& del) {
     // Counted before its write: a refused write may leave the deletion
     // pending in the buffer, and the take-back must put that line back too.
     del.deleted++;
-    if (d4write(lines, line.record) != 0 || d4flush(lines) != 0) return -1;
+    if (d4write(lines, line.record) != 0) return -1;
   }
-  return 0;
+  return step.Finish() == 0 ? 0 : -1;
 }
 
 // The lines deleted put back, the last first, each with the stock it gave

@@ -20,6 +20,7 @@
 #include "env/session/environment.h"
 #include "env/session/field_text.h"
 #include "masterdata/catalogue_lists.h"
+#include "masterdata/stock_update.h"
 #include "sales/document_totals.h"
 #include "sales/line_code.h"
 #include "sales/line_fields.h"
@@ -334,7 +335,11 @@ int pozycje_dokumentu(int takeDiscount, int kind, int priceEntry, int viewOnly, 
     add_help_line();
     set_fun_help("F1", "Rezygnuj", 1);
     if (!viewOnly && salesOptions.procedureMarks == 'T') set_fun_help("F8", "Oznaczenie", 8);
-    result = zrob_browse(compact ? PANEL_LINES_COMPACT : PANEL_LINES, compact ? FORM_LINES_COMPACT : FORM_LINES, 0);
+    {
+      // The lines typed here move their stock one at a time, as one work.
+      const LinesWork work(Z5SPRE.table);
+      result = zrob_browse(compact ? PANEL_LINES_COMPACT : PANEL_LINES, compact ? FORM_LINES_COMPACT : FORM_LINES, 0);
+    }
     remove_help_line();
     g4set_key_to(KEY_F1, outerF1);
     free_browse(&browse);

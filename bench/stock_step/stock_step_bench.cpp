@@ -7,7 +7,8 @@
 // program and another build's (--peer=PATH) in turn on the same firm put
 // back before each run; prints each side's median wall and CPU time and
 // their ratios, and the data syncs of one run of each (traced with strace
-// where it is installed), the goods' stock journal's apart.
+// where it is installed), the goods' stock journal's and the sales lines
+// table's apart.
 //
 //   bench_stock_step [--lines=N] [--documents=N] [--rounds=N] [--peer=PATH]
 #include <sys/resource.h>
@@ -199,16 +200,22 @@ double MedianOf(const std::vector<Timing>& runs, double Timing::*figure) {
   return Median(v);
 }
 
-// The data syncs a traced run made, all of them and the journal's.
-std::pair<long, long> Syncs(const std::string& trace) {
+// The data syncs a traced run made: all of them, the journal's and the
+// sales lines table's.
+struct SyncCount {
+  long all = 0, journal = 0, lines = 0;
+};
+SyncCount Syncs(const std::string& trace) {
   std::ifstream in(trace);
-  long all = 0, journal = 0;
+  SyncCount count;
   for (std::string line; std::getline(in, line);) {
     if (line.find("sync(") == std::string::npos || line.find("resumed") != std::string::npos) continue;
-    all++;
-    if (line.find(".STK>") != std::string::npos) journal++;
+    count.all++;
+    if (line.find(".STK>") != std::string::npos) count.journal++;
+    const size_t lines = line.find("/Z5SPRE");
+    if (lines != std::string::npos && line.find(".DBF>", lines) != std::string::npos) count.lines++;
   }
-  return {all, journal};
+  return count;
 }
 
 bool Traceable() { return std::system("strace -V >/dev/null 2>&1") == 0; }
@@ -302,14 +309,15 @@ int main(int argc, char** argv) {
   }
   for (const Road& road : roads) std::printf("%s leaves %s\n", road.name, road.outcome.c_str());
   if (Traceable()) {
-    std::printf("%-34s %12s %12s\n", "data syncs of one run", "all", "journal");
+    std::printf("%-34s %12s %12s %12s\n", "data syncs of one run", "all", "journal", "lines");
     for (const Road& road : roads)
       for (size_t s = 0; s < sides.size(); s++) {
         CopyFirm(*road.kept, firm);
         const std::string trace = (home / "trace.txt").string();
         RunProgram(sides[s], road.keys, trace);
-        const auto [all, journal] = Syncs(trace);
-        std::printf("%-34s %12ld %12ld\n", (std::string(road.name) + (s ? " (peer)" : "")).c_str(), all, journal);
+        const SyncCount count = Syncs(trace);
+        std::printf("%-34s %12ld %12ld %12ld\n", (std::string(road.name) + (s ? " (peer)" : "")).c_str(), count.all,
+                    count.journal, count.lines);
       }
   }
   d4init_undo(&env->engine);

@@ -174,8 +174,9 @@ class LostGoodsTest : public ReceiptWindowTest {
 };
 
 TEST_F(LostGoodsTest, RefusedGiveBackKeepsThePositionAndGoingOnDeletesIt) {
-  // the missing code's box, then Esc at "go on?"
-  Window("uT{ENTER}{ESC}{ESC}", 1);
+  // the missing code's box, Esc at "go on?", the report's pause, then the
+  // window (still listing the position) left
+  Window("uT{ENTER}{ESC}{ESC}{ESC}", 1);
   EXPECT_EQ(Positions(1).size(), 1u) << "refused: the position stays";
   Window("uT{ENTER}T{ENTER}{ESC}", 1);
   EXPECT_TRUE(Positions(1).empty()) << "the operator went on";

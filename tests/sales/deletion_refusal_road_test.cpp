@@ -71,24 +71,31 @@ const std::string DELETE_FV1 = std::string(LOGO) + INTO_SALES + "mu" + WATCH_SIG
 // A write of the deletion by its place among the watched writes, its file,
 // and whether its refusal stops the deletion: the document's mark, the
 // settlement entry and the cash entry, each at its first and last write,
-// and for each line its goods' stock, the line's deletion and its index;
-// the marks of index changes cleared, the stock's mark set, or the goods'
-// journal entry freed once the line holds its flag, can be refused with no
-// harm. (The journal's own writes, the lines' entry byte, and the line's
-// mark and flag written with the stock are the stock update's, refused in
-// its own tests.)
+// for each line its goods' stock and the line's deletion, and the lines'
+// index, flushed with them at the step's end (its first block written
+// ahead, refused as the next line's stock goes back: told as that stock's
+// failure, naming the index); the marks of index changes cleared, the
+// stock's mark set, or the goods' journal entries freed once the lines
+// hold their flags, can be refused with no harm. (The journal's own
+// writes, the lines' entry byte, and the lines' marks and flags written
+// with the stock are the stock update's, refused in its own tests.)
+constexpr const char* NOT_DELETED = "Pozycja nie została usunięta.";
+constexpr const char* STOCK_KEPT = "Nie oddano ilości towaru do magazynu.";
 struct DeletionWrite {
   size_t at;
   const char* file;
   bool stops;
+  // What the operator is told last when it stops.
+  const char* told = NOT_DELETED;
 };
 const DeletionWrite DELETION_WRITES[] = {
     {1, "Z5SPRZ25.MRK", true},  {2, "Z5SPRZ25.DBF", true},  {3, "Z5SPRZ25.MRK", false}, {4, "Z5ROZL.MRK", true},
     {5, "Z5ROZL.MDX", true},    {16, "Z5ROZL.MDX", true},   {17, "Z5ROZL.DBF", true},   {18, "Z5ROZL.MRK", false},
     {19, "Z5ROZL.MRK", false},  {20, "Z5KASA.MRK", true},   {21, "Z5KASA.DBF", true},   {37, "Z5KASA.MDX", true},
-    {43, "Z5TOWA25.DBF", true}, {44, "Z5TOWA25.MRK", false}, {46, "Z5TOWA25.STK", false}, {48, "Z5SPRE25.DBF", true},
-    {49, "Z5SPRE25.MDX", true}, {55, "Z5SPRE25.MDX", true},  {57, "Z5TOWA25.DBF", true},  {60, "Z5SPRE25.DBF", true},
-    {61, "Z5SPRE25.MDX", true}, {72, "Z5SPRE25.MDX", true}};
+    {44, "Z5TOWA25.DBF", true}, {45, "Z5TOWA25.MRK", false}, {48, "Z5SPRE25.DBF", true},
+    {49, "Z5SPRE25.MDX", true, STOCK_KEPT},
+    {50, "Z5TOWA25.DBF", true}, {52, "Z5SPRE25.DBF", true},  {53, "Z5SPRE25.MDX", true},  {64, "Z5SPRE25.MDX", true},
+    {65, "Z5TOWA25.STK", false}, {66, "Z5TOWA25.STK", false}};
 
 // The writes pinned above in runs, a case a run.
 class DeletionRefusalWritesTest : public DeletionRefusalRoadTest, public ::testing::WithParamInterface<WriteRun> {};
@@ -117,7 +124,7 @@ TEST_P(DeletionRefusalWritesTest, ARefusedWriteLeavesTheDocumentWholeAndIsTold) 
     environment.clear();
     std::string shown;
     for (const std::string& view : views) shown += view;
-    for (const char* text : {"Brak miejsca na dysku.", write.file.c_str(), "Pozycja nie została usunięta."})
+    for (const char* text : {"Brak miejsca na dysku.", write.file.c_str(), w.told})
       EXPECT_EQ(shown.find(text) != std::string::npos, w.stops) << text << "\n" << shown;
     EXPECT_EQ(views.back().find(" FV│  FV/    1 ") != std::string::npos, w.stops) << views.back();
     // An index the refusal left half-written is rebuilt by its next opener,

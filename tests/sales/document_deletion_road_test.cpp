@@ -116,18 +116,18 @@ const std::vector<const char*> CASH_ENTRY = {
     "Z5KASA.MRK", "Z5KASA.DBF", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX",
     "Z5KASA.MDX", "Z5KASA.MDX", "Z5KASA.MDX"};
 // then the changes of both lines' stock kept in the goods' journal (one
-// sync) and the lines' entry byte set; for each line its stock given back
-// with its flag: the line marked as in the change, the goods, the line, the
-// journal's entry freed; then the line deleted and its index; the entry
-// byte cleared; the header's index and the header itself; the work ended.
+// sync), the lines' entry byte set and both lines marked as in their change
+// (one sync); for each line its stock given back with its flag: the goods,
+// the line, then the line deleted; the lines and their index flushed, then
+// the journal's entries freed (one sync); the entry byte cleared; the
+// header's index and the header itself; the work ended.
 const std::vector<const char*> FROM_LINES = {
-    "Z5TOWA25.STK", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
-    "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
-    "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5SPRE25.DBF",
-    "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
-    "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MRK", "Z5SPRZ25.MRK", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
+    "Z5TOWA25.STK", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF",
+    "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5TOWA25.DBF", "Z5SPRE25.DBF",
+    "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
+    "Z5SPRE25.MDX", "Z5TOWA25.STK", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5SPRZ25.MRK", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
     "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.MDX",
-    "Z5SPRZ25.MDX", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.MRK"};
+    "Z5SPRZ25.MDX", "Z5SPRZ25.MDX", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5SPRZ25.MRK"};
 
 std::vector<const char*> Joined(std::initializer_list<std::vector<const char*>> parts) {
   std::vector<const char*> all;
@@ -136,8 +136,8 @@ std::vector<const char*> Joined(std::initializer_list<std::vector<const char*>> 
 }
 
 const Answer ANSWERS[] = {
-    {"CashDeleted", "t", "kasa: [2 50.00]\n", Joined({TO_SETTLEMENT, CASH_ENTRY, FROM_LINES}), 5, 72},
-    {"CashKept", "{ESC}", "kasa: [1 50.00] [2 50.00]\n", Joined({TO_SETTLEMENT, FROM_LINES}), 5, 61},
+    {"CashDeleted", "t", "kasa: [2 50.00]\n", Joined({TO_SETTLEMENT, CASH_ENTRY, FROM_LINES}), 5, 66},
+    {"CashKept", "{ESC}", "kasa: [1 50.00] [2 50.00]\n", Joined({TO_SETTLEMENT, FROM_LINES}), 5, 55},
 };
 
 // Kill points of a group: the answer, or the first kill's place, and the
@@ -217,11 +217,11 @@ INSTANTIATE_TEST_SUITE_P(EveryWrite, DeletionKillRoadTest, ::testing::ValuesIn(E
                          });
 
 // The deletion (its cash entry deleted) killed while a line's stock is in
-// flight: both lines' changes kept in the journal before DONICA30's line is
-// marked as in its change, after its mark (its goods not written yet),
-// after its goods' write (the line not written yet), and after the line's
-// write (the journal's entry not freed yet); KOSZ20's after its goods'
-// write. How
+// flight: both lines' changes kept in the journal before the lines are
+// marked as in their change, after both marks (their goods not written
+// yet), after DONICA30's goods' write (its line not written yet), and after
+// its line's write (the journal's entries not freed yet); KOSZ20's after
+// its goods' write. How
 // many writes the opening that finishes it makes, the menu's history
 // first; and the first of them after its notice was shown (the deleted
 // header's mark saying it is due no more).
@@ -230,9 +230,9 @@ struct FirstKill {
   const char* file;
   size_t finishing, told;
 };
-const FirstKill IN_FLIGHT[] = {{30, "Z5TOWA25.STK", 74, 66}, {32, "Z5SPRE25.DBF", 76, 68},
-                               {34, "Z5TOWA25.DBF", 72, 64}, {36, "Z5SPRE25.DBF", 71, 63},
-                               {48, "Z5TOWA25.DBF", 53, 45}};
+const FirstKill IN_FLIGHT[] = {{30, "Z5TOWA25.STK", 68, 60}, {33, "Z5SPRE25.DBF", 71, 63},
+                               {35, "Z5TOWA25.DBF", 67, 59}, {37, "Z5SPRE25.DBF", 67, 59},
+                               {41, "Z5TOWA25.DBF", 55, 47}};
 constexpr size_t HISTORY_WRITES = 7;
 // The opening that finishes, watched from the register's choice.
 const std::string FINISHING = std::string(LOGO) + "s{ENTER}{WATCH}s{HOME}{HOME}{HOME}{HOME}{HOME}{ESC}{ESC}";

@@ -60,11 +60,12 @@ const std::vector<const char*> COPY_WRITES = {
     "Z5ROZL.MRK", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX", "Z5ROZL.MDX",
     "Z5ROZL.DBF", "Z5ROZL.DBF", "Z5ROZL.MRK", "Z5ROZL.MRK", "Z5ROZL.MRK",
     // both lines' stock changes in the goods' journal (one sync), the goods
-    // held, the lines' entry byte set; KAWA250's line marked as in its
-    // change, its stock written, its line holding it, the journal's entry
-    // freed; KAWA500's; the entry byte cleared, the goods let go
-    "Z5TOWA25.STK", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
-    "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5TOWA25.DBF",
+    // held, the lines' entry byte set, both lines marked as in their change
+    // (one sync); KAWA250's stock written, its line holding it; KAWA500's;
+    // the journal's entries freed once the lines are synced, the entry byte
+    // cleared, the goods let go
+    "Z5TOWA25.STK", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
+    "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5TOWA25.DBF",
     "Z5TOWA25.MRK",
     // FV/3's stamp, the mark's end
     "Z5SPRZ25.DBF", "Z5SPRZ25.MRK"};
@@ -72,7 +73,7 @@ const std::vector<const char*> COPY_WRITES = {
 // opening to find; from its stamp on FV/3 stands.
 constexpr size_t COPY_HEADER_KEPT = 15, COPY_STAMP = 79;
 // The stock writes of KAWA250 and KAWA500.
-constexpr size_t FIRST_LINE_STOCK = 68, SECOND_LINE_STOCK = 73;
+constexpr size_t FIRST_LINE_STOCK = 69, SECOND_LINE_STOCK = 72;
 
 // The batch copy's writes of FV/2's copy, FV/102, the 65th write of the run
 // on (FV/1's copy, FV/101, whole before it): its entry begun, its header
@@ -311,12 +312,13 @@ enum Refused : char {
 // cleared, of the journal's entries written ahead (each line then writes
 // its own) or freed, of the lines' entry byte cleared, of the work copies'
 // index flush, or of the mark's end let it stand; the others (the lines'
-// entry byte set, a line's mark before its goods among them) take it back,
-// or, where the take-back is refused as well, leave it marked, told.
+// entry byte set, the lines' marks before their goods among them, told by
+// the disk's box alone) take it back, or, where the take-back is refused
+// as well, leave it marked, told.
 const std::string REFUSED_ALONE = std::string("n") + std::string(11, 'e') + std::string(3, 'i') + std::string(28, 'b') +
-                                  "wgWWwww" + std::string(10, 'g') + "www" + "wwgqqwqwqqqwwgwgw";
+                                  "wgWWwww" + std::string(10, 'g') + "www" + "wwgggqwqqqwwwgwgw";
 const std::string REFUSED_SIX = std::string("n") + std::string(11, 'e') + std::string(3, 'i') + std::string(28, 'b') +
-                                "ggWWgg" + "llg" + std::string(8, 'l') + "w" + "LqLLlLLqqqqqqgggglW";
+                                "ggWWgg" + "llg" + std::string(8, 'l') + "w" + "LqLLlllqqqqqgggggl" + "W";
 
 // The copy's runs whose disk refuses from each write on, a case a run of
 // writes.

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -47,12 +48,18 @@ long wholeReads = 0;
 
 // The data syncs of the same file, counted while it is set.
 long fileSyncs = 0;
+// The data syncs of each file watched (its inode), counted while it is watched.
+std::map<ino_t, long> watchedSyncs;
 
 extern "C" int fdatasync(int fd) {
   int done = static_cast<int>(syscall(SYS_fdatasync, fd));
   const int cause = errno;
   struct stat file;
-  if (countedFile != 0 && fstat(fd, &file) == 0 && file.st_ino == countedFile) fileSyncs++;
+  if ((countedFile != 0 || !watchedSyncs.empty()) && fstat(fd, &file) == 0) {
+    if (file.st_ino == countedFile) fileSyncs++;
+    auto watched = watchedSyncs.find(file.st_ino);
+    if (watched != watchedSyncs.end()) watched->second++;
+  }
   errno = cause;
   return done;
 }
@@ -120,6 +127,31 @@ int LookAtTheLine(const std::string& path, long record, uint64_t flagAt) {
   if (file != PLAT_NO_FILE) PlatFileClose(file);
   return (ByteFree(path, db_lock_record_offset(record)) ? 0 : 1) | (read && flag == LINE_HOLDS_NOTHING ? 0 : 4);
 }
+
+// The data syncs of the files named (paths), counted from its making to its end.
+class SyncWatch {
+ public:
+  explicit SyncWatch(const std::vector<std::string>& files) {
+    for (const std::string& path : files) {
+      struct stat file;
+      EXPECT_EQ(stat(path.c_str(), &file), 0) << path;
+      inodes.push_back(file.st_ino);
+      watchedSyncs[file.st_ino] = 0;
+    }
+  }
+  ~SyncWatch() { watchedSyncs.clear(); }
+  SyncWatch(const SyncWatch&) = delete;
+  SyncWatch& operator=(const SyncWatch&) = delete;
+  // Each file's syncs so far, in their order.
+  std::vector<long> Counts() const {
+    std::vector<long> counts;
+    for (ino_t inode : inodes) counts.push_back(watchedSyncs[inode]);
+    return counts;
+  }
+
+ private:
+  std::vector<ino_t> inodes;
+};
 
 class StockInFlightTest : public SalesScreenTest {
  protected:
@@ -450,6 +482,58 @@ TEST_F(StockInFlightTest, ALinesChangeKeepsOneEntryFromItsGiveBackToItsTake) {
   EXPECT_EQ(entries(), "");
   EXPECT_EQ(Stored(), "10.0000 N");
   EXPECT_EQ(seen, "");
+}
+
+// Two lines taking their stock one after the other within a document's
+// work, as lines typed into their form do: the lines' entry byte is set by
+// the first change and synced once, each change syncs its journal's entry
+// and frees it unsynced (its line, written as the change leaves it, proves
+// it), and the work's end syncs the journal once, before anything writes
+// its lines again, and clears the byte. A line alone pays both syncs.
+TEST_F(StockInFlightTest, ADocumentsWorkSetsItsLinesEntryByteOnceAndSyncsItsLinesFreesAtItsEnd) {
+  ASSERT_TRUE(OpenLines());
+  AppendRecord(Z5SPRE.table, {{"KOT", "T1"}, {"NA1", "Towar"}, {"ILO", "1"}, {"ZRP", "1"}, {"STA", "N"}});
+  { StockJournal made((dir + "firma/Z5TOWA26.DBF").c_str()); }
+  // The lines' side file with their entry bytes, and the journal.
+  const std::vector<std::string> files = {dir + "firma/Z5SPRE26.MRK", dir + "firma/Z5TOWA26.STK"};
+  // Both lines' changes, given `holds`.
+  auto both = [](char holds) {
+    EXPECT_EQ(Change(holds), 1);
+    ASSERT_EQ(d4go(Z5SPRE.table, LINE + 1), 0);
+    const StockHolder holder{Z5SPRE.table, "STA", holds};
+    int written = 0;
+    EXPECT_EQ(aktualizuj_ilosc("T1", "Towar", holds == 'T' ? 1 : -1, 0, &written, &holder), 0);
+    EXPECT_EQ(written, 1);
+  };
+  std::vector<long> changed, ended;
+  bool standing = false;
+  {
+    const SyncWatch watch(files);
+    {
+      const LinesWork work(Z5SPRE.table);
+      both('T');
+      changed = watch.Counts();
+      standing = db_entry_standing_of(Z5SPRE.table);
+    }
+    ended = watch.Counts();
+  }
+  EXPECT_EQ(changed, (std::vector<long>{2, 2}));
+  EXPECT_EQ(ended, (std::vector<long>{2, 3}));
+  EXPECT_TRUE(standing) << "the byte kept to the work's end";
+  EXPECT_FALSE(db_entry_standing_of(Z5SPRE.table));
+  d4close_all(&env->engine);
+  EXPECT_EQ(Stored(), "6.0000 T");
+  ExpectJournalEmpty();
+  // Lines alone: each sets and clears the byte, and syncs its entry and its free.
+  ASSERT_TRUE(OpenLines());
+  {
+    const SyncWatch watch(files);
+    both('N');
+    EXPECT_EQ(watch.Counts(), (std::vector<long>{3, 4}));
+  }
+  d4close_all(&env->engine);
+  EXPECT_EQ(Stored(), "10.0000 N");
+  ExpectJournalEmpty();
 }
 
 // A take of 3 (stock 10) stopped right after it marked its line as in the
@@ -1092,9 +1176,12 @@ class StockStepTest : public StockInFlightTest {
     d4close_all(&env->engine);
   }
 
-  static void TakeInOneStep() {
-    const std::vector<StockMove> moves = {{"T1", 3, 1, 'T'}, {"T2", 2, 2, 'T'}, {"T1", 1, 3, 'T'}};
-    if (HoldGoods({"T1", "T2", "T1"}) != 0) return;
+  static inline const std::vector<StockMove> ALL_THREE = {{"T1", 3, 1, 'T'}, {"T2", 2, 2, 'T'}, {"T1", 1, 3, 'T'}};
+
+  static void TakeInOneStep(const std::vector<StockMove>& moves = ALL_THREE) {
+    std::vector<std::string> codes;
+    for (const StockMove& move : moves) codes.push_back(move.code);
+    if (HoldGoods(codes) != 0) return;
     {
       const StockStep step(Z5SPRE.table, "STA", moves);
       for (const StockMove& move : moves) {
@@ -1137,8 +1224,105 @@ class StockStepTest : public StockInFlightTest {
     outcomes.insert(held);
   }
 
+  // T1's and T2's stock and the three lines' STA as stored, read by nobody's rules.
+  std::string StoredStep() {
+    d4close_all(&env->engine);
+    EXPECT_EQ(OpenZ5TOWA(0), 0);
+    EXPECT_TRUE(OpenLines());
+    std::string out;
+    for (long record = 1; record <= 2; record++)
+      if (d4go(Z5TOWA.table, record) == 0)
+        out += std::to_string(static_cast<int>(f4double(d4field(Z5TOWA.table, "ILO")))) + " ";
+    for (long line = 1; line <= 3; line++)
+      if (d4go(Z5SPRE.table, line) == 0) out += FieldText(Z5SPRE.table, "STA");
+    d4close_all(&env->engine);
+    return out;
+  }
+
   std::set<std::string> outcomes;
 };
+
+// The syncs of a step's lines do not grow with them: its lines marked as
+// in their change with one sync before its first goods write, written as
+// their changes leave them with one more at its end, then their entries
+// freed with one sync of the journal; the lines' entry byte set once. A
+// line of goods an earlier line moved (T1's second) writes its own entry
+// and mark, each synced.
+TEST_F(StockStepTest, AStepSyncsItsLinesOnceForTheirMarksAndOnceAtItsEnd) {
+  struct Case {
+    const char* name;
+    std::vector<StockMove> moves;
+    std::vector<long> syncs;   // of the lines, their side file of marks and the journal
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"OneLine", {{"T1", 3, 1, 'T'}}, {2, 2, 2}, "7 10 TNN"},
+      {"TwoLines", {{"T1", 3, 1, 'T'}, {"T2", 2, 2, 'T'}}, {2, 2, 2}, "7 8 TTN"},
+      {"AndOneOfGoodsMovedBefore", ALL_THREE, {3, 2, 3}, "6 8 TTT"},
+  };
+  { StockJournal made((dir + "firma/Z5TOWA26.DBF").c_str()); }
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenLines));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    const SyncWatch watch({dir + "firma/Z5SPRE26.DBF", dir + "firma/Z5SPRE26.MRK", dir + "firma/Z5TOWA26.STK"});
+    TakeInOneStep(c.moves);
+    EXPECT_EQ(watch.Counts(), c.syncs);
+    EXPECT_EQ(StoredStep(), c.stored);
+    ExpectJournalEmpty();
+  }
+}
+
+// Stopped right before its first goods write, a step's lines of goods it
+// has not moved yet stand marked as in their change (T1's second line,
+// whose entry waits for the first, marks itself in its turn), their
+// entries in the journal, while a workstation cut off elsewhere left the
+// lines' entry byte set: the settling of another line, which finds that
+// byte dead and reads the lines, leaves the live step's lines to it and
+// tells nothing. Let go on, the step ends whole.
+TEST_F(StockStepTest, AStepMarksItsLinesBeforeItsFirstGoodsWriteAndTheSettlingLeavesThemToIt) {
+  ASSERT_TRUE(KeepFirmAside(env, dir, OpenLines));
+  const long before = PositionedWrites();
+  TakeInOneStep();
+  const long writes = PositionedWrites() - before;
+  long beforeGoods = 0;
+  for (long k = 1; k <= writes && beforeGoods == 0; k++) {
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    ASSERT_TRUE(KilledAtWrite(env, k, OpenLines, [] { TakeInOneStep(); }));
+    if (StoredStep().rfind("10 10 ", 0) != 0) beforeGoods = k - 1;
+  }
+  ASSERT_GT(beforeGoods, 0);
+  ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+  ASSERT_TRUE(KilledAtWrite(env, beforeGoods, OpenLines, [] { TakeInOneStep(); }));
+  const std::string marked = std::string("10 10 ") + LINE_IN_CHANGE + LINE_IN_CHANGE + "N";
+  EXPECT_EQ(StoredStep(), marked);
+
+  ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+  ASSERT_TRUE(CutOffAfter(env, OpenLines, [] { db_entry_begin(Z5SPRE.table); }));
+  pid_t a = fork();
+  if (a == 0) {
+    d4close_all(&env->engine);
+    if (!OpenLines()) _exit(3);
+    KillAfterWrites(beforeGoods, SIGSTOP);
+    TakeInOneStep();
+    KillAfterWrites(0);
+    _exit(d4close_all(&env->engine) == 0 ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_TRUE(AwaitChildStop(a, &status, "A to mark its lines"));
+  ASSERT_TRUE(OpenLines());
+  seen.clear();
+  // The third line, which holds no entry yet: its own settling reads the lines all the same.
+  EXPECT_EQ(SettleStockOf(Z5SPRE.table, 3), 0);
+  d4close_all(&env->engine);
+  EXPECT_EQ(seen, "");
+  EXPECT_EQ(StoredStep(), marked);
+  kill(a, SIGCONT);
+  ASSERT_TRUE(AwaitChildEnd(a, &status, "A to end its step"));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(StoredStep(), "6 8 TTT");
+  ExpectJournalEmpty();
+}
 
 // The step pays one sync of the journal for the lines whose goods it has
 // not moved yet (T1's first line and T2's), one for T1's second line,
@@ -1235,6 +1419,47 @@ TEST_F(StockStepTest, AStepRefusedAtEachWriteIsSettledExactly) {
     }
   }
   EXPECT_TRUE(outcomes.count("NNN") && outcomes.count("TTT"));
+}
+
+// A step whose lines' sync is refused at its end, its lines written as
+// their changes leave them: its entries are not freed (a free on the disk
+// before its line would leave the line marked as in its change with no
+// entry behind it), but left to the settling, which finds each line proving
+// its change done: the stock exact, nothing told.
+TEST_F(StockStepTest, AStepWhoseLinesCannotBeSyncedAtItsEndLeavesItsEntriesToTheSettling) {
+  const std::vector<StockMove> moves = {{"T1", 3, 1, 'T'}, {"T2", 2, 2, 'T'}};
+  ASSERT_TRUE(OpenLines());
+  ASSERT_EQ(HoldGoods({"T1", "T2"}), 0);
+  int finished = 0;
+  long refusedSyncs = 0;
+  {
+    StockStep step(Z5SPRE.table, "STA", moves);
+    for (const StockMove& move : moves) {
+      ASSERT_EQ(d4go(Z5SPRE.table, move.record), 0);
+      const StockHolder holder{Z5SPRE.table, "STA", 'T', nullptr, nullptr, &step};
+      int written = 0;
+      ASSERT_EQ(aktualizuj_ilosc(move.code.c_str(), "Towar", move.quantity, 0, &written, &holder), 0);
+      ASSERT_EQ(written, 1);
+    }
+    PlatSyncWatch watch{"Z5SPRE26.DBF", EIO};
+    PlatWatchSyncs(&watch);
+    finished = step.Finish();
+    PlatWatchSyncs(nullptr);
+    refusedSyncs = watch.syncs;
+  }
+  ReleaseGoods();
+  env->engine.error_code = 0;
+  EXPECT_EQ(finished, -1);
+  EXPECT_EQ(refusedSyncs, 1);
+  d4close_all(&env->engine);
+  EXPECT_EQ(StockChangesBeside(dir + "firma/Z5TOWA26.DBF"), "T1 T2");
+  seen.clear();
+  ASSERT_TRUE(OpenLines());
+  EXPECT_EQ(SettleStockOf(Z5SPRE.table), 0);
+  d4close_all(&env->engine);
+  EXPECT_EQ(seen, "");
+  EXPECT_EQ(StoredStep(), "7 8 TTN");
+  ExpectJournalEmpty();
 }
 #endif  // ZELSAL_TEST_FAULTS
 

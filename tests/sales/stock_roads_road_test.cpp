@@ -140,7 +140,7 @@ const std::string DELETE_DOCUMENT = "mut{HOME}{HOME}";
 std::vector<const char*> LineDeletionWrites(const char* dbf, const char* mrk, const char* mdx, size_t keys,
                                             std::vector<const char*> before = {}) {
   std::vector<const char*> writes = std::move(before);
-  writes.insert(writes.end(), {"Z5TOWA25.STK", dbf, mrk, "Z5TOWA25.DBF", "Z5TOWA25.MRK", dbf, "Z5TOWA25.STK", mrk,
+  writes.insert(writes.end(), {"Z5TOWA25.STK", dbf, mrk, "Z5TOWA25.DBF", "Z5TOWA25.MRK", dbf, "Z5TOWA25.STK",
                                "Z5TOWA25.DBF", "Z5TOWA25.MRK", mrk});
   writes.insert(writes.end(), keys, mdx);
   writes.insert(writes.end(), {dbf, mrk, "Z5TOWA25.STK"});
@@ -179,7 +179,9 @@ const Road ROADS[] = {
      .marked = 3,
      .beforeMark = FV1_WHOLE,
      .writes = {"Z5TOWA25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK",
-                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
+                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MDX",
+                "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
+                "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5TOWA25.STK"}},
     // A new invoice's line KAWA250 x 3 saved in its form, then the invoice.
     {.name = "NewLine",
      .seed = Seed::GOODS,
@@ -195,13 +197,13 @@ const Road ROADS[] = {
      .rest = "",
      .then = DELETE_DOCUMENT,
      .writes = {"Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
-                "Z5TOWA25.STK", "Z5SPRE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.MRK", "Z5TOWA25.STK",
-                "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"},
+                "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5TOWA25.DBF",
+                "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"},
      .lessTold = LINE_HOLDS_LESS,
      .holdingLess = FV1_OF_3_NOTHING,
      .openedAt = {FV1_OF_3, FV1_OF_3, FV1_OF_3, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
                   FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
-                  FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_5, FV1_OF_5, FV1_OF_5, FV1_OF_5}},
+                  FV1_OF_5, FV1_OF_5, FV1_OF_5, FV1_OF_5}},
     // " Modyfikuj " > " Pozycje " of FV/1, its line deleted: its give-back's
     // entry stays until the line is written deleted (its index's writes
     // first), and a line left standing given back is told.
@@ -214,7 +216,7 @@ const Road ROADS[] = {
          LineDeletionWrites("Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5SPRE25.MDX", 12, {"Z5TOWA25.DBF", "Z5TOWA25.DBF"}),
      .lessTold = LINE_DELETION_UNFINISHED,
      .holdingLess = FV1_OF_3_NOTHING,
-     .openedAt = LineDeletionOpenedAt(28, 5, FV1_OF_3, FV1_OF_3_NOTHING, FV1_LINE_DELETED),
+     .openedAt = LineDeletionOpenedAt(27, 5, FV1_OF_3, FV1_OF_3_NOTHING, FV1_LINE_DELETED),
      .again = "ut"},
     // Ctrl+C of FV/1, its number and date offered: FV/2 takes its goods;
     // the stock report's pause, then FV/2's header saved.
@@ -270,7 +272,7 @@ const Road ROADS[] = {
      .next = INTO_RETAIL,
      .then = "mupt{HOME}{HOME}",
      .writes = {"Z5TOWA25.STK", "Z5PARE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK",
-                "Z5PARE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARA25.DBF", "Z5PARE25.MRK",
+                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARA25.DBF", "Z5PARE25.MRK",
                 "Z5TOWA25.STK", "Z5PARE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK"}},
     // " Import " in the receipts' register from C:\WYMIANA\, started: the
     // central warehouse's issue becomes a receipt taking its stock; its
@@ -293,13 +295,13 @@ const Road ROADS[] = {
      .next = INTO_RECEIPTS,
      .then = "ut{HOME}{HOME}",
      .writes = {"Z5TOWA25.STK", "Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF",
-                "Z5TOWA25.STK", "Z5MAPE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.MRK", "Z5TOWA25.STK",
-                "Z5MAPE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5TOWA25.STK"},
+                "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5MAPE25.DBF", "Z5TOWA25.DBF",
+                "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5TOWA25.STK"},
      .lessTold = "Sprawdź pozycję nr 1 pliku Z5MAPE25.DBF:",
      .holdingLess = PZ1_OF_3_NOTHING,
      .openedAt = {PZ1_OF_3, PZ1_OF_3, PZ1_OF_3, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
                   PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
-                  PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_5, PZ1_OF_5, PZ1_OF_5, PZ1_OF_5}},
+                  PZ1_OF_5, PZ1_OF_5, PZ1_OF_5, PZ1_OF_5}},
     // " Modyfikuj " > " Pozycje " of the receipt PA/1, its position changed
     // to 5 (the stock report's pause); its deletion next.
     {.name = "ChangedPosition",
@@ -309,13 +311,13 @@ const Road ROADS[] = {
      .next = INTO_RETAIL,
      .then = "mupt{HOME}{HOME}",
      .writes = {"Z5TOWA25.STK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF",
-                "Z5TOWA25.STK", "Z5PARE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.MRK", "Z5TOWA25.STK",
-                "Z5PARE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK"},
+                "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5PARE25.DBF", "Z5TOWA25.DBF",
+                "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK"},
      .lessTold = "Sprawdź pozycję nr 1 pliku Z5PARE25.DBF:",
      .holdingLess = PA1_OF_3_NOTHING,
      .openedAt = {PA1_OF_3, PA1_OF_3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
                   PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
-                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_5, PA1_OF_5, PA1_OF_5, PA1_OF_5}},
+                  PA1_OF_5, PA1_OF_5, PA1_OF_5, PA1_OF_5}},
     // " Modyfikuj " > " Pozycje " of the receipt PZ 1, its line deleted
     // (the stock report's pause); its deletion next.
     {.name = "DeletedWarehouseLine",
@@ -327,7 +329,7 @@ const Road ROADS[] = {
      .writes = LineDeletionWrites("Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5MAPE25.MDX", 10),
      .lessTold = LINE_DELETION_UNFINISHED,
      .holdingLess = PZ1_OF_3_NOTHING,
-     .openedAt = LineDeletionOpenedAt(24, 3, PZ1_OF_3, PZ1_OF_3_NOTHING, PZ1_LINE_DELETED),
+     .openedAt = LineDeletionOpenedAt(23, 3, PZ1_OF_3, PZ1_OF_3_NOTHING, PZ1_LINE_DELETED),
      .again = "{ALT+U}t{ENTER}"},
     // " Modyfikuj " > " Pozycje " of the receipt PA/1, its position deleted
     // (the stock report's pause); its deletion next.
@@ -340,7 +342,7 @@ const Road ROADS[] = {
      .writes = LineDeletionWrites("Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARE25.MDX", 10),
      .lessTold = LINE_DELETION_UNFINISHED,
      .holdingLess = PA1_OF_3_NOTHING,
-     .openedAt = LineDeletionOpenedAt(24, 3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_LINE_DELETED),
+     .openedAt = LineDeletionOpenedAt(23, 3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_LINE_DELETED),
      .again = "ut{ENTER}"},
 };
 
@@ -760,7 +762,7 @@ constexpr size_t FINAL_INVOICE = 0, DELETION = 1, CHANGED_LINE = 3, DELETED_LINE
                  CHANGED_POSITION = 12;
 constexpr const char* CHECK = "Sprawdź stan towaru KAWA250";
 // A line's change's goods write of its take (ROADS' writes of the three).
-constexpr size_t TAKE_GOODS_WRITE = 14;
+constexpr size_t TAKE_GOODS_WRITE = 12;
 #ifdef ZELSAL_TEST_FAULTS
 constexpr const char* NOT_WRITABLE = "Brak uprawnień do zapisu: Z5TOWA25.STK";
 #endif
@@ -1018,8 +1020,8 @@ INSTANTIATE_TEST_SUITE_P(RegisterOpenedBeforeTheRestore, ArchivedDeletionTest, :
 // way elsewhere when A took its own. A's next opening finds the line stored
 // as the change left it: the line keeps its flag, nothing is told, and the
 // stock is exactly what the standing lines leave. (A new document's line
-// is written again by the document's save, and proves nothing then: there
-// the free's own sync is what keeps it.)
+// is written again by the document's save, and proves nothing then: the
+// end of its lines' work syncs the free before the save.)
 struct LostFree {
   const char* name;
   size_t road;
