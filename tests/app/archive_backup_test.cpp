@@ -548,15 +548,19 @@ TEST_F(GoodsRestoreTest, GoodsOpenElsewhereKeepTheirJournal) {
 
 // The side file of a table's marks (its 4096 change bytes, then one entry
 // byte a slot): with an entry standing in slot 0, or with only a change
-// under way there.
+// under way there; or with slot 1's entry left by a take-back whose
+// put-back was refused (its byte says "left", its workstation running
+// still or gone alike).
 std::string MarksWithEntry() { return std::string(4096, '\0') + '\1'; }
 std::string MarksOfAChange() { return '\1' + std::string(4096, '\0'); }
+std::string MarksOfAnEntryLeft() { return std::string(4097, '\0') + '\2'; }
 
 // The firm archived with the work in flight of a workstation cut off: the
-// headers' marks with its entry, the goods' journal with its change of T1;
-// the accounts' marks with a change alone. Archived in this order:
-// Z5KONT.DBF, Z5SPRZ26.DBF, Z5SPRZ26.MRK, Z5TOWA26.DBF, Z5TOWA26.STK,
-// Z5NOTY26.DBF; then all changed on disk.
+// headers' marks with its entry, the lines' with an entry left by a
+// refused put-back, the goods' journal with its change of T1; the
+// accounts' marks with a change alone. Archived in this order:
+// Z5KONT.DBF, Z5SPRZ26.DBF, Z5SPRZ26.MRK, Z5SPRE26.DBF, Z5SPRE26.MRK,
+// Z5TOWA26.DBF, Z5TOWA26.STK, Z5NOTY26.DBF; then all changed on disk.
 class SideFilesRestoreTest : public ArchiveBackupTest {
  protected:
   void SetUp() override {
@@ -567,6 +571,8 @@ class SideFilesRestoreTest : public ArchiveBackupTest {
     WriteFile(firm + "Z5KONT.MRK", MarksOfAChange());
     WriteFile(firm + "Z5SPRZ26.DBF", "sprzedaz");
     WriteFile(firm + "Z5SPRZ26.MRK", MarksWithEntry());
+    WriteFile(firm + "Z5SPRE26.DBF", "pozycje");
+    WriteFile(firm + "Z5SPRE26.MRK", MarksOfAnEntryLeft());
     WriteFile(goods, "towary");
     ASSERT_TRUE(LeaveStockChange(goods, "T1"));
     WriteFile(firm + "Z5NOTY26.DBF", "noty");
@@ -581,13 +587,18 @@ class SideFilesRestoreTest : public ArchiveBackupTest {
     bytes[header + ARC_HEADER_SIZE + 2] ^= 0x40;
     return bytes;
   }
-  // Everything changed since the archive: the goods' journal holds a change of T2.
-  void LieChanged() {
+  // Everything changed since the archive: the goods' journal holds a
+  // change of T2; or, `bare`, the tables lie with no journal and no marks.
+  void LieChanged(bool bare = false) {
     fs::remove_all(firm + "Bak001");
     fs::remove(firm + "Z5TOWA26.STK");
-    for (const char* name :
-         {"Z5KONT.DBF", "Z5KONT.MRK", "Z5SPRZ26.DBF", "Z5SPRZ26.MRK", "Z5TOWA26.DBF", "Z5NOTY26.DBF"})
+    for (const char* name : {"Z5KONT.DBF", "Z5KONT.MRK", "Z5SPRZ26.DBF", "Z5SPRZ26.MRK", "Z5SPRE26.DBF",
+                             "Z5SPRE26.MRK", "Z5TOWA26.DBF", "Z5NOTY26.DBF"})
       WriteFile(firm + name, std::string("now ") + name);
+    if (bare) {
+      for (const char* marks : {"Z5KONT.MRK", "Z5SPRZ26.MRK", "Z5SPRE26.MRK"}) fs::remove(firm + marks);
+      return;
+    }
     ASSERT_TRUE(LeaveStockChange(goods, "T2"));
   }
   std::string goods, sound;
@@ -597,8 +608,8 @@ class SideFilesRestoreTest : public ArchiveBackupTest {
 // the archive right after it; marks of a change alone stay out.
 TEST_F(SideFilesRestoreTest, TheJournalAndTheMarksOfAnEntryFollowTheirTable) {
   size_t last = 0;
-  for (const char* name :
-       {"Z5KONT.DBF", "Z5SPRZ26.DBF", "Z5SPRZ26.MRK", "Z5TOWA26.DBF", "Z5TOWA26.STK", "Z5NOTY26.DBF"}) {
+  for (const char* name : {"Z5KONT.DBF", "Z5SPRZ26.DBF", "Z5SPRZ26.MRK", "Z5SPRE26.DBF", "Z5SPRE26.MRK",
+                           "Z5TOWA26.DBF", "Z5TOWA26.STK", "Z5NOTY26.DBF"}) {
     const size_t at = sound.find(name);
     EXPECT_NE(at, std::string::npos) << name;
     EXPECT_GT(at, last) << name;
@@ -610,31 +621,36 @@ TEST_F(SideFilesRestoreTest, TheJournalAndTheMarksOfAnEntryFollowTheirTable) {
 // The side files come back only beside their table as the archive gave
 // it, the ones on disk going aside with it; a run that stops part-way puts
 // them back with their tables, but for a restored table another
-// workstation opened meanwhile, which keeps those of the archive. Marks the
-// archive does not hold stay as they lie.
+// workstation opened meanwhile, which keeps those of the archive, and
+// leaves none of the archive's where none lay. Marks the archive does not
+// hold stay as they lie.
 TEST_F(SideFilesRestoreTest, TheyComeBackOnlyWithTheirTable) {
   struct Case {
     const char* what;
+    bool bare;              // no journal and no marks on disk before the restore
     const char* damaged;    // the entry damaged, or NULL
     int answer;             // to the question about it
     bool goodsHeld;         // the restored goods opened elsewhere at the question
     const char* headers;    // Z5SPRZ26.DBF left
-    bool headersMarksRestored;
+    bool marksRestored;     // the headers' and the lines' marks
     const char* goodsLeft;  // Z5TOWA26.DBF left
     const char* journal;    // the changes beside the goods
     const char* journalAside;
   } cases[] = {
-      {"restored", nullptr, 0, false, "sprzedaz", true, "towary", "T1", "T2"},
-      {"the goods' entry damaged, gone on", "Z5TOWA26.DBF", 'T', false, "sprzedaz", true, "now Z5TOWA26.DBF", "T2",
+      {"restored", false, nullptr, 0, false, "sprzedaz", true, "towary", "T1", "T2"},
+      {"the goods' entry damaged, gone on", false, "Z5TOWA26.DBF", 'T', false, "sprzedaz", true, "now Z5TOWA26.DBF",
+       "T2", "no journal"},
+      {"stopped", false, "Z5NOTY26.DBF", SCREEN_KEY_ESC, false, "now Z5SPRZ26.DBF", false, "now Z5TOWA26.DBF", "T2",
        "no journal"},
-      {"stopped", "Z5NOTY26.DBF", SCREEN_KEY_ESC, false, "now Z5SPRZ26.DBF", false, "now Z5TOWA26.DBF", "T2",
-       "no journal"},
-      {"stopped, the restored goods open elsewhere", "Z5NOTY26.DBF", SCREEN_KEY_ESC, true, "now Z5SPRZ26.DBF", false,
-       "towary", "T1", "T2"},
+      {"stopped, the restored goods open elsewhere", false, "Z5NOTY26.DBF", SCREEN_KEY_ESC, true, "now Z5SPRZ26.DBF",
+       false, "towary", "T1", "T2"},
+      {"restored where no side file lay", true, nullptr, 0, false, "sprzedaz", true, "towary", "T1", "no journal"},
+      {"stopped where no side file lay", true, "Z5NOTY26.DBF", SCREEN_KEY_ESC, false, "now Z5SPRZ26.DBF", false,
+       "now Z5TOWA26.DBF", "no journal", "no journal"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    LieChanged();
+    LieChanged(c.bare);
     WriteFile(Path("floppy/KOPIA/ARC526.A01"), c.damaged ? DamagedAt(c.damaged) : sound);
     screen.answers = {c.answer};
     std::unique_ptr<TableHeld> held;
@@ -645,15 +661,29 @@ TEST_F(SideFilesRestoreTest, TheyComeBackOnlyWithTheirTable) {
     EXPECT_EQ(RestoreArchive(table, firmArchive, backup), c.answer == SCREEN_KEY_ESC ? 0 : 1);
     held.reset();
     EXPECT_EQ(ReadFile(firm + "Z5SPRZ26.DBF"), c.headers);
-    EXPECT_EQ(ReadFile(firm + "Z5SPRZ26.MRK"), c.headersMarksRestored ? MarksWithEntry() : "now Z5SPRZ26.MRK");
-    if (c.headersMarksRestored)
-      EXPECT_EQ(ReadFile(firm + "Bak001/Z5SPRZ26.MRK"), "now Z5SPRZ26.MRK");
-    else
-      EXPECT_FALSE(Exists(firm + "Bak001/Z5SPRZ26.MRK"));
+    const std::pair<std::string, std::string> marksArchived[] = {{"Z5SPRZ26.MRK", MarksWithEntry()},
+                                                                 {"Z5SPRE26.MRK", MarksOfAnEntryLeft()}};
+    for (const auto& [marks, archived] : marksArchived) {
+      SCOPED_TRACE(marks);
+      const std::string now = "now " + marks;
+      if (c.marksRestored)
+        EXPECT_EQ(ReadFile(firm + marks), archived);
+      else if (c.bare)
+        EXPECT_FALSE(Exists(firm + marks));
+      else
+        EXPECT_EQ(ReadFile(firm + marks), now);
+      if (c.marksRestored && !c.bare)
+        EXPECT_EQ(ReadFile(firm + "Bak001/" + marks), now);
+      else
+        EXPECT_FALSE(Exists(firm + "Bak001/" + marks));
+    }
     EXPECT_EQ(ReadFile(goods), c.goodsLeft);
     EXPECT_EQ(StockChangesBeside(goods), c.journal);
     EXPECT_EQ(StockChangesBeside(firm + "Bak001/Z5TOWA26.DBF"), c.journalAside);
-    EXPECT_EQ(ReadFile(firm + "Z5KONT.MRK"), "now Z5KONT.MRK");
+    if (c.bare)
+      EXPECT_FALSE(Exists(firm + "Z5KONT.MRK"));
+    else
+      EXPECT_EQ(ReadFile(firm + "Z5KONT.MRK"), "now Z5KONT.MRK");
     EXPECT_FALSE(Exists(firm + "Bak001/Z5KONT.MRK"));
     EXPECT_FALSE(Exists(firm + "tempxxxx.$$$"));
   }

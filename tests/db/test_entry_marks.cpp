@@ -159,7 +159,8 @@ TEST_F(EntryMarkTest, AnEntryLeftWhereTheWordWasRefusedKeepsItsByteSet) {
 
 // What the archive reads of the side file without taking a slot: whether
 // an entry stands there, a live owner's or a gone one's, until its finder
-// has dealt with it; a change under way is no entry.
+// has dealt with it, and one its take-back left; a change under way is no
+// entry.
 TEST_F(EntryMarkTest, AnEntryStandsFromItsBeginUntilItsFinderDealtWithIt) {
   const std::string marks = Path("ENTRY.MRK");
   EXPECT_FALSE(db_entry_standing(marks.c_str())) << "no side file yet";
@@ -189,6 +190,15 @@ TEST_F(EntryMarkTest, AnEntryStandsFromItsBeginUntilItsFinderDealtWithIt) {
   db_entry_release(finder, dead, 1, 1);
   standing(false, "dealt with");
   ASSERT_EQ(d4close(finder), 0);
+  DbTable* leaver = d4open(engine, "ENTRY");
+  ASSERT_NE(leaver, nullptr);
+  ASSERT_EQ(db_entry_begin(leaver), 1);
+  db_entry_leave(leaver);
+  db_entry_end(leaver);
+  EXPECT_EQ(EntryBytes(), std::string("\0\2", 2));
+  standing(true, "left by its take-back, its owner running");
+  ASSERT_EQ(d4close(leaver), 0);
+  standing(true, "left by its take-back, its owner gone");
   ASSERT_EQ(d4close(reader), 0);
 }
 

@@ -730,14 +730,17 @@ TEST_F(StockInFlightTest, ADamagedEntryOfACutGiveBackIsToldAndNeverGivenTwice) {
 // cut short of them (within its own header's slot, or at the boundary of
 // the slot a change was left in) has lost entries, which is told once and
 // gives it a new generation, so that every document whose work began
-// before is told at its end. A cut within the last slot leaves that
-// entry's damage to the settling; a header without the extent (written
-// before it was kept) reaches as far as its file, and is given one by the
-// next entry written past it.
+// before is told at its end. A header whose generation or extent its
+// check does not vouch for does not read whole, and has lost entries
+// too, whatever figure the extent then gives. A cut within the last slot
+// leaves that entry's damage to the settling; a header without the extent
+// (written before it was kept) reaches as far as its file, and is given
+// one by the next entry written past it.
 TEST_F(StockInFlightTest, AJournalCutShortOfTheSlotsItsHeaderSaysIsToldAndGivenANewGeneration) {
   constexpr size_t SLOT = 8192;
-  // The extent's digits and their check, past the header's own check.
-  constexpr size_t EXTENT = 32, EXTENT_FIELD = 13;
+  // The generation's 16 digits after the magic, then the header's own
+  // check; the extent's digits and their check past it.
+  constexpr size_t GENERATION = 8, EXTENT = 32, EXTENT_FIELD = 13;
   // The header's lock: the first of the journal's locks, past any entry.
   constexpr uint64_t HEADER_LOCK = 0x40000000ull;
   const std::string goods = dir + "firma/Z5TOWA26.DBF";
@@ -756,6 +759,17 @@ TEST_F(StockInFlightTest, AJournalCutShortOfTheSlotsItsHeaderSaysIsToldAndGivenA
       {"CutAtTheEntrysSlot", 1, [](std::string& b) { b.resize(SLOT); }, true, ""},
       {"SecondEntryCutAtItsSlot", 2, [](std::string& b) { b.resize(2 * SLOT); }, true, "T1"},
       {"ExtentChanged", 1, [](std::string& b) { b[EXTENT + 4] = '7'; }, true, "T1"},
+      // A figure its check does not vouch for is no extent, even one the
+      // file reaches: the header does not read whole.
+      {"ExtentLowered", 2, [](std::string& b) { b[EXTENT + 4] = '2'; }, true, "T1 T1"},
+      {"SecondEntryCutAtItsSlotTheExtentLoweredToMatch", 2,
+       [](std::string& b) {
+         b.resize(2 * SLOT);
+         b[EXTENT + 4] = '2';
+       },
+       true, "T1"},
+      // One byte of the generation changed, past the header's own check.
+      {"GenerationChanged", 1, [](std::string& b) { b[GENERATION] = b[GENERATION] == '0' ? '1' : '0'; }, true, "T1"},
       {"CutInsideTheEntry", 1, [](std::string& b) { b.resize(SLOT + 200); }, false, "T1"},
       {"OldLayout", 1, oldLayout, false, "T1"},
       {"OldLayoutCutAtTheEntrysSlot", 1, [=](std::string& b) { oldLayout(b); b.resize(SLOT); }, false, ""},
@@ -807,6 +821,48 @@ TEST_F(StockInFlightTest, AJournalCutShortOfTheSlotsItsHeaderSaysIsToldAndGivenA
   }
 }
 
+// A journal holding nothing of the lines but an entry damaged past naming
+// any line: a register's opening, which opens the goods only for what is
+// worth it, tells the damage (its goods named), frees the slot and gives
+// the journal a new generation; the goods and the line stay as they are.
+TEST_F(StockInFlightTest, DamageThatNamesNoLineIsToldByTheRegistersOpening) {
+  constexpr size_t SLOT = 8192;
+  // The line's record number in the entry's header.
+  constexpr size_t RECORD = 145, RECORD_WIDTH = 10;
+  const std::string goods = dir + "firma/Z5TOWA26.DBF";
+  const std::string path = dir + "firma/Z5TOWA26.STK";
+  const char* const TOLD[] = {"Sprawdź stan towaru T1:", "wpis dziennika zmian stanu Z5TOWA26.STK jest uszkodzony.",
+                              "Zmiany stanowiska, którego praca została przerwana, nie można rozliczyć."};
+  struct Case {
+    const char* name;
+    std::function<void(std::string&)> damage;
+  };
+  const Case cases[] = {
+      {"CutInsideTheLinesFileName", [](std::string& b) { b.resize(SLOT + 100); }},
+      {"RecordNumberBlanked", [](std::string& b) { b.replace(SLOT + RECORD, RECORD_WIDTH, RECORD_WIDTH, ' '); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(path.c_str());
+    ASSERT_TRUE(LeaveStockChange(goods, "T1"));
+    const std::string before = StockJournalGeneration(goods.c_str());
+    std::string bytes = ReadFile(path);
+    c.damage(bytes);
+    WriteFile(path, bytes);
+    seen.clear();
+    ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
+    ASSERT_TRUE(OpenLines());
+    EXPECT_EQ(SettleStockLeftWith(Z5SPRE.table), 0);
+    d4close_all(&env->engine);
+    for (const char* text : TOLD) EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
+    EXPECT_EQ(StockChangesBeside(goods), "");
+    const std::string after = StockJournalGeneration(goods.c_str());
+    EXPECT_EQ(after.size(), 16u);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(Stored(), "10.0000 N");
+    HeadlessSetScript("");
+  }
+}
 
 // Changes left on many lines by workstations cut off one after another,
 // each change of the same goods settling the one before it as every writer
