@@ -5,7 +5,6 @@
 #include <cstring>
 #include <iterator>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/stock_journal.h"
@@ -182,65 +181,65 @@ bool MarksItsLines() {
   return ReadMark(H("INF"), text) > LINES_MARKED_AT && text[LINES_MARKED_AT] == LINES_MARKED;
 }
 
-// The current header's lines in doubt left holding nothing, each under its
-// lock, and the operator told which, naming their goods: the goods' stock
-// journal no longer holds what the work may have left in flight (it was
-// made again, emptied, damaged or put back from another copy since the
-// work began, its generation another), so no entry it lost can prove what
-// the work did to a line. A line the work marked as in its change that no
-// entry settled since is in doubt; one it never marked, or wrote once its
-// goods moved, stands as stored, its flag exact. A mark of work that did
-// not mark its lines (`linesMarked` false: written before lines were
-// marked) cannot tell a line whose goods moved from one never touched:
-// every line that says it holds stock is in doubt then, and the goods of
-// all its lines are named. False when a line could not be read or written:
+// The current header's lines left marked as in their change proved, each
+// as every road that reads a line's flag to move stock by it proves it
+// (LineFlagToMoveBy): the entry the goods' journal keeps of it settles it,
+// and one whose entry is gone (the journal made again, emptied or damaged
+// since) is left holding nothing, told naming its goods and the line. A
+// line never marked, or written once its goods moved, stands as stored,
+// its flag exact. False when a line could not be read, held or written:
 // the work is not to end then (its lines would be given back by their
 // flags), and a later opening tries again.
-bool LeaveLinesInDoubtHoldingNothing(const std::string& journal, bool linesMarked) {
+bool ProveLinesLeftMarked() {
+  DbTable* lines = Z5SPRE.table;
+  const long rec = f4long(H("REC"));
+  std::vector<long> marked;
+  int found = SeekSalesLinesByRek(rec);
+  for (; found == 0 && !d4eof(lines) && f4long(d4field(lines, "REK")) == rec; found = d4skip(lines, 1))
+    if (f4char(d4field(lines, "STA")) == LINE_IN_CHANGE) marked.push_back(d4recno(lines));
+  if (found < 0) return false;
+  for (long record : marked)
+    if (d4go(lines, record) != 0 || LineFlagToMoveBy(lines, "STA") == 0) return false;
+  return true;
+}
+
+// The current header's lines that say they hold stock (or are marked as in
+// their change) left holding none, and the operator told to check the goods
+// of all its lines: work whose mark was written before lines were marked,
+// in a goods' journal of another generation than the one it began with (made
+// again, emptied or damaged since), cannot tell a line whose goods moved
+// from one never touched, and nothing is given back that may be in stock
+// already. False when a line could not be read or written: the work is not
+// to end then, and a later opening tries again.
+bool LeaveLinesHoldingNothing(const std::string& journal) {
   DbTable* lines = Z5SPRE.table;
   DbField* flag = d4field(lines, "STA");
-  const auto inDoubt = [flag, linesMarked] {
+  const auto inDoubt = [flag] {
     const char held = f4char(flag);
-    return held == LINE_IN_CHANGE || (!linesMarked && held == LINE_HOLDS);
+    return held == LINE_IN_CHANGE || held == LINE_HOLDS;
   };
   const long rec = f4long(H("REC"));
-  std::vector<std::pair<long, std::string>> doubted;   // each line in doubt, and its goods
+  std::vector<long> doubted;
   std::string codes;
-  const auto name = [&codes](const std::string& code) {
-    if (!code.empty() && (", " + codes + ",").find(", " + code + ",") == std::string::npos)
-      codes += (codes.empty() ? "" : ", ") + code;
-  };
   int found = SeekSalesLinesByRek(rec);
   for (; found == 0 && !d4eof(lines) && f4long(d4field(lines, "REK")) == rec; found = d4skip(lines, 1)) {
+    if (inDoubt()) doubted.push_back(d4recno(lines));
     std::string code = FldQStr(d4field(lines, "KOT"), QS_RTRIM);
-    if (inDoubt()) doubted.emplace_back(d4recno(lines), code);
-    if (!linesMarked) name(code);
+    if (!code.empty() && (", " + codes + ",").find(", " + code + ",") == std::string::npos)
+      codes += (codes.empty() ? "" : ", ") + code;
   }
   if (found < 0) return false;
-  std::string numbers;
-  int left = 0;
-  for (const auto& [record, code] : doubted) {
+  for (long record : doubted)
     // Read again under its lock: only what is still in doubt is left so.
-    bool doubt = false;
     if (change_locked(lines, record, [&] {
-          doubt = inDoubt();
-          if (doubt) f4assign_char(flag, LINE_HOLDS_NOTHING);
+          if (inDoubt()) f4assign_char(flag, LINE_HOLDS_NOTHING);
         }) != 0)
       return false;
-    if (!doubt || !linesMarked) continue;
-    name(code);
-    numbers += (left++ == 0 ? "" : ", ") + std::to_string(record);
-  }
-  if (linesMarked ? left == 0 : codes.empty()) return true;
-  const std::string which =
-      !linesMarked ? Utf8ToMazText("Jego pozycje nie pobierają już towaru.")
-      : left == 1  ? Utf8ToMazText("Pozycja nr ") + numbers + Utf8ToMazText(" pliku ") + StockOwnerName(lines) +
-                        Utf8ToMazText(" nie pobiera już towaru.")
-                   : Utf8ToMazText("Pozycje nr ") + numbers + Utf8ToMazText(" pliku ") + StockOwnerName(lines) +
-                        Utf8ToMazText(" nie pobierają już towaru.");
+  if (codes.empty()) return true;
   std::string text = Utf8ToMazText("Sprawdź stan towaru ") + codes + ":\n" + Utf8ToMazText("dziennik zmian stanu ") +
                      journal + Utf8ToMazText(" został utracony lub uszkodzony") + "\n" +
-                     Utf8ToMazText("od rozpoczęcia pracy nad dokumentem ") + HeaderNumber() + ".\n" + which;
+                     Utf8ToMazText("od rozpoczęcia pracy nad dokumentem ") + HeaderNumber() + ".\n" +
+                     Utf8ToMazText("Jego pozycje nie pobierają już towaru.");
   ShowAfterLocks([text] { db_report_mended(text.c_str()); });
   return true;
 }
@@ -253,15 +252,18 @@ void EndMarkedWork(HeaderWork work, bool* takenBack) {
     // journal that cannot be settled leaves the work for a later opening.
     // Each entry it holds decides the line it names (a damaged one leaves
     // it holding nothing, told), and a line left marked whose entry is gone
-    // is found behind its dead entry byte: what a journal of another
-    // generation leaves in doubt past that is this document's to decide.
+    // is found behind its dead entry byte, or else here: the document's
+    // lines are proved as any road proves them, whatever the journal's
+    // generation. Only work that did not mark its lines is judged by it.
     if (SettleStockOf(Z5SPRE.table) != 0) return;
-    std::string kept = HeaderMarkDetail().substr(0, GENERATION_LENGTH);
-    kept.erase(kept.find_last_not_of(' ') + 1);
-    std::string journal;
-    if (!kept.empty() && kept != GoodsJournalGeneration(&journal) &&
-        !LeaveLinesInDoubtHoldingNothing(journal, MarksItsLines()))
-      return;
+    if (MarksItsLines()) {
+      if (!ProveLinesLeftMarked()) return;
+    } else {
+      std::string kept = HeaderMarkDetail().substr(0, GENERATION_LENGTH);
+      kept.erase(kept.find_last_not_of(' ') + 1);
+      std::string journal;
+      if (!kept.empty() && kept != GoodsJournalGeneration(&journal) && !LeaveLinesHoldingNothing(journal)) return;
+    }
   }
   switch (work) {
     case HeaderWork::ENTRY: anuluj_nowy_dokument(); break;
