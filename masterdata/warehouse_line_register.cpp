@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "app/prompts.h"
 #include "app/document_seeks.h"
 #include "app/vat_services.h"
+#include "db/db_errors.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/db_scan.h"
@@ -317,18 +319,37 @@ int32_t DeleteLine(int32_t) {
     if (go_and_lock(lines, record) != 0) return 0;
     // Its STP settled first: a change of its stock left by a workstation cut off.
     bool refused = SettleStockOf(lines, record) != 0;
+    // The give-back's entry stays until the line is written deleted: cut
+    // off between the two, the line left standing given back is told.
+    std::optional<LineStockChange> deleting;
+    std::string storedBefore;
     if (!refused && f4char(L("STP")) == 'T') {
       int reached = 0;
       const std::string code = FldQStr(L("KOT"), 0);
-      int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(L("NA1"), 0), f4double(L("ILO")), 0, &reached);
+      const std::string stored = db_record_image(lines);
+      deleting.emplace(LineStockChange::Then::DELETION);
+      int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(L("NA1"), 0), f4double(L("ILO")), 0, &reached, nullptr,
+                                       &*deleting);
       refused = !GaveBack(code.c_str(), r, reached);
+      if (reached == 1) storedBefore = stored;
       ShowAfterLocks([] { zamknij_okno_raportu(1); });
     }
-    if (!refused) {
-      d4go(lines, record);
+    bool deleted = false;
+    if (!refused && d4go(lines, record) == 0) {
       d4delete(lines);
-      d4write(lines, record);
-      d4flush(lines);
+      deleted = d4write(lines, record) == 0 && d4flush(lines) == 0;
+    }
+    if (!refused && !deleted && !storedBefore.empty()) {
+      // Its deletion refused: the line as it was stored, with its stock
+      // taken again under the give-back's entry (the engine told why).
+      DbTakeBack scope(lines->engine);
+      d4changed(lines, 0);
+      if (d4go(lines, record) == 0) {
+        int reached = 0;
+        stan_pozycji_magazynowej(FldQStr(L("KOT"), 0), FldQStr(L("NA1"), 0), f4double(L("ILO")), 1, &reached,
+                                 &storedBefore, &*deleting);
+      }
+      ShowAfterLocks([] { zamknij_okno_raportu(1); });
     }
     d4unlock(lines);
   }
