@@ -313,6 +313,7 @@ int32_t DeleteLine(int32_t) {
   }
   d4go(lines, record);
   if (Pytanie(Sys("Czy usunąć pozycję ?")) == KEY_ESC) return 0;
+  bool deleted = false;
   {
     // What its stock tells waits for the line's lock to go.
     BoxesHeld boxes;
@@ -334,7 +335,6 @@ int32_t DeleteLine(int32_t) {
       if (reached == 1) storedBefore = stored;
       ShowAfterLocks([] { zamknij_okno_raportu(1); });
     }
-    bool deleted = false;
     if (!refused && d4go(lines, record) == 0) {
       d4delete(lines);
       deleted = d4write(lines, record) == 0 && d4flush(lines) == 0;
@@ -353,7 +353,9 @@ int32_t DeleteLine(int32_t) {
     }
     d4unlock(lines);
   }
-  Redisplay();
+  // A line left standing is shown from itself: a refused write may leave
+  // its key out of the index this session holds until it is rebuilt.
+  browse_call(0, deleted ? 0 : record);
   return 0;
 }
 

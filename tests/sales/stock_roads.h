@@ -6,8 +6,9 @@
 // step moved or by another, before A opens the register again. Whatever
 // the cut, the stock then equals the 10 less what the standing sales lines
 // and receipts' positions hold by their STA (ILO, or a correction's ILK),
-// and more what the standing warehouse receipts' lines hold by their STP:
-// nothing another workstation did between is read as A's.
+// and more what the warehouse receipts' standing lines hold by their STP
+// (those of a receipt gone too): nothing another workstation did between
+// is read as A's.
 #pragma once
 #include <signal.h>
 #include <sys/wait.h>
@@ -175,7 +176,8 @@ class StockRoadTest : public WatchedSalesRoadTest {
 
   // The firm as it stands (stock_roads::Standing), its lines' flags read
   // as any reader of them reads them: a change left in flight settled
-  // first. Lines of deleted headers stand no more.
+  // first. Lines of deleted headers stand no more, but for a warehouse
+  // receipt's, which stay until deleted in the receipts' line register.
   // With `settle` false the flags are read as stored.
   stock_roads::Standing Stands(bool settle = true) {
     stock_roads::Standing out;
@@ -232,13 +234,16 @@ class StockRoadTest : public WatchedSalesRoadTest {
         if (d4go(receipts, h) != 0) break;
       }
     }
-    // A warehouse receipt's lines holding their stock put it in.
+    // A warehouse receipt's lines holding their stock put it in, and so do
+    // lines whose receipt is gone (shown together, where there are any).
     if (warehouse && OpenZ5MAPR(OPEN_DBF_MUST_EXIST) == 0) {
       DbTable* receipts = Z5MAPR.table;
       DbTable* received = Z5MAPE.table;
+      std::vector<long> standing;
       for (long h = 1; h <= d4reccount(receipts); h++) {
         if (d4go(receipts, h) != 0 || d4deleted(receipts)) continue;
         const long rec = f4long(d4field(receipts, "REC"));
+        standing.push_back(rec);
         std::string shown = "PZ " + Trim(FieldText(receipts, "NUM")) + ":";
         for (long l = 1; l <= d4reccount(received); l++) {
           if (d4go(received, l) != 0 || d4deleted(received) || f4long(d4field(received, "REK")) != rec) continue;
@@ -248,6 +253,15 @@ class StockRoadTest : public WatchedSalesRoadTest {
         out.aDocuments += "[" + shown + "]";
         if (d4go(receipts, h) != 0) break;
       }
+      std::string orphans;
+      for (long l = 1; l <= d4reccount(received); l++) {
+        if (d4go(received, l) != 0 || d4deleted(received) ||
+            std::count(standing.begin(), standing.end(), f4long(d4field(received, "REK"))) > 0)
+          continue;
+        out.heldByA -= f4char(d4field(received, "STP")) == 'T' ? f4double(d4field(received, "ILO")) : 0;
+        orphans += " " + Trim(FieldText(received, "ILO")) + " " + FieldText(received, "STP");
+      }
+      if (!orphans.empty()) out.aDocuments += "[no PZ:" + orphans + "]";
     }
     d4close_all(&env->engine);
     return out;

@@ -65,7 +65,8 @@ enum class Seed {
   RETAIL,      // KAWA250 at 10, taken by receipts' positions as entered; no fiscal printer
   WAREHOUSE_EXCHANGE,  // WAREHOUSE, its receipts' imports taking stock; an issue of KAWA250 x 3 exported to it
   WAREHOUSE_RECEIPT,   // WAREHOUSE, its receipt PZ 1 of KAWA250 x 3 holding its stock: 13
-  RECEIPT              // RETAIL, its receipt PA/1 of KAWA250 x 3 holding its stock: 7
+  RECEIPT,             // RETAIL, its receipt PA/1 of KAWA250 x 3 holding its stock: 7
+  ORPHAN_LINE          // WAREHOUSE_RECEIPT, PZ 1's header then deleted: its line stands without it
 };
 
 // A's documents standing at the end, each as its number with its lines'
@@ -128,6 +129,9 @@ constexpr const char* PA1_OF_3 = "[PA/1: 3.0000 T]";
 constexpr const char* PA1_OF_3_NOTHING = "[PA/1: 3.0000 N]";
 constexpr const char* PA1_OF_5 = "[PA/1: 5.0000 T]";
 constexpr const char* PA1_LINE_DELETED = "[PA/1:]";
+// And of PZ 1's line whose document is gone (deleted, it is shown no more).
+constexpr const char* ORPHAN_OF_3 = "[no PZ: 3.0000 T]";
+constexpr const char* ORPHAN_OF_3_NOTHING = "[no PZ: 3.0000 N]";
 
 // " Usuń " of the register's current document, answered yes, the stock
 // report's pause passed.
@@ -144,6 +148,13 @@ std::vector<const char*> LineDeletionWrites(const char* dbf, const char* mrk, co
                                "Z5TOWA25.DBF", "Z5TOWA25.MRK", mrk});
   writes.insert(writes.end(), keys, mdx);
   writes.insert(writes.end(), {dbf, mrk, "Z5TOWA25.STK"});
+  return writes;
+}
+// A line deleted alone, outside a document's lines window: its give-back's
+// entry byte is freed once the stock is back, before its line is deleted.
+std::vector<const char*> OrphanLineDeletionWrites() {
+  std::vector<const char*> writes = LineDeletionWrites("Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5MAPE25.MDX", 10);
+  writes.insert(writes.begin() + 7, "Z5MAPE25.MRK");
   return writes;
 }
 // The document of a line deleted as above, as the opening leaves it cut at
@@ -344,6 +355,20 @@ const Road ROADS[] = {
      .holdingLess = PA1_OF_3_NOTHING,
      .openedAt = LineDeletionOpenedAt(23, 3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_LINE_DELETED),
      .again = "ut{ENTER}"},
+    // " Ewidencja " of the receipts' register, " Usuń " of the line whose
+    // document is gone (the stock report's pause); its deletion again next,
+    // where it still stands.
+    {.name = "DeletedOrphanLine",
+     .seed = Seed::ORPHAN_LINE,
+     .step = std::string(INTO_RECEIPTS) + "eu{WATCH}t",
+     .rest = "{ENTER}",
+     .next = INTO_RECEIPTS,
+     .then = "eut{HOME}{HOME}",
+     .writes = OrphanLineDeletionWrites(),
+     .lessTold = LINE_DELETION_UNFINISHED,
+     .holdingLess = ORPHAN_OF_3_NOTHING,
+     .openedAt = LineDeletionOpenedAt(24, 3, ORPHAN_OF_3, ORPHAN_OF_3_NOTHING, ""),
+     .again = "ut{ENTER}"},
 };
 
 #ifdef ZELSAL_TEST_FAULTS
@@ -473,9 +498,11 @@ class StockRoadStepTest : public StockRoadTest {
       case Seed::RETAIL: MakeFirmWithRetail(); break;
       case Seed::WAREHOUSE_EXCHANGE: MakeFirmWithWarehouseExchange(); break;
       case Seed::WAREHOUSE_RECEIPT:
+      case Seed::ORPHAN_LINE:
         MakeFirmWithWarehouse();
         if (HasFatalFailure()) return {};
         RunToEnd(std::string(LOGO) + INTO_RECEIPTS + NEW_WAREHOUSE_LINE + WAREHOUSE_LINE_SAVED + OUT);
+        if (road().seed == Seed::ORPHAN_LINE) DeleteFirstReceipt();
         break;
       case Seed::RECEIPT:
         MakeFirmWithRetail();
@@ -523,6 +550,16 @@ class StockRoadStepTest : public StockRoadTest {
     }
     PutFirmBack();
     return places[goods - 1];
+  }
+  // The warehouse receipt PZ 1 deleted by a hand that leaves its lines.
+  void DeleteFirstReceipt() {
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(OpenZ5MAPR(OPEN_DBF_MUST_EXIST), 0);
+    ASSERT_EQ(go_and_lock(Z5MAPR.table, 1), 0);
+    d4delete(Z5MAPR.table);
+    ASSERT_EQ(d4write(Z5MAPR.table, 1), 0);
+    d4close_all(&env->engine);
   }
   // FZ/1 of 01-03-2025, the advance invoice of the auxiliary register: one
   // line of KAWA250 x 3, unpaid; final invoices take their own lines' goods.
