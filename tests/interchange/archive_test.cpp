@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -308,7 +307,12 @@ class Media {
   RecordingScreenHook* screen;
   SmallMedium* medium;
   ScreenHook hook;
+
+ public:
+  // The keys read: one between each two tries.
   int tries = 0;
+
+ private:
   static Media* current;
 };
 Media* Media::current = nullptr;
@@ -478,7 +482,8 @@ TEST_F(ArchiveTest, ArchiveCutShortOnAMediumWithRoomIsDamaged) {
 }
 
 // The wait for the next volume sleeps between its tries: the medium comes
-// after 1.5 s of real time, and the reader spent a small part of it working.
+// after 1.5 s of real time, and the reader tried no more often than once a
+// quarter of a second (the busier the machine, the fewer its tries).
 // Both waits: for the rest of an entry's data and for the next header.
 TEST_F(VolumeTest, WaitForTheNextVolumeSleeps) {
   const std::string random = RandomBytes(20000, 5), text = SomeText();
@@ -503,22 +508,18 @@ TEST_F(VolumeTest, WaitForTheNextVolumeSleeps) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1500));
       media.InsertNext();
     });
-    timespec cpu0{}, cpu1{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu0);
     const auto wall0 = std::chrono::steady_clock::now();
     std::vector<Entry> entries;
     const int result = UnpackAll(&entries, nullptr, kWorkFile);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu1);
     operatorChanges.join();
-    const double cpu = double(cpu1.tv_sec - cpu0.tv_sec) + double(cpu1.tv_nsec - cpu0.tv_nsec) / 1e9;
     EXPECT_EQ(result, 0);
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].content, random);
     EXPECT_EQ(entries[1].content, text);
     EXPECT_TRUE(Shown(screen, "notice", 50072));
     EXPECT_GE(wall, 1.5);
-    EXPECT_LT(cpu, 0.1 * wall) << "cpu " << cpu << " s of " << wall << " s";
+    EXPECT_LE(media.tries, int(wall / 0.25) + 1) << media.tries << " tries in " << wall << " s";
     fs::remove(media.Volume(1));
     fs::remove(media.Volume(2));
     fs::remove(kArchive);
