@@ -1,6 +1,5 @@
 // Byte-range locks between workstations: two open file descriptions of one
 // table in this process, and two processes appending at once.
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -201,8 +200,8 @@ TEST_F(DbLockTest, ALockHeldForAMomentIsWaitedForInRealTime) {
 }
 
 // Held on another workstation for as long as it takes: every lock road
-// waits, costing next to no CPU, until its operator gives up at the notice;
-// the refusal then names the file that was waited for.
+// waits, pausing between its tries, until its operator gives up at the
+// notice; the refusal then names the file that was waited for.
 TEST_F(DbLockTest, AWaitForEverEndsOnlyWhenTheOperatorGivesUpAndNamesItsFile) {
   ASSERT_EQ(d4close(one), 0);
   one = nullptr;
@@ -213,19 +212,16 @@ TEST_F(DbLockTest, AWaitForEverEndsOnlyWhenTheOperatorGivesUpAndNamesItsFile) {
     e4refused_clear(engine);
     screen.keys = {SCREEN_KEY_ESC};
     screen.noticeCount = 0;
-    rusage before{}, after{};
-    getrusage(RUSAGE_SELF, &before);
+    screen.waits = 0;
+    screen.waitedMs = 0;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(road.lock(), r4locked) << road.name;
     const auto waited = std::chrono::steady_clock::now() - start;
-    getrusage(RUSAGE_SELF, &after);
     EXPECT_GE(waited, std::chrono::seconds(1)) << road.name;
-    auto cpu = [](const rusage& r) {
-      return std::chrono::seconds(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
-             std::chrono::microseconds(r.ru_utime.tv_usec + r.ru_stime.tv_usec);
-    };
-    // A bound on spinning, far from what a poll costs.
-    EXPECT_LT(cpu(after) - cpu(before), waited / 4) << road.name;
+    // It pauses before each try, past its first few 20 ms or more: counted,
+    // not timed, so a busy machine only makes the pauses fewer.
+    EXPECT_GT(screen.waits, 0) << road.name;
+    EXPECT_LE(screen.waits, 6 + screen.waitedMs / 20) << road.name;
     EXPECT_EQ(screen.noticeCount, 1) << road.name;
     EXPECT_TRUE(screen.keys.empty()) << road.name;
     EXPECT_EQ(engine->refused_cause, PLAT_CAUSE_HELD) << road.name;

@@ -4,7 +4,6 @@
 // another, before anyone reads the line; the line's reader settles it
 // first. Whatever the cut, the goods end holding the start, the other's
 // movement, and exactly what the line says it holds.
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -980,7 +979,13 @@ class WaitWatch {
       esc = false;
       return SCREEN_KEY_ESC;
     };
-    hook.waitMs = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    pauses = 0;
+    pausedMs = 0;
+    hook.waitMs = [](int ms) {
+      pauses++;
+      pausedMs += ms;
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
     ScreenHookSet(&hook);
   }
   ~WaitWatch() { ScreenHookSet(saved); }
@@ -988,6 +993,9 @@ class WaitWatch {
   WaitWatch& operator=(const WaitWatch&) = delete;
 
   static inline std::string notices;
+  // The pauses between tries, and their sum.
+  static inline int pauses = 0;
+  static inline int pausedMs = 0;
 
  private:
   static inline bool esc = false;
@@ -995,19 +1003,11 @@ class WaitWatch {
   ScreenHook hook;
 };
 
-// The processor time this process has spent, user and system, in seconds.
-double ProcessorSeconds() {
-  rusage use{};
-  getrusage(RUSAGE_SELF, &use);
-  return static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-         static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
-}
-
 // Another workstation holds the journal's header lock for 5 s while this
 // one makes the journal's first entry, which writes the header with it.
-// The wait shows the notice and leaves the processor alone (a bound on
-// spinning, far from what a pause between tries costs); once the other
-// lets go the change is made. Esc at the notice gives up: the change is
+// The wait shows the notice and pauses between its tries (counted, not
+// timed: a busy machine only makes them fewer); once the other lets go the
+// change is made. Esc at the notice gives up: the change is
 // refused, told with its cause, and nothing of it is written.
 TEST_F(StockInFlightTest, AJournalHeaderHeldElsewhereIsWaitedForWithTheNoticeOrGivenUp) {
   // The header's lock: the first of the journal's locks, past any entry.
@@ -1045,14 +1045,9 @@ TEST_F(StockInFlightTest, AJournalHeaderHeldElsewhereIsWaitedForWithTheNoticeOrG
     seen.clear();
     ASSERT_EQ(HeadlessSetScript(c.esc ? "{F9}{ENTER}{ESC}" : ""), 0);
     int changed = -9;
-    double processor = 0, wall = 0;
     {
       WaitWatch watch(c.esc);
-      const double processorBefore = ProcessorSeconds();
-      const auto start = std::chrono::steady_clock::now();
       changed = Change('T');
-      wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      processor = ProcessorSeconds() - processorBefore;
     }
     env->engine.error_code = 0;
     EXPECT_EQ(WaitWatch::notices, "SIEĆ: Oczekiwanie na dostęp do danych.;");
@@ -1063,9 +1058,9 @@ TEST_F(StockInFlightTest, AJournalHeaderHeldElsewhereIsWaitedForWithTheNoticeOrG
     // nor the header it was to bring.
     EXPECT_EQ(StockChangesBeside(goods), "");
     EXPECT_EQ(StockJournalGeneration(goods.c_str()).empty(), c.esc);
-    if (!c.esc) {
-      EXPECT_LT(processor, 0.05 * wall) << processor << " s of the processor in " << wall << " s";
-    }
+    // Past its first few tries, none sooner than 20 ms after the last.
+    EXPECT_GT(WaitWatch::pauses, 0);
+    EXPECT_LE(WaitWatch::pauses, 6 + WaitWatch::pausedMs / 20) << WaitWatch::pausedMs << " ms";
     for (const char* text : c.told) EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
     if (c.told.empty()) {
       EXPECT_EQ(seen, "");

@@ -128,6 +128,7 @@ const ScreenHook recordingHook = {
     []() { return Rec().KeyInWait(); },
     [](int ms) {
       Rec().waitedMs += ms;
+      Rec().waits++;
       if (PlatClockIsFixed()) PlatClockAdvanceMs(ms);
     },
     [](const char* text) {

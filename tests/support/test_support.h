@@ -62,6 +62,7 @@ class RecordingScreenHook {
   int noticeCount = 0;
   bool noticeVisible = false;
   int waitedMs = 0;
+  int waits = 0;              // the pauses asked for, waitedMs their sum
   static constexpr std::chrono::seconds kNoticeWaitLimit{15};
   std::chrono::steady_clock::time_point noticeSince;
   static RecordingScreenHook* current;
