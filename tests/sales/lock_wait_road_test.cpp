@@ -158,8 +158,8 @@ class LockWaitRoadTest : public StockRoadTest {
   }
   void Go(const std::string& stop) { WriteFile(Sign(stop + "-go"), ""); }
 
-  // The firm's live invoices by number, each "FV/n gross:" with its live
-  // lines (goods, quantity, flag, gross); then any live line of no live
+  // The firm's live invoices by number, each "FV/n gross:" (or its number
+  // as typed) with its live lines (goods, quantity, flag, gross); then any live line of no live
   // invoice.
   std::string StoredInvoices() {
     OpenFirmRegister();
@@ -172,8 +172,10 @@ class LockWaitRoadTest : public StockRoadTest {
       if (d4go(headers, h) != 0 || d4deleted(headers)) continue;
       const std::string number = Trim(FieldText(headers, "NRV"));
       numberOf[f4long(d4field(headers, "REC"))] = std::atol(number.c_str());
-      byNumber[std::atol(number.c_str())] =
-          Trim(FieldText(headers, "PRE")) + "/" + number + " " + Trim(FieldText(headers, "BRU")) + ":";
+      // A number typed stands whole in OSM.
+      const std::string shown = FieldText(headers, "RE4") == "N" ? Trim(FieldText(headers, "OSM"))
+                                                                  : Trim(FieldText(headers, "PRE")) + "/" + number;
+      byNumber[std::atol(number.c_str())] = shown + " " + Trim(FieldText(headers, "BRU")) + ":";
     }
     std::string unowned;
     for (long l = 1; l <= d4reccount(lines); l++) {
@@ -453,6 +455,9 @@ struct Hold {
   // Whether the lock is taken before the new invoice's number window is
   // passed (F2), its header's append waiting, and not at its line's store.
   bool atNumber = false;
+  // The invoice's number typed into that window, standard numbering off;
+  // null: numbered by its series.
+  const char* freeNumber = nullptr;
 };
 
 // The invoice's header with no line stored.
@@ -468,6 +473,8 @@ const Hold HOLDS[] = {
     // of the invoice is written.
     {"HeadersAppend", {HEADERS_APPEND}, true, HEADERS_HELD, "", true},
     {"HeadersWhole", {HEADERS_WHOLE}, true, HEADERS_HELD, "", true},
+    // A number typed: the window's F2 takes no lock, the header's append waits.
+    {"HeadersAppendOfATypedNumber", {HEADERS_APPEND}, true, HEADERS_HELD, "", true, "FV/1"},
     // The append of the line locks the lines whole.
     {"LinesAppend", {LINES_APPEND}, true, "Z5SPRE25", NO_LINE},
     {"LinesWhole", {LINES_WHOLE}, true, "Z5SPRE25", NO_LINE},
@@ -501,12 +508,23 @@ class HeldLock : public LockWaitRoadTest, public ::testing::WithParamInterface<H
     std::string waits;
     for (size_t p = 0; p < hold.held.size(); p++)
       waits += Stop("waiting" + std::to_string(p)) + (p + 1 < hold.held.size() ? "{WAIT 1}" : "");
+    if (hold.freeNumber) NumberFreely();
+    const std::string number = hold.freeNumber ? hold.freeNumber : "";
     if (!hold.atNumber)
       Start("a", stock_roads::LineTyped("3") + Stop("typed") + "t" + waits + last);
     else if (goesOn)
-      Start("a", Stop("typed") + stock_roads::LineTyped("3", waits + "{WAIT 1}") + "t" + last);
+      Start("a", Stop("typed") + stock_roads::LineTyped("3", waits + "{WAIT 1}", number) + "t" + last);
     else
-      Start("a", Stop("typed") + stock_roads::LineTyped("3", waits + last));
+      Start("a", Stop("typed") + stock_roads::LineTyped("3", waits + last, number));
+  }
+  // The firm's documents numbered as typed, standard numbering off.
+  void NumberFreely() {
+    OpenFirmRegister();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(LoadEwidencjeOptions(), 0);
+    salesOptions.standardNumbering = 'N';
+    ASSERT_EQ(SaveEwidencjeOptions(), 0);
+    d4close_all(&env->engine);
   }
   // The store, once "a" stands at the question: the locks taken one after
   // another, each let go once the next is held; the last one kept in

@@ -4,6 +4,7 @@
 // another, before anyone reads the line; the line's reader settles it
 // first. Whatever the cut, the goods end holding the start, the other's
 // movement, and exactly what the line says it holds.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -50,24 +51,73 @@ long fileSyncs = 0;
 // The data syncs of each file watched (its inode), counted while it is watched.
 std::map<ino_t, long> watchedSyncs;
 
+// A power cut: the file `keptPath` (its inode `keptFile`) as its last sync
+// left it, kept from the arming on; at the `cutAfter`-th sync of the file
+// `cutFile` it is given back those bytes, every later write of it lost,
+// and the process dies there.
+ino_t keptFile = 0, cutFile = 0;
+std::string keptPath, keptImage;
+long cutAfter = 0;
+
+// The whole file at `path`, read past the shims.
+std::string BytesOf(const std::string& path) {
+  std::string bytes;
+  const int fd = open(path.c_str(), O_RDONLY);
+  char block[8192];
+  for (ssize_t n; fd >= 0 && (n = syscall(SYS_read, fd, block, sizeof block)) > 0;)
+    bytes.append(block, static_cast<size_t>(n));
+  if (fd >= 0) close(fd);
+  return bytes;
+}
+
 extern "C" int fdatasync(int fd) {
   int done = static_cast<int>(syscall(SYS_fdatasync, fd));
   const int cause = errno;
   struct stat file;
-  if ((countedFile != 0 || !watchedSyncs.empty()) && fstat(fd, &file) == 0) {
+  if ((countedFile != 0 || !watchedSyncs.empty() || keptFile != 0) && fstat(fd, &file) == 0) {
     if (file.st_ino == countedFile) fileSyncs++;
     auto watched = watchedSyncs.find(file.st_ino);
     if (watched != watchedSyncs.end()) watched->second++;
+    if (done == 0 && file.st_ino == keptFile) keptImage = BytesOf(keptPath);
+    if (done == 0 && file.st_ino == cutFile && --cutAfter == 0) {
+      const int kept = open(keptPath.c_str(), O_WRONLY | O_TRUNC);
+      const bool back = kept >= 0 && syscall(SYS_pwrite64, kept, keptImage.data(), keptImage.size(), 0) ==
+                                         static_cast<long>(keptImage.size());
+      _exit(back ? 0 : 6);
+    }
   }
   errno = cause;
   return done;
 }
 
+namespace {
+
+// Once set, `beforeRefusals` runs right after the `readsPassing`-th whole
+// read of the journal (`countedFile`) from then on, and every whole read
+// after it is refused: a workstation's work meets the reader between its
+// reads of the journal, whose disk then refuses it.
+std::function<void()> beforeRefusals;
+long readsPassing = 1;
+bool refusingWholeReads = false;
+
+}  // namespace
+
 extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
   ssize_t done = syscall(SYS_pread64, fd, buffer, count, offset);
-  const int cause = errno;
+  int cause = errno;
   struct stat file;
-  if (countedFile != 0 && count > 8192 && fstat(fd, &file) == 0 && file.st_ino == countedFile) wholeReads++;
+  if (countedFile != 0 && count > 8192 && fstat(fd, &file) == 0 && file.st_ino == countedFile) {
+    wholeReads++;
+    if (refusingWholeReads) {
+      done = -1;
+      cause = EIO;
+    } else if (beforeRefusals && --readsPassing == 0) {
+      const std::function<void()> between = std::move(beforeRefusals);
+      beforeRefusals = nullptr;
+      between();
+      refusingWholeReads = true;
+    }
+  }
   errno = cause;
   return done;
 }
@@ -533,6 +583,87 @@ TEST_F(StockInFlightTest, ADocumentsWorkSetsItsLinesEntryByteOnceAndSyncsItsLine
   d4close_all(&env->engine);
   EXPECT_EQ(Stored(), "10.0000 N");
   ExpectJournalEmpty();
+}
+
+// A line's change outside a document's step, the power gone right after
+// its journal's last sync (its entry's free, or the work's end that syncs
+// it): every write of the lines not synced by then is lost. The line's
+// last write is synced before its entry is freed, so the line reads back
+// as the change left it, its goods with it, and nothing is told.
+TEST_F(StockInFlightTest, APowerCutRightAfterALoneChangesFreeLeavesItsLineWithItsGoods) {
+  struct Case {
+    const char* name;
+    char sta;               // the line's STA before the change
+    const char* stock;      // the goods' before it
+    void (*change)();
+    const char* stored;     // the stock and STA once the line is read
+  };
+  const Case cases[] = {
+      {"Take", 'N', "10", [] { Change('T'); }, "7.0000 T"},
+      {"GiveBack", 'T', "7", [] { Change('N'); }, "10.0000 N"},
+      // 3 given back, then 5 taken, the take continuing the give-back's entry.
+      {"GiveBackThenTake", 'T', "7",
+       [] {
+         LineStockChange change;
+         Change('N', &change);
+         d4go(Z5SPRE.table, LINE);
+         f4assign_double(d4field(Z5SPRE.table, "ILO"), 5);
+         const StockHolder holder{Z5SPRE.table, "STA", 'T', nullptr, &change};
+         aktualizuj_ilosc("T1", "Towar", 5, 0, nullptr, &holder);
+       },
+       "5.0000 T"},
+      // Typed into its form: its free unsynced until the work's end.
+      {"TakeInADocumentsWork", 'N', "10",
+       [] {
+         const LinesWork work(Z5SPRE.table);
+         Change('T');
+       },
+       "7.0000 T"},
+  };
+  const std::string lines = dir + "firma/Z5SPRE26.DBF", journal = dir + "firma/Z5TOWA26.STK";
+  { StockJournal made((dir + "firma/Z5TOWA26.DBF").c_str()); }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StoreLineHolding(c.sta);
+    ASSERT_EQ(OpenZ5TOWA(0), 0);
+    ChangeRecord(Z5TOWA.table, 1, {{"ILO", c.stock}});
+    ASSERT_TRUE(KeepFirmAside(env, dir, OpenLines));
+    long syncs = 0;
+    {
+      const SyncWatch watch({journal});
+      c.change();
+      syncs = watch.Counts()[0];
+    }
+    ASSERT_EQ(Stored(), c.stored) << "the change whole";
+    ASSERT_GT(syncs, 0);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    pid_t cut = fork();
+    if (cut == 0) {
+      d4close_all(&env->engine);
+      if (!OpenLines()) _exit(3);
+      struct stat file;
+      keptPath = lines;
+      keptImage = BytesOf(lines);
+      keptFile = stat(lines.c_str(), &file) == 0 ? file.st_ino : 0;
+      cutFile = stat(journal.c_str(), &file) == 0 ? file.st_ino : 0;
+      cutAfter = syncs;
+      c.change();
+      _exit(4);
+    }
+    int status = 0;
+    ASSERT_TRUE(AwaitChildEnd(cut, &status, "the power to go after the change's last sync of its journal"));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
+    seen.clear();
+    ASSERT_TRUE(OpenLines());
+    ASSERT_EQ(d4go(Z5SPRE.table, LINE), 0);
+    EXPECT_EQ(SettleStockOf(Z5SPRE.table, LINE), 0);
+    EXPECT_EQ(Stored(), c.stored);
+    EXPECT_EQ(seen, "");
+    ExpectJournalEmpty();
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    d4close_all(&env->engine);
+  }
 }
 
 // A take of 3 (stock 10) stopped right after it marked its line as in the
@@ -1109,6 +1240,67 @@ TEST_F(StockInFlightTest, ALineLeftMarkedWhoseWaitWasGivenUpIsFoundByTheNextOpen
                            "Pozycja nr 1 pliku Z5SPRE26.DBF nie pobiera już towaru."})
     EXPECT_NE(seen.find(text), std::string::npos) << text << "\n" << seen;
   EXPECT_EQ(Stored(), "10.0000 N");
+}
+
+// A take of 3 (stock 10) cut off after its goods' write, its line marked
+// as in the change, while the line's reader is between its reads of the
+// journal: the read that missed the change, then the one under the line's
+// lock that proves its entry gone, which the disk refuses. Read by the
+// line's record, or found by the opening's finder (another workstation cut
+// off left the lines' entry byte set). The entry may stand: the line is
+// left marked for a later settling and the refusal told, never taken for
+// a line whose entry is lost (left holding nothing while its goods hold
+// its stock). The later settling finds the entry and settles it exactly.
+TEST_F(StockInFlightTest, ALineMarkedWhoseJournalIsRefusedUnderItsLockIsLeftForALaterSettling) {
+  struct Case {
+    const char* name;
+    long record;   // the reader's: its record, or 0 for the table's
+    long reads;    // the reader's whole reads of the journal before the cut
+  };
+  const Case cases[] = {{"ItsRecordsReader", LINE, 1}, {"TheOpeningsFinder", 0, 2}};
+  // A take given back: the journal holds a free slot past its header, and
+  // its whole reads are longer than one slot.
+  ASSERT_TRUE(OpenLines());
+  ASSERT_EQ(Change('T'), 1);
+  ASSERT_EQ(Change('N'), 1);
+  d4close_all(&env->engine);
+  const long goodsWritten = WriteLeavingTheLineMarked('T', "7.0000");
+  ASSERT_GT(goodsWritten, 0);
+  const std::string markedLine = std::string("7.0000 ") + LINE_IN_CHANGE;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(PutFirmBack(env, dir, OpenLines));
+    struct stat journalFile;
+    ASSERT_EQ(stat((dir + "firma/Z5TOWA26.STK").c_str(), &journalFile), 0);
+    if (c.record == 0) {
+      ASSERT_TRUE(CutOffAfter(env, OpenLines, [] { db_entry_begin(Z5SPRE.table); }));
+    }
+    ASSERT_TRUE(OpenLines());
+    bool cut = false;
+    beforeRefusals = [&] { cut = KilledAtWrite(env, goodsWritten, OpenLines, [] { Change('T'); }); };
+    readsPassing = c.reads;
+    countedFile = journalFile.st_ino;
+    ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
+    seen.clear();
+    const int settled = SettleStockOf(Z5SPRE.table, c.record);
+    countedFile = 0;
+    refusingWholeReads = false;
+    beforeRefusals = nullptr;
+    env->engine.error_code = 0;
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(settled, -1);
+    EXPECT_EQ(HeadlessKeysLeft(), 0);
+    EXPECT_NE(seen.find("Nie rozliczono zmian stanu towarów !"), std::string::npos) << seen;
+    EXPECT_EQ(seen.find("Sprawdź stan towaru"), std::string::npos) << seen;
+    EXPECT_EQ(Stored(), markedLine);
+    ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}"), 0);
+    seen.clear();
+    ASSERT_TRUE(OpenLines());
+    EXPECT_EQ(SettleStockOf(Z5SPRE.table, c.record), 0);
+    EXPECT_EQ(seen, "");
+    EXPECT_EQ(Stored(), "7.0000 T");
+    ExpectJournalEmpty();
+  }
 }
 
 // A line left marked whose entry the journal lost, found by the settling

@@ -46,11 +46,13 @@ constexpr const char* GOODS_FILES = "Z5TOWA25.";
 constexpr const char* JOURNAL = "Z5TOWA25.STK";
 
 // From the register: B's ordinary invoice to its buyer (`atHeader`: the
-// keys of a box its header's start shows), its one line KAWA250 of
-// `quantity` pieces at the catalogue's price typed, to the question whether
-// to store the line ("t" stores it).
-inline std::string LineTyped(const std::string& quantity, const std::string& atHeader = "") {
-  return std::string("d{ENTER}{ENTER}{F2}") + atHeader + "100325{ENTER}100325{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}" +
+// keys of a box its header's start shows; `number`: typed into the number
+// window, standard numbering off), its one line KAWA250 of `quantity`
+// pieces at the catalogue's price typed, to the question whether to store
+// the line ("t" stores it).
+inline std::string LineTyped(const std::string& quantity, const std::string& atHeader = "",
+                             const std::string& number = "") {
+  return "d{ENTER}{ENTER}" + number + "{F2}" + atHeader + "100325{ENTER}100325{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}" +
          B_BUYER + "{F4}" + GOODS + "{ENTER}{ENTER}" + quantity + "{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}{F2}";
 }
 // From the next line's form, once a line is stored: the invoice saved and

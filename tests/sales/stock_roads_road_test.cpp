@@ -1134,6 +1134,9 @@ struct MarkedRoad {
   const char* told;
   Left left;   // A's documents left, and what the rest of the stock is short of
   std::vector<const char*> free;
+  // FV/1's line carries the record number of a header past the headers'
+  // count, as a headers table cut short leaves it.
+  bool pastTheCount = false;
 };
 void PrintTo(const MarkedRoad& m, std::ostream* out) { *out << m.name; }
 // A box of the road seen, then passed, twice.
@@ -1160,6 +1163,10 @@ const MarkedRoad MARKED_ROADS[] = {
      std::string(INTO_RECEIPTS) + "mp{ALT+M}{VIEW}{HOME}{ENTER}5{F2}t{VIEW}{ENTER}",
      "Pozycja nr 1 pliku Z5MAPE25.DBF nie pobiera już towaru.", {"[PZ 1: 5.0000 T]", -3},
      {"Z5TOWA25.DBF", "Z5TOWA25.STK"}},
+    // The sales register opened: the line of a header cut off is removed.
+    {"LinePastTheHeadersCount", Seed::FV1, std::string(INTO_SALES) + SEEN_AND_PASSED,
+     "Pozycja nr 1 pliku Z5SPRE25.DBF nie pobiera już towaru.", {"[FV/1:]", 3},
+     {"Z5SPRZ25.DBF", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.STK"}, true},
 };
 
 class MarkedLineRoadTest : public StockRoadStepTest, public ::testing::WithParamInterface<MarkedRoad> {
@@ -1168,7 +1175,7 @@ class MarkedLineRoadTest : public StockRoadStepTest, public ::testing::WithParam
 
   // The firm the row's seed makes, its line of KAWA250 x 3 then marked as
   // in a change by a hand outside the stock's roads: no entry byte set.
-  void MakeFirmWithMarkedLine(Seed seed) {
+  void MakeFirmWithMarkedLine(Seed seed, bool pastTheCount) {
     DbTable* lines = nullptr;
     const char* flag = "STA";
     switch (seed) {
@@ -1200,6 +1207,7 @@ class MarkedLineRoadTest : public StockRoadStepTest, public ::testing::WithParam
     ASSERT_EQ(d4go(lines, 1), 0);
     ASSERT_EQ(FieldText(lines, flag), "T");
     ChangeRecord(lines, 1, {{flag, std::string(1, LINE_IN_CHANGE)}});
+    if (pastTheCount) ChangeRecord(lines, 1, {{"REK", std::to_string(d4reccount(Z5SPRZ.table) + 1)}});
     d4close_all(&env->engine);
   }
   // Whether a workstation of its own takes every lock of the firm's file
@@ -1216,7 +1224,7 @@ class MarkedLineRoadTest : public StockRoadStepTest, public ::testing::WithParam
 
 TEST_P(MarkedLineRoadTest, ALineMarkedWithNoEntryByteIsToldByTheFirstRoadThatMovesStockByIt) {
   const MarkedRoad& c = GetParam();
-  MakeFirmWithMarkedLine(c.seed);
+  MakeFirmWithMarkedLine(c.seed, c.pastTheCount);
   if (HasFatalFailure()) return;
   // The marks' side files hold no entry byte: nothing for an opening to find.
   for (const char* marks : {"Z5SPRE25.MRK", "Z5PARE25.MRK", "Z5MAPE25.MRK"}) {
