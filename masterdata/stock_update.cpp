@@ -238,9 +238,11 @@ int PutHolderBack(DbTable* lines, const std::string& image) {
 // written; 0 or -1 nothing of it stands (the goods put back after a
 // refused line, or their own write refused); STOCK_LEFT when a put-back
 // was refused too: the journal keeps the change for its settling, and the
-// entry byte stays for the finder of marked lines.
+// entry byte stays for the finder of marked lines. `leaveRefused`: a
+// refused change put back is left in the journal for its settling too (a
+// deletion's take-back, its line standing given back).
 int WriteWithHolder(StockJournal& journal, char step, const std::string& code, const std::string& before,
-                    const std::string& goodsBefore, const StockHolder& holder) {
+                    const std::string& goodsBefore, const StockHolder& holder, bool leaveRefused) {
   DbTable* goods = Z5TOWA.table;
   DbTable* lines = holder.lines;
   StockInFlight change;
@@ -300,7 +302,10 @@ int WriteWithHolder(StockJournal& journal, char step, const std::string& code, c
     db_entry_leave(lines);
     return STOCK_LEFT;
   }
-  journal.End();
+  if (leaveRefused)
+    journal.Leave();
+  else
+    journal.End();
   if (ownEntry) db_entry_end(lines);
   return goodsWritten ? 0 : -1;
 }
@@ -345,10 +350,17 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
                         : !givesBack ? STOCK_ALONE
                         : lineChange->then == LineStockChange::Then::DELETION ? STOCK_BACK_BEFORE_DELETE
                                                                                : STOCK_BACK_BEFORE_TAKE;
+      // A deletion's take-back not made leaves its line standing given
+      // back: the give-back's entry stays for the settling, which tells it.
+      const bool keepsGiveBack = continues && lineChange->then == LineStockChange::Then::DELETION;
       int locked = LockFound();
       if (locked != 0 || !journal.Opened() || SettleGoodsRecord(journal, Z5TOWA.table) != 0) {
-        // A take that never began leaves its give-back done: its entry goes.
-        journal.End();
+        // A take that never began leaves its give-back done: its entry goes,
+        // unless it is a deletion's.
+        if (keepsGiveBack)
+          journal.Leave();
+        else
+          journal.End();
         reason = MSG_DATABASE_ERROR;
         if (locked == r4locked)
           refused = {Utf8ToMazText("Towar jest zablokowany na innym stanowisku."),
@@ -365,7 +377,8 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
           beep();
         }
         int made =
-            holder ? WriteWithHolder(journal, step, key, before, goodsBefore, *holder) : WriteFound() == 0 ? 1 : -1;
+            holder ? WriteWithHolder(journal, step, key, before, goodsBefore, *holder, keepsGiveBack)
+                   : WriteFound() == 0 ? 1 : -1;
         if (made != 1) {
           reason = MSG_DATABASE_ERROR;
           refused = journal.Refusal();
@@ -373,7 +386,7 @@ int aktualizuj_ilosc(const char* code, const char* name, double quantity, int wi
         if (written && made > 0) *written = made;
         if (made == 1 && givesBack && !continues && opened)
           lineChange->givenBack = std::move(opened);
-        else if (made != STOCK_LEFT)
+        else if (made != STOCK_LEFT && !keepsGiveBack)
           journal.End();
         else
           journal.Leave();
