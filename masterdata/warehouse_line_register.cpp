@@ -6,7 +6,6 @@
 #include <cstring>
 #include <iterator>
 #include <map>
-#include <optional>
 #include <vector>
 #include <string>
 
@@ -29,6 +28,7 @@
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "env/text_buffers.h"
+#include "masterdata/line_deletion.h"
 #include "masterdata/stock_update.h"
 #include "print/char_output.h"
 #include "print/page_viewer.h"
@@ -318,39 +318,28 @@ int32_t DeleteLine(int32_t) {
     // What its stock tells waits for the line's lock to go.
     BoxesHeld boxes;
     if (go_and_lock(lines, record) != 0) return 0;
-    // Its STP settled first: a change of its stock left by a workstation cut off.
-    bool refused = SettleStockOf(lines, record) != 0;
-    // The give-back's entry stays until the line is written deleted: cut
-    // off between the two, the line left standing given back is told.
-    std::optional<LineStockChange> deleting;
-    std::string storedBefore;
-    if (!refused && f4char(L("STP")) == 'T') {
-      int reached = 0;
-      const std::string code = FldQStr(L("KOT"), 0);
-      const std::string stored = db_record_image(lines);
-      deleting.emplace(LineStockChange::Then::DELETION);
-      int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(L("NA1"), 0), f4double(L("ILO")), 0, &reached, nullptr,
-                                       &*deleting);
-      refused = !GaveBack(code.c_str(), r, reached);
-      if (reached == 1) storedBefore = stored;
+    const auto move = [](bool back, LineStockChange* change, const std::string* image, int* written) {
+      int r = stan_pozycji_magazynowej(FldQStr(L("KOT"), 0), FldQStr(L("NA1"), 0), f4double(L("ILO")), back ? 0 : 1,
+                                       written, image, change);
       ShowAfterLocks([] { zamknij_okno_raportu(1); });
-    }
+      return r;
+    };
+    // Its STP settled first (a change of its stock left by a workstation
+    // cut off), then its stock given back.
+    LineDeletion deletion;
+    const bool refused = deletion.GiveBack(lines, "STP", move) != 0;
     if (!refused && d4go(lines, record) == 0) {
       d4delete(lines);
       deleted = d4write(lines, record) == 0 && d4flush(lines) == 0;
     }
-    if (!refused && !deleted && !storedBefore.empty()) {
+    if (!refused && !deleted) {
       // Its deletion refused: the line as it was stored, with its stock
       // taken again under the give-back's entry (the engine told why).
       DbTakeBack scope(lines->engine);
       d4changed(lines, 0);
-      if (d4go(lines, record) == 0) {
-        int reached = 0;
-        stan_pozycji_magazynowej(FldQStr(L("KOT"), 0), FldQStr(L("NA1"), 0), f4double(L("ILO")), 1, &reached,
-                                 &storedBefore, &*deleting);
-      }
-      ShowAfterLocks([] { zamknij_okno_raportu(1); });
+      if (d4go(lines, record) == 0) deletion.TakeBack(move);
     }
+    if (deleted) deleted = deletion.Ended(lines, record, move);
     d4unlock(lines);
   }
   // A line left standing is shown from itself: a refused write may leave

@@ -22,6 +22,7 @@
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "env/text_buffers.h"
+#include "masterdata/line_deletion.h"
 #include "masterdata/price_arithmetic.h"
 #include "masterdata/stock_update.h"
 #include "masterdata/warehouse_documents.h"
@@ -85,16 +86,15 @@ struct Editor {
   TextCtrl panel[16];
   TextCtrl formTexts[24];
   EditCtrl form[20];
-  // The line as stored when its modify began, or before its delete gave its
-  // stock back: what a modify's give-back leaves holding nothing, what a
-  // refused modify or delete gives back its record with the stock it held
-  // (none left to give back when empty). Each editor keeps its own: one
-  // opened inside another never writes the outer one's line.
+  // The line as stored when its modify began: what a modify's give-back
+  // leaves holding nothing, what a refused modify gives back its record
+  // with the stock it held (none left to give back when empty). Each
+  // editor keeps its own: one opened inside another never writes the outer
+  // one's line.
   std::string storedBeforeModify;
-  std::string storedBeforeDelete;
   // The line's deletion from its give-back to the write of its record
   // deleted (or the take-back of a refused one).
-  std::optional<LineStockChange> deleting;
+  LineDeletion deletion;
 };
 Editor* editor = nullptr;
 
@@ -290,49 +290,26 @@ int BeforeModify() {
 // stays as applied.
 int AfterModify() { return RestockModified(); }
 
+// The current line's stock moved for its deletion (LineDeletion).
+int MoveForDeletion(bool back, LineStockChange* change, const std::string* image, int* written) {
+  int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), back ? 0 : 1,
+                                   written, image, change);
+  zamknij_okno_raportu(1);
+  return r;
+}
+
 // The stock of the line given back before its deletion; 0, or 1 when it
 // could not be (the line stays).
-int BeforeDelete() {
-  std::string& storedBefore = editor->storedBeforeDelete;
-  storedBefore.clear();
-  if (SettleLine() != 0) return 1;
-  if (f4char(Line("STP")) != 'T') return 0;
-  const std::string stored = db_record_image(Lines());
-  int reached = 0;
-  const std::string code = CodeOfLine();
-  // The give-back's entry stays until the line is written deleted.
-  std::optional<LineStockChange>& deleting = editor->deleting;
-  deleting.reset();
-  deleting.emplace(LineStockChange::Then::DELETION);
-  int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 0, &reached,
-                                   nullptr, &*deleting);
-  zamknij_okno_raportu(1);
-  if (reached == 1) storedBefore = stored;
-  return GaveBack(code.c_str(), r, reached) ? 0 : 1;
-}
+int BeforeDelete() { return editor->deletion.GiveBack(Lines(), "STP", MoveForDeletion); }
 
 // The line stands deleted: its give-back's entry goes.
 int AfterDelete() {
-  editor->deleting.reset();
+  editor->deletion.Ended(Lines(), d4recno(Lines()), MoveForDeletion);
   return 0;
 }
 
 // Its deletion refused: the line as it was stored, with its stock applied again.
-int DeleteRefused() {
-  std::string& storedBefore = editor->storedBeforeDelete;
-  std::optional<LineStockChange>& deleting = editor->deleting;
-  if (storedBefore.empty()) {
-    deleting.reset();
-    return 0;
-  }
-  int reached = 0;
-  int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1,
-                                   &reached, &storedBefore, deleting ? &*deleting : nullptr);
-  storedBefore.clear();
-  deleting.reset();
-  zamknij_okno_raportu(1);
-  return r;
-}
+int DeleteRefused() { return editor->deletion.TakeBack(MoveForDeletion); }
 
 int Keys(int key) {
   if (editor->view) {

@@ -27,6 +27,7 @@
 #include "fiscal/printer_params.h"
 #include "masterdata/accounts.h"
 #include "masterdata/catalogue_lists.h"
+#include "masterdata/line_deletion.h"
 #include "masterdata/stock_update.h"
 #include "retail/receipt_positions.h"
 #include "tables/masterdata_tables.h"
@@ -85,11 +86,9 @@ struct kontekst_pozycji_paragonu {
   // give-back leaves holding nothing. The window's own, so one opened
   // inside another never writes the outer one's position.
   std::string storedBeforeChange;
-  // The position as stored before its deletion gave its stock back (empty
-  // when none was), and the deletion from that give-back to the write of
-  // its record deleted: a refused deletion takes the stock again.
-  std::string storedBeforeDelete;
-  std::optional<LineStockChange> deleting;
+  // The position's deletion from its give-back to the write of its record
+  // deleted: a refused deletion takes the stock again.
+  LineDeletion deletion;
 };
 kontekst_pozycji_paragonu* kontekst = nullptr;
 
@@ -164,13 +163,11 @@ bool TakeStock(const char* code, const char* name, double quantity, LineStockCha
   return MoveStock(code, name, quantity, 'T', &written, nullptr, change) == 0 && written == 1;
 }
 // Gives it back, the position written from `image` when given; false when
-// it was not given back (GaveBack). `moved`, when given, is aktualizuj_ilosc's
-// *written.
+// it was not given back (GaveBack).
 bool GiveStockBack(const char* code, const char* name, double quantity, const std::string* image = nullptr,
-                   LineStockChange* change = nullptr, int* moved = nullptr) {
+                   LineStockChange* change = nullptr) {
   int written = 0;
   int result = MoveStock(code, name, -quantity, 'N', &written, image, change);
-  if (moved) *moved = written;
   return GaveBack(code, result, written);
 }
 
@@ -335,26 +332,22 @@ int po_zmianie_pozycji() {
   return 0;
 }
 
+// The current position's stock moved for its deletion (LineDeletion).
+int MoveForDeletion(bool back, LineStockChange* change, const std::string* image, int* written) {
+  const double quantity = f4double(P("ILO"));
+  int result = MoveStock(Trimmed(P("KOT")).c_str(), Trimmed(P("NA1")).c_str(), back ? -quantity : quantity,
+                         back ? 'N' : 'T', written, image, change);
+  zamknij_okno_raportu(1);
+  return result;
+}
+
 // The stock of the position given back before its deletion, and the
 // position voided on the printer's receipt; 0, or 1 when the stock could
 // not be given back (the position stays, listed as stored: the stock
 // update said why).
 int przed_usunieciem_pozycji() {
-  kontekst_pozycji_paragonu* c = kontekst;
-  c->storedBeforeDelete.clear();
-  if (SettleStockOf(Z5PARE.table, d4recno(Z5PARE.table)) != 0) return 1;
-  if (f4char(P("STA")) == 'T' && f4int(P("ZRP")) == 1) {
-    std::string code = Trimmed(P("KOT")), name = Trimmed(P("NA1"));
-    const std::string stored = db_record_image(Z5PARE.table);
-    // The give-back's entry stays until the position is written deleted.
-    c->deleting.reset();
-    c->deleting.emplace(LineStockChange::Then::DELETION);
-    int moved = 0;
-    bool back = GiveStockBack(code.c_str(), name.c_str(), f4double(P("ILO")), nullptr, &*c->deleting, &moved);
-    zamknij_okno_raportu(1);
-    if (!back) return 1;
-    if (moved == 1) c->storedBeforeDelete = stored;
-  }
+  if (kontekst->deletion.GiveBack(Z5PARE.table, "STA", MoveForDeletion, [] { return f4int(P("ZRP")) == 1; }) != 0)
+    return 1;
   // any position leaves the printer's receipt, not only stock-taken goods
   if (Online())
     SendCurrent(-1);
@@ -365,24 +358,14 @@ int przed_usunieciem_pozycji() {
 
 // The position stands deleted: its give-back's entry goes.
 int po_usunieciu_pozycji() {
-  kontekst->deleting.reset();
-  kontekst->storedBeforeDelete.clear();
+  kontekst->deletion.Ended(Z5PARE.table, d4recno(Z5PARE.table), MoveForDeletion);
   return 0;
 }
 
 // Its deletion refused: the position as it was stored, with its stock taken
 // again, and back on the printer's receipt (or the customer display).
 int cofnij_usuniecie_pozycji() {
-  kontekst_pozycji_paragonu* c = kontekst;
-  int result = 0;
-  if (!c->storedBeforeDelete.empty()) {
-    int written = 0;
-    result = MoveStock(Trimmed(P("KOT")).c_str(), Trimmed(P("NA1")).c_str(), f4double(P("ILO")), 'T', &written,
-                       &c->storedBeforeDelete, c->deleting ? &*c->deleting : nullptr);
-    zamknij_okno_raportu(1);
-  }
-  c->storedBeforeDelete.clear();
-  c->deleting.reset();
+  int result = kontekst->deletion.TakeBack(MoveForDeletion);
   if (Online())
     SendCurrent(1);
   else

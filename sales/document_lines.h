@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "masterdata/line_deletion.h"
 #include "masterdata/stock_update.h"
 #include "sales/document_totals.h"
 #include "ui/definition_lists.h"
@@ -58,16 +59,15 @@ struct kontekst_pozycji {
   // totals the lines will be summed into must hold what a line makes of them.
   double sumy_dokumentu[DOCUMENT_SUMS];
   double sumy_pozycji[DOCUMENT_SUMS];
-  // The line as stored when its change began, or before its deletion gave
-  // its stock back: what a change's give-back leaves holding nothing, what
-  // a refused change or deletion gives back its record with the stock it
-  // held (none left to give back when empty). Each run keeps its own, so a
-  // browse opened inside another never writes the outer one's line.
+  // The line as stored when its change began: what a change's give-back
+  // leaves holding nothing, what a refused change gives back its record
+  // with the stock it held (none left to give back when empty). Each run
+  // keeps its own, so a browse opened inside another never writes the
+  // outer one's line.
   std::string storedBeforeModify;
-  std::string storedBeforeDelete;
   // The line's deletion from its give-back to the write of its record
   // deleted (or the take-back of a refused one).
-  std::unique_ptr<LineStockChange> deleting;
+  LineDeletion deletion;
   // definition lists handed to the browse
   ScrollColumn kolumny[6];
   TextCtrl panel[34];

@@ -20,6 +20,7 @@
 #include "env/numbers.h"
 #include "env/session/field_text.h"
 #include "masterdata/catalogue_lists.h"
+#include "masterdata/line_deletion.h"
 #include "masterdata/stock_update.h"
 #include "sales/document_header.h"
 #include "sales/document_lines.h"
@@ -420,57 +421,51 @@ int cofnij_zmiane_pozycji() {
 
 namespace {
 
-// Gives the stock of the current line back, as oddaj_ilosc_pozycji; the
-// line as stored kept in `storedBefore` when given and the stock moved, as
-// the first step of the line's deletion `deletion` when given.
-int GiveBackStockOfLine(int kind, std::string* storedBefore, LineStockChange* deletion = nullptr) {
-  if (storedBefore) storedBefore->clear();
+// Gives the stock of the current line back, as oddaj_ilosc_pozycji.
+int GiveBackStockOfLine(int kind) {
   if (SettleLine() != 0) return 1;
   if (Mark(Line("STA")) != 'T') return 0;
-  const std::string stored = db_record_image(Z5SPRE.table);
   char code[31], name[41];
   CopyField(code, sizeof code, Line("KOT"));
   CopyField(name, sizeof name, Line("NA1"));
   int written = 0;
-  int result = MoveStock(code, name, -ilosc_magazynowa_pozycji(kind), 'N', &written, nullptr, deletion);
+  int result = MoveStock(code, name, -ilosc_magazynowa_pozycji(kind), 'N', &written);
   zamknij_okno_raportu(0);
-  if (storedBefore && written == 1) *storedBefore = stored;
   // refused: the line stays, quietly (the stock update said why)
   return GaveBack(code, result, written) ? 0 : 1;
 }
 
+// The current line's stock moved for its deletion (LineDeletion).
+int MoveForDeletion(bool back, LineStockChange* change, const std::string* image, int* written) {
+  char code[31], name[41];
+  CopyField(code, sizeof code, Line("KOT"));
+  CopyField(name, sizeof name, Line("NA1"));
+  const double quantity = ilosc_magazynowa_pozycji(Kind());
+  int result = MoveStock(code, name, back ? -quantity : quantity, back ? 'N' : 'T', written, image, change);
+  zamknij_okno_raportu(0);
+  return result;
+}
+
 }  // namespace
 
-int oddaj_ilosc_pozycji(int kind) { return GiveBackStockOfLine(kind, nullptr); }
+int oddaj_ilosc_pozycji(int kind) { return GiveBackStockOfLine(kind); }
 
 int przed_usunieciem_pozycji() {
   kontekst_pozycji* c = kontekstPozycji;
-  if (!c) return GiveBackStockOfLine(Kind(), nullptr);
-  // The give-back's entry stays until the line is written deleted.
-  c->deleting = std::make_unique<LineStockChange>(LineStockChange::Then::DELETION);
-  return GiveBackStockOfLine(Kind(), &c->storedBeforeDelete, c->deleting.get());
+  if (!c) return GiveBackStockOfLine(Kind());
+  return c->deletion.GiveBack(Z5SPRE.table, "STA", MoveForDeletion);
 }
 
 int cofnij_usuniecie_pozycji() {
   kontekst_pozycji* c = kontekstPozycji;
-  if (!c || c->storedBeforeDelete.empty()) return 0;
-  char code[31], name[41];
-  CopyField(code, sizeof code, Line("KOT"));
-  CopyField(name, sizeof name, Line("NA1"));
-  int written = 0;
-  int result = MoveStock(code, name, ilosc_magazynowa_pozycji(Kind()), 'T', &written, &c->storedBeforeDelete,
-                         c->deleting.get());
-  c->storedBeforeDelete.clear();
-  c->deleting.reset();
-  zamknij_okno_raportu(0);
-  return result;
+  return c ? c->deletion.TakeBack(MoveForDeletion) : 0;
 }
 
 void po_usunieciu_pozycji() {
   kontekst_pozycji* c = kontekstPozycji;
   if (!c) return;
   // The line stands deleted: its give-back's entry goes.
-  c->deleting.reset();
+  c->deletion.Ended(Z5SPRE.table, d4recno(Z5SPRE.table), MoveForDeletion);
   zapamietaj_udzial_pozycji();
   for (int i = 0; i < DOCUMENT_SUMS; i++) c->sumy_dokumentu[i] -= c->sumy_pozycji[i];
 }

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "db/db_errors.h"
 #include "db/db_index.h"
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/messages.h"
@@ -192,6 +194,15 @@ int Display(BrowseContext* c, long start) {
   if (engine->cache.started) {   // read what other workstations changed
     d4opt_suspend(engine);
     d4opt_start(engine);
+  }
+  // A refused write whose keys could not be taken back left this session's
+  // index without a record that stands: rebuilt under its locks (the engine
+  // tells it) before the list is walked, else the record stays unlisted
+  // and out of the operator's reach. Refused (told in its box), the list
+  // goes on as it is and the next display tries again.
+  if (table->index_unwritten && !d4lock_test_index(table)) {
+    if (db_lock_index_waiting(table, 0) != 0) e4set_code(engine, 0);
+    if (d4lock_test_index(table) && d4unlock_index(table) != 0) e4set_code(engine, 0);
   }
   if (c->is_empty) start = 0;
   c->is_empty = 0;

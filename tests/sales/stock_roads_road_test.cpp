@@ -452,9 +452,11 @@ TEST_F(StockRoadTest, ALinesSideFileThatCannotBeOpenedIsToldOnceAndTheWorkGoesOn
 
 // A case: the road, and the write of its step (from 1) it is cut at; a
 // case of a few seconds each, the kill or the refusals followed by B's two
-// sales and A's next openings.
+// sales and A's next openings. `refusals`: how many writes a full disk
+// refuses from that write on, where a case of it says so.
 struct Cut {
   size_t road, write;
+  long refusals = 1;
 };
 std::vector<Cut> EveryStockWrite() {
   std::vector<Cut> all;
@@ -463,7 +465,8 @@ std::vector<Cut> EveryStockWrite() {
   return all;
 }
 std::string CutName(const ::testing::TestParamInfo<Cut>& info) {
-  return std::string(ROADS[info.param.road].name) + "Write" + std::to_string(info.param.write);
+  const std::string name = std::string(ROADS[info.param.road].name) + "Write" + std::to_string(info.param.write);
+  return info.param.refusals == 1 ? name : name + "Refusing" + std::to_string(info.param.refusals);
 }
 
 // B's two sales: the quantity A's step moves, and another.
@@ -1315,21 +1318,28 @@ TEST_P(StockRoadRefusalTest, AStepRefusedFromEachStockWriteOnLeavesTheStockAsThe
 
 INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadRefusalTest, ::testing::ValuesIn(EveryStockWrite()), CutName);
 
-// Every write of the roads that delete a line in its form.
+// Every write of the roads that delete a line in its form; and the disk
+// full from the line's record written deleted on for five writes: the
+// record, the take-back of its index's keys, and the stock's take-back and
+// the index's rebuilds after them (the session's index left without the
+// line, the line standing given back).
 std::vector<Cut> EveryLineDeletionWrite() {
   std::vector<Cut> all;
   for (const Cut& cut : EveryStockWrite())
     if (ROADS[cut.road].again) all.push_back(cut);
+  for (size_t r = 0; r < std::size(ROADS); r++)
+    if (ROADS[r].again) all.push_back({r, ROADS[r].writes.size() - 2, 5});
   return all;
 }
 
 class LineDeletionRetryTest : public StockRoadCutTest {};
 
 // A line's deletion in its form refused at each of its writes (the disk
-// full for that write alone), every box of it passed ("t" goes on, and
-// passes any other box), then tried again in the same session, the disk
-// having room: the line is deleted and its stock given back once, and the
-// next opening finds nothing left to tell.
+// full for that write alone, or from the line's write on as above), every
+// box of it passed ("t" goes on, and passes any other box), then tried
+// again in the same session, the disk having room: the line, listed as
+// stored, is deleted and its stock given back once, and the next opening
+// finds nothing left to tell.
 TEST_P(LineDeletionRetryTest, ALineDeletionRefusedAtEachWriteAndTriedAgainGivesItsStockBackOnce) {
   std::vector<long> places;
   const std::vector<Write> step = Start(&places);
@@ -1339,8 +1349,8 @@ TEST_P(LineDeletionRetryTest, ALineDeletionRefusedAtEachWriteAndTriedAgainGivesI
   ASSERT_LE(k, step.size());
   SCOPED_TRACE("the disk full at the step's write " + std::to_string(k) + " of " + step[k - 1].file);
   PutFirmBack();
-  const std::string boxes = "tttttttt";
-  environment = FullFrom(step[k - 1], 1);
+  const std::string boxes = "tttttttttttt";
+  environment = FullFrom(step[k - 1], GetParam().refusals);
   const Stopped a = RunStopping(keys + boxes + road().again + boxes + OUT + "z");
   environment.clear();
   EXPECT_EQ(a.exit, 0) << ReadFile(dir + "out.txt") << Text(a.screen);
