@@ -71,8 +71,8 @@ struct Standing {
   double stock = -1;
   double heldByB = 0, heldByA = 0;
   std::string aDocuments;
-  // A's warehouse receipts whose header's net, VAT and gross are not the
-  // sums of its lines', each as its number with both.
+  // A's warehouse and retail receipts whose header's net, VAT and gross
+  // are not the sums of its lines', each as its number with both.
   std::string unsummed;
 };
 
@@ -239,13 +239,17 @@ class StockRoadTest : public WatchedSalesRoadTest {
         if (d4go(receipts, h) != 0 || d4deleted(receipts)) continue;
         const long rec = f4long(d4field(receipts, "REC"));
         std::string shown = Trim(FieldText(receipts, "PRE")) + "/" + Trim(FieldText(receipts, "NRV")) + ":";
+        double sums[3] = {0, 0, 0};
         for (long l = 1; l <= d4reccount(positions); l++) {
           if (d4go(positions, l) != 0 || d4deleted(positions) || f4long(d4field(positions, "REK")) != rec) continue;
           out.heldByA += f4char(d4field(positions, "STA")) == 'T' ? f4double(d4field(positions, "ILO")) : 0;
           shown += " " + Trim(FieldText(positions, "ILO")) + " " + FieldText(positions, "STA");
+          static const char* const VALUES[] = {"WNE", "WAV", "WAB"};
+          for (int i = 0; i < 3; i++) sums[i] += f4double(d4field(positions, VALUES[i]));
         }
         out.aDocuments += "[" + shown + "]";
         if (d4go(receipts, h) != 0) break;
+        out.unsummed += Unsummed(shown.substr(0, shown.find(':')), receipts, {"NET", "VAT", "BRU"}, sums);
       }
     }
     // A warehouse receipt's lines holding their stock put it in, and so do

@@ -138,6 +138,7 @@ constexpr const char* PA1_OF_3 = "[PA/1: 3.0000 T]";
 constexpr const char* PA1_OF_3_NOTHING = "[PA/1: 3.0000 N]";
 constexpr const char* PA1_OF_5 = "[PA/1: 5.0000 T]";
 constexpr const char* PA1_LINE_DELETED = "[PA/1:]";
+constexpr const char* PA1_CHANGE_UNFINISHED = "Zmiana pozycji dokumentu PA/1 nie została dokończona:";
 // And of PZ 1's line whose document is gone (deleted, it is shown no more).
 constexpr const char* ORPHAN_OF_3 = "[no PZ: 3.0000 T]";
 constexpr const char* ORPHAN_OF_3_NOTHING = "[no PZ: 3.0000 N]";
@@ -345,14 +346,21 @@ const Road ROADS[] = {
      .rest = "{ENTER}",
      .next = INTO_RETAIL,
      .then = "mupt{HOME}{HOME}",
-     .writes = {"Z5TOWA25.STK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF",
-                "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5PARE25.DBF", "Z5TOWA25.DBF",
-                "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK"},
+     .told = PA1_CHANGE_UNFINISHED,
+     .marked = 2,
+     .writes = {"Z5PARA25.MRK", "Z5PARA25.DBF", "Z5PARE25.MRK", "Z5TOWA25.STK", "Z5PARE25.DBF", "Z5PARE25.MRK",
+                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
+                "Z5TOWA25.STK", "Z5PARE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK",
+                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARA25.DBF", "Z5PARA25.MRK"},
      .lessTold = "Sprawdź pozycję nr 1 pliku Z5PARE25.DBF:",
      .holdingLess = PA1_OF_3_NOTHING,
-     .openedAt = {PA1_OF_3, PA1_OF_3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
-                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
-                  PA1_OF_5, PA1_OF_5, PA1_OF_5, PA1_OF_5}},
+     .openedAt = {PA1_OF_3,         PA1_OF_3,         PA1_OF_3,         PA1_OF_3,         PA1_OF_3,
+                  PA1_OF_3,         PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
+                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_5,
+                  PA1_OF_5,         PA1_OF_5,         PA1_OF_5,         PA1_OF_5,         PA1_OF_5,
+                  PA1_OF_5,         PA1_OF_5,         PA1_OF_5,         PA1_OF_5},
+     .headers = "Z5PARA25.",
+     .unmarked = 23},
     // " Modyfikuj " > " Pozycje " of the receipt PZ 1, its line deleted
     // (the stock report's pause); its deletion next.
     {.name = "DeletedWarehouseLine",
@@ -380,11 +388,17 @@ const Road ROADS[] = {
      .rest = "{ENTER}",
      .next = INTO_RETAIL,
      .then = "mupt{HOME}{HOME}",
-     .writes = LineDeletionWrites("Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARE25.MDX", 10),
+     .told = PA1_CHANGE_UNFINISHED,
+     .marked = 2,
+     .writes = Closed(LineDeletionWrites("Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARE25.MDX", 10,
+                                         {"Z5PARA25.MRK", "Z5PARA25.DBF", "Z5PARE25.MRK"}),
+                      {"Z5PARE25.MRK", "Z5PARA25.DBF", "Z5PARA25.MRK"}),
      .lessTold = LINE_DELETION_UNFINISHED,
      .holdingLess = PA1_OF_3_NOTHING,
-     .openedAt = LineDeletionOpenedAt(23, 3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_LINE_DELETED),
-     .again = "ut{ENTER}"},
+     .openedAt = LineDeletionOpenedAt(29, 6, PA1_OF_3, PA1_OF_3_NOTHING, PA1_LINE_DELETED, 3),
+     .again = "ut{ENTER}",
+     .headers = "Z5PARA25.",
+     .unmarked = 28},
     // " Ewidencja " of the receipts' register, " Usuń " of the line whose
     // document is gone (the stock report's pause); its deletion again next,
     // where it still stands.
@@ -848,11 +862,11 @@ void PrintTo(const Damaged& d, std::ostream* out) { *out << d.name; }
 constexpr size_t FINAL_INVOICE = 0, DELETION = 1, CHANGED_LINE = 3, DELETED_LINE = 4, CHANGED_WAREHOUSE_LINE = 11,
                  CHANGED_POSITION = 12;
 constexpr const char* CHECK = "Sprawdź stan towaru KAWA250";
-// A line's change's goods write of its take (ROADS' writes of the sales and retail ones).
+// A line's change's goods write of its take (ROADS' writes of the three).
 constexpr size_t TAKE_GOODS_WRITE = 12;
-// The warehouse line's, its road's writes beginning with its document's
-// mark and its lines' work's entry byte.
-constexpr size_t WAREHOUSE_TAKE_GOODS_WRITE = TAKE_GOODS_WRITE + 3;
+// A receipt's, warehouse or retail: its road's writes begin with its
+// document's mark and its lines' work's entry byte.
+constexpr size_t RECEIPT_TAKE_GOODS_WRITE = TAKE_GOODS_WRITE + 3;
 #ifdef ZELSAL_TEST_FAULTS
 constexpr const char* NOT_WRITABLE = "Brak uprawnień do zapisu: Z5TOWA25.STK";
 #endif
@@ -880,9 +894,9 @@ const Damaged DAMAGED[] = {
     // (5) stays out of stock; a receipt's line put its take in.
     {"ChangedLineTakeImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, 5, CHECK, nullptr, false, TAKE_GOODS_WRITE},
     {"ChangedWarehouseLineTakeImagesCut", CHANGED_WAREHOUSE_LINE, Damage::IMAGES_CUT, -5, CHECK, nullptr, false,
-     WAREHOUSE_TAKE_GOODS_WRITE},
+     RECEIPT_TAKE_GOODS_WRITE},
     {"ChangedPositionTakeImagesCut", CHANGED_POSITION, Damage::IMAGES_CUT, 5, CHECK, nullptr, false,
-     TAKE_GOODS_WRITE},
+     RECEIPT_TAKE_GOODS_WRITE},
     // An entry the journal no longer holds: the line A's step marked as in
     // its change is told and left holding nothing, its goods as the step
     // left them.
