@@ -429,6 +429,23 @@ const Road ROADS[] = {
                 "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.MRK", "Z5MAPR25.DBF", "Z5MAPR25.MRK"},
      .headers = "Z5MAPR25.",
      .unmarked = 23},
+    // " Modyfikuj " > " Pozycje " of the receipt PA/1, a position of KAWA250
+    // x 3 added (the stock report's pause); its deletion next.
+    {.name = "AddedPosition",
+     .seed = Seed::RECEIPT,
+     .step = std::string(INTO_RETAIL) + "mpd3{ENTER}KAWA250" + Enters(7) + "{WATCH}{F2}T",
+     .rest = "{ENTER}",
+     .next = INTO_RETAIL,
+     .then = "mupt{HOME}{HOME}",
+     .told = PA1_CHANGE_UNFINISHED,
+     .marked = 2,
+     .writes = {"Z5PARA25.MRK", "Z5PARA25.DBF", "Z5PARE25.MRK", "Z5PARE25.DBF", "Z5PARE25.DBF", "Z5PARE25.MDX",
+                "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MRK",
+                "Z5PARE25.MRK", "Z5TOWA25.STK", "Z5PARE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF",
+                "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARA25.DBF",
+                "Z5PARA25.MRK"},
+     .headers = "Z5PARA25.",
+     .unmarked = 24},
 };
 
 #ifdef ZELSAL_TEST_FAULTS
