@@ -33,6 +33,7 @@
 #include "env/temp_strings.h"
 #include "masterdata/address_clipboard.h"
 #include "masterdata/catalogue_browse.h"
+#include "masterdata/lines_change_mark.h"
 #include "masterdata/stock_update.h"
 #include "tables/warehouse_tables.h"
 #include "ui/browse.h"
@@ -134,6 +135,9 @@ int SumLinesIntoHeader() {
   f4assign_double(H("BRU"), ROUND(gross, 2));
   return 0;
 }
+
+// The current document as the operator is told of it: "PZ 1", "WZ 1".
+std::string DocumentName() { return PrintfQStr("%s %ld", Receipts() ? "PZ" : "WZ", f4long(H("NUM"))); }
 
 // 0, the record lock's r4locked, or -1.
 int WriteHeader() {
@@ -556,10 +560,28 @@ int32_t ModifyLines(int32_t) {
   if (LockCurrent() != 0) return 0;
   f4assign_long(H("AKT"), 1);
   WriteHeader();
-  int r = pozycje_dokumentu_magazynowego(f4int(H("TRY")) != 2, 0);
+  // The window's lines are one change of the document: it is marked before
+  // their first write, until its totals are written from them.
+  bool marked = false;
+  const auto mark = [t, record, &marked] {
+    if (d4go(t, record) != 0 || BeginLinesChange(t) != 0) return -1;
+    marked = WriteHeader() == 0;
+    if (!marked) {
+      // The mark may stand on the disk: the next opening finishes it.
+      d4changed(t, 0);
+      EndLinesChange(t, false);
+    }
+    return marked ? 0 : -1;
+  };
+  int r = pozycje_dokumentu_magazynowego(f4int(H("TRY")) != 2, 0, mark);
   d4go(t, record);
-  if (r >= 0 && SumLinesIntoHeader() == 0) f4assign_long(H("AKT"), 0);
-  WriteHeader();
+  const bool summed = r >= 0 && SumLinesIntoHeader() == 0;
+  if (summed) {
+    f4assign_long(H("AKT"), 0);
+    if (marked) UnmarkLinesChange(t);
+  }
+  const bool written = WriteHeader() == 0;
+  if (marked) EndLinesChange(t, written && summed);
   d4unlock(t);
   Redisplay(record);
   return 0;
@@ -946,6 +968,14 @@ int RunRegister(const StronaMagazynu* side) {
       // What a workstation cut off left in flight with this side's lines
       // settled now, each line given the record that goes with it.
       SettleStockLeftWith(LinesTable());
+      FinishLinesChangesLeft(Headers(), {[](double* net, double* vat, double* gross) {
+                                           if (SumLinesIntoHeader() != 0) return -1;
+                                           *net = f4double(H("NET"));
+                                           *vat = f4double(H("VAT"));
+                                           *gross = f4double(H("BRU"));
+                                           return 0;
+                                         },
+                                         [] { return DocumentName(); }});
       DbTable* t = Headers();
       long last = d4bottom(t) == 0 && !d4eof(t) ? d4recno(t) : 0;
       result = zrob_browse(0, FORM_LINES, last);

@@ -7,6 +7,7 @@
 // app/module_entries.h.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,11 @@ int ewidencja_pozycji_magazynowych();
 bool kod_pasuje_do_wzorca(const char* code, const char* pattern);
 
 // The line editor of the document that is the current record of the side's
-// headers table: net entry (TRY 1) or gross, or only to look at. The
-// browse's result; -1 when it cannot be set up.
-int pozycje_dokumentu_magazynowego(int net, int view);
+// headers table: net entry (TRY 1) or gross, or only to look at;
+// `beforeFirstChange`, when given, runs before its first line is added,
+// changed or deleted (non-zero: that is refused, and it runs again before
+// the next). The browse's result; -1 when it cannot be set up.
+int pozycje_dokumentu_magazynowego(int net, int view, std::function<int()> beforeFirstChange = {});
 
 // The current line recomputed from the entry price (rounded first by the
 // warehouse price rounding and stored back) and the VAT rate: net entry

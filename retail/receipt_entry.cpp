@@ -5,6 +5,7 @@
 // cancellation and the later changes of the header and its positions.
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "app/document_kinds.h"
@@ -21,6 +22,7 @@
 #include "env/session/field_text.h"
 #include "fiscal/fiscal_printer.h"
 #include "fiscal/printer_params.h"
+#include "masterdata/lines_change_mark.h"
 #include "retail/receipt_invoice.h"
 #include "retail/receipt_positions.h"
 #include "retail/receipts.h"
@@ -194,16 +196,23 @@ int sprawdz_nip_paragonu(Get4* get) {
   return -1;
 }
 
-int pozycje_i_sumy_paragonu(int mode) {
+int pozycje_i_sumy_paragonu(int mode, std::function<int()> beforeFirstChange) {
   if (mode == 0) PushKeyMessage('D', 1);
-  if (pozycje_paragonu(mode == 0 ? 0 : 1, f4int(H("TRY")), 0) != 0) return 0;
-  if (f4ptr(H("OP"))[0] == 'T' && korekta_podsumowania() < 0) return 0;
-  if (sumuj_pozycje_paragonu() < 0) return 0;
+  if (pozycje_paragonu(mode == 0 ? 0 : 1, f4int(H("TRY")), 0, std::move(beforeFirstChange)) != 0) return 0;
+  return sumy_paragonu_do_naglowka() == 0 ? 1 : 0;
+}
+
+int sumy_paragonu_do_naglowka() {
+  if (f4ptr(H("OP"))[0] == 'T' && korekta_podsumowania() < 0) return -1;
+  // Read under the positions' lock: an index a refused write left
+  // disagreeing with them is mended first, and no position is missed.
+  DbWholeLock lock(Z5PARE.table);
+  if (!lock.Held() || sumuj_pozycje_paragonu() < 0) return -1;
   f4assign_double(H("NET"), sumy_pozycji[0]);
   f4assign_double(H("VAT"), sumy_pozycji[1]);
   f4assign_double(H("BRU"), sumy_pozycji[2]);
   f4assign_double(H("ZAP"), sumy_pozycji[2]);
-  return 1;
+  return 0;
 }
 
 int zapisz_paragon() {
@@ -343,11 +352,28 @@ int32_t modyfikuj_pozycje_paragonu(int32_t) {
   if (go_and_lock(t, record) != 0) return -1;
   f4assign_long(H("AKT"), 1);
   int failed = WriteHeader();
+  // The window's positions are one change of the receipt: it is marked
+  // before their first write, until its totals are written from them.
+  bool marked = false;
+  const auto mark = [t, record, &marked] {
+    if (d4go(t, record) != 0 || BeginLinesChange(t) != 0) return -1;
+    marked = WriteHeader() == 0;
+    if (!marked) {
+      // The mark may stand on the disk: the next opening finishes it.
+      d4changed(t, 0);
+      EndLinesChange(t, false);
+    }
+    return marked ? 0 : -1;
+  };
+  bool summed = false;
   if (failed == 0) {
-    if (pozycje_i_sumy_paragonu(1) == 1) f4assign_long(H("AKT"), 0);
+    summed = pozycje_i_sumy_paragonu(1, mark) == 1;
+    if (summed) f4assign_long(H("AKT"), 0);
+    if (summed && marked) UnmarkLinesChange(t);
     failed = d4recno(t) == record ? 0 : -1;
   }
   if (failed == 0) failed = WriteHeader();
+  if (marked) EndLinesChange(t, failed == 0 && summed);
   d4unlock(t);
   browse_call(0, record);
   return failed;

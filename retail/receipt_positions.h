@@ -5,6 +5,7 @@
 // of Z5PARA and the current position of Z5PARE.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 struct Get4;
 
@@ -127,9 +128,11 @@ extern int drukowanieFiskalne;   // positions go to the fiscal printer or displa
 extern int trybWypelniania;      // the header's TRY: 1 net, 2 gross
 
 // The positions of the current receipt. view 0: a new receipt (fiscal
-// output on); viewOnly 1: only " Zakończ ". The browse's result, -1 when
-// the window cannot be built.
-int pozycje_paragonu(int view, int fillMode, int viewOnly);
+// output on); viewOnly 1: only " Zakończ "; `beforeFirstChange`, when
+// given, runs before its first position is added, changed or deleted
+// (non-zero: that is refused, and it runs again before the next). The
+// browse's result, -1 when the window cannot be built.
+int pozycje_paragonu(int view, int fillMode, int viewOnly, std::function<int()> beforeFirstChange = {});
 // The positions form's texts (VAT code, origin, GTU group, account number)
 // from the current position; nothing while no positions window is open.
 void teksty_pozycji_paragonu();

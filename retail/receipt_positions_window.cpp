@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -89,6 +90,8 @@ struct kontekst_pozycji_paragonu {
   // The position's deletion from its give-back to the write of its record
   // deleted: a refused deletion takes the stock again.
   LineDeletion deletion;
+  // What goes before the window's first position write, once (none: done).
+  std::function<int()> beforeFirstChange;
 };
 kontekst_pozycji_paragonu* kontekst = nullptr;
 
@@ -189,6 +192,17 @@ int CountPositions() {
 }
 
 double RateOfCode(int code) { return stawka_kodu_paragonu(code); }
+
+// A position's form saved, or its deletion answered, before anything is
+// written: the window's first change begins the receipt's (refused, the
+// form stays as typed, the position as it is).
+int FirstChange() {
+  std::function<int()>& before = kontekst->beforeFirstChange;
+  if (!before) return 0;
+  if (before() != 0) return -1;
+  before = nullptr;
+  return 0;
+}
 
 int nowa_pozycja_paragonu() {
   kontekst_pozycji_paragonu* c = kontekst;
@@ -374,6 +388,8 @@ int cofnij_usuniecie_pozycji() {
 }
 
 // ---- keys and choices of the form
+
+int DeleteAsChange() { return FirstChange() != 0 ? 1 : przed_usunieciem_pozycji(); }
 
 int StandardKeys(int key) {
   hot_keys(key, 0, RIGHT_APPEND, 0, RIGHT_MODIFY, 1, RIGHT_DELETE, P("INF"));
@@ -720,11 +736,12 @@ int rabat_pozycji(int) {
   return result;
 }
 
-int pozycje_paragonu(int view, int fillMode, int viewOnly) {
+int pozycje_paragonu(int view, int fillMode, int viewOnly, std::function<int()> beforeFirstChange) {
   int previous = w4select(-1);
   auto* c = new (std::nothrow) kontekst_pozycji_paragonu();
   if (!c) return -1;
   c->okno_menu = -1;
+  c->beforeFirstChange = std::move(beforeFirstChange);
   kontekst_pozycji_paragonu* outer = kontekst;
   int outerFill = trybWypelniania, outerFiscal = drukowanieFiskalne;
   kontekst = c;
@@ -741,6 +758,7 @@ int pozycje_paragonu(int view, int fillMode, int viewOnly) {
     browse->limit_value = f4long(H("REC"));
     browse->filter_fn = konto_pozycji;
     browse->before_new = nowa_pozycja_paragonu;
+    browse->form_accepted = FirstChange;
     browse->on_validate = sprawdz_pozycje_paragonu;
     browse->after_append = po_dopisaniu_pozycji;
     // A change is not kept in its form: it goes to the printer's receipt
@@ -748,7 +766,7 @@ int pozycje_paragonu(int view, int fillMode, int viewOnly) {
     browse->append_fn = AppendKeepingForm;
     browse->modify_hooks[MODIFY_BEFORE] = przed_zmiana_pozycji;
     browse->modify_hooks[MODIFY_AFTER] = po_zmianie_pozycji;
-    browse->before_delete = przed_usunieciem_pozycji;
+    browse->before_delete = DeleteAsChange;
     browse->after_delete = po_usunieciu_pozycji;
     browse->delete_refused = cofnij_usuniecie_pozycji;
     browse->pre_key_hook = StandardKeys;

@@ -6,6 +6,7 @@
 // app/module_entries.h.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "app/browse_search.h"
 #include "ui/definition_lists.h"
@@ -85,9 +86,14 @@ int klawisz_uwag_paragonu(Get4* get, char* buffer, int32_t data);
 int sprawdz_nip_paragonu(Get4* get);
 
 // The positions window of the current receipt (mode 0 a new one, with the
-// fiscal output; 1 a saved one), its correction and its totals into the
-// header's record buffer: 1 summed, 0 not.
-int pozycje_i_sumy_paragonu(int mode);
+// fiscal output; 1 a saved one; `beforeFirstChange` as pozycje_paragonu
+// takes it), its correction and its totals into the header's record
+// buffer: 1 summed, 0 not.
+int pozycje_i_sumy_paragonu(int mode, std::function<int()> beforeFirstChange = {});
+// The current receipt's summary correction (where it asks for one) and its
+// totals from its positions as stored, into the header's record buffer: 0,
+// or -1 when they could not be read or written.
+int sumy_paragonu_do_naglowka();
 // True when a new receipt prints position by position as it is entered:
 // receipt option 11 'T', a driver and print mode 1.
 bool paragon_online();

@@ -73,6 +73,9 @@ struct Standing {
   double stock = -1;
   double heldByB = 0, heldByA = 0;
   std::string aDocuments;
+  // A's warehouse and retail receipts whose header's net, VAT and gross
+  // are not the sums of its lines', each as its number with both.
+  std::string unsummed;
 };
 
 }  // namespace stock_roads
@@ -107,15 +110,26 @@ class StockRoadTest : public WatchedSalesRoadTest {
   // The writes of A's step that a cut aims at, as the watch lists them
   // from the keys' {WATCH}: each write of the goods table, and every write
   // from the first of the goods' journal to its last (the line that holds
-  // the change is written there). Their places (from 1) among the watched
-  // writes into `places`.
-  static std::vector<Write> StockStep(const std::vector<Write>& watched, std::vector<long>* places) {
+  // the change is written there); given `headers` (the beginning of a
+  // document's headers' files' names), every write from the first watched
+  // (a line's own before its stock) on to the first run of writes of those
+  // after the journal's (the document's totals that end its lines' change).
+  // Their places (from 1) among the watched writes into `places`.
+  static std::vector<Write> StockStep(const std::vector<Write>& watched, std::vector<long>* places,
+                                      const char* headers = nullptr) {
     size_t from = watched.size(), to = 0;
     for (size_t k = 0; k < watched.size(); k++)
       if (watched[k].file == stock_roads::JOURNAL) {
         from = std::min(from, k);
         to = k + 1;
       }
+    if (headers && to > 0) {
+      from = 0;
+      const auto ofHeaders = [&](size_t k) { return watched[k].file.rfind(headers, 0) == 0; };
+      size_t k = to;
+      while (k < watched.size() && !ofHeaders(k)) k++;
+      while (k < watched.size() && ofHeaders(k)) to = ++k;
+    }
     std::vector<Write> step;
     places->clear();
     for (size_t k = 0; k < to; k++)
@@ -227,13 +241,17 @@ class StockRoadTest : public WatchedSalesRoadTest {
         if (d4go(receipts, h) != 0 || d4deleted(receipts)) continue;
         const long rec = f4long(d4field(receipts, "REC"));
         std::string shown = Trim(FieldText(receipts, "PRE")) + "/" + Trim(FieldText(receipts, "NRV")) + ":";
+        double sums[3] = {0, 0, 0};
         for (long l = 1; l <= d4reccount(positions); l++) {
           if (d4go(positions, l) != 0 || d4deleted(positions) || f4long(d4field(positions, "REK")) != rec) continue;
           out.heldByA += f4char(d4field(positions, "STA")) == 'T' ? f4double(d4field(positions, "ILO")) : 0;
           shown += " " + Trim(FieldText(positions, "ILO")) + " " + FieldText(positions, "STA");
+          static const char* const VALUES[] = {"WNE", "WAV", "WAB"};
+          for (int i = 0; i < 3; i++) sums[i] += f4double(d4field(positions, VALUES[i]));
         }
         out.aDocuments += "[" + shown + "]";
         if (d4go(receipts, h) != 0) break;
+        out.unsummed += Unsummed(shown.substr(0, shown.find(':')), receipts, {"NET", "VAT", "BRU"}, sums);
       }
     }
     // A warehouse receipt's lines holding their stock put it in, and so do
@@ -247,13 +265,17 @@ class StockRoadTest : public WatchedSalesRoadTest {
         const long rec = f4long(d4field(receipts, "REC"));
         standing.push_back(rec);
         std::string shown = "PZ " + Trim(FieldText(receipts, "NUM")) + ":";
+        double sums[3] = {0, 0, 0};
         for (long l = 1; l <= d4reccount(received); l++) {
           if (d4go(received, l) != 0 || d4deleted(received) || f4long(d4field(received, "REK")) != rec) continue;
           out.heldByA -= f4char(d4field(received, "STP")) == 'T' ? f4double(d4field(received, "ILO")) : 0;
           shown += " " + Trim(FieldText(received, "ILO")) + " " + FieldText(received, "STP");
+          static const char* const VALUES[] = {"WAN", "WAV", "WAB"};
+          for (int i = 0; i < 3; i++) sums[i] += f4double(d4field(received, VALUES[i]));
         }
         out.aDocuments += "[" + shown + "]";
         if (d4go(receipts, h) != 0) break;
+        out.unsummed += Unsummed(shown.substr(0, shown.find(':')), receipts, {"NET", "VAT", "BRU"}, sums);
       }
       std::string orphans;
       for (long l = 1; l <= d4reccount(received); l++) {
@@ -276,6 +298,20 @@ class StockRoadTest : public WatchedSalesRoadTest {
     for (size_t at = log.find("ERRCODE"); at != std::string::npos; at = log.find("ERRCODE", at + 1))
       errors += log.substr(at, log.find_first_of("\r\n", at) - at) + "\n";
     return errors;
+  }
+  // A document named `name` whose header's totals `fields` are not the
+  // sums of its lines' `sums`: the name with both; else "".
+  static std::string Unsummed(const std::string& name, DbTable* headers, std::vector<const char*> fields,
+                              const double* sums) {
+    std::string stored, summed;
+    for (size_t i = 0; i < fields.size(); i++) {
+      char text[64];
+      std::snprintf(text, sizeof text, " %.2f", f4double(d4field(headers, fields[i])));
+      stored += text;
+      std::snprintf(text, sizeof text, " %.2f", sums[i]);
+      summed += text;
+    }
+    return stored == summed ? "" : "[" + name + ":" + stored + " /" + summed + "]";
   }
   static std::string Trim(std::string text) {
     text.erase(0, text.find_first_not_of(' '));

@@ -107,6 +107,13 @@ struct Road {
   // A line's deletion: the keys that try it again from where its step
   // leaves the operator, once the step's boxes are passed.
   const char* again = nullptr;
+  // A stored document's lines changed in their window: the beginning of its
+  // headers' files' names, whose writes after the journal's end the step
+  // (the totals that end the change), and the step's write (from 1) from
+  // which the header bears no mark of it. Whatever the cut, the opening
+  // leaves the header's totals those of its lines.
+  const char* headers = nullptr;
+  size_t unmarked = 0;
 };
 
 // FV/1's line of 3 as A's line change from 3 to 5 leaves it: whole, given
@@ -124,11 +131,14 @@ constexpr const char* PZ1_OF_3 = "[PZ 1: 3.0000 T]";
 constexpr const char* PZ1_OF_3_NOTHING = "[PZ 1: 3.0000 N]";
 constexpr const char* PZ1_OF_5 = "[PZ 1: 5.0000 T]";
 constexpr const char* PZ1_LINE_DELETED = "[PZ 1:]";
+// What the opening tells of PZ 1's lines' change cut off.
+constexpr const char* PZ1_CHANGE_UNFINISHED = "Zmiana pozycji dokumentu PZ 1 nie została dokończona:";
 // And of the retail receipt PA/1's position.
 constexpr const char* PA1_OF_3 = "[PA/1: 3.0000 T]";
 constexpr const char* PA1_OF_3_NOTHING = "[PA/1: 3.0000 N]";
 constexpr const char* PA1_OF_5 = "[PA/1: 5.0000 T]";
 constexpr const char* PA1_LINE_DELETED = "[PA/1:]";
+constexpr const char* PA1_CHANGE_UNFINISHED = "Zmiana pozycji dokumentu PA/1 nie została dokończona:";
 // And of PZ 1's line whose document is gone (deleted, it is shown no more).
 constexpr const char* ORPHAN_OF_3 = "[no PZ: 3.0000 T]";
 constexpr const char* ORPHAN_OF_3_NOTHING = "[no PZ: 3.0000 N]";
@@ -160,13 +170,21 @@ std::vector<const char*> OrphanLineDeletionWrites() {
 // The document of a line deleted as above, as the opening leaves it cut at
 // each of its `writes`: holding its stock up to its goods' write (the
 // first `holding`), given back (told), and from the line's write deleted
-// on (the last three), deleted.
+// on (the last three, and the `closing` writes of its window after them),
+// deleted.
 std::vector<const char*> LineDeletionOpenedAt(size_t writes, size_t holding, const char* holds, const char* givenBack,
-                                              const char* deleted) {
+                                              const char* deleted, size_t closing = 0) {
   std::vector<const char*> opened(holding, holds);
-  opened.insert(opened.end(), writes - holding - 3, givenBack);
-  opened.insert(opened.end(), 3, deleted);
+  opened.insert(opened.end(), writes - holding - 3 - closing, givenBack);
+  opened.insert(opened.end(), 3 + closing, deleted);
   return opened;
+}
+// A step's writes `writes`, then `more`: the writes that close its
+// document's lines' window (the lines' work ended, the header's totals
+// written, its change's entry byte freed).
+std::vector<const char*> Closed(std::vector<const char*> writes, std::initializer_list<const char*> more) {
+  writes.insert(writes.end(), more);
+  return writes;
 }
 
 const Road ROADS[] = {
@@ -305,14 +323,21 @@ const Road ROADS[] = {
      .rest = "{ENTER}",
      .next = INTO_RECEIPTS,
      .then = "ut{HOME}{HOME}",
-     .writes = {"Z5TOWA25.STK", "Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF",
-                "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5MAPE25.DBF", "Z5TOWA25.DBF",
-                "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5TOWA25.STK"},
+     .told = PZ1_CHANGE_UNFINISHED,
+     .marked = 2,
+     .writes = {"Z5MAPR25.MRK", "Z5MAPR25.DBF", "Z5MAPE25.MRK", "Z5TOWA25.STK", "Z5MAPE25.DBF", "Z5MAPE25.MRK",
+                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
+                "Z5TOWA25.STK", "Z5MAPE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5TOWA25.STK",
+                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5MAPR25.DBF", "Z5MAPR25.MRK"},
      .lessTold = "Sprawdź pozycję nr 1 pliku Z5MAPE25.DBF:",
      .holdingLess = PZ1_OF_3_NOTHING,
-     .openedAt = {PZ1_OF_3, PZ1_OF_3, PZ1_OF_3, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
-                  PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
-                  PZ1_OF_5, PZ1_OF_5, PZ1_OF_5, PZ1_OF_5}},
+     .openedAt = {PZ1_OF_3,         PZ1_OF_3,         PZ1_OF_3,         PZ1_OF_3,         PZ1_OF_3,
+                  PZ1_OF_3,         PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING,
+                  PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_3_NOTHING, PZ1_OF_5,
+                  PZ1_OF_5,         PZ1_OF_5,         PZ1_OF_5,         PZ1_OF_5,         PZ1_OF_5,
+                  PZ1_OF_5,         PZ1_OF_5,         PZ1_OF_5,         PZ1_OF_5},
+     .headers = "Z5MAPR25.",
+     .unmarked = 23},
     // " Modyfikuj " > " Pozycje " of the receipt PA/1, its position changed
     // to 5 (the stock report's pause); its deletion next.
     {.name = "ChangedPosition",
@@ -321,14 +346,21 @@ const Road ROADS[] = {
      .rest = "{ENTER}",
      .next = INTO_RETAIL,
      .then = "mupt{HOME}{HOME}",
-     .writes = {"Z5TOWA25.STK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF",
-                "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5PARE25.DBF", "Z5TOWA25.DBF",
-                "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK"},
+     .told = PA1_CHANGE_UNFINISHED,
+     .marked = 2,
+     .writes = {"Z5PARA25.MRK", "Z5PARA25.DBF", "Z5PARE25.MRK", "Z5TOWA25.STK", "Z5PARE25.DBF", "Z5PARE25.MRK",
+                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
+                "Z5TOWA25.STK", "Z5PARE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5TOWA25.STK",
+                "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARA25.DBF", "Z5PARA25.MRK"},
      .lessTold = "Sprawdź pozycję nr 1 pliku Z5PARE25.DBF:",
      .holdingLess = PA1_OF_3_NOTHING,
-     .openedAt = {PA1_OF_3, PA1_OF_3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
-                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
-                  PA1_OF_5, PA1_OF_5, PA1_OF_5, PA1_OF_5}},
+     .openedAt = {PA1_OF_3,         PA1_OF_3,         PA1_OF_3,         PA1_OF_3,         PA1_OF_3,
+                  PA1_OF_3,         PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING,
+                  PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_3_NOTHING, PA1_OF_5,
+                  PA1_OF_5,         PA1_OF_5,         PA1_OF_5,         PA1_OF_5,         PA1_OF_5,
+                  PA1_OF_5,         PA1_OF_5,         PA1_OF_5,         PA1_OF_5},
+     .headers = "Z5PARA25.",
+     .unmarked = 23},
     // " Modyfikuj " > " Pozycje " of the receipt PZ 1, its line deleted
     // (the stock report's pause); its deletion next.
     {.name = "DeletedWarehouseLine",
@@ -337,11 +369,17 @@ const Road ROADS[] = {
      .rest = "{ENTER}",
      .next = INTO_RECEIPTS,
      .then = "ut{HOME}{HOME}",
-     .writes = LineDeletionWrites("Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5MAPE25.MDX", 10),
+     .told = PZ1_CHANGE_UNFINISHED,
+     .marked = 2,
+     .writes = Closed(LineDeletionWrites("Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5MAPE25.MDX", 10,
+                                         {"Z5MAPR25.MRK", "Z5MAPR25.DBF", "Z5MAPE25.MRK"}),
+                      {"Z5MAPE25.MRK", "Z5MAPR25.DBF", "Z5MAPR25.MRK"}),
      .lessTold = LINE_DELETION_UNFINISHED,
      .holdingLess = PZ1_OF_3_NOTHING,
-     .openedAt = LineDeletionOpenedAt(23, 3, PZ1_OF_3, PZ1_OF_3_NOTHING, PZ1_LINE_DELETED),
-     .again = "{ALT+U}t{ENTER}"},
+     .openedAt = LineDeletionOpenedAt(29, 6, PZ1_OF_3, PZ1_OF_3_NOTHING, PZ1_LINE_DELETED, 3),
+     .again = "{ALT+U}t{ENTER}",
+     .headers = "Z5MAPR25.",
+     .unmarked = 28},
     // " Modyfikuj " > " Pozycje " of the receipt PA/1, its position deleted
     // (the stock report's pause); its deletion next.
     {.name = "DeletedPosition",
@@ -350,11 +388,17 @@ const Road ROADS[] = {
      .rest = "{ENTER}",
      .next = INTO_RETAIL,
      .then = "mupt{HOME}{HOME}",
-     .writes = LineDeletionWrites("Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARE25.MDX", 10),
+     .told = PA1_CHANGE_UNFINISHED,
+     .marked = 2,
+     .writes = Closed(LineDeletionWrites("Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARE25.MDX", 10,
+                                         {"Z5PARA25.MRK", "Z5PARA25.DBF", "Z5PARE25.MRK"}),
+                      {"Z5PARE25.MRK", "Z5PARA25.DBF", "Z5PARA25.MRK"}),
      .lessTold = LINE_DELETION_UNFINISHED,
      .holdingLess = PA1_OF_3_NOTHING,
-     .openedAt = LineDeletionOpenedAt(23, 3, PA1_OF_3, PA1_OF_3_NOTHING, PA1_LINE_DELETED),
-     .again = "ut{ENTER}"},
+     .openedAt = LineDeletionOpenedAt(29, 6, PA1_OF_3, PA1_OF_3_NOTHING, PA1_LINE_DELETED, 3),
+     .again = "ut{ENTER}",
+     .headers = "Z5PARA25.",
+     .unmarked = 28},
     // " Ewidencja " of the receipts' register, " Usuń " of the line whose
     // document is gone (the stock report's pause); its deletion again next,
     // where it still stands.
@@ -369,6 +413,39 @@ const Road ROADS[] = {
      .holdingLess = ORPHAN_OF_3_NOTHING,
      .openedAt = LineDeletionOpenedAt(24, 3, ORPHAN_OF_3, ORPHAN_OF_3_NOTHING, ""),
      .again = "ut{ENTER}"},
+    // " Modyfikuj " > " Pozycje " of the receipt PZ 1, a line of KAWA250 x 3
+    // at 20 added (the stock report's pause); its deletion next.
+    {.name = "AddedWarehouseLine",
+     .seed = Seed::WAREHOUSE_RECEIPT,
+     .step = std::string(INTO_RECEIPTS) + "mp{INS}KAWA250{ENTER}3{ENTER}{ENTER}{ENTER}20{ENTER}{WATCH}{F2}t",
+     .rest = "{ENTER}",
+     .next = INTO_RECEIPTS,
+     .then = "ut{HOME}{HOME}",
+     .told = PZ1_CHANGE_UNFINISHED,
+     .marked = 2,
+     .writes = {"Z5MAPR25.MRK", "Z5MAPR25.DBF", "Z5MAPE25.MRK", "Z5MAPE25.DBF", "Z5MAPE25.DBF", "Z5MAPE25.MDX",
+                "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MDX", "Z5MAPE25.MRK",
+                "Z5MAPE25.MRK", "Z5TOWA25.STK", "Z5MAPE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF",
+                "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.MRK", "Z5MAPR25.DBF", "Z5MAPR25.MRK"},
+     .headers = "Z5MAPR25.",
+     .unmarked = 23},
+    // " Modyfikuj " > " Pozycje " of the receipt PA/1, a position of KAWA250
+    // x 3 added (the stock report's pause); its deletion next.
+    {.name = "AddedPosition",
+     .seed = Seed::RECEIPT,
+     .step = std::string(INTO_RETAIL) + "mpd3{ENTER}KAWA250" + Enters(7) + "{WATCH}{F2}T",
+     .rest = "{ENTER}",
+     .next = INTO_RETAIL,
+     .then = "mupt{HOME}{HOME}",
+     .told = PA1_CHANGE_UNFINISHED,
+     .marked = 2,
+     .writes = {"Z5PARA25.MRK", "Z5PARA25.DBF", "Z5PARE25.MRK", "Z5PARE25.DBF", "Z5PARE25.DBF", "Z5PARE25.MDX",
+                "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MDX", "Z5PARE25.MRK",
+                "Z5PARE25.MRK", "Z5TOWA25.STK", "Z5PARE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF",
+                "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARA25.DBF",
+                "Z5PARA25.MRK"},
+     .headers = "Z5PARA25.",
+     .unmarked = 24},
 };
 
 #ifdef ZELSAL_TEST_FAULTS
@@ -518,7 +595,7 @@ class StockRoadStepTest : public StockRoadTest {
     if (HasFatalFailure()) return {};
     KeepFirm();
     const std::vector<Write> watched = WatchedWrites(Keys());
-    const std::vector<Write> step = StockStep(watched, places);
+    const std::vector<Write> step = StockStep(watched, places, road().headers);
     std::string all;
     for (const Write& w : watched) all += w.file + " ";
     std::string files;
@@ -696,6 +773,9 @@ class StockRoadStepTest : public StockRoadTest {
       const stock_roads::Standing opened = Stands(false);
       EXPECT_EQ(opened.stock, stock_roads::UNHELD - sold - opened.heldByA)
           << "as stored after the opening: " << opened.aDocuments;
+      if (road().headers) {
+        EXPECT_EQ(opened.unsummed, "") << shown;
+      }
       if (killed > 0 && !road().openedAt.empty()) {
         EXPECT_EQ(opened.aDocuments, road().openedAt[killed - 1]);
         EXPECT_EQ(Shows(shown, road().lessTold), opened.aDocuments == road().holdingLess) << shown;
@@ -705,7 +785,8 @@ class StockRoadStepTest : public StockRoadTest {
                                                       (then ? road().then + "{VIEW}" : "") + OUT);
     ASSERT_EQ(views.size(), static_cast<size_t>(stock_roads::OPENING_VIEWS + then));
     for (const std::string& view : views) shown += Text(view) + "\n";
-    const bool marked = killed > 0 && road().told && killed >= road().marked;
+    const bool marked = killed > 0 && road().told && killed >= road().marked &&
+                        (road().unmarked == 0 || killed < road().unmarked);
     if (killed > 0) {
       const bool less = road().lessTold && Shows(shown, road().lessTold);
       EXPECT_EQ(Shows(shown, road().told ? road().told : "nie został"), marked || less) << shown;
@@ -803,6 +884,9 @@ constexpr size_t FINAL_INVOICE = 0, DELETION = 1, CHANGED_LINE = 3, DELETED_LINE
 constexpr const char* CHECK = "Sprawdź stan towaru KAWA250";
 // A line's change's goods write of its take (ROADS' writes of the three).
 constexpr size_t TAKE_GOODS_WRITE = 12;
+// A receipt's, warehouse or retail: its road's writes begin with its
+// document's mark and its lines' work's entry byte.
+constexpr size_t RECEIPT_TAKE_GOODS_WRITE = TAKE_GOODS_WRITE + 3;
 #ifdef ZELSAL_TEST_FAULTS
 constexpr const char* NOT_WRITABLE = "Brak uprawnień do zapisu: Z5TOWA25.STK";
 #endif
@@ -830,9 +914,9 @@ const Damaged DAMAGED[] = {
     // (5) stays out of stock; a receipt's line put its take in.
     {"ChangedLineTakeImagesCut", CHANGED_LINE, Damage::IMAGES_CUT, 5, CHECK, nullptr, false, TAKE_GOODS_WRITE},
     {"ChangedWarehouseLineTakeImagesCut", CHANGED_WAREHOUSE_LINE, Damage::IMAGES_CUT, -5, CHECK, nullptr, false,
-     TAKE_GOODS_WRITE},
+     RECEIPT_TAKE_GOODS_WRITE},
     {"ChangedPositionTakeImagesCut", CHANGED_POSITION, Damage::IMAGES_CUT, 5, CHECK, nullptr, false,
-     TAKE_GOODS_WRITE},
+     RECEIPT_TAKE_GOODS_WRITE},
     // An entry the journal no longer holds: the line A's step marked as in
     // its change is told and left holding nothing, its goods as the step
     // left them.

@@ -1,0 +1,134 @@
+#include "masterdata/lines_change_mark.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "db/change_mark.h"
+#include "db/db_lock.h"
+#include "db/dbf_records.h"
+#include "db/dbf_table.h"
+#include "env/code_pages.h"
+#include "env/temp_strings.h"
+#include "ui/record_stamp.h"
+
+namespace {
+
+// The mark, before scrambling: its letter and the slot in four digits. A
+// record stamp starts with 'M' or 'D'.
+constexpr char LINES_LETTER = 'L';
+constexpr int SLOT_DIGITS = 4;
+constexpr int MAX_DEAD = 64;
+
+DbField* Stamp(DbTable* headers) { return d4field(headers, "INF"); }
+
+// The slot the current header's mark names, or -1 when it bears none.
+int MarkedSlot(DbTable* headers) {
+  DbField* stamp = Stamp(headers);
+  char text[STAMP_LEN];
+  int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
+  if (n < 1 + SLOT_DIGITS) return -1;
+  std::memcpy(text, f4ptr(stamp), n);
+  deconver_pass(text, n, 1);
+  if (text[0] != LINES_LETTER) return -1;
+  int slot = 0;
+  for (int i = 1; i <= SLOT_DIGITS; i++) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    slot = slot * 10 + (text[i] - '0');
+  }
+  return slot;
+}
+
+// The notice of a change finished at the opening: its document, why it was
+// left (cut off with its workstation, or its header's write refused there)
+// and its totals now, or that it is to be checked.
+std::string Notice(const std::string& name, int left, bool finished, double net, double vat, double gross) {
+  static const char* const causes[2] = {"praca stanowiska, na którym ją wprowadzano, została przerwana.",
+                                        "na stanowisku, na którym ją wprowadzano, nie udało się jej zapisać."};
+  std::string text =
+      PrintfQStr(Utf8ToMazText("Zmiana pozycji dokumentu %s nie została dokończona:").c_str(), name.c_str());
+  text += "\n" + Utf8ToMazText(causes[left ? 1 : 0]) + "\n";
+  if (!finished)
+    return text + PrintfQStr(Utf8ToMazText("Sprawdź wartości dokumentu %s: nie udało się").c_str(), name.c_str()) +
+           "\n" + Utf8ToMazText("obliczyć ich z jego pozycji.");
+  return text + Utf8ToMazText("Jego wartości obliczono teraz z jego pozycji:") + "\n" +
+         PrintfQStr("netto %.2f, VAT %.2f, brutto %.2f.", net, vat, gross);
+}
+
+}  // namespace
+
+int BeginLinesChange(DbTable* headers) {
+  int slot = db_entry_begin(headers);
+  if (slot == DB_ENTRY_REFUSED) return -1;
+  if (slot < 0) return 0;
+  DbField* stamp = Stamp(headers);
+  char text[STAMP_LEN];
+  std::memset(text, ' ', sizeof text);
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%0*d", SLOT_DIGITS, slot);
+  text[0] = LINES_LETTER;
+  std::memcpy(text + 1, digits, SLOT_DIGITS);
+  int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
+  std::memcpy(f4ptr(stamp), text, n);
+  conver_pass(f4ptr(stamp), n, 1);
+  return 0;
+}
+
+void UnmarkLinesChange(DbTable* headers) { set_pass_inf(STAMP_KIND_MODIFIED, Stamp(headers)); }
+
+void EndLinesChange(DbTable* headers, bool written) {
+  if (written)
+    db_entry_end(headers);
+  else
+    db_entry_leave(headers);
+}
+
+void FinishLinesChangesLeft(DbTable* headers, const LinesChangeFinisher& finisher) {
+  DbTable* t = headers;
+  int dead[MAX_DEAD];
+  int count = db_entry_take_dead(t, dead, MAX_DEAD);
+  if (count == 0) return;
+  long current = d4recno(t);
+  auto among = [&](int slot) { return std::find(dead, dead + count, slot) != dead + count; };
+  bool stayed = false;
+  std::vector<long> marked;
+  for (long record = 1; record <= d4reccount(t); record++) {
+    if (d4go(t, record) != 0) {
+      stayed = true;
+      break;
+    }
+    if (!d4deleted(t) && among(MarkedSlot(t))) marked.push_back(record);
+  }
+  std::vector<std::string> told;
+  for (long record : marked) {
+    // Read again under its lock: a header another opening finished meanwhile bears no mark.
+    if (go_and_lock(t, record) != 0) {
+      stayed = true;
+      continue;
+    }
+    const int slot = MarkedSlot(t);
+    if (d4deleted(t) || !among(slot)) {
+      d4unlock(t);
+      continue;
+    }
+    const std::string name = finisher.name();
+    double net = 0, vat = 0, gross = 0;
+    bool finished = finisher.sum(&net, &vat, &gross) == 0;
+    if (finished) {
+      UnmarkLinesChange(t);
+      finished = d4write(t, record) == 0 && d4flush(t) == 0;
+    }
+    // Nothing half-done is written by a later move.
+    if (!finished) d4changed(t, 0);
+    d4unlock(t);
+    if (!finished) stayed = true;
+    told.push_back(Notice(name, db_entry_left(t, slot), finished, net, vat, gross));
+  }
+  if (current > 0 && current <= d4reccount(t)) d4go(t, current);
+  for (const std::string& text : told) db_report_mended(text.c_str());
+  // Only now are the slots free: an opening cut off before telling leaves
+  // their changes to the next one.
+  db_entry_release(t, dead, count, stayed ? 0 : 1);
+}
