@@ -167,11 +167,12 @@ int StandardKeys(int key) {
   return 0;
 }
 
-// Each line write of the window first marks its stored document as in a
-// change of its lines (once for the window).
-int BeforeNew() { return MarkLinesChange() != 0 ? -1 : przed_dopisaniem_pozycji(); }
-int BeforeModify() { return MarkLinesChange() != 0 ? -1 : przed_modyfikacja_pozycji(); }
-// 1: the line stays, quietly (the mark's refusal was told).
+// Each line write of the window, once its form is saved or its deletion
+// answered, first marks its stored document as in a change of its lines
+// (once for the window); a mark refused (told) writes no line.
+int BeforeAppend(int appended) { return MarkLinesChange() != 0 ? -1 : nadaj_numer_pozycji(appended); }
+int SaveModified() { return MarkLinesChange() != 0 ? 1 : 0; }
+// 1: the line stays, quietly.
 int BeforeDelete() { return MarkLinesChange() != 0 ? 1 : przed_usunieciem_pozycji(); }
 
 int AfterDelete() {
@@ -309,12 +310,13 @@ int pozycje_dokumentu(int takeDiscount, int kind, int priceEntry, int viewOnly, 
     // The row callback keeps the accounts on the line's account for the
     // panel, where the caller opened them.
     browse->filter_fn = [](intptr_t) { return Z5KONT.table ? szukaj_konta_pozycji() : X4_ACCEPT; };
-    browse->before_new = BeforeNew;
-    browse->before_write = nadaj_numer_pozycji;
+    browse->before_new = przed_dopisaniem_pozycji;
+    browse->before_write = BeforeAppend;
     if (c->korekta) browse->form_accepted = ConfirmCorrectionBeforeSide;
     browse->on_validate = waliduj_pozycje;
     browse->after_append = po_dopisaniu_pozycji;
-    browse->modify_hooks[MODIFY_BEFORE] = BeforeModify;
+    browse->modify_hooks[MODIFY_BEFORE] = przed_modyfikacja_pozycji;
+    browse->modify_hooks[MODIFY_SAVE] = SaveModified;
     browse->modify_hooks[MODIFY_AFTER] = po_modyfikacji_pozycji;
     browse->before_delete = BeforeDelete;
     browse->after_delete = AfterDelete;

@@ -29,7 +29,8 @@ class LinesChangeWindow {
   int End(int edited);
 };
 // Before each line write of the window (a line added, changed or deleted,
-// a discount over the lines): the header marked, the first time only. 0,
+// a discount over the lines), once the operator has asked for it: the
+// header marked, the first time only. 0,
 // or -1 when the mark could not be written (told): the line is not to be
 // written.
 int MarkLinesChange();

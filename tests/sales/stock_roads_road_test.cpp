@@ -171,6 +171,9 @@ std::vector<const char*> LineDeletionWrites(const char* dbf, const char* mrk, co
 const std::vector<const char*> CHANGED_LINE_TOTALS = {"Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK",
                                                       "Z5SPRZ25.DBF", "Z5ROZL.DBF",   "Z5ROZL.MRK",   "Z5ROZL.DBF",
                                                       "Z5ROZL.MRK",   "Z5SPRZ25.DBF"};
+const std::vector<const char*> ADDED_LINE_TOTALS = {"Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.MRK",
+                                                    "Z5SPRZ25.DBF", "Z5ROZL.DBF",   "Z5ROZL.MRK",
+                                                    "Z5ROZL.DBF",   "Z5ROZL.MRK",   "Z5SPRZ25.DBF"};
 std::vector<const char*> DeletedLineTotals() {
   std::vector<const char*> writes = {"Z5SPRE25.MRK", "Z5SPRZ25.DBF", "Z5ROZL.MRK"};
   writes.insert(writes.end(), 12, "Z5ROZL.MDX");
@@ -410,6 +413,18 @@ const Road ROADS[] = {
      .holdingLess = ORPHAN_OF_3_NOTHING,
      .openedAt = LineDeletionOpenedAt(24, 3, ORPHAN_OF_3, ORPHAN_OF_3_NOTHING, ""),
      .again = "ut{ENTER}"},
+    // " Modyfikuj " > " Pozycje " of FV/1, a line of KAWA250 x 2 added and
+    // saved, the next line's form left.
+    {.name = "AddedLine",
+     .seed = Seed::FV1_SETTLED,
+     .step = std::string(INTO_SALES) + "mpdKAWA250{ENTER}{ENTER}2" + Enters(6) + "{WATCH}{F2}t",
+     .rest = "",
+     .then = DELETE_DOCUMENT,
+     .told = LINES_CHANGE_UNFINISHED,
+     .writes = Followed({"Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
+                         "Z5TOWA25.STK"},
+                        ADDED_LINE_TOTALS),
+     .totalsWrites = ADDED_LINE_TOTALS.size()},
 };
 
 #ifdef ZELSAL_TEST_FAULTS
