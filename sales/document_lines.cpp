@@ -25,6 +25,7 @@
 #include "sales/line_code.h"
 #include "sales/line_fields.h"
 #include "sales/line_form.h"
+#include "sales/lines_change.h"
 #include "sales/sales_context.h"
 #include "tables/catalogue.h"
 #include "tables/masterdata_tables.h"
@@ -166,6 +167,14 @@ int StandardKeys(int key) {
   return 0;
 }
 
+// Each line write of the window, once its form is saved or its deletion
+// answered, first marks its stored document as in a change of its lines
+// (once for the window); a mark refused (told) writes no line.
+int BeforeAppend(int appended) { return MarkLinesChange() != 0 ? -1 : nadaj_numer_pozycji(appended); }
+int SaveModified() { return MarkLinesChange() != 0 ? 1 : 0; }
+// 1: the line stays, quietly.
+int BeforeDelete() { return MarkLinesChange() != 0 ? 1 : przed_usunieciem_pozycji(); }
+
 int AfterDelete() {
   if (kontekstPozycji) kontekstPozycji->zmiana = 1;
   po_usunieciu_pozycji();
@@ -248,6 +257,7 @@ int32_t rabat_dokumentu(int32_t) {
   }
   double raise = 0;
   if (PodajRabat(&raise) != 0) return 0;
+  if (MarkLinesChange() != 0) return 0;
   DbTable* lines = Z5SPRE.table;
   long header = f4long(Header("REC"));
   int rc = SeekSalesLinesByRek(header);
@@ -301,13 +311,14 @@ int pozycje_dokumentu(int takeDiscount, int kind, int priceEntry, int viewOnly, 
     // panel, where the caller opened them.
     browse->filter_fn = [](intptr_t) { return Z5KONT.table ? szukaj_konta_pozycji() : X4_ACCEPT; };
     browse->before_new = przed_dopisaniem_pozycji;
-    browse->before_write = nadaj_numer_pozycji;
+    browse->before_write = BeforeAppend;
     if (c->korekta) browse->form_accepted = ConfirmCorrectionBeforeSide;
     browse->on_validate = waliduj_pozycje;
     browse->after_append = po_dopisaniu_pozycji;
     browse->modify_hooks[MODIFY_BEFORE] = przed_modyfikacja_pozycji;
+    browse->modify_hooks[MODIFY_SAVE] = SaveModified;
     browse->modify_hooks[MODIFY_AFTER] = po_modyfikacji_pozycji;
-    browse->before_delete = przed_usunieciem_pozycji;
+    browse->before_delete = BeforeDelete;
     browse->after_delete = AfterDelete;
     KeepRefusedForms(browse);
     browse->append_fn = dopisz_pozycje;

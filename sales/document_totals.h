@@ -68,6 +68,10 @@ void ShowLineEntryHints(bool margin, int order);
 void RemoveLineEntryHints();
 int LineEntryPriceMode(bool margin, int key);
 int wprowadz_pozycje_dokumentu(int mode, int kind, int rejestr);
+// The header's totals from its lines as stored, as the entry's mode 0
+// stores them into its buffer (an advance spread over the lines first). 0,
+// or -1 on a table error.
+int StoreTotalsOfLines(int kind, int rejestr);
 
 // The position of the payment form field's text in the list "1. GOTÓWKA" ..
 // "8. POLECENIE ZAPŁATY"; 9 for any other text.

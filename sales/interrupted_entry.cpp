@@ -23,6 +23,7 @@
 #include "sales/document_header.h"
 #include "sales/document_save.h"
 #include "sales/header_change.h"
+#include "sales/lines_change.h"
 #include "sales/numbering.h"
 #include "sales/sales_context.h"
 #include "sales/taken_back_notes.h"
@@ -38,7 +39,7 @@ namespace {
 // digits and what the work keeps there for its finisher (the goods' stock
 // journal's generation and the work's identity, a payment's figures, a
 // deletion's notice still due).
-constexpr char WORK_LETTERS[] = {'W', 'U', 'K', 'Z', 'P'};   // in the order of HeaderWork
+constexpr char WORK_LETTERS[] = {'W', 'U', 'K', 'Z', 'P', 'L'};   // in the order of HeaderWork
 constexpr int SLOT_DIGITS = 4;
 constexpr int DETAIL_AT = 1 + SLOT_DIGITS;
 static_assert(DETAIL_AT + MARK_DETAIL_LENGTH <= STAMP_LEN);
@@ -271,12 +272,13 @@ void EndMarkedWork(HeaderWork work, bool* takenBack) {
     case HeaderWork::DELETION_KEEPING_CASH: FinishDocumentDeletion(work == HeaderWork::DELETION_KEEPING_CASH); break;
     case HeaderWork::CHANGE: FinishHeaderChange(); break;
     case HeaderWork::PAYMENT: FinishInterruptedPayment(SourceType(), WorkingYear(), takenBack); break;
+    case HeaderWork::LINES: FinishLinesChange(); break;
   }
 }
 
 // The notices of work ended, by the kind of the work (a new document, a
-// deletion, a change, a payment) and by why it was left: cut off with its
-// workstation, or by its take-back there.
+// deletion, a change, a payment, a change of lines) and by why it was left:
+// cut off with its workstation, or by its take-back there.
 constexpr int KIND_PAYMENT = WorkKind(HeaderWork::PAYMENT);
 struct Told {
   const char* what;
@@ -299,7 +301,11 @@ const Told kTold[WORK_KINDS] = {
     {"Zapłata dokumentu %s nie została dokończona:",
      {"praca stanowiska, na którym ją zapisywano, została przerwana.",
       "na stanowisku, na którym ją zapisywano, nie udało się jej wycofać."},
-     nullptr}};
+     nullptr},
+    {"Zmiana pozycji dokumentu %s nie została dokończona:",
+     {"praca stanowiska, na którym je zmieniano, została przerwana.",
+      "na stanowisku, na którym je zmieniano, nie udało się jej zapisać."},
+     "Jego sumy i rozliczenie obliczono teraz ponownie z jego pozycji."}};
 
 // Tells the operator and the error log that the work of `kind` on the
 // documents `numbers` was ended: why it was left, and `end`.
@@ -331,7 +337,7 @@ std::string EndWhenDead(long record, const int* dead, int count, HeaderWork* wor
   if (still) EndMarkedWork(*work, &takenBack);
   lock.Release();
   if (!still || d4go(t, record) != 0) return "";
-  bool stays = *work == HeaderWork::CHANGE || *work == HeaderWork::PAYMENT;
+  bool stays = *work == HeaderWork::CHANGE || *work == HeaderWork::PAYMENT || *work == HeaderWork::LINES;
   bool ended = stays ? MarkedSlot() < 0 : d4deleted(t) != 0;
   if (ended && *work == HeaderWork::PAYMENT) *paymentEnd = PaymentEnd(takenBack);
   return ended ? number : "";

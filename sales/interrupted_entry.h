@@ -6,13 +6,15 @@
 // and a change carried from a header into its lines too, until their last.
 // A final invoice bears the entry mark from its creation to the end of its
 // run, and one that a later step adds to or ends for that step. A payment
-// of a stored document marks it from before its first write to its last.
+// of a stored document marks it from before its first write to its last,
+// and so does a change of its lines in its lines window (sales/lines_change.h).
 // When the workstation dies meanwhile (killed, power cut), or its take-back
 // could not finish, the next one to
 // open the register ends the work by its mark: a new header is removed as
 // Esc would (so the numbering has no gap), a deletion is finished, a
-// change is carried into the lines of the header that holds it, and a
-// payment's header and settlement are brought to what the cash book holds.
+// change is carried into the lines of the header that holds it, a
+// payment's header and settlement are brought to what the cash book holds,
+// and a change of lines gives the header its totals and settlement from them.
 // A header with a "D" or "M" stamp, or a blank INF (stored before entries
 // were marked), is a saved document however empty, and is never touched
 // while no step marks it.
@@ -30,12 +32,13 @@ enum class HeaderWork {
   DELETION,                // deleted with its lines, stock, settlement and cash entries
   DELETION_KEEPING_CASH,   // the same, its cash entries kept (the operator's answer)
   CHANGE,                  // the header's change being carried into its lines
-  PAYMENT                  // a payment being written into the header and its settlement
+  PAYMENT,                 // a payment being written into the header and its settlement
+  LINES                    // its lines changed in its lines window, its totals and settlement to follow
 };
 
 // The kinds of work whose end the operator is told of, in this order: a
-// new document, a deletion (either), a change, a payment.
-constexpr int WORK_KINDS = 4;
+// new document, a deletion (either), a change, a payment, a change of lines.
+constexpr int WORK_KINDS = 5;
 constexpr int WorkKind(HeaderWork work) {
   switch (work) {
     case HeaderWork::ENTRY: return 0;
@@ -43,6 +46,7 @@ constexpr int WorkKind(HeaderWork work) {
     case HeaderWork::DELETION_KEEPING_CASH: return 1;
     case HeaderWork::CHANGE: return 2;
     case HeaderWork::PAYMENT: return 3;
+    case HeaderWork::LINES: return 4;
   }
   return 0;
 }

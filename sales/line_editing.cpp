@@ -1,5 +1,7 @@
 // " Pozycje " of the sales register: the lines of a stored document edited
 // under its header lock.
+#include <optional>
+
 #include "app/document_kinds.h"
 #include "db/db_lock.h"
 #include "db/dbf_table.h"
@@ -8,6 +10,7 @@
 #include "sales/document_totals.h"
 #include "sales/header_change.h"
 #include "sales/header_form.h"
+#include "sales/lines_change.h"
 #include "sales/payments.h"
 #include "sales/register_actions.h"
 #include "sales/sales_register.h"
@@ -47,8 +50,13 @@ int modyfikuj_pozycje_dokumentu(int rejestr) {
   if (go_and_lock(headers, record) != 0) return -1;
   // The form's texts (and the marks they keep in step) from the header as stored.
   if (definicjaRejestru) odswiez_teksty_formularza();
+  // Lines changed here change the document: its totals and settlement
+  // follow them under its mark (mode 0 stores the totals).
+  std::optional<LinesChangeWindow> change;
+  if (!readOnly) change.emplace();
   int edited = wprowadz_pozycje_dokumentu(readOnly ? 1 : 0, kind, rejestr);
   if (edited == 1 && f4long(Header("LPO")) > 0) Uwaga(Sys("Nie zapomnij o zaksięgowaniu !"));
+  if (change && change->Marked()) return change->End(edited) == 0 ? browse_call(0, record) : -1;
   int written = write_and_unlock(headers);
   // The lines stay as edited: the entry that could not follow them is left
   // to the next opening.

@@ -48,6 +48,8 @@ int StoreTotals(int kind, int rejestr, char paidMode) {
 
 }  // namespace
 
+int StoreTotalsOfLines(int kind, int rejestr) { return StoreTotals(kind, rejestr, PAID_BY_AMOUNT); }
+
 int wprowadz_pozycje_z_formularza(int kind, int priceMode, int rejestr) {
   int result = pozycje_dokumentu(0, kind, priceMode, 0, rejestr);
   if (result != 0 && result != 1) return -1;
@@ -86,6 +88,6 @@ int wprowadz_pozycje_dokumentu(int mode, int kind, int rejestr) {
   }
   int result = pozycje_dokumentu(1, kind, f4int(Header("TRY")), 0, rejestr);
   if (result != 0 && result != 1) return -1;
-  if (mode == 0 && StoreTotals(kind, rejestr, PAID_BY_AMOUNT) != 0) return -1;
+  if (mode == 0 && StoreTotalsOfLines(kind, rejestr) != 0) return -1;
   return result;
 }

@@ -140,13 +140,15 @@ NoteEnd EndOf(const WorkNote& note, long record, const std::vector<long>& told) 
     case HeaderWork::DELETION:
     case HeaderWork::DELETION_KEEPING_CASH: return deleted ? NoteEnd::ENDED : bears ? NoteEnd::UNDER_WAY : NoteEnd::UNTOLD;
     case HeaderWork::CHANGE:
-    case HeaderWork::PAYMENT: return deleted || !bears ? NoteEnd::ENDED : NoteEnd::UNDER_WAY;
+    case HeaderWork::PAYMENT:
+    case HeaderWork::LINES: return deleted || !bears ? NoteEnd::ENDED : NoteEnd::UNDER_WAY;
   }
   return NoteEnd::UNTOLD;
 }
 
 // The notices, by the kind of work: a new document, a deletion, a change,
-// a payment. Between what and its end they say why it ended elsewhere.
+// a payment, a change of lines. Between what and its end they say why it
+// ended elsewhere.
 struct Taken {
   const char* what;
   const char* elsewhere;
@@ -160,7 +162,10 @@ const Taken kTaken[WORK_KINDS] = {
     {"Zmiana dokumentu %s wprowadzana na tym komputerze nie została tu dokończona:",
      "a zmianę dokończono na innym stanowisku.", "Jego pozycje zostały uzupełnione."},
     {"Zapłata dokumentu %s zapisywana na tym komputerze nie została tu dokończona:",
-     "a zapłatę zakończono na innym stanowisku.", "Zapłacono go w kwocie %.2f."}};
+     "a zapłatę zakończono na innym stanowisku.", "Zapłacono go w kwocie %.2f."},
+    {"Zmiana pozycji dokumentu %s wprowadzana na tym komputerze nie została tu dokończona:",
+     "a zmianę dokończono na innym stanowisku.",
+     "Jego sumy i rozliczenie obliczono ponownie z jego pozycji."}};
 constexpr char CAUSE[] = "praca tego stanowiska została przerwana,";
 
 // Tells the operator and the error log of the note's work ended elsewhere,
@@ -202,7 +207,7 @@ bool ReadWorkNote(const std::string& text, WorkNote* note) {
   WorkNote read;
   read.table = values[0];
   if (read.table.empty() || !ToLong(values[1], &read.record) || !ToLong(values[2], &read.count) ||
-      !ToLong(values[3], &work) || work > static_cast<long>(HeaderWork::PAYMENT) || !FromHex(values[4], &read.number) ||
+      !ToLong(values[3], &work) || work > static_cast<long>(HeaderWork::LINES) || !FromHex(values[4], &read.number) ||
       !FromHex(values[5], &read.stamp) || read.stamp.empty())
     return false;
   read.work = static_cast<int>(work);

@@ -68,7 +68,10 @@ inline std::string SaleOf(const std::string& quantity, const std::string& afterL
 // What the stock stands at against what the standing documents hold:
 // KAWA250's stock, what B's documents hold, what A's hold (a warehouse
 // receipt's lines less), and A's standing documents each as its number
-// with its lines' quantity and flag.
+// with its lines' quantity and flag. A's sales documents whose header's
+// net, VAT and gross are not those of their lines, or whose settlement
+// entry's amount is not their gross, each with the three of its header,
+// of its lines and its settlement's amount ("none" without an entry).
 struct Standing {
   double stock = -1;
   double heldByB = 0, heldByA = 0;
@@ -76,6 +79,7 @@ struct Standing {
   // A's warehouse and retail receipts whose header's net, VAT and gross
   // are not the sums of its lines', each as its number with both.
   std::string unsummed;
+  std::string totalsAmiss;
 };
 
 }  // namespace stock_roads
@@ -113,10 +117,12 @@ class StockRoadTest : public WatchedSalesRoadTest {
   // the change is written there); given `headers` (the beginning of a
   // document's headers' files' names), every write from the first watched
   // (a line's own before its stock) on to the first run of writes of those
-  // after the journal's (the document's totals that end its lines' change).
+  // after the journal's (the document's totals that end its lines' change);
+  // `after` writes past the journal's last belong to the step too (a sales
+  // document's totals and settlement written once its lines are).
   // Their places (from 1) among the watched writes into `places`.
   static std::vector<Write> StockStep(const std::vector<Write>& watched, std::vector<long>* places,
-                                      const char* headers = nullptr) {
+                                      const char* headers = nullptr, size_t after = 0) {
     size_t from = watched.size(), to = 0;
     for (size_t k = 0; k < watched.size(); k++)
       if (watched[k].file == stock_roads::JOURNAL) {
@@ -130,6 +136,7 @@ class StockRoadTest : public WatchedSalesRoadTest {
       while (k < watched.size() && !ofHeaders(k)) k++;
       while (k < watched.size() && ofHeaders(k)) to = ++k;
     }
+    if (to > 0) to = std::min(watched.size(), to + after);
     std::vector<Write> step;
     places->clear();
     for (size_t k = 0; k < to; k++)
@@ -213,22 +220,27 @@ class StockRoadTest : public WatchedSalesRoadTest {
         out.stock = f4double(d4field(goods, "ILO"));
     DbTable* headers = Z5SPRZ.table;
     DbTable* lines = Z5SPRE.table;
+    const bool settlements = OpenZ5ROZL(OPEN_DBF_MUST_EXIST) == 0;
     for (long h = 1; h <= d4reccount(headers); h++) {
       if (d4go(headers, h) != 0 || d4deleted(headers)) continue;
       const bool byB = FieldText(headers, "NA1").rfind(stock_roads::B_BUYER, 0) == 0;
       const long rec = f4long(d4field(headers, "REC"));
       const int kind = f4int(d4field(headers, "TYV"));
       std::string shown = Trim(FieldText(headers, "PRE")) + "/" + Trim(FieldText(headers, "NRV")) + ":";
+      double sums[3] = {};
       for (long l = 1; l <= d4reccount(lines); l++) {
         if (d4go(lines, l) != 0 || d4deleted(lines) || f4long(d4field(lines, "REK")) != rec) continue;
         const double quantity = f4double(d4field(lines, kind == 3 || kind == 4 ? "ILK" : "ILO"));
         const bool holds = f4char(d4field(lines, "STA")) == 'T';
         (byB ? out.heldByB : out.heldByA) += holds ? quantity : 0;
         shown += " " + Trim(FieldText(lines, "ILO")) + " " + FieldText(lines, "STA");
+        for (int i = 0; i < 3; i++) sums[i] += f4double(d4field(lines, LINE_SUMS[i]));
       }
       if (!byB) out.aDocuments += "[" + shown + "]";
       if (d4go(headers, h) != 0) break;
+      if (!byB) out.totalsAmiss += TotalsAmiss(shown, sums, settlements ? SettledAmount(h) : "none");
     }
+    if (settlements) d4close(Z5ROZL.table);
     // A receipt's positions holding their stock took it out.
     const bool retail = OpenZ5PARE(OPEN_DBF_MUST_EXIST) == 0;
     if (retail && settle) {
@@ -290,6 +302,38 @@ class StockRoadTest : public WatchedSalesRoadTest {
     d4close_all(&env->engine);
     return out;
   }
+  // The net, VAT and gross of a sales line, and of its header.
+  static constexpr const char* LINE_SUMS[] = {"WNE", "WAV", "WAB"};
+  static constexpr const char* HEADER_SUMS[] = {"NET", "VAT", "BRU"};
+  static std::string Amount(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+  }
+  // The amount of the settlement entry of the header `record`, "none"
+  // without one.
+  static std::string SettledAmount(long record) {
+    DbTable* entries = Z5ROZL.table;
+    std::string amount = "none";
+    for (long r = 1; r <= d4reccount(entries); r++)
+      if (d4go(entries, r) == 0 && !d4deleted(entries) && f4long(d4field(entries, "REK")) == record)
+        amount = Amount(f4double(d4field(entries, "KWO")));
+    return amount;
+  }
+  // The current header `shown` ("FV/1:") against its lines' `sums` and its
+  // settlement's `settled` amount: "" when they agree.
+  static std::string TotalsAmiss(const std::string& shown, const double* sums, const std::string& settled) {
+    std::string header, ofLines;
+    for (int i = 0; i < 3; i++) {
+      header += " " + Amount(f4double(d4field(Z5SPRZ.table, HEADER_SUMS[i])));
+      ofLines += " " + Amount(sums[i]);
+    }
+    const std::string gross = Amount(f4double(d4field(Z5SPRZ.table, "BRU")));
+    // A document with nothing due has no entry.
+    if (header == ofLines && (settled == gross || (settled == "none" && gross == "0.00"))) return "";
+    return "[" + shown + " header" + header + ", lines" + ofLines + ", settlement " + settled + "]";
+  }
+
   // The engine errors in the program directory's error log (both
   // workstations write there).
   std::string EngineErrors() {

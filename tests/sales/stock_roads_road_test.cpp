@@ -26,6 +26,7 @@
 #include "fiscal/printer_params.h"
 #include "masterdata/warehouse_documents.h"
 #include "platform/files.h"
+#include "sales/payments.h"
 #include "tests/app/stock_journal_entries.h"
 #include "tests/sales/stock_roads.h"
 
@@ -60,6 +61,7 @@ enum class Seed {
   ADVANCE,     // FZ/1 of KAWA250 x 3 in the auxiliary register, 10 in stock
   GOODS,       // KAWA250 alone, 10 in stock
   FV1,         // FV/1 of KAWA250 x 3 holding its stock, 7 left
+  FV1_SETTLED, // FV1, its settlement entry of 73.80 written as its save writes it
   WAREHOUSE,   // KAWA250 at 10, a sub-warehouse to receive from; receipts take stock as entered
   EXCHANGE,    // KAWA250 at 10, taken by imports; FV/1 of KAWA250 x 3 exported by another installation
   RETAIL,      // KAWA250 at 10, taken by receipts' positions as entered; no fiscal printer
@@ -114,6 +116,11 @@ struct Road {
   // leaves the header's totals those of its lines.
   const char* headers = nullptr;
   size_t unmarked = 0;
+  // A stored document's lines changed in their window: the writes of its
+  // header's totals and settlement past the journal's last (the last of
+  // `writes`), and after the next opening its header's totals are its
+  // lines' and its settlement's amount its gross, whatever the cut.
+  size_t totalsWrites = 0;
 };
 
 // FV/1's line of 3 as A's line change from 3 to 5 leaves it: whole, given
@@ -126,6 +133,14 @@ constexpr const char* LINE_HOLDS_LESS = "Sprawdź pozycję nr 1 pliku Z5SPRE25.D
 // standing (told).
 constexpr const char* FV1_LINE_DELETED = "[FV/1:]";
 constexpr const char* LINE_DELETION_UNFINISHED = "jej usunięcie (towar KAWA250) nie zostało dokończone.";
+// FV/1's lines changed in their window, cut off or refused before its
+// totals and settlement were written: told by the next opening.
+constexpr const char* LINES_CHANGE_UNFINISHED = "Zmiana pozycji dokumentu FV/1 nie została dokończona:";
+// What that opening did, and what it never says it did there.
+constexpr const char* TOTALS_FROM_LINES = "Jego sumy i rozliczenie obliczono teraz ponownie z jego pozycji.";
+constexpr const char* LINES_COMPLETED = "pozycje zostały teraz uzupełnione";
+// The box of a refusal met from the header's totals on.
+constexpr const char* LINES_CHANGE_LEFT = "Zmiana pozycji dokumentu FV/1 nie została dokończona.";
 // The same of the warehouse receipt PZ 1's line (it puts its stock in).
 constexpr const char* PZ1_OF_3 = "[PZ 1: 3.0000 T]";
 constexpr const char* PZ1_OF_3_NOTHING = "[PZ 1: 3.0000 N]";
@@ -160,6 +175,27 @@ std::vector<const char*> LineDeletionWrites(const char* dbf, const char* mrk, co
   writes.insert(writes.end(), {dbf, mrk, "Z5TOWA25.STK"});
   return writes;
 }
+// FV/1's writes as its lines' window closes, past the journal's last: the
+// lines' work let go, the header's totals under its mark, its settlement
+// entry (refreshed; removed once nothing is due), the header's own stamp.
+const std::vector<const char*> CHANGED_LINE_TOTALS = {"Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5SPRE25.MRK",
+                                                      "Z5SPRZ25.DBF", "Z5ROZL.DBF",   "Z5ROZL.MRK",   "Z5ROZL.DBF",
+                                                      "Z5ROZL.MRK",   "Z5SPRZ25.DBF"};
+const std::vector<const char*> ADDED_LINE_TOTALS = {"Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.MRK",
+                                                    "Z5SPRZ25.DBF", "Z5ROZL.DBF",   "Z5ROZL.MRK",
+                                                    "Z5ROZL.DBF",   "Z5ROZL.MRK",   "Z5SPRZ25.DBF"};
+std::vector<const char*> DeletedLineTotals() {
+  std::vector<const char*> writes = {"Z5SPRE25.MRK", "Z5SPRZ25.DBF", "Z5ROZL.MRK"};
+  writes.insert(writes.end(), 12, "Z5ROZL.MDX");
+  writes.insert(writes.end(), {"Z5ROZL.DBF", "Z5ROZL.MRK", "Z5ROZL.MRK", "Z5ROZL.DBF", "Z5ROZL.MRK", "Z5SPRZ25.DBF"});
+  return writes;
+}
+// `writes`, then `after`.
+std::vector<const char*> Followed(std::vector<const char*> writes, const std::vector<const char*>& after) {
+  writes.insert(writes.end(), after.begin(), after.end());
+  return writes;
+}
+
 // A line deleted alone, outside a document's lines window: its give-back's
 // entry byte is freed once the stock is back, before its line is deleted.
 std::vector<const char*> OrphanLineDeletionWrites() {
@@ -179,14 +215,6 @@ std::vector<const char*> LineDeletionOpenedAt(size_t writes, size_t holding, con
   opened.insert(opened.end(), 3 + closing, deleted);
   return opened;
 }
-// A step's writes `writes`, then `more`: the writes that close its
-// document's lines' window (the lines' work ended, the header's totals
-// written, its change's entry byte freed).
-std::vector<const char*> Closed(std::vector<const char*> writes, std::initializer_list<const char*> more) {
-  writes.insert(writes.end(), more);
-  return writes;
-}
-
 const Road ROADS[] = {
     // " Dodaj " > " 1. KOŃCOWA do zaliczkowych ", FZ/1 picked, the number
     // window and "Dodano fakturę nr" passed; the end of the gathering takes
@@ -221,32 +249,40 @@ const Road ROADS[] = {
      .writes = {"Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"}},
     // " Modyfikuj " > " Pozycje " of FV/1, its line changed to 5.
     {.name = "ChangedLine",
-     .seed = Seed::FV1,
+     .seed = Seed::FV1_SETTLED,
      .step = std::string(INTO_SALES) + "mp{ALT+M}{ENTER}{ENTER}5{WATCH}{F2}t",
      .rest = "",
      .then = DELETE_DOCUMENT,
-     .writes = {"Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
-                "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5TOWA25.DBF",
-                "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"},
+     .told = LINES_CHANGE_UNFINISHED,
+     .writes = Followed({"Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
+                         "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK",
+                         "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"},
+                        CHANGED_LINE_TOTALS),
      .lessTold = LINE_HOLDS_LESS,
      .holdingLess = FV1_OF_3_NOTHING,
-     .openedAt = {FV1_OF_3, FV1_OF_3, FV1_OF_3, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
-                  FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
-                  FV1_OF_5, FV1_OF_5, FV1_OF_5, FV1_OF_5}},
+     .openedAt = Followed({FV1_OF_3, FV1_OF_3, FV1_OF_3, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
+                           FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
+                           FV1_OF_5, FV1_OF_5, FV1_OF_5, FV1_OF_5},
+                          std::vector<const char*>(CHANGED_LINE_TOTALS.size(), FV1_OF_5)),
+     .totalsWrites = CHANGED_LINE_TOTALS.size()},
     // " Modyfikuj " > " Pozycje " of FV/1, its line deleted: its give-back's
     // entry stays until the line is written deleted (its index's writes
     // first), and a line left standing given back is told.
     {.name = "DeletedLine",
-     .seed = Seed::FV1,
+     .seed = Seed::FV1_SETTLED,
      .step = std::string(INTO_SALES) + "mpu{WATCH}t",
      .rest = "",
      .then = DELETE_DOCUMENT,
-     .writes =
+     .told = LINES_CHANGE_UNFINISHED,
+     .writes = Followed(
          LineDeletionWrites("Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5SPRE25.MDX", 12, {"Z5TOWA25.DBF", "Z5TOWA25.DBF"}),
+         DeletedLineTotals()),
      .lessTold = LINE_DELETION_UNFINISHED,
      .holdingLess = FV1_OF_3_NOTHING,
-     .openedAt = LineDeletionOpenedAt(27, 5, FV1_OF_3, FV1_OF_3_NOTHING, FV1_LINE_DELETED),
-     .again = "ut"},
+     .openedAt = LineDeletionOpenedAt(27 + DeletedLineTotals().size(), 5, FV1_OF_3, FV1_OF_3_NOTHING, FV1_LINE_DELETED,
+                                     DeletedLineTotals().size()),
+     .again = "ut",
+     .totalsWrites = DeletedLineTotals().size()},
     // Ctrl+C of FV/1, its number and date offered: FV/2 takes its goods;
     // the stock report's pause, then FV/2's header saved.
     {.name = "Copy",
@@ -371,7 +407,7 @@ const Road ROADS[] = {
      .then = "ut{HOME}{HOME}",
      .told = PZ1_CHANGE_UNFINISHED,
      .marked = 2,
-     .writes = Closed(LineDeletionWrites("Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5MAPE25.MDX", 10,
+     .writes = Followed(LineDeletionWrites("Z5MAPE25.DBF", "Z5MAPE25.MRK", "Z5MAPE25.MDX", 10,
                                          {"Z5MAPR25.MRK", "Z5MAPR25.DBF", "Z5MAPE25.MRK"}),
                       {"Z5MAPE25.MRK", "Z5MAPR25.DBF", "Z5MAPR25.MRK"}),
      .lessTold = LINE_DELETION_UNFINISHED,
@@ -390,7 +426,7 @@ const Road ROADS[] = {
      .then = "mupt{HOME}{HOME}",
      .told = PA1_CHANGE_UNFINISHED,
      .marked = 2,
-     .writes = Closed(LineDeletionWrites("Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARE25.MDX", 10,
+     .writes = Followed(LineDeletionWrites("Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARE25.MDX", 10,
                                          {"Z5PARA25.MRK", "Z5PARA25.DBF", "Z5PARE25.MRK"}),
                       {"Z5PARE25.MRK", "Z5PARA25.DBF", "Z5PARA25.MRK"}),
      .lessTold = LINE_DELETION_UNFINISHED,
@@ -446,6 +482,18 @@ const Road ROADS[] = {
                 "Z5PARA25.MRK"},
      .headers = "Z5PARA25.",
      .unmarked = 24},
+    // " Modyfikuj " > " Pozycje " of FV/1, a line of KAWA250 x 2 added and
+    // saved, the next line's form left.
+    {.name = "AddedLine",
+     .seed = Seed::FV1_SETTLED,
+     .step = std::string(INTO_SALES) + "mpdKAWA250{ENTER}{ENTER}2" + Enters(6) + "{WATCH}{F2}t",
+     .rest = "",
+     .then = DELETE_DOCUMENT,
+     .told = LINES_CHANGE_UNFINISHED,
+     .writes = Followed({"Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
+                         "Z5TOWA25.STK"},
+                        ADDED_LINE_TOTALS),
+     .totalsWrites = ADDED_LINE_TOTALS.size()},
 };
 
 #ifdef ZELSAL_TEST_FAULTS
@@ -573,6 +621,15 @@ class StockRoadStepTest : public StockRoadTest {
         d4close_all(&env->engine);
         break;
       case Seed::FV1: MakeFirmWithFV1(); break;
+      case Seed::FV1_SETTLED:
+        MakeFirmWithFV1();
+        if (HasFatalFailure()) return {};
+        OpenFirmRegister();
+        if (HasFatalFailure()) return {};
+        EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
+        EXPECT_EQ(zapisz_rozliczenie_dokumentu(1), 0);
+        d4close_all(&env->engine);
+        break;
       case Seed::WAREHOUSE: MakeFirmWithWarehouse(); break;
       case Seed::EXCHANGE: MakeFirmWithExchange(); break;
       case Seed::RETAIL: MakeFirmWithRetail(); break;
@@ -595,7 +652,7 @@ class StockRoadStepTest : public StockRoadTest {
     if (HasFatalFailure()) return {};
     KeepFirm();
     const std::vector<Write> watched = WatchedWrites(Keys());
-    const std::vector<Write> step = StockStep(watched, places, road().headers);
+    const std::vector<Write> step = StockStep(watched, places, road().headers, road().totalsWrites);
     std::string all;
     for (const Write& w : watched) all += w.file + " ";
     std::string files;
@@ -605,6 +662,14 @@ class StockRoadStepTest : public StockRoadTest {
     EXPECT_EQ(files, pinned);
     EXPECT_FALSE(step.empty()) << "the road's writes: " << all << "\n" << ReadFile(home + "ER.Log");
     return step;
+  }
+  // The write of a changed document's totals into its header (from 1): the
+  // first of its header's past its journal's last; 0 when there is none.
+  size_t HeaderTotalsWrite() const {
+    const std::vector<const char*>& writes = road().writes;
+    for (size_t k = writes.size() - road().totalsWrites; road().totalsWrites > 0 && k < writes.size(); k++)
+      if (std::string(writes[k]) == "Z5SPRZ25.DBF") return k + 1;
+    return 0;
   }
   // The step's first write of the goods after its journal's entry (from
   // 1); 0 when there is none.
@@ -760,8 +825,9 @@ class StockRoadStepTest : public StockRoadTest {
   // After A's cut and B's sale of `quantity`: A's next opening of the
   // register (and its own next step there), what it tells, and the stock.
   // A killed at the step's write `killed` (from 1) left its documents as
-  // the road says; refused (0), they hold what their flags say.
-  void ExpectSettled(const char* quantity, size_t killed) {
+  // the road says; refused (0), they hold what their flags say, and with
+  // `totalsLeft` the opening tells the change of lines it finished.
+  void ExpectSettled(const char* quantity, size_t killed, bool totalsLeft = false) {
     const bool then = !road().then.empty();
     const double sold = std::stod(quantity);
     std::string shown;
@@ -776,6 +842,9 @@ class StockRoadStepTest : public StockRoadTest {
       if (road().headers) {
         EXPECT_EQ(opened.unsummed, "") << shown;
       }
+      if (road().totalsWrites > 0) {
+        EXPECT_EQ(opened.totalsAmiss, "") << shown;
+      }
       if (killed > 0 && !road().openedAt.empty()) {
         EXPECT_EQ(opened.aDocuments, road().openedAt[killed - 1]);
         EXPECT_EQ(Shows(shown, road().lessTold), opened.aDocuments == road().holdingLess) << shown;
@@ -785,14 +854,23 @@ class StockRoadStepTest : public StockRoadTest {
                                                       (then ? road().then + "{VIEW}" : "") + OUT);
     ASSERT_EQ(views.size(), static_cast<size_t>(stock_roads::OPENING_VIEWS + then));
     for (const std::string& view : views) shown += Text(view) + "\n";
-    const bool marked = killed > 0 && road().told && killed >= road().marked &&
-                        (road().unmarked == 0 || killed < road().unmarked);
+    // The last write of a change of lines takes its mark off.
+    const bool unmarked = (road().totalsWrites > 0 && killed == road().writes.size()) ||
+                          (road().unmarked > 0 && killed >= road().unmarked);
+    const bool marked = killed > 0 && road().told && killed >= road().marked && !unmarked;
     if (killed > 0) {
       const bool less = road().lessTold && Shows(shown, road().lessTold);
       EXPECT_EQ(Shows(shown, road().told ? road().told : "nie został"), marked || less) << shown;
       EXPECT_EQ(Shows(shown, "Jego "), marked) << shown;
     }
     EXPECT_FALSE(Shows(shown, "Sprawdź stan towaru")) << shown;
+    if (road().totalsWrites > 0) {
+      EXPECT_EQ(Shows(shown, TOTALS_FROM_LINES), Shows(shown, LINES_CHANGE_UNFINISHED)) << shown;
+      EXPECT_FALSE(Shows(shown, LINES_COMPLETED)) << shown;
+      if (totalsLeft) {
+        EXPECT_TRUE(Shows(shown, LINES_CHANGE_UNFINISHED)) << shown;
+      }
+    }
     // No box left drawn over the register once the opening is done.
     for (const char* box : {"Naciśnij dowolny klawisz", "nie został", "Sprawdź"})
       EXPECT_FALSE(Shows(views.back(), box)) << box << "\n" << Text(views.back());
@@ -1388,6 +1466,10 @@ TEST_P(StockRoadRefusalTest, AStepRefusedFromEachStockWriteOnLeavesTheStockAsThe
     std::string told;
     for (const std::string& view : a.views) told += Text(view) + "\n";
     EXPECT_FALSE(Shows(told, "Sprawdź stan towaru")) << told;
+    // A refusal of the header's totals names the document whose change stopped.
+    if (k == HeaderTotalsWrite()) {
+      EXPECT_TRUE(Shows(told, LINES_CHANGE_LEFT)) << told;
+    }
     MendWhatALeft();
     // A line's deletion refused at one write leaves its line deleted, or
     // holding what it held: never standing given back.
@@ -1396,7 +1478,7 @@ TEST_P(StockRoadRefusalTest, AStepRefusedFromEachStockWriteOnLeavesTheStockAsThe
       EXPECT_TRUE(left == road().openedAt.front() || left == road().openedAt.back()) << left;
     }
     FinishB();
-    ExpectSettled(quantity, 0);
+    ExpectSettled(quantity, 0, k == HeaderTotalsWrite());
   }
 }
 
@@ -1407,12 +1489,21 @@ INSTANTIATE_TEST_SUITE_P(EveryWrite, StockRoadRefusalTest, ::testing::ValuesIn(E
 // record, the take-back of its index's keys, and the stock's take-back and
 // the index's rebuilds after them (the session's index left without the
 // line, the line standing given back).
+// The write (from 1) of a line's deletion that writes its record deleted:
+// the second before the journal's last (its free), whatever the document's
+// window writes after it.
+size_t LineRecordWrite(const Road& road) {
+  size_t journal = 0;
+  for (size_t k = 0; k < road.writes.size(); k++)
+    if (std::string(road.writes[k]) == stock_roads::JOURNAL) journal = k;
+  return journal - 1;
+}
 std::vector<Cut> EveryLineDeletionWrite() {
   std::vector<Cut> all;
   for (const Cut& cut : EveryStockWrite())
     if (ROADS[cut.road].again) all.push_back(cut);
   for (size_t r = 0; r < std::size(ROADS); r++)
-    if (ROADS[r].again) all.push_back({r, ROADS[r].writes.size() - 2, 5});
+    if (ROADS[r].again) all.push_back({r, LineRecordWrite(ROADS[r]), 5});
   return all;
 }
 
@@ -1445,6 +1536,9 @@ TEST_P(LineDeletionRetryTest, ALineDeletionRefusedAtEachWriteAndTriedAgainGivesI
   const stock_roads::Standing now = Stands();
   EXPECT_EQ(now.aDocuments, road().openedAt.back()) << Text(a.screen);
   EXPECT_EQ(now.stock, stock_roads::UNHELD) << now.aDocuments;
+  if (road().totalsWrites > 0) {
+    EXPECT_EQ(now.totalsAmiss, "") << shown;
+  }
   EXPECT_EQ(EngineErrors(), "");
 }
 
