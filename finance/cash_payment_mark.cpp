@@ -19,10 +19,8 @@
 
 namespace {
 
-// The mark, before scrambling: its letter and the slot in four digits.
-// A record stamp starts with 'M' or 'D'.
+// The mark's letter, before its slot.
 constexpr char PAYMENT_LETTER = 'P';
-constexpr int SLOT_DIGITS = 4;
 constexpr int MAX_DEAD = 64;
 
 DbField* Cash(const char* name) { return d4field(Z5KASA.table, name); }
@@ -45,32 +43,11 @@ int BeginCashPaymentMark(DbField* stamp) {
   int slot = db_entry_begin(Z5KASA.table);
   if (slot == DB_ENTRY_REFUSED) return -1;
   if (slot < 0) return 0;
-  char text[STAMP_LEN];
-  std::memset(text, ' ', sizeof text);
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%0*d", SLOT_DIGITS, slot);
-  text[0] = PAYMENT_LETTER;
-  std::memcpy(text + 1, digits, SLOT_DIGITS);
-  int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
-  std::memcpy(f4ptr(stamp), text, n);
-  conver_pass(f4ptr(stamp), n, 1);
+  WriteSlotMark(stamp, PAYMENT_LETTER, slot);
   return 1;
 }
 
-int CashPaymentMarkSlot(DbField* stamp) {
-  char text[STAMP_LEN];
-  int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
-  if (n < 1 + SLOT_DIGITS) return -1;
-  std::memcpy(text, f4ptr(stamp), n);
-  deconver_pass(text, n, 1);
-  if (text[0] != PAYMENT_LETTER) return -1;
-  int slot = 0;
-  for (int i = 1; i <= SLOT_DIGITS; i++) {
-    if (text[i] < '0' || text[i] > '9') return -1;
-    slot = slot * 10 + (text[i] - '0');
-  }
-  return slot;
-}
+int CashPaymentMarkSlot(DbField* stamp) { return SlotMarkOf(stamp, PAYMENT_LETTER); }
 
 void EndCashPaymentMark() { db_entry_end(Z5KASA.table); }
 

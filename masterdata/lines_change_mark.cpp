@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/change_mark.h"
@@ -16,30 +17,14 @@
 
 namespace {
 
-// The mark, before scrambling: its letter and the slot in four digits. A
-// record stamp starts with 'M' or 'D'.
+// The mark's letter, before its slot.
 constexpr char LINES_LETTER = 'L';
-constexpr int SLOT_DIGITS = 4;
 constexpr int MAX_DEAD = 64;
 
 DbField* Stamp(DbTable* headers) { return d4field(headers, "INF"); }
 
 // The slot the current header's mark names, or -1 when it bears none.
-int MarkedSlot(DbTable* headers) {
-  DbField* stamp = Stamp(headers);
-  char text[STAMP_LEN];
-  int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
-  if (n < 1 + SLOT_DIGITS) return -1;
-  std::memcpy(text, f4ptr(stamp), n);
-  deconver_pass(text, n, 1);
-  if (text[0] != LINES_LETTER) return -1;
-  int slot = 0;
-  for (int i = 1; i <= SLOT_DIGITS; i++) {
-    if (text[i] < '0' || text[i] > '9') return -1;
-    slot = slot * 10 + (text[i] - '0');
-  }
-  return slot;
-}
+int MarkedSlot(DbTable* headers) { return SlotMarkOf(Stamp(headers), LINES_LETTER); }
 
 // The notice of a change finished at the opening: its document, why it was
 // left (cut off with its workstation, or its header's write refused there)
@@ -63,17 +48,21 @@ int BeginLinesChange(DbTable* headers) {
   int slot = db_entry_begin(headers);
   if (slot == DB_ENTRY_REFUSED) return -1;
   if (slot < 0) return 0;
-  DbField* stamp = Stamp(headers);
-  char text[STAMP_LEN];
-  std::memset(text, ' ', sizeof text);
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%0*d", SLOT_DIGITS, slot);
-  text[0] = LINES_LETTER;
-  std::memcpy(text + 1, digits, SLOT_DIGITS);
-  int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
-  std::memcpy(f4ptr(stamp), text, n);
-  conver_pass(f4ptr(stamp), n, 1);
+  WriteSlotMark(Stamp(headers), LINES_LETTER, slot);
   return 0;
+}
+
+std::function<int()> MarkBeforeFirstLine(DbTable* headers, long record, std::function<int()> writeHeader,
+                                         bool* marked) {
+  return [headers, record, writeHeader = std::move(writeHeader), marked] {
+    if (d4go(headers, record) != 0 || BeginLinesChange(headers) != 0) return -1;
+    *marked = writeHeader() == 0;
+    if (!*marked) {
+      d4changed(headers, 0);
+      EndLinesChange(headers, false);
+    }
+    return *marked ? 0 : -1;
+  };
 }
 
 void UnmarkLinesChange(DbTable* headers) { set_pass_inf(STAMP_KIND_MODIFIED, Stamp(headers)); }

@@ -21,6 +21,13 @@ struct DbTable;
 // when the table keeps no marks), or -1 when the byte could not be set
 // (the mark file's error shown): no line is to be written.
 int BeginLinesChange(DbTable* headers);
+// The step before the window's first line write (given to the window) for
+// the header at `record`, current and locked: its mark begun and written by
+// `writeHeader` (0 when written). `*marked` says whether the mark stands; a
+// mark whose write was refused may stand on the disk all the same, and is
+// left for the next opening to finish. 0, or -1: no line is to be written.
+std::function<int()> MarkBeforeFirstLine(DbTable* headers, long record, std::function<int()> writeHeader,
+                                         bool* marked);
 // The header's totals in its record buffer: its INF gets the stamp of a
 // change in place of the mark, for the write that follows.
 void UnmarkLinesChange(DbTable* headers);

@@ -563,16 +563,7 @@ int32_t ModifyLines(int32_t) {
   // The window's lines are one change of the document: it is marked before
   // their first write, until its totals are written from them.
   bool marked = false;
-  const auto mark = [t, record, &marked] {
-    if (d4go(t, record) != 0 || BeginLinesChange(t) != 0) return -1;
-    marked = WriteHeader() == 0;
-    if (!marked) {
-      // The mark may stand on the disk: the next opening finishes it.
-      d4changed(t, 0);
-      EndLinesChange(t, false);
-    }
-    return marked ? 0 : -1;
-  };
+  const auto mark = MarkBeforeFirstLine(t, record, WriteHeader, &marked);
   int r = pozycje_dokumentu_magazynowego(f4int(H("TRY")) != 2, 0, mark);
   d4go(t, record);
   const bool summed = r >= 0 && SumLinesIntoHeader() == 0;

@@ -355,16 +355,7 @@ int32_t modyfikuj_pozycje_paragonu(int32_t) {
   // The window's positions are one change of the receipt: it is marked
   // before their first write, until its totals are written from them.
   bool marked = false;
-  const auto mark = [t, record, &marked] {
-    if (d4go(t, record) != 0 || BeginLinesChange(t) != 0) return -1;
-    marked = WriteHeader() == 0;
-    if (!marked) {
-      // The mark may stand on the disk: the next opening finishes it.
-      d4changed(t, 0);
-      EndLinesChange(t, false);
-    }
-    return marked ? 0 : -1;
-  };
+  const auto mark = MarkBeforeFirstLine(t, record, WriteHeader, &marked);
   bool summed = false;
   if (failed == 0) {
     summed = pozycje_i_sumy_paragonu(1, mark) == 1;

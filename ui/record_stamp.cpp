@@ -56,3 +56,34 @@ void set_pass_inf(int kind, DbField* field) {
   ToFieldCopyMem(field, stamp, n);
   conver_pass(f4ptr(field), n, 1);
 }
+
+namespace {
+constexpr int SLOT_DIGITS = 4;
+}  // namespace
+
+void WriteSlotMark(DbField* stamp, char letter, int slot) {
+  char text[STAMP_LEN];
+  std::memset(text, ' ', sizeof text);
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%0*d", SLOT_DIGITS, slot);
+  text[0] = letter;
+  std::memcpy(text + 1, digits, SLOT_DIGITS);
+  int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
+  std::memcpy(f4ptr(stamp), text, n);
+  conver_pass(f4ptr(stamp), n, 1);
+}
+
+int SlotMarkOf(DbField* stamp, char letter) {
+  char text[STAMP_LEN];
+  int n = std::min(static_cast<int>(f4len(stamp)), STAMP_LEN);
+  if (n < 1 + SLOT_DIGITS) return -1;
+  std::memcpy(text, f4ptr(stamp), n);
+  deconver_pass(text, n, 1);
+  if (text[0] != letter) return -1;
+  int slot = 0;
+  for (int i = 1; i <= SLOT_DIGITS; i++) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    slot = slot * 10 + (text[i] - '0');
+  }
+  return slot;
+}

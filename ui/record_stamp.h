@@ -18,6 +18,12 @@ void deconver_pass(char* buffer, int n, signed char mode);
 // mode 1. Nothing when the field is NULL.
 void set_pass_inf(int kind, DbField* field);
 
+// A work's mark in place of a stamp: the work's letter (never a stamp's 'M'
+// or 'D') and its workstation's slot in four digits, scrambled as a stamp is.
+void WriteSlotMark(DbField* stamp, char letter, int slot);
+// The slot the mark of `letter` in `stamp` names; -1 when it bears none.
+int SlotMarkOf(DbField* stamp, char letter);
+
 // Today's date "CCYYMMDD" and the time "hh:mm:ss" as the stamp writes them,
 // taken from one reading of the clock (8 bytes each, no NUL).
 void StampDateTime(char* date, char* time);
