@@ -60,15 +60,8 @@ void FinishInterruptedCashPayments() {
   if (count == 0) return;
   long current = d4recno(t);
   auto among = [&](int slot) { return std::find(dead, dead + count, slot) != dead + count; };
-  bool stayed = false;
   std::vector<long> marked;
-  for (long record = 1; record <= d4reccount(t); record++) {
-    if (d4go(t, record) != 0) {
-      stayed = true;
-      break;
-    }
-    if (among(CashPaymentMarkSlot(Cash("INF")))) marked.push_back(record);
-  }
+  bool stayed = !RecordsMarkedBy(t, PAYMENT_LETTER, dead, count, true, &marked);
   std::vector<std::string> told;
   for (long record : marked) {
     int slot = d4go(t, record) == 0 ? CashPaymentMarkSlot(Cash("INF")) : -1;

@@ -81,15 +81,8 @@ void FinishLinesChangesLeft(DbTable* headers, const LinesChangeFinisher& finishe
   if (count == 0) return;
   long current = d4recno(t);
   auto among = [&](int slot) { return std::find(dead, dead + count, slot) != dead + count; };
-  bool stayed = false;
   std::vector<long> marked;
-  for (long record = 1; record <= d4reccount(t); record++) {
-    if (d4go(t, record) != 0) {
-      stayed = true;
-      break;
-    }
-    if (!d4deleted(t) && among(MarkedSlot(t))) marked.push_back(record);
-  }
+  bool stayed = !RecordsMarkedBy(t, LINES_LETTER, dead, count, false, &marked);
   std::vector<std::string> told;
   for (long record : marked) {
     // Read again under its lock: a header another opening finished meanwhile bears no mark.

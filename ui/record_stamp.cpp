@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/session/environment.h"
 #include "env/session/field_text.h"
@@ -86,4 +87,15 @@ int SlotMarkOf(DbField* stamp, char letter) {
     slot = slot * 10 + (text[i] - '0');
   }
   return slot;
+}
+
+bool RecordsMarkedBy(DbTable* table, char letter, const int* slots, int count, bool deleted,
+                     std::vector<long>* records) {
+  DbField* stamp = d4field(table, "INF");
+  for (long record = 1; record <= d4reccount(table); record++) {
+    if (d4go(table, record) != 0) return false;
+    if (!deleted && d4deleted(table)) continue;
+    if (std::find(slots, slots + count, SlotMarkOf(stamp, letter)) != slots + count) records->push_back(record);
+  }
+  return true;
 }

@@ -3,7 +3,10 @@
 // (also used by the operator table for names, passwords and rights).
 #pragma once
 
+#include <vector>
+
 struct DbField;
+struct DbTable;
 
 constexpr int STAMP_LEN = 32;
 constexpr int STAMP_KIND_MODIFIED = 1;   // any other kind stamps an added record
@@ -23,6 +26,13 @@ void set_pass_inf(int kind, DbField* field);
 void WriteSlotMark(DbField* stamp, char letter, int slot);
 // The slot the mark of `letter` in `stamp` names; -1 when it bears none.
 int SlotMarkOf(DbField* stamp, char letter);
+
+// The records of `table` whose INF bears the mark of `letter` naming one of
+// the `count` slots `slots` (deleted records left out unless `deleted`),
+// into `records`. False when a record could not be read: those past it are
+// not looked at, and their work is left for a later finder.
+bool RecordsMarkedBy(DbTable* table, char letter, const int* slots, int count, bool deleted,
+                     std::vector<long>* records);
 
 // Today's date "CCYYMMDD" and the time "hh:mm:ss" as the stamp writes them,
 // taken from one reading of the clock (8 bytes each, no NUL).
