@@ -1,14 +1,18 @@
 // A sales document's stock as the operator moves it, through the real
 // program (headless, on a key script): an invoice of N goods lines typed
-// (each line's stock taken alone as its form is saved), deleted (each
+// (each line's stock taken alone as its form is saved), changed in its
+// lines window (each line's quantity from 1 to 2), deleted (each
 // line's stock given back) and copied (Ctrl+C: the copy's lines take
 // theirs), and " Menu " > " Kopiuj " issuing a month of invoices again (the
 // copies take no stock). Each run is timed as a whole process, this build's
 // program and another build's (--peer=PATH) in turn on the same firm put
 // back before each run; prints each side's median wall and CPU time and
 // their ratios, and the data syncs of one run of each (traced with strace
-// where it is installed), the goods' stock journal's and the sales lines
-// table's apart.
+// where it is installed), the goods' stock journal's, the sales lines
+// table's and the sales headers table's apart. A stored invoice's lines
+// changed in its lines window (each line's quantity, then the window
+// closed) shows what the window's mark of its header costs: once a window,
+// its syncs of the headers the same whatever the lines.
 //
 //   bench_stock_step [--lines=N] [--documents=N] [--rounds=N] [--peer=PATH]
 #include <sys/resource.h>
@@ -173,14 +177,31 @@ std::string TypedInvoice() {
   return keys + "{ESC}{ESC}{ESC}{F2}t{ESC}{ESC}{ESC}{ESC}z";
 }
 
-// The live headers of the register and the stock of the first goods, as a run left them.
+// From the register: " Modyfikuj " > " Pozycje " of FV/1, each of its
+// `lines` lines in turn changed from 1 to 2 pieces and saved in its form,
+// then the window closed (the header's totals and settlement written) and
+// the register left.
+std::string ChangedLines() {
+  std::string keys = INTO_SALES + "mp";
+  for (long n = 1; n <= lines; n++) keys += std::string(n > 1 ? "{DOWN}" : "") + "{ALT+M}{ENTER}{ENTER}2{F2}t";
+  return keys + "{ESC}{ESC}{ESC}{ESC}z";
+}
+
+// The live headers of the register, FV/1's gross while it stands and the
+// stock of the first goods, as a run left them.
 std::string Outcome(const fs::path& firm) {
   OpenFirm(firm);
   long live = 0;
   for (long r = 1; r <= d4reccount(Z5SPRZ.table); r++)
     if (d4go(Z5SPRZ.table, r) == 0 && !d4deleted(Z5SPRZ.table)) live++;
+  std::string gross = "FV/1 deleted";
+  if (d4go(Z5SPRZ.table, 1) == 0 && !d4deleted(Z5SPRZ.table)) {
+    char text[32];
+    std::snprintf(text, sizeof text, "FV/1 of %.2f", f4double(d4field(Z5SPRZ.table, "BRU")));
+    gross = text;
+  }
   if (OpenZ5TOWA(0) != 0 || d4go(Z5TOWA.table, 1) != 0) fail("OpenZ5TOWA");
-  const std::string outcome = std::to_string(live) + " documents, " + Code(1) + " " +
+  const std::string outcome = std::to_string(live) + " documents, " + gross + ", " + Code(1) + " " +
                               std::to_string(static_cast<long>(f4double(d4field(Z5TOWA.table, "ILO"))));
   d4close_all(&EnvCurrent()->engine);
   return outcome;
@@ -200,11 +221,16 @@ double MedianOf(const std::vector<Timing>& runs, double Timing::*figure) {
   return Median(v);
 }
 
-// The data syncs a traced run made: all of them, the journal's and the
-// sales lines table's.
+// The data syncs a traced run made: all of them, the journal's, the sales
+// lines table's and the sales headers table's.
 struct SyncCount {
-  long all = 0, journal = 0, lines = 0;
+  long all = 0, journal = 0, lines = 0, headers = 0;
 };
+// Whether a traced call's file is the table whose name begins `/table`.
+bool OfTable(const std::string& line, const char* table) {
+  const size_t at = line.find(table);
+  return at != std::string::npos && line.find(".DBF>", at) != std::string::npos;
+}
 SyncCount Syncs(const std::string& trace) {
   std::ifstream in(trace);
   SyncCount count;
@@ -212,8 +238,8 @@ SyncCount Syncs(const std::string& trace) {
     if (line.find("sync(") == std::string::npos || line.find("resumed") != std::string::npos) continue;
     count.all++;
     if (line.find(".STK>") != std::string::npos) count.journal++;
-    const size_t lines = line.find("/Z5SPRE");
-    if (lines != std::string::npos && line.find(".DBF>", lines) != std::string::npos) count.lines++;
+    if (OfTable(line, "/Z5SPRE")) count.lines++;
+    if (OfTable(line, "/Z5SPRZ")) count.headers++;
   }
   return count;
 }
@@ -261,12 +287,14 @@ int main(int argc, char** argv) {
   SeedFirm(documents);
   CopyFirm(firm, many);
 
-  // Each road from the register and out: FV/2 typed (above); " Usuń " of FV/1 answered yes, its
-  // stock report passed; Ctrl+C of FV/1, its number window and its header
-  // form saved; " Menu " > " Kopiuj " of March's invoices on 15 April from
-  // FV/1001 (past the seeded numbers), answered yes, its count passed.
+  // Each road from the register and out: FV/2 typed, FV/1's lines changed
+  // (above); " Usuń " of FV/1 answered yes, its stock report passed; Ctrl+C
+  // of FV/1, its number window and its header form saved; " Menu " >
+  // " Kopiuj " of March's invoices on 15 April from FV/1001 (past the seeded
+  // numbers), answered yes, its count passed.
   Road roads[] = {
       {"type an invoice", &one, TypedInvoice(), {}, {}, ""},
+      {"change an invoice's lines", &one, ChangedLines(), {}, {}, ""},
       {"delete an invoice", &one, INTO_SALES + "mut{HOME}{HOME}{ESC}{ESC}{ESC}z", {}, {}, ""},
       {"copy an invoice", &one, INTO_SALES + "{CTRL+C}{F2}{F2}t{ESC}{ESC}{ESC}{ESC}z", {}, {}, ""},
       {"issue a month again (batch copy)", &many,
@@ -309,15 +337,15 @@ int main(int argc, char** argv) {
   }
   for (const Road& road : roads) std::printf("%s leaves %s\n", road.name, road.outcome.c_str());
   if (Traceable()) {
-    std::printf("%-34s %12s %12s %12s\n", "data syncs of one run", "all", "journal", "lines");
+    std::printf("%-40s %9s %9s %9s %9s\n", "data syncs of one run", "all", "journal", "lines", "headers");
     for (const Road& road : roads)
       for (size_t s = 0; s < sides.size(); s++) {
         CopyFirm(*road.kept, firm);
         const std::string trace = (home / "trace.txt").string();
         RunProgram(sides[s], road.keys, trace);
         const SyncCount count = Syncs(trace);
-        std::printf("%-34s %12ld %12ld %12ld\n", (std::string(road.name) + (s ? " (peer)" : "")).c_str(), count.all,
-                    count.journal, count.lines);
+        std::printf("%-40s %9ld %9ld %9ld %9ld\n", (std::string(road.name) + (s ? " (peer)" : "")).c_str(),
+                    count.all, count.journal, count.lines, count.headers);
       }
   }
   d4init_undo(&env->engine);
