@@ -49,6 +49,10 @@ constexpr char LINE_HOLDS_NOTHING = 'N';
 // entry the journal no longer holds (lost, or put back from an older copy)
 // tells of the change that entry kept, instead of a flag to trust.
 constexpr char LINE_IN_CHANGE = 'Z';
+// A line's flag from its append until the take of its stock writes it:
+// found so, the line's stock never moved (a take cut off before its goods
+// leaves it so), and the work that appended it was cut off.
+constexpr char LINE_APPENDED = 'D';
 struct StockInFlight {
   int slot = -1;
   char state = STOCK_PENDING;

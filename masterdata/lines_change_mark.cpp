@@ -97,7 +97,7 @@ void FinishLinesChangesLeft(DbTable* headers, const LinesChangeFinisher& finishe
     }
     const std::string name = finisher.name();
     double net = 0, vat = 0, gross = 0;
-    bool finished = finisher.sum(&net, &vat, &gross) == 0;
+    bool finished = RemoveLinesLeftAppended(finisher.lines(), name, &told) == 0 && finisher.sum(&net, &vat, &gross) == 0;
     if (finished) {
       UnmarkLinesChange(t);
       finished = d4write(t, record) == 0 && d4flush(t) == 0;

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+#include "masterdata/appended_lines.h"
+
 struct DbTable;
 
 // Before the window's first line write, the header current and locked:
@@ -38,10 +40,13 @@ void UnmarkLinesChange(DbTable* headers);
 void EndLinesChange(DbTable* headers, bool written);
 
 // What the opening does with a header left marked, current and locked:
-// `sum` computes its totals from its lines into its record buffer and
-// gives them (0, or -1 when they could not be read: nothing is written);
-// `name` names the document for the operator ("PZ 1").
+// `lines` gives its lines, whose appends cut off before their stock are
+// removed first (masterdata/appended_lines.h); `sum` computes its totals
+// from its lines into its record buffer and gives them (0, or -1 when they
+// could not be read: nothing is written); `name` names the document for
+// the operator ("PZ 1").
 struct LinesChangeFinisher {
+  std::function<DocumentLines()> lines;
   std::function<int(double* net, double* vat, double* gross)> sum;
   std::function<std::string()> name;
 };

@@ -17,6 +17,7 @@
 #include "app/option_sets.h"
 #include "app/prompts.h"
 #include "app/validators.h"
+#include "db/change_mark.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/db_scan.h"
@@ -32,6 +33,7 @@
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "masterdata/address_clipboard.h"
+#include "masterdata/appended_lines.h"
 #include "masterdata/catalogue_browse.h"
 #include "masterdata/lines_change_mark.h"
 #include "masterdata/stock_update.h"
@@ -134,6 +136,12 @@ int SumLinesIntoHeader() {
   f4assign_double(H("VAT"), ROUND(vat, 2));
   f4assign_double(H("BRU"), ROUND(gross, 2));
   return 0;
+}
+
+// The current header's lines.
+DocumentLines LinesOfCurrent() {
+  const long rec = f4long(H("REC"));
+  return {LinesTable(), "STP", rec, [rec] { return SeekWarehouseLinesOf(rec); }};
 }
 
 // The current document as the operator is told of it: "PZ 1", "WZ 1".
@@ -566,7 +574,11 @@ int32_t ModifyLines(int32_t) {
   const auto mark = MarkBeforeFirstLine(t, record, WriteHeader, &marked);
   int r = pozycje_dokumentu_magazynowego(f4int(H("TRY")) != 2, 0, mark);
   d4go(t, record);
-  const bool summed = r >= 0 && SumLinesIntoHeader() == 0;
+  // A line whose append or take was refused and left it as appended goes
+  // before the sums; its notice waits for the lock.
+  std::vector<std::string> removed;
+  const bool summed =
+      r >= 0 && RemoveLinesLeftAppended(LinesOfCurrent(), DocumentName(), &removed) == 0 && SumLinesIntoHeader() == 0;
   if (summed) {
     f4assign_long(H("AKT"), 0);
     if (marked) UnmarkLinesChange(t);
@@ -574,6 +586,7 @@ int32_t ModifyLines(int32_t) {
   const bool written = WriteHeader() == 0;
   if (marked) EndLinesChange(t, written && summed);
   d4unlock(t);
+  for (const std::string& text : removed) db_report_mended(text.c_str());
   Redisplay(record);
   return 0;
 }
@@ -959,7 +972,7 @@ int RunRegister(const StronaMagazynu* side) {
       // What a workstation cut off left in flight with this side's lines
       // settled now, each line given the record that goes with it.
       SettleStockLeftWith(LinesTable());
-      FinishLinesChangesLeft(Headers(), {[](double* net, double* vat, double* gross) {
+      FinishLinesChangesLeft(Headers(), {LinesOfCurrent, [](double* net, double* vat, double* gross) {
                                            if (SumLinesIntoHeader() != 0) return -1;
                                            *net = f4double(H("NET"));
                                            *vat = f4double(H("VAT"));

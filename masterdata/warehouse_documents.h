@@ -73,6 +73,10 @@ int przelicz_pozycje_magazynowa(int net);
 int stan_pozycji_magazynowej(const char* code, const char* name, double quantity, int apply, int* reached,
                              const std::string* image = nullptr, LineStockChange* change = nullptr);
 
+// The first line of the header REC `record` made current, by the tag of
+// the lines by their header: d4seek_n's answer.
+int SeekWarehouseLinesOf(long record);
+
 // Deletes every line of the header REC `record`, giving the stock of the
 // applied ones back (their flags settled first), under the lines table's lock. 0 when every line is
 // gone; 1 when a give-back was refused (the remaining lines stay); -1 on a

@@ -12,6 +12,7 @@
 #include "app/module_entries.h"
 #include "app/option_sets.h"
 #include "app/prompts.h"
+#include "app/stock_journal.h"
 #include "app/vat_services.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
@@ -23,6 +24,7 @@
 #include "env/session/field_text.h"
 #include "env/temp_strings.h"
 #include "env/text_buffers.h"
+#include "masterdata/appended_lines.h"
 #include "masterdata/line_deletion.h"
 #include "masterdata/price_arithmetic.h"
 #include "masterdata/stock_update.h"
@@ -270,11 +272,16 @@ int BeforeNew() {
 // operator stopped at its stock: the line is stored without it, and no
 // next line is begun.
 int AppendLine(DbTable* table, int (*before)(int), int (*after)(int)) {
+  // Goods are stored as appended until their stock is taken.
+  const bool goods = StockOn() && !CodeOfLine().empty();
+  f4assign_char(Line("STP"), goods ? LINE_APPENDED : LINE_HOLDS_NOTHING);
   int saved = AppendKeepingForm(table, before, after);
   if (saved != 0 || !StockOn()) return saved;
   int reached = 0;
   int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1,
                                    &reached);
+  // Not taken, they are stored holding nothing.
+  if (goods && reached != 1) StoreAppendedHoldingNothing(table, "STP");
   zamknij_okno_raportu(1);
   return r != 0 ? BROWSE_STORED_STOPPED : 0;
 }
@@ -486,13 +493,18 @@ int stan_pozycji_magazynowej(const char* code, const char* name, double quantity
   return aktualizuj_ilosc(code, name, out ? quantity : -quantity, 1, reached, &holder);
 }
 
-int sumuj_pozycje_magazynowe(long record, int carry, double* net, double* vat, double* gross) {
+int SeekWarehouseLinesOf(long record) {
   DbTable* lines = Lines();
-  *net = *vat = *gross = 0;
   d4tag_select(lines, stronaMagazynu->lines->tag[WH_LINES_BY_HEADER]);
   char key[8];
   std::snprintf(key, sizeof key, "%7ld", record);
-  int r = d4seek_n(lines, key, 7);
+  return d4seek_n(lines, key, 7);
+}
+
+int sumuj_pozycje_magazynowe(long record, int carry, double* net, double* vat, double* gross) {
+  DbTable* lines = Lines();
+  *net = *vat = *gross = 0;
+  int r = SeekWarehouseLinesOf(record);
   if (r < 0) return -1;
   if (r == 3 || d4eof(lines)) return 0;
   while (!d4eof(lines) && f4long(Line("REK")) == record) {
@@ -513,13 +525,10 @@ int sumuj_pozycje_magazynowe(long record, int carry, double* net, double* vat, d
 int usun_pozycje_dokumentu(long record) {
   DbTable* lines = Lines();
   if (set_lock(lines, -1) != 0) return -1;
-  d4tag_select(lines, stronaMagazynu->lines->tag[WH_LINES_BY_HEADER]);
-  char key[8];
-  std::snprintf(key, sizeof key, "%7ld", record);
   // What the lines hold is read from their flags, settled first.
   int result = SettleStockOf(lines) == 0 ? 0 : -1;
   while (result == 0) {
-    int r = d4seek_n(lines, key, 7);
+    int r = SeekWarehouseLinesOf(record);
     if (r < 0) {
       result = -1;
       break;

@@ -7,11 +7,14 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/document_kinds.h"
+#include "app/document_text.h"
 #include "app/option_sets.h"
 #include "app/prompts.h"
 #include "app/validators.h"
+#include "db/change_mark.h"
 #include "db/db_index.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -22,6 +25,7 @@
 #include "env/session/field_text.h"
 #include "fiscal/fiscal_printer.h"
 #include "fiscal/printer_params.h"
+#include "masterdata/appended_lines.h"
 #include "masterdata/lines_change_mark.h"
 #include "retail/receipt_invoice.h"
 #include "retail/receipt_positions.h"
@@ -196,10 +200,18 @@ int sprawdz_nip_paragonu(Get4* get) {
   return -1;
 }
 
-int pozycje_i_sumy_paragonu(int mode, std::function<int()> beforeFirstChange) {
+int pozycje_i_sumy_paragonu(int mode, std::function<int()> beforeFirstChange, std::vector<std::string>* removed) {
   if (mode == 0) PushKeyMessage('D', 1);
   if (pozycje_paragonu(mode == 0 ? 0 : 1, f4int(H("TRY")), 0, std::move(beforeFirstChange)) != 0) return 0;
+  if (removed && RemoveLinesLeftAppended(PositionsOfCurrent(), NrDokumentuFldQStr(H("PRE"), H("NRV"), H("POS")),
+                                         removed) != 0)
+    return 0;
   return sumy_paragonu_do_naglowka() == 0 ? 1 : 0;
+}
+
+DocumentLines PositionsOfCurrent() {
+  const long rec = f4long(H("REC"));
+  return {Z5PARE.table, "STA", rec, [rec] { return SeekParagonLinesByRek(rec); }};
 }
 
 int sumy_paragonu_do_naglowka() {
@@ -357,8 +369,9 @@ int32_t modyfikuj_pozycje_paragonu(int32_t) {
   bool marked = false;
   const auto mark = MarkBeforeFirstLine(t, record, WriteHeader, &marked);
   bool summed = false;
+  std::vector<std::string> removed;
   if (failed == 0) {
-    summed = pozycje_i_sumy_paragonu(1, mark) == 1;
+    summed = pozycje_i_sumy_paragonu(1, mark, &removed) == 1;
     if (summed) f4assign_long(H("AKT"), 0);
     if (summed && marked) UnmarkLinesChange(t);
     failed = d4recno(t) == record ? 0 : -1;
@@ -366,6 +379,7 @@ int32_t modyfikuj_pozycje_paragonu(int32_t) {
   if (failed == 0) failed = WriteHeader();
   if (marked) EndLinesChange(t, failed == 0 && summed);
   d4unlock(t);
+  for (const std::string& text : removed) db_report_mended(text.c_str());
   browse_call(0, record);
   return failed;
 }

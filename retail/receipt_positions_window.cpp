@@ -15,6 +15,7 @@
 #include "app/option_sets.h"
 #include "app/option_values.h"
 #include "app/prompts.h"
+#include "app/stock_journal.h"
 #include "app/vat_services.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -246,6 +247,16 @@ int sprawdz_pozycje_paragonu() {
   return 0;
 }
 
+// Whether the position in the buffer takes its goods' stock.
+bool TakesStock() { return parametryDetal.updateStock == 'T' && f4int(P("ZRP")) == 1; }
+
+// The browse's append_fn: a position that takes stock is stored as
+// appended until its stock is taken.
+int AppendPosition(DbTable* table, int (*before)(int), int (*after)(int)) {
+  if (TakesStock()) f4assign_char(P("STA"), LINE_APPENDED);
+  return AppendKeepingForm(table, before, after);
+}
+
 int po_dopisaniu_pozycji() {
   if (FieldIsEmpty(P("NA1"))) Uwaga(MSG_NO_NAME);
   if (Online())
@@ -254,7 +265,7 @@ int po_dopisaniu_pozycji() {
     Display(0);
   char status = 'N';
   int result = 0;
-  if (parametryDetal.updateStock == 'T' && f4int(P("ZRP")) == 1) {
+  if (TakesStock()) {
     std::string code = Trimmed(P("KOT")), name = Trimmed(P("NA1"));
     if (TakeStock(code.c_str(), name.c_str(), f4double(P("ILO"))))
       status = 'T';
@@ -763,7 +774,7 @@ int pozycje_paragonu(int view, int fillMode, int viewOnly, std::function<int()> 
     browse->after_append = po_dopisaniu_pozycji;
     // A change is not kept in its form: it goes to the printer's receipt
     // before its write, and could not be taken back there.
-    browse->append_fn = AppendKeepingForm;
+    browse->append_fn = AppendPosition;
     browse->modify_hooks[MODIFY_BEFORE] = przed_zmiana_pozycji;
     browse->modify_hooks[MODIFY_AFTER] = po_zmianie_pozycji;
     browse->before_delete = DeleteAsChange;

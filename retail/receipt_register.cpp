@@ -390,7 +390,7 @@ int RunRegister() {
     // What a workstation cut off left in flight with the receipts'
     // positions settled now, each position given the record that goes with it.
     SettleStockLeftWith(Z5PARE.table);
-    FinishLinesChangesLeft(Z5PARA.table, {[](double* net, double* vat, double* gross) {
+    FinishLinesChangesLeft(Z5PARA.table, {PositionsOfCurrent, [](double* net, double* vat, double* gross) {
                                             if (sumy_paragonu_do_naglowka() != 0) return -1;
                                             *net = f4double(H("NET"));
                                             *vat = f4double(H("VAT"));

@@ -7,8 +7,11 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/browse_search.h"
+#include "masterdata/appended_lines.h"
 #include "ui/definition_lists.h"
 
 struct Get4;
@@ -88,8 +91,13 @@ int sprawdz_nip_paragonu(Get4* get);
 // The positions window of the current receipt (mode 0 a new one, with the
 // fiscal output; 1 a saved one; `beforeFirstChange` as pozycje_paragonu
 // takes it), its correction and its totals into the header's record
-// buffer: 1 summed, 0 not.
-int pozycje_i_sumy_paragonu(int mode, std::function<int()> beforeFirstChange = {});
+// buffer: 1 summed, 0 not. With `removed`, its positions whose append or
+// take was refused and left them as appended are removed before the sums,
+// their notices into it for the caller to show once its locks are let go.
+int pozycje_i_sumy_paragonu(int mode, std::function<int()> beforeFirstChange = {},
+                            std::vector<std::string>* removed = nullptr);
+// The current receipt's positions.
+DocumentLines PositionsOfCurrent();
 // The current receipt's summary correction (where it asks for one) and its
 // totals from its positions as stored, into the header's record buffer: 0,
 // or -1 when they could not be read or written.

@@ -174,7 +174,7 @@ void LeaveSettlementToNextOpening(int result) {
   d4changed(headers, 0);
   bool marked = !HeaderEntryUnderWay() && go_and_lock(headers, record) == 0;
   if (marked) {
-    marked = BeginHeaderEntry(H("INF"), HeaderWork::CHANGE) == 0 && HeaderEntryUnderWay() && WriteHeader(record);
+    marked = BeginHeaderEntry(H("INF"), HeaderWork::LINES) == 0 && HeaderEntryUnderWay() && WriteHeader(record);
     marked ? KeepHeaderEntryUnfinished() : EndHeaderEntry();
     d4changed(headers, 0);
     d4unlock(headers);

@@ -24,8 +24,9 @@ int WriteHeaderWithLines(int kind, int flags);
 // At the register's opening: the current header, marked as being changed
 // by a workstation cut off, carried into its lines and stamped. 0 when done.
 int FinishHeaderChange();
-// A stored document whose settlement entry could not follow what was
-// written of it (`result` of the refused write, r4locked: a wait given
-// up): its header bears the mark of a change left unfinished, so that the
-// next opening of the register writes the entry, and the operator is told.
+// A stored document whose settlement entry could not follow its lines
+// window (`result` of the refused write, r4locked: a wait given up): its
+// header bears the mark of a change of its lines left unfinished, so that
+// the next opening of the register writes its totals from its lines and
+// the entry with them, and the operator is told.
 void LeaveSettlementToNextOpening(int result);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/option_sets.h"
+#include "app/stock_journal.h"
 #include "app/vat_services.h"
 #include "app/vat_summary.h"
 #include "db/db_index.h"
@@ -19,6 +20,7 @@
 #include "env/code_pages.h"
 #include "env/numbers.h"
 #include "env/session/field_text.h"
+#include "masterdata/appended_lines.h"
 #include "masterdata/catalogue_lists.h"
 #include "masterdata/line_deletion.h"
 #include "masterdata/stock_update.h"
@@ -268,10 +270,17 @@ int przed_dopisaniem_pozycji() {
   return 0;
 }
 
+namespace {
+
+// Whether the line in the buffer, appended, takes its stock.
+bool AppendedTakesStock() { return StockWanted(Kind(), false) && Digit(Line("ZRP")) == 1; }
+
+}  // namespace
+
 int nadaj_numer_pozycji(int) {
   ToFieldCopyLongint(Line("REC"), d4reccount(Z5SPRE.table) + 1);
   // Stored without stock: the stock is taken once the line is there.
-  f4assign_char(Line("STA"), 'N');
+  f4assign_char(Line("STA"), AppendedTakesStock() ? LINE_APPENDED : LINE_HOLDS_NOTHING);
   return 0;
 }
 
@@ -282,14 +291,14 @@ int waliduj_pozycje() {
 
 int dopisz_pozycje(DbTable* table, int (*before)(int), int (*after)(int)) {
   int saved = AppendKeepingForm(table, before, after);
-  int kind = Kind();
-  if (saved != 0 || !StockWanted(kind, false) || Digit(Line("ZRP")) != 1) return saved;
+  if (saved != 0 || !AppendedTakesStock()) return saved;
   char code[31], name[41];
   CopyField(code, sizeof code, Line("KOT"));
   CopyField(name, sizeof name, Line("NA1"));
   // The stored line says it holds its stock in the same step as the goods;
-  // not taken, it stays stored as appended, holding nothing.
-  bool stopped = TakeStock(code, name, ilosc_magazynowa_pozycji(kind)) < 0;
+  // not taken, it is stored holding nothing.
+  bool stopped = TakeStock(code, name, ilosc_magazynowa_pozycji(Kind())) < 0;
+  if (Mark(Line("STA")) != LINE_HOLDS) StoreAppendedHoldingNothing(table, "STA");
   zamknij_okno_raportu(0);
   // Stopped, the line took no stock and is stored as it is.
   return stopped ? BROWSE_STORED_STOPPED : 0;

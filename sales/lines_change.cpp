@@ -5,9 +5,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/document_kinds.h"
 #include "app/settlement.h"
+#include "db/change_mark.h"
 #include "db/db_errors.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -15,6 +17,7 @@
 #include "env/code_pages.h"
 #include "env/temp_strings.h"
 #include "finance/payments.h"
+#include "masterdata/appended_lines.h"
 #include "sales/document_totals.h"
 #include "sales/interrupted_entry.h"
 #include "sales/payments.h"
@@ -22,6 +25,7 @@
 #include "sales/taken_back_notes.h"
 #include "tables/catalogue.h"
 #include "tables/sales_tables.h"
+#include "ui/held_boxes.h"
 #include "ui/message_box.h"
 #include "ui/record_stamp.h"
 
@@ -70,6 +74,15 @@ bool WriteSettlement(long record) {
   return (settled == 0 || settled == 1) && d4go(Z5SPRZ.table, record) == 0;
 }
 
+// The current header's lines whose append was cut off or refused before
+// their stock removed, their notices into `removed`; false when one could
+// not be.
+bool RemoveLinesAppended(std::vector<std::string>* removed) {
+  const long rec = f4long(H("REC"));
+  return RemoveLinesLeftAppended({Z5SPRE.table, "STA", rec, [rec] { return SeekSalesLinesByRek(rec); }},
+                                 opis_numeru_dokumentu(), removed) == 0;
+}
+
 }  // namespace
 
 LinesChangeWindow::LinesChangeWindow() {
@@ -112,7 +125,11 @@ int LinesChangeWindow::End(int edited) {
   const long record = window.record;
   const std::string stamp = window.stamp;
   window = Window{};
-  bool written = (edited == 0 || edited == 1) && LinesIndexSound() && WriteHeader(record) && WriteSettlement(record);
+  // A line whose append or take was refused and left it as appended goes
+  // first, the totals then read again; its notice waits for the lock.
+  std::vector<std::string> removed;
+  bool written = (edited == 0 || edited == 1) && LinesIndexSound() && RemoveLinesAppended(&removed) &&
+                 (removed.empty() || TotalsFromLines()) && WriteHeader(record) && WriteSettlement(record);
   if (written) {
     // This computer's note goes before the mark: cut off after the stamp
     // nothing is left to tell, and before it the opening tells what it
@@ -121,9 +138,13 @@ int LinesChangeWindow::End(int edited) {
     std::memcpy(f4assign_ptr(H("INF")), stamp.data(), stamp.size());
     written = WriteHeader(record);
   }
+  const auto tellRemoved = [&removed] {
+    for (const std::string& text : removed) db_report_mended(text.c_str());
+  };
   if (written) {
     EndHeaderEntry();
     d4unlock(headers);
+    tellRemoved();
     return 0;
   }
   // The header keeps its mark on the disk, and the next opening finishes
@@ -135,6 +156,7 @@ int LinesChangeWindow::End(int edited) {
     d4unlock(headers);
     d4go(headers, record);
   }
+  tellRemoved();
   const std::string what = PrintfQStr(Utf8ToMazText("Zmiana pozycji dokumentu %s nie została dokończona.").c_str(),
                                       opis_numeru_dokumentu());
   MessageWindow(MB_WARNING, what.c_str(),
@@ -144,6 +166,12 @@ int LinesChangeWindow::End(int edited) {
 
 int FinishLinesChange() {
   const long record = d4recno(Z5SPRZ.table);
+  // A line whose append was cut off before its stock goes before the
+  // totals are read, and is named.
+  std::vector<std::string> removed;
+  const bool gone = RemoveLinesAppended(&removed);
+  for (const std::string& text : removed) ReportMendedAfterLocks(text);
+  if (!gone) return -1;
   // The totals written first, the mark kept: an opening cut off before the
   // settlement leaves it all to the next one.
   if (!TotalsFromLines() || !WriteHeader(record) || !WriteSettlement(record)) return -1;

@@ -449,8 +449,8 @@ struct Hold {
   // What the box of the store given up at the notice names.
   const char* cause;
   // The sales lines while that box stands: a line the lines' own wait
-  // refused stays in its form, unsaved; one whose stock was given up is
-  // stored holding none (N), its stock as it was.
+  // refused stays in its form, unsaved; one whose stock was given up
+  // stands as appended (D), its stock as it was, until the box is passed.
   const char* linesWhileTold;
   // Whether the lock is taken before the new invoice's number window is
   // passed (F2), its header's append waiting, and not at its line's store.
@@ -462,8 +462,8 @@ struct Hold {
 
 // The invoice's header with no line stored.
 constexpr const char* NO_LINE = "FV/1 :\n";
-// The line stored, its stock given up: it holds none.
-constexpr const char* HELD_NOTHING = "FV/1 : KAWA250 3.0000 N 73.80\n";
+// The line stored, its stock given up: it stands as appended, holding none.
+constexpr const char* HELD_NOTHING = "FV/1 : KAWA250 3.0000 D 73.80\n";
 
 // The box of a file another workstation holds.
 constexpr const char* HEADERS_HELD = "Plik zajęty na innym stanowisku: Z5SPRZ25.DBF";

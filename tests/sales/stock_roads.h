@@ -119,10 +119,11 @@ class StockRoadTest : public WatchedSalesRoadTest {
   // (a line's own before its stock) on to the first run of writes of those
   // after the journal's (the document's totals that end its lines' change);
   // `after` writes past the journal's last belong to the step too (a sales
-  // document's totals and settlement written once its lines are).
+  // document's totals and settlement written once its lines are), and with
+  // `fromWatch` so do those before its journal's first (a line's append).
   // Their places (from 1) among the watched writes into `places`.
   static std::vector<Write> StockStep(const std::vector<Write>& watched, std::vector<long>* places,
-                                      const char* headers = nullptr, size_t after = 0) {
+                                      const char* headers = nullptr, size_t after = 0, bool fromWatch = false) {
     size_t from = watched.size(), to = 0;
     for (size_t k = 0; k < watched.size(); k++)
       if (watched[k].file == stock_roads::JOURNAL) {
@@ -137,6 +138,7 @@ class StockRoadTest : public WatchedSalesRoadTest {
       while (k < watched.size() && ofHeaders(k)) to = ++k;
     }
     if (to > 0) to = std::min(watched.size(), to + after);
+    if (fromWatch) from = 0;
     std::vector<Write> step;
     places->clear();
     for (size_t k = 0; k < to; k++)

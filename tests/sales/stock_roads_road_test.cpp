@@ -121,6 +121,11 @@ struct Road {
   // `writes`), and after the next opening its header's totals are its
   // lines' and its settlement's amount its gross, whatever the cut.
   size_t totalsWrites = 0;
+  // A line added to a stored document: the step's writes from the watch's
+  // first (its append before its stock), and the cuts (from 1) after which
+  // the opening removes it, its stock never taken, and tells so.
+  bool fromWatch = false;
+  size_t removedFrom = 0, removedTo = 0;
 };
 
 // FV/1's line of 3 as A's line change from 3 to 5 leaves it: whole, given
@@ -139,6 +144,8 @@ constexpr const char* LINES_CHANGE_UNFINISHED = "Zmiana pozycji dokumentu FV/1 n
 // What that opening did, and what it never says it did there.
 constexpr const char* TOTALS_FROM_LINES = "Jego sumy i rozliczenie obliczono teraz ponownie z jego pozycji.";
 constexpr const char* LINES_COMPLETED = "pozycje zostały teraz uzupełnione";
+// What the opening tells of a line added whose append was cut off before its stock.
+constexpr const char* APPENDED_REMOVED = "jej dopisanie przerwano, zanim pobrała towar.";
 // The box of a refusal met from the header's totals on.
 constexpr const char* LINES_CHANGE_LEFT = "Zmiana pozycji dokumentu FV/1 nie została dokończona.";
 // The same of the warehouse receipt PZ 1's line (it puts its stock in).
@@ -464,7 +471,9 @@ const Road ROADS[] = {
                 "Z5MAPE25.MRK", "Z5TOWA25.STK", "Z5MAPE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.DBF",
                 "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5MAPE25.MRK", "Z5MAPR25.DBF", "Z5MAPR25.MRK"},
      .headers = "Z5MAPR25.",
-     .unmarked = 23},
+     .unmarked = 23,
+     .removedFrom = 5,
+     .removedTo = 15},
     // " Modyfikuj " > " Pozycje " of the receipt PA/1, a position of KAWA250
     // x 3 added (the stock report's pause); its deletion next.
     {.name = "AddedPosition",
@@ -481,7 +490,9 @@ const Road ROADS[] = {
                 "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5PARE25.DBF", "Z5PARE25.MRK", "Z5PARA25.DBF",
                 "Z5PARA25.MRK"},
      .headers = "Z5PARA25.",
-     .unmarked = 24},
+     .unmarked = 24,
+     .removedFrom = 5,
+     .removedTo = 15},
     // " Modyfikuj " > " Pozycje " of FV/1, a line of KAWA250 x 2 added and
     // saved, the next line's form left.
     {.name = "AddedLine",
@@ -490,10 +501,17 @@ const Road ROADS[] = {
      .rest = "",
      .then = DELETE_DOCUMENT,
      .told = LINES_CHANGE_UNFINISHED,
-     .writes = Followed({"Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
+     .marked = 2,
+     .writes = Followed({"Z5SPRZ25.MRK", "Z5SPRZ25.DBF", "Z5SPRZ25.MRK", "Z5SPRE25.MRK", "Z5SPRE25.DBF",
+                         "Z5SPRE25.DBF", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX",
+                         "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MDX", "Z5SPRE25.MRK", "Z5SPRE25.MRK",
+                         "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF",
                          "Z5TOWA25.STK"},
                         ADDED_LINE_TOTALS),
-     .totalsWrites = ADDED_LINE_TOTALS.size()},
+     .totalsWrites = ADDED_LINE_TOTALS.size(),
+     .fromWatch = true,
+     .removedFrom = 6,
+     .removedTo = 17},
 };
 
 #ifdef ZELSAL_TEST_FAULTS
@@ -652,7 +670,8 @@ class StockRoadStepTest : public StockRoadTest {
     if (HasFatalFailure()) return {};
     KeepFirm();
     const std::vector<Write> watched = WatchedWrites(Keys());
-    const std::vector<Write> step = StockStep(watched, places, road().headers, road().totalsWrites);
+    const std::vector<Write> step =
+        StockStep(watched, places, road().headers, road().totalsWrites, road().fromWatch);
     std::string all;
     for (const Write& w : watched) all += w.file + " ";
     std::string files;
@@ -844,6 +863,15 @@ class StockRoadStepTest : public StockRoadTest {
       }
       if (road().totalsWrites > 0) {
         EXPECT_EQ(opened.totalsAmiss, "") << shown;
+      }
+      // A stored document's line whose append was cut off before its stock
+      // is gone, named.
+      if (road().headers || road().totalsWrites > 0) {
+        EXPECT_FALSE(Shows(opened.aDocuments, " D]") || Shows(opened.aDocuments, " D ")) << opened.aDocuments;
+      }
+      if (killed > 0 && road().removedTo > 0) {
+        EXPECT_EQ(Shows(shown, APPENDED_REMOVED), killed >= road().removedFrom && killed <= road().removedTo)
+            << shown;
       }
       if (killed > 0 && !road().openedAt.empty()) {
         EXPECT_EQ(opened.aDocuments, road().openedAt[killed - 1]);
