@@ -68,7 +68,8 @@ enum class Seed {
   WAREHOUSE_EXCHANGE,  // WAREHOUSE, its receipts' imports taking stock; an issue of KAWA250 x 3 exported to it
   WAREHOUSE_RECEIPT,   // WAREHOUSE, its receipt PZ 1 of KAWA250 x 3 holding its stock: 13
   RECEIPT,             // RETAIL, its receipt PA/1 of KAWA250 x 3 holding its stock: 7
-  ORPHAN_LINE          // WAREHOUSE_RECEIPT, PZ 1's header then deleted: its line stands without it
+  ORPHAN_LINE,         // WAREHOUSE_RECEIPT, PZ 1's header then deleted: its line stands without it
+  CORRECTION           // FV1_SETTLED, its correction FK/1 of 3 to 2 holding its return of 1: 8
 };
 
 // A's documents standing at the end, each as its number with its lines'
@@ -139,8 +140,12 @@ constexpr const char* LINES_CHANGE_UNFINISHED = "Zmiana pozycji dokumentu FV/1 n
 // What that opening did, and what it never says it did there.
 constexpr const char* TOTALS_FROM_LINES = "Jego sumy i rozliczenie obliczono teraz ponownie z jego pozycji.";
 constexpr const char* LINES_COMPLETED = "pozycje zostały teraz uzupełnione";
-// The box of a refusal met from the header's totals on.
-constexpr const char* LINES_CHANGE_LEFT = "Zmiana pozycji dokumentu FV/1 nie została dokończona.";
+// FV/1 and its correction FK/1's line, returning 1 and changed to return 2:
+// whole, given back and never taken (told), or taken.
+constexpr const char* FK1_OF_1 = "[FV/1: 3.0000 T][FK/1: -1.0000 T]";
+constexpr const char* FK1_OF_1_NOTHING = "[FV/1: 3.0000 T][FK/1: -1.0000 N]";
+constexpr const char* FK1_OF_2 = "[FV/1: 3.0000 T][FK/1: -2.0000 T]";
+constexpr const char* FK1_CHANGE_UNFINISHED = "Zmiana pozycji dokumentu FK/1 nie została dokończona:";
 // The same of the warehouse receipt PZ 1's line (it puts its stock in).
 constexpr const char* PZ1_OF_3 = "[PZ 1: 3.0000 T]";
 constexpr const char* PZ1_OF_3_NOTHING = "[PZ 1: 3.0000 N]";
@@ -161,6 +166,10 @@ constexpr const char* ORPHAN_OF_3_NOTHING = "[no PZ: 3.0000 N]";
 // " Usuń " of the register's current document, answered yes, the stock
 // report's pause passed.
 const std::string DELETE_DOCUMENT = "mut{HOME}{HOME}";
+// From the register on FV/1: " Modyfikuj " > " Koryguj ", its header given a
+// reason, its line corrected from 3 to 2 and saved, to the question of its
+// side before the correction.
+const std::string CORRECTION_OF_FV1 = "mk{F2}" + Enters(16) + "Zwrot towaru{F2}tm" + Enters(8) + "2{ENTER}{F2}t";
 
 // The writes of a line's deletion in its form, of its lines' table `dbf`
 // with its side file `mrk`, from the journal's entry of its give-back to
@@ -175,6 +184,12 @@ std::vector<const char*> LineDeletionWrites(const char* dbf, const char* mrk, co
   writes.insert(writes.end(), {dbf, mrk, "Z5TOWA25.STK"});
   return writes;
 }
+// A sales line's change in its window, from its give-back's journal entry
+// to its take's free.
+const std::vector<const char*> CHANGED_LINE_STOCK = {
+    "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
+    "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK",
+    "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"};
 // FV/1's writes as its lines' window closes, past the journal's last: the
 // lines' work let go, the header's totals under its mark, its settlement
 // entry (refreshed; removed once nothing is due), the header's own stamp.
@@ -194,6 +209,16 @@ std::vector<const char*> DeletedLineTotals() {
 std::vector<const char*> Followed(std::vector<const char*> writes, const std::vector<const char*>& after) {
   writes.insert(writes.end(), after.begin(), after.end());
   return writes;
+}
+// The document of a sales line changed as above, as the opening leaves it
+// cut at each write of the change and of its window's close: holding what
+// it held up to its give-back's goods write, given back up to its take's
+// line write, then holding what it was changed to.
+std::vector<const char*> ChangedLineOpenedAt(const char* holds, const char* givenBack, const char* taken) {
+  std::vector<const char*> opened(3, holds);
+  opened.insert(opened.end(), 8, givenBack);
+  opened.insert(opened.end(), CHANGED_LINE_STOCK.size() - 11 + CHANGED_LINE_TOTALS.size(), taken);
+  return opened;
 }
 
 // A line deleted alone, outside a document's lines window: its give-back's
@@ -254,16 +279,10 @@ const Road ROADS[] = {
      .rest = "",
      .then = DELETE_DOCUMENT,
      .told = LINES_CHANGE_UNFINISHED,
-     .writes = Followed({"Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
-                         "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK",
-                         "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"},
-                        CHANGED_LINE_TOTALS),
+     .writes = Followed(CHANGED_LINE_STOCK, CHANGED_LINE_TOTALS),
      .lessTold = LINE_HOLDS_LESS,
      .holdingLess = FV1_OF_3_NOTHING,
-     .openedAt = Followed({FV1_OF_3, FV1_OF_3, FV1_OF_3, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
-                           FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
-                           FV1_OF_5, FV1_OF_5, FV1_OF_5, FV1_OF_5},
-                          std::vector<const char*>(CHANGED_LINE_TOTALS.size(), FV1_OF_5)),
+     .openedAt = ChangedLineOpenedAt(FV1_OF_3, FV1_OF_3_NOTHING, FV1_OF_5),
      .totalsWrites = CHANGED_LINE_TOTALS.size()},
     // " Modyfikuj " > " Pozycje " of FV/1, its line deleted: its give-back's
     // entry stays until the line is written deleted (its index's writes
@@ -299,8 +318,7 @@ const Road ROADS[] = {
     // before the correction answered yes: the correction returns one.
     {.name = "Correction",
      .seed = Seed::FV1,
-     .step = std::string(INTO_SALES) + "mk{F2}" + Enters(16) + "Zwrot towaru{F2}tm" + Enters(8) +
-             "2{ENTER}{F2}t{WATCH}t",
+     .step = std::string(INTO_SALES) + CORRECTION_OF_FV1 + "{WATCH}t",
      .rest = "",
      .told = "Dokument FK/1 nie został zapisany:",
      .beforeMark = FV1_WHOLE,
@@ -494,6 +512,22 @@ const Road ROADS[] = {
                          "Z5TOWA25.STK"},
                         ADDED_LINE_TOTALS),
      .totalsWrites = ADDED_LINE_TOTALS.size()},
+    // " Modyfikuj " > " Pozycje " of the correction FK/1 (the register's
+    // second row), its line's quantity after the correction changed from 2
+    // to 1; its deletion next.
+    {.name = "ChangedCorrectionLine",
+     .seed = Seed::CORRECTION,
+     .step = std::string(INTO_SALES) + "{DOWN}mpm" + Enters(8) + "1{ENTER}{WATCH}{F2}t",
+     .rest = "",
+     .then = "{DOWN}" + DELETE_DOCUMENT,
+     .told = FK1_CHANGE_UNFINISHED,
+     .beforeMark = FV1_WHOLE,
+     .fromMark = FV1_WHOLE,
+     .writes = Followed(CHANGED_LINE_STOCK, CHANGED_LINE_TOTALS),
+     .lessTold = "Sprawdź pozycję nr 2 pliku Z5SPRE25.DBF:",
+     .holdingLess = FK1_OF_1_NOTHING,
+     .openedAt = ChangedLineOpenedAt(FK1_OF_1, FK1_OF_1_NOTHING, FK1_OF_2),
+     .totalsWrites = CHANGED_LINE_TOTALS.size()},
 };
 
 #ifdef ZELSAL_TEST_FAULTS
@@ -622,6 +656,7 @@ class StockRoadStepTest : public StockRoadTest {
         break;
       case Seed::FV1: MakeFirmWithFV1(); break;
       case Seed::FV1_SETTLED:
+      case Seed::CORRECTION:
         MakeFirmWithFV1();
         if (HasFatalFailure()) return {};
         OpenFirmRegister();
@@ -629,6 +664,7 @@ class StockRoadStepTest : public StockRoadTest {
         EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
         EXPECT_EQ(zapisz_rozliczenie_dokumentu(1), 0);
         d4close_all(&env->engine);
+        if (road().seed == Seed::CORRECTION) RunToEnd(std::string(LOGO) + INTO_SALES + CORRECTION_OF_FV1 + "t" + OUT);
         break;
       case Seed::WAREHOUSE: MakeFirmWithWarehouse(); break;
       case Seed::EXCHANGE: MakeFirmWithExchange(); break;
@@ -865,10 +901,10 @@ class StockRoadStepTest : public StockRoadTest {
     }
     EXPECT_FALSE(Shows(shown, "Sprawdź stan towaru")) << shown;
     if (road().totalsWrites > 0) {
-      EXPECT_EQ(Shows(shown, TOTALS_FROM_LINES), Shows(shown, LINES_CHANGE_UNFINISHED)) << shown;
+      EXPECT_EQ(Shows(shown, TOTALS_FROM_LINES), Shows(shown, road().told)) << shown;
       EXPECT_FALSE(Shows(shown, LINES_COMPLETED)) << shown;
       if (totalsLeft) {
-        EXPECT_TRUE(Shows(shown, LINES_CHANGE_UNFINISHED)) << shown;
+        EXPECT_TRUE(Shows(shown, road().told)) << shown;
       }
     }
     // No box left drawn over the register once the opening is done.
@@ -1466,9 +1502,12 @@ TEST_P(StockRoadRefusalTest, AStepRefusedFromEachStockWriteOnLeavesTheStockAsThe
     std::string told;
     for (const std::string& view : a.views) told += Text(view) + "\n";
     EXPECT_FALSE(Shows(told, "Sprawdź stan towaru")) << told;
-    // A refusal of the header's totals names the document whose change stopped.
+    // A refusal of the header's totals names the document whose change
+    // stopped, as the opening does, in a sentence of its own.
     if (k == HeaderTotalsWrite()) {
-      EXPECT_TRUE(Shows(told, LINES_CHANGE_LEFT)) << told;
+      std::string left = road().told;
+      left.back() = '.';
+      EXPECT_TRUE(Shows(told, left)) << told;
     }
     MendWhatALeft();
     // A line's deletion refused at one write leaves its line deleted, or
