@@ -1760,6 +1760,71 @@ TEST_P(StockRefusalAnswerTest, AnAnswerToARefusedStepNeverCountsWhatWasNotMovedA
 
 INSTANTIATE_TEST_SUITE_P(Answers, StockRefusalAnswerTest, ::testing::ValuesIn(ANSWERED),
                          [](const ::testing::TestParamInfo<Answered>& info) { return std::string(info.param.name); });
+
+// A receipt's line changed from 3 to 5 in its window, A killed right
+// before its header's totals (the line stored as changed, the header
+// marked with the totals of 3); A's next opening finds the disk full for
+// the headers' table: it cannot write the totals, names the document to
+// be checked, and keeps the change's slot. The opening after it, the disk
+// having room, finishes the change: the header's totals are its lines',
+// told, and the next opening finds nothing left to tell.
+struct Unfinishable {
+  const char* name;
+  size_t road;
+  const char* headers;   // the headers' table the disk refuses
+  const char* document;
+};
+void PrintTo(const Unfinishable& u, std::ostream* out) { *out << u.name; }
+const Unfinishable UNFINISHABLE[] = {
+    {"WarehouseReceipt", CHANGED_WAREHOUSE_LINE, "Z5MAPR25.DBF", "PZ 1"},
+    {"RetailReceipt", CHANGED_POSITION, "Z5PARA25.DBF", "PA/1"},
+};
+
+class UnfinishableChangeTest : public StockRoadStepTest, public ::testing::WithParamInterface<Unfinishable> {
+ protected:
+  size_t RoadIndex() const override { return GetParam().road; }
+  // What A's opening of the road's register shows, its boxes each seen and passed.
+  std::string Opening() {
+    std::string shown;
+    for (const std::string& view : RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES + OUT))
+      shown += Text(view) + "\n";
+    return shown;
+  }
+};
+
+TEST_P(UnfinishableChangeTest, AChangeTheOpeningCannotFinishIsNamedAndFinishedByALaterOne) {
+  const Unfinishable& c = GetParam();
+  const long beforeTotals = StartToWrite(road().unmarked - 1);
+  if (beforeTotals == 0) return;
+  ASSERT_TRUE(RunKilledAt(Keys(), beforeTotals));
+  const std::string document = c.document;
+  const std::string unfinished = "Zmiana pozycji dokumentu " + document + " nie została dokończona:";
+  environment = "ZELSAL_FAIL_WRITES='ENOSPC:" + std::string(FIRM_FOLDER) + c.headers + "'";
+  const std::string refused = Opening();
+  environment.clear();
+  for (const std::string& text : {unfinished, "Sprawdź wartości dokumentu " + document + ": nie udało się"})
+    EXPECT_TRUE(Shows(refused, text)) << text << "\n" << refused;
+  EXPECT_FALSE(Shows(refused, "Jego wartości obliczono")) << refused;
+  EXPECT_EQ(Stands(false).unsummed, "[" + document + ": 60.00 13.80 73.80 / 100.00 23.00 123.00]");
+  // The refused writes were logged; what follows logs nothing.
+  std::remove((home + "ER.Log").c_str());
+  const std::string finished = Opening();
+  for (const std::string& text :
+       {unfinished, std::string("Jego wartości obliczono teraz z jego pozycji:"),
+        std::string("netto 100.00, VAT 23.00, brutto 123.00.")})
+    EXPECT_TRUE(Shows(finished, text)) << text << "\n" << finished;
+  EXPECT_FALSE(Shows(finished, "Sprawdź")) << finished;
+  const std::string again = Opening();
+  EXPECT_FALSE(Shows(again, "nie została dokończona")) << again;
+  const stock_roads::Standing now = Stands();
+  EXPECT_EQ(now.unsummed, "") << finished;
+  EXPECT_EQ(now.aDocuments, road().openedAt.back());
+  EXPECT_EQ(now.stock, stock_roads::UNHELD - now.heldByA) << now.aDocuments;
+  EXPECT_EQ(EngineErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Receipts, UnfinishableChangeTest, ::testing::ValuesIn(UNFINISHABLE),
+                         [](const ::testing::TestParamInfo<Unfinishable>& info) { return std::string(info.param.name); });
 #endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace
