@@ -68,10 +68,12 @@ inline std::string SaleOf(const std::string& quantity, const std::string& afterL
 // What the stock stands at against what the standing documents hold:
 // KAWA250's stock, what B's documents hold, what A's hold (a warehouse
 // receipt's lines less), and A's standing documents each as its number
-// with its lines' quantity and flag. A's sales documents whose header's
-// net, VAT and gross are not those of their lines, or whose settlement
-// entry's amount is not their gross, each with the three of its header,
-// of its lines and its settlement's amount ("none" without an entry).
+// with its lines' quantity (a correction's: its change) and flag. A's
+// sales documents whose header's net, VAT and gross (a correction's net
+// and VAT change and their sum) are not those of their lines, or whose
+// settlement entry's amount is not their gross, each with the three of
+// its header, of its lines and its settlement's amount ("none" without an
+// entry).
 struct Standing {
   double stock = -1;
   double heldByB = 0, heldByA = 0;
@@ -232,15 +234,19 @@ class StockRoadTest : public WatchedSalesRoadTest {
       double sums[3] = {};
       for (long l = 1; l <= d4reccount(lines); l++) {
         if (d4go(lines, l) != 0 || d4deleted(lines) || f4long(d4field(lines, "REK")) != rec) continue;
-        const double quantity = f4double(d4field(lines, kind == 3 || kind == 4 ? "ILK" : "ILO"));
+        const char* moved = Correction(kind) ? "ILK" : "ILO";
+        const double quantity = f4double(d4field(lines, moved));
         const bool holds = f4char(d4field(lines, "STA")) == 'T';
         (byB ? out.heldByB : out.heldByA) += holds ? quantity : 0;
-        shown += " " + Trim(FieldText(lines, "ILO")) + " " + FieldText(lines, "STA");
-        for (int i = 0; i < 3; i++) sums[i] += f4double(d4field(lines, LINE_SUMS[i]));
+        shown += " " + Trim(FieldText(lines, moved)) + " " + FieldText(lines, "STA");
+        const char* const* summed = Correction(kind) ? CORRECTION_SUMS : LINE_SUMS;
+        for (int i = 0; i < 2; i++) sums[i] += f4double(d4field(lines, summed[i]));
+        sums[2] += Correction(kind) ? f4double(d4field(lines, "KRN")) + f4double(d4field(lines, "KRV"))
+                                    : f4double(d4field(lines, LINE_SUMS[2]));
       }
       if (!byB) out.aDocuments += "[" + shown + "]";
       if (d4go(headers, h) != 0) break;
-      if (!byB) out.totalsAmiss += TotalsAmiss(shown, sums, settlements ? SettledAmount(h) : "none");
+      if (!byB) out.totalsAmiss += TotalsAmiss(shown, sums, settlements ? SettledAmount(h) : "none", Correction(kind));
     }
     if (settlements) d4close(Z5ROZL.table);
     // A receipt's positions holding their stock took it out.
@@ -304,9 +310,11 @@ class StockRoadTest : public WatchedSalesRoadTest {
     d4close_all(&env->engine);
     return out;
   }
-  // The net, VAT and gross of a sales line, and of its header.
+  // The net, VAT and gross of a sales line; a correction's lines' net and
+  // VAT change instead, and their sum its amount due.
   static constexpr const char* LINE_SUMS[] = {"WNE", "WAV", "WAB"};
-  static constexpr const char* HEADER_SUMS[] = {"NET", "VAT", "BRU"};
+  static constexpr const char* CORRECTION_SUMS[] = {"KRN", "KRV"};
+  static bool Correction(int kind) { return kind == 3 || kind == 4; }
   static std::string Amount(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f", value);
@@ -323,14 +331,19 @@ class StockRoadTest : public WatchedSalesRoadTest {
     return amount;
   }
   // The current header `shown` ("FV/1:") against its lines' `sums` and its
-  // settlement's `settled` amount: "" when they agree.
-  static std::string TotalsAmiss(const std::string& shown, const double* sums, const std::string& settled) {
+  // settlement's `settled` amount (a `correction`'s: its change's): "" when
+  // they agree.
+  static std::string TotalsAmiss(const std::string& shown, const double* sums, const std::string& settled,
+                                 bool correction) {
+    const auto field = [](const char* name) { return f4double(d4field(Z5SPRZ.table, name)); };
+    const double stored[] = {field(correction ? "KRN" : "NET"), field(correction ? "KRV" : "VAT"),
+                             correction ? field("KRN") + field("KRV") : field("BRU")};
     std::string header, ofLines;
     for (int i = 0; i < 3; i++) {
-      header += " " + Amount(f4double(d4field(Z5SPRZ.table, HEADER_SUMS[i])));
+      header += " " + Amount(stored[i]);
       ofLines += " " + Amount(sums[i]);
     }
-    const std::string gross = Amount(f4double(d4field(Z5SPRZ.table, "BRU")));
+    const std::string gross = Amount(stored[2]);
     // A document with nothing due has no entry.
     if (header == ofLines && (settled == gross || (settled == "none" && gross == "0.00"))) return "";
     return "[" + shown + " header" + header + ", lines" + ofLines + ", settlement " + settled + "]";

@@ -68,7 +68,8 @@ enum class Seed {
   WAREHOUSE_EXCHANGE,  // WAREHOUSE, its receipts' imports taking stock; an issue of KAWA250 x 3 exported to it
   WAREHOUSE_RECEIPT,   // WAREHOUSE, its receipt PZ 1 of KAWA250 x 3 holding its stock: 13
   RECEIPT,             // RETAIL, its receipt PA/1 of KAWA250 x 3 holding its stock: 7
-  ORPHAN_LINE          // WAREHOUSE_RECEIPT, PZ 1's header then deleted: its line stands without it
+  ORPHAN_LINE,         // WAREHOUSE_RECEIPT, PZ 1's header then deleted: its line stands without it
+  CORRECTION           // FV1_SETTLED, its correction FK/1 of 3 to 2 holding its return of 1: 8
 };
 
 // A's documents standing at the end, each as its number with its lines'
@@ -146,8 +147,12 @@ constexpr const char* TOTALS_FROM_LINES = "Jego sumy i rozliczenie obliczono ter
 constexpr const char* LINES_COMPLETED = "pozycje zostały teraz uzupełnione";
 // What the opening tells of a line added whose append was cut off before its stock.
 constexpr const char* APPENDED_REMOVED = "jej dopisanie przerwano, zanim pobrała towar.";
-// The box of a refusal met from the header's totals on.
-constexpr const char* LINES_CHANGE_LEFT = "Zmiana pozycji dokumentu FV/1 nie została dokończona.";
+// FV/1 and its correction FK/1's line, returning 1 and changed to return 2:
+// whole, given back and never taken (told), or taken.
+constexpr const char* FK1_OF_1 = "[FV/1: 3.0000 T][FK/1: -1.0000 T]";
+constexpr const char* FK1_OF_1_NOTHING = "[FV/1: 3.0000 T][FK/1: -1.0000 N]";
+constexpr const char* FK1_OF_2 = "[FV/1: 3.0000 T][FK/1: -2.0000 T]";
+constexpr const char* FK1_CHANGE_UNFINISHED = "Zmiana pozycji dokumentu FK/1 nie została dokończona:";
 // The same of the warehouse receipt PZ 1's line (it puts its stock in).
 constexpr const char* PZ1_OF_3 = "[PZ 1: 3.0000 T]";
 constexpr const char* PZ1_OF_3_NOTHING = "[PZ 1: 3.0000 N]";
@@ -168,6 +173,10 @@ constexpr const char* ORPHAN_OF_3_NOTHING = "[no PZ: 3.0000 N]";
 // " Usuń " of the register's current document, answered yes, the stock
 // report's pause passed.
 const std::string DELETE_DOCUMENT = "mut{HOME}{HOME}";
+// From the register on FV/1: " Modyfikuj " > " Koryguj ", its header given a
+// reason, its line corrected from 3 to 2 and saved, to the question of its
+// side before the correction.
+const std::string CORRECTION_OF_FV1 = "mk{F2}" + Enters(16) + "Zwrot towaru{F2}tm" + Enters(8) + "2{ENTER}{F2}t";
 
 // The writes of a line's deletion in its form, of its lines' table `dbf`
 // with its side file `mrk`, from the journal's entry of its give-back to
@@ -182,6 +191,12 @@ std::vector<const char*> LineDeletionWrites(const char* dbf, const char* mrk, co
   writes.insert(writes.end(), {dbf, mrk, "Z5TOWA25.STK"});
   return writes;
 }
+// A sales line's change in its window, from its give-back's journal entry
+// to its take's free.
+const std::vector<const char*> CHANGED_LINE_STOCK = {
+    "Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
+    "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK",
+    "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"};
 // FV/1's writes as its lines' window closes, past the journal's last: the
 // lines' work let go, the header's totals under its mark, its settlement
 // entry (refreshed; removed once nothing is due), the header's own stamp.
@@ -201,6 +216,16 @@ std::vector<const char*> DeletedLineTotals() {
 std::vector<const char*> Followed(std::vector<const char*> writes, const std::vector<const char*>& after) {
   writes.insert(writes.end(), after.begin(), after.end());
   return writes;
+}
+// The document of a sales line changed as above, as the opening leaves it
+// cut at each write of the change and of its window's close: holding what
+// it held up to its give-back's goods write, given back up to its take's
+// line write, then holding what it was changed to.
+std::vector<const char*> ChangedLineOpenedAt(const char* holds, const char* givenBack, const char* taken) {
+  std::vector<const char*> opened(3, holds);
+  opened.insert(opened.end(), 8, givenBack);
+  opened.insert(opened.end(), CHANGED_LINE_STOCK.size() - 11 + CHANGED_LINE_TOTALS.size(), taken);
+  return opened;
 }
 
 // A line deleted alone, outside a document's lines window: its give-back's
@@ -261,16 +286,10 @@ const Road ROADS[] = {
      .rest = "",
      .then = DELETE_DOCUMENT,
      .told = LINES_CHANGE_UNFINISHED,
-     .writes = Followed({"Z5TOWA25.STK", "Z5SPRE25.DBF", "Z5SPRE25.MRK", "Z5TOWA25.DBF", "Z5TOWA25.MRK",
-                         "Z5SPRE25.DBF", "Z5TOWA25.STK", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5TOWA25.STK",
-                         "Z5SPRE25.DBF", "Z5TOWA25.DBF", "Z5TOWA25.MRK", "Z5SPRE25.DBF", "Z5TOWA25.STK"},
-                        CHANGED_LINE_TOTALS),
+     .writes = Followed(CHANGED_LINE_STOCK, CHANGED_LINE_TOTALS),
      .lessTold = LINE_HOLDS_LESS,
      .holdingLess = FV1_OF_3_NOTHING,
-     .openedAt = Followed({FV1_OF_3, FV1_OF_3, FV1_OF_3, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
-                           FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING, FV1_OF_3_NOTHING,
-                           FV1_OF_5, FV1_OF_5, FV1_OF_5, FV1_OF_5},
-                          std::vector<const char*>(CHANGED_LINE_TOTALS.size(), FV1_OF_5)),
+     .openedAt = ChangedLineOpenedAt(FV1_OF_3, FV1_OF_3_NOTHING, FV1_OF_5),
      .totalsWrites = CHANGED_LINE_TOTALS.size()},
     // " Modyfikuj " > " Pozycje " of FV/1, its line deleted: its give-back's
     // entry stays until the line is written deleted (its index's writes
@@ -306,8 +325,7 @@ const Road ROADS[] = {
     // before the correction answered yes: the correction returns one.
     {.name = "Correction",
      .seed = Seed::FV1,
-     .step = std::string(INTO_SALES) + "mk{F2}" + Enters(16) + "Zwrot towaru{F2}tm" + Enters(8) +
-             "2{ENTER}{F2}t{WATCH}t",
+     .step = std::string(INTO_SALES) + CORRECTION_OF_FV1 + "{WATCH}t",
      .rest = "",
      .told = "Dokument FK/1 nie został zapisany:",
      .beforeMark = FV1_WHOLE,
@@ -512,6 +530,22 @@ const Road ROADS[] = {
      .fromWatch = true,
      .removedFrom = 6,
      .removedTo = 17},
+    // " Modyfikuj " > " Pozycje " of the correction FK/1 (the register's
+    // second row), its line's quantity after the correction changed from 2
+    // to 1; its deletion next.
+    {.name = "ChangedCorrectionLine",
+     .seed = Seed::CORRECTION,
+     .step = std::string(INTO_SALES) + "{DOWN}mpm" + Enters(8) + "1{ENTER}{WATCH}{F2}t",
+     .rest = "",
+     .then = "{DOWN}" + DELETE_DOCUMENT,
+     .told = FK1_CHANGE_UNFINISHED,
+     .beforeMark = FV1_WHOLE,
+     .fromMark = FV1_WHOLE,
+     .writes = Followed(CHANGED_LINE_STOCK, CHANGED_LINE_TOTALS),
+     .lessTold = "Sprawdź pozycję nr 2 pliku Z5SPRE25.DBF:",
+     .holdingLess = FK1_OF_1_NOTHING,
+     .openedAt = ChangedLineOpenedAt(FK1_OF_1, FK1_OF_1_NOTHING, FK1_OF_2),
+     .totalsWrites = CHANGED_LINE_TOTALS.size()},
 };
 
 #ifdef ZELSAL_TEST_FAULTS
@@ -640,6 +674,7 @@ class StockRoadStepTest : public StockRoadTest {
         break;
       case Seed::FV1: MakeFirmWithFV1(); break;
       case Seed::FV1_SETTLED:
+      case Seed::CORRECTION:
         MakeFirmWithFV1();
         if (HasFatalFailure()) return {};
         OpenFirmRegister();
@@ -647,6 +682,7 @@ class StockRoadStepTest : public StockRoadTest {
         EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
         EXPECT_EQ(zapisz_rozliczenie_dokumentu(1), 0);
         d4close_all(&env->engine);
+        if (road().seed == Seed::CORRECTION) RunToEnd(std::string(LOGO) + INTO_SALES + CORRECTION_OF_FV1 + "t" + OUT);
         break;
       case Seed::WAREHOUSE: MakeFirmWithWarehouse(); break;
       case Seed::EXCHANGE: MakeFirmWithExchange(); break;
@@ -893,10 +929,10 @@ class StockRoadStepTest : public StockRoadTest {
     }
     EXPECT_FALSE(Shows(shown, "Sprawdź stan towaru")) << shown;
     if (road().totalsWrites > 0) {
-      EXPECT_EQ(Shows(shown, TOTALS_FROM_LINES), Shows(shown, LINES_CHANGE_UNFINISHED)) << shown;
+      EXPECT_EQ(Shows(shown, TOTALS_FROM_LINES), Shows(shown, road().told)) << shown;
       EXPECT_FALSE(Shows(shown, LINES_COMPLETED)) << shown;
       if (totalsLeft) {
-        EXPECT_TRUE(Shows(shown, LINES_CHANGE_UNFINISHED)) << shown;
+        EXPECT_TRUE(Shows(shown, road().told)) << shown;
       }
     }
     // No box left drawn over the register once the opening is done.
@@ -1494,9 +1530,12 @@ TEST_P(StockRoadRefusalTest, AStepRefusedFromEachStockWriteOnLeavesTheStockAsThe
     std::string told;
     for (const std::string& view : a.views) told += Text(view) + "\n";
     EXPECT_FALSE(Shows(told, "Sprawdź stan towaru")) << told;
-    // A refusal of the header's totals names the document whose change stopped.
+    // A refusal of the header's totals names the document whose change
+    // stopped, as the opening does, in a sentence of its own.
     if (k == HeaderTotalsWrite()) {
-      EXPECT_TRUE(Shows(told, LINES_CHANGE_LEFT)) << told;
+      std::string left = road().told;
+      left.back() = '.';
+      EXPECT_TRUE(Shows(told, left)) << told;
     }
     MendWhatALeft();
     // A line's deletion refused at one write leaves its line deleted, or
@@ -1749,6 +1788,71 @@ TEST_P(StockRefusalAnswerTest, AnAnswerToARefusedStepNeverCountsWhatWasNotMovedA
 
 INSTANTIATE_TEST_SUITE_P(Answers, StockRefusalAnswerTest, ::testing::ValuesIn(ANSWERED),
                          [](const ::testing::TestParamInfo<Answered>& info) { return std::string(info.param.name); });
+
+// A receipt's line changed from 3 to 5 in its window, A killed right
+// before its header's totals (the line stored as changed, the header
+// marked with the totals of 3); A's next opening finds the disk full for
+// the headers' table: it cannot write the totals, names the document to
+// be checked, and keeps the change's slot. The opening after it, the disk
+// having room, finishes the change: the header's totals are its lines',
+// told, and the next opening finds nothing left to tell.
+struct Unfinishable {
+  const char* name;
+  size_t road;
+  const char* headers;   // the headers' table the disk refuses
+  const char* document;
+};
+void PrintTo(const Unfinishable& u, std::ostream* out) { *out << u.name; }
+const Unfinishable UNFINISHABLE[] = {
+    {"WarehouseReceipt", CHANGED_WAREHOUSE_LINE, "Z5MAPR25.DBF", "PZ 1"},
+    {"RetailReceipt", CHANGED_POSITION, "Z5PARA25.DBF", "PA/1"},
+};
+
+class UnfinishableChangeTest : public StockRoadStepTest, public ::testing::WithParamInterface<Unfinishable> {
+ protected:
+  size_t RoadIndex() const override { return GetParam().road; }
+  // What A's opening of the road's register shows, its boxes each seen and passed.
+  std::string Opening() {
+    std::string shown;
+    for (const std::string& view : RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES + OUT))
+      shown += Text(view) + "\n";
+    return shown;
+  }
+};
+
+TEST_P(UnfinishableChangeTest, AChangeTheOpeningCannotFinishIsNamedAndFinishedByALaterOne) {
+  const Unfinishable& c = GetParam();
+  const long beforeTotals = StartToWrite(road().unmarked - 1);
+  if (beforeTotals == 0) return;
+  ASSERT_TRUE(RunKilledAt(Keys(), beforeTotals));
+  const std::string document = c.document;
+  const std::string unfinished = "Zmiana pozycji dokumentu " + document + " nie została dokończona:";
+  environment = "ZELSAL_FAIL_WRITES='ENOSPC:" + std::string(FIRM_FOLDER) + c.headers + "'";
+  const std::string refused = Opening();
+  environment.clear();
+  for (const std::string& text : {unfinished, "Sprawdź wartości dokumentu " + document + ": nie udało się"})
+    EXPECT_TRUE(Shows(refused, text)) << text << "\n" << refused;
+  EXPECT_FALSE(Shows(refused, "Jego wartości obliczono")) << refused;
+  EXPECT_EQ(Stands(false).unsummed, "[" + document + ": 60.00 13.80 73.80 / 100.00 23.00 123.00]");
+  // The refused writes were logged; what follows logs nothing.
+  std::remove((home + "ER.Log").c_str());
+  const std::string finished = Opening();
+  for (const std::string& text :
+       {unfinished, std::string("Jego wartości obliczono teraz z jego pozycji:"),
+        std::string("netto 100.00, VAT 23.00, brutto 123.00.")})
+    EXPECT_TRUE(Shows(finished, text)) << text << "\n" << finished;
+  EXPECT_FALSE(Shows(finished, "Sprawdź")) << finished;
+  const std::string again = Opening();
+  EXPECT_FALSE(Shows(again, "nie została dokończona")) << again;
+  const stock_roads::Standing now = Stands();
+  EXPECT_EQ(now.unsummed, "") << finished;
+  EXPECT_EQ(now.aDocuments, road().openedAt.back());
+  EXPECT_EQ(now.stock, stock_roads::UNHELD - now.heldByA) << now.aDocuments;
+  EXPECT_EQ(EngineErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Receipts, UnfinishableChangeTest, ::testing::ValuesIn(UNFINISHABLE),
+                         [](const ::testing::TestParamInfo<Unfinishable>& info) { return std::string(info.param.name); });
 #endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace
