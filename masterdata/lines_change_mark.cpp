@@ -37,7 +37,7 @@ std::string Notice(const std::string& name, int left, bool finished, double net,
   text += "\n" + Utf8ToMazText(causes[left ? 1 : 0]) + "\n";
   if (!finished)
     return text + PrintfQStr(Utf8ToMazText("Sprawdź wartości dokumentu %s: nie udało się").c_str(), name.c_str()) +
-           "\n" + Utf8ToMazText("obliczyć ich z jego pozycji.");
+           "\n" + Utf8ToMazText("zapisać ich według jego pozycji.");
   return text + Utf8ToMazText("Jego wartości obliczono teraz z jego pozycji:") + "\n" +
          PrintfQStr("netto %.2f, VAT %.2f, brutto %.2f.", net, vat, gross);
 }

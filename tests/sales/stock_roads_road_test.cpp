@@ -1830,7 +1830,8 @@ TEST_P(UnfinishableChangeTest, AChangeTheOpeningCannotFinishIsNamedAndFinishedBy
   environment = "ZELSAL_FAIL_WRITES='ENOSPC:" + std::string(FIRM_FOLDER) + c.headers + "'";
   const std::string refused = Opening();
   environment.clear();
-  for (const std::string& text : {unfinished, "Sprawdź wartości dokumentu " + document + ": nie udało się"})
+  for (const std::string& text :
+       {unfinished, "Sprawdź wartości dokumentu " + document + ": nie udało się", std::string("zapisać ich według jego pozycji.")})
     EXPECT_TRUE(Shows(refused, text)) << text << "\n" << refused;
   EXPECT_FALSE(Shows(refused, "Jego wartości obliczono")) << refused;
   EXPECT_EQ(Stands(false).unsummed, "[" + document + ": 60.00 13.80 73.80 / 100.00 23.00 123.00]");
