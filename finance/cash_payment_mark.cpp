@@ -21,7 +21,6 @@ namespace {
 
 // The mark's letter, before its slot.
 constexpr char PAYMENT_LETTER = 'P';
-constexpr int MAX_DEAD = 64;
 
 DbField* Cash(const char* name) { return d4field(Z5KASA.table, name); }
 
@@ -55,34 +54,22 @@ void LeaveCashPaymentMark() { db_entry_leave(Z5KASA.table); }
 
 void FinishInterruptedCashPayments() {
   DbTable* t = Z5KASA.table;
-  int dead[MAX_DEAD];
-  int count = db_entry_take_dead(t, dead, MAX_DEAD);
-  if (count == 0) return;
-  long current = d4recno(t);
-  auto among = [&](int slot) { return std::find(dead, dead + count, slot) != dead + count; };
-  std::vector<long> marked;
-  bool stayed = !RecordsMarkedBy(t, PAYMENT_LETTER, dead, count, true, &marked);
-  std::vector<std::string> told;
-  for (long record : marked) {
-    int slot = d4go(t, record) == 0 ? CashPaymentMarkSlot(Cash("INF")) : -1;
-    if (!among(slot)) continue;
-    std::string number = FldQStr(Cash("DOK"), 1);
-    int type = f4int(Cash("TYZ")), year = f4int(Cash("ROK"));
-    long source = f4long(Cash("REK"));
-    if (FinishMarkedCashPayment() != 0) {
-      stayed = true;
-      continue;
-    }
-    told.push_back(Notice(number, db_entry_left(t, slot), SumaKasyDokumentu(type, year, source)));
-  }
-  // Book entries whose posting died before their cash entry.
-  if (DokonczWpisyKsiegiDoKasy(among, [&](const std::string& number, int slot, double cash) {
-        told.push_back(Notice(number, db_entry_left(t, slot), cash));
-      }) != 0)
-    stayed = true;
-  if (current > 0 && current <= d4reccount(t)) d4go(t, current);
-  for (const std::string& text : told) db_report_mended(text.c_str());
-  // Only now are the slots free: an opening cut off before telling leaves
-  // their payments to the next one.
-  db_entry_release(t, dead, count, stayed ? 0 : 1);
+  FinishDeadSlotMarks(
+      t, PAYMENT_LETTER, true,
+      [t](long record, DeadSlotWork& work) {
+        int slot = d4go(t, record) == 0 ? CashPaymentMarkSlot(Cash("INF")) : -1;
+        if (!work.among(slot)) return true;
+        std::string number = FldQStr(Cash("DOK"), 1);
+        int type = f4int(Cash("TYZ")), year = f4int(Cash("ROK"));
+        long source = f4long(Cash("REK"));
+        if (FinishMarkedCashPayment() != 0) return false;
+        work.told.push_back(Notice(number, db_entry_left(t, slot), SumaKasyDokumentu(type, year, source)));
+        return true;
+      },
+      // Book entries whose posting died before their cash entry.
+      [t](DeadSlotWork& work) {
+        return DokonczWpisyKsiegiDoKasy(work.among, [&](const std::string& number, int slot, double cash) {
+                 work.told.push_back(Notice(number, db_entry_left(t, slot), cash));
+               }) == 0;
+      });
 }

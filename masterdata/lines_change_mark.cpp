@@ -19,7 +19,6 @@ namespace {
 
 // The mark's letter, before its slot.
 constexpr char LINES_LETTER = 'L';
-constexpr int MAX_DEAD = 64;
 
 DbField* Stamp(DbTable* headers) { return d4field(headers, "INF"); }
 
@@ -76,28 +75,18 @@ void EndLinesChange(DbTable* headers, bool written) {
 
 void FinishLinesChangesLeft(DbTable* headers, const LinesChangeFinisher& finisher) {
   DbTable* t = headers;
-  int dead[MAX_DEAD];
-  int count = db_entry_take_dead(t, dead, MAX_DEAD);
-  if (count == 0) return;
-  long current = d4recno(t);
-  auto among = [&](int slot) { return std::find(dead, dead + count, slot) != dead + count; };
-  std::vector<long> marked;
-  bool stayed = !RecordsMarkedBy(t, LINES_LETTER, dead, count, false, &marked);
-  std::vector<std::string> told;
-  for (long record : marked) {
+  FinishDeadSlotMarks(t, LINES_LETTER, false, [t, &finisher](long record, DeadSlotWork& work) {
     // Read again under its lock: a header another opening finished meanwhile bears no mark.
-    if (go_and_lock(t, record) != 0) {
-      stayed = true;
-      continue;
-    }
+    if (go_and_lock(t, record) != 0) return false;
     const int slot = MarkedSlot(t);
-    if (d4deleted(t) || !among(slot)) {
+    if (d4deleted(t) || !work.among(slot)) {
       d4unlock(t);
-      continue;
+      return true;
     }
     const std::string name = finisher.name();
     double net = 0, vat = 0, gross = 0;
-    bool finished = RemoveLinesLeftAppended(finisher.lines(), name, &told) == 0 && finisher.sum(&net, &vat, &gross) == 0;
+    bool finished =
+        RemoveLinesLeftAppended(finisher.lines(), name, &work.told) == 0 && finisher.sum(&net, &vat, &gross) == 0;
     if (finished) {
       UnmarkLinesChange(t);
       finished = d4write(t, record) == 0 && d4flush(t) == 0;
@@ -105,12 +94,7 @@ void FinishLinesChangesLeft(DbTable* headers, const LinesChangeFinisher& finishe
     // Nothing half-done is written by a later move.
     if (!finished) d4changed(t, 0);
     d4unlock(t);
-    if (!finished) stayed = true;
-    told.push_back(Notice(name, db_entry_left(t, slot), finished, net, vat, gross));
-  }
-  if (current > 0 && current <= d4reccount(t)) d4go(t, current);
-  for (const std::string& text : told) db_report_mended(text.c_str());
-  // Only now are the slots free: an opening cut off before telling leaves
-  // their changes to the next one.
-  db_entry_release(t, dead, count, stayed ? 0 : 1);
+    work.told.push_back(Notice(name, db_entry_left(t, slot), finished, net, vat, gross));
+    return finished;
+  });
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "db/change_mark.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/session/environment.h"
@@ -89,6 +90,14 @@ int SlotMarkOf(DbField* stamp, char letter) {
   return slot;
 }
 
+namespace {
+
+constexpr int MAX_DEAD = 64;
+
+// The records of `table` whose INF bears the mark of `letter` naming one of
+// the `count` slots `slots` (deleted records left out unless `deleted`),
+// into `records`. False when a record could not be read: those past it are
+// not looked at.
 bool RecordsMarkedBy(DbTable* table, char letter, const int* slots, int count, bool deleted,
                      std::vector<long>* records) {
   DbField* stamp = d4field(table, "INF");
@@ -98,4 +107,25 @@ bool RecordsMarkedBy(DbTable* table, char letter, const int* slots, int count, b
     if (std::find(slots, slots + count, SlotMarkOf(stamp, letter)) != slots + count) records->push_back(record);
   }
   return true;
+}
+
+}  // namespace
+
+void FinishDeadSlotMarks(DbTable* table, char letter, bool deleted,
+                         const std::function<bool(long record, DeadSlotWork& work)>& finish,
+                         const std::function<bool(DeadSlotWork& work)>& last) {
+  int dead[MAX_DEAD];
+  const int count = db_entry_take_dead(table, dead, MAX_DEAD);
+  if (count == 0) return;
+  const long current = d4recno(table);
+  DeadSlotWork work;
+  work.among = [&dead, count](int slot) { return std::find(dead, dead + count, slot) != dead + count; };
+  std::vector<long> marked;
+  bool stayed = !RecordsMarkedBy(table, letter, dead, count, deleted, &marked);
+  for (long record : marked)
+    if (!finish(record, work)) stayed = true;
+  if (last && !last(work)) stayed = true;
+  if (current > 0 && current <= d4reccount(table)) d4go(table, current);
+  for (const std::string& text : work.told) db_report_mended(text.c_str());
+  db_entry_release(table, dead, count, stayed ? 0 : 1);
 }

@@ -3,6 +3,8 @@
 // (also used by the operator table for names, passwords and rights).
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 struct DbField;
@@ -27,12 +29,23 @@ void WriteSlotMark(DbField* stamp, char letter, int slot);
 // The slot the mark of `letter` in `stamp` names; -1 when it bears none.
 int SlotMarkOf(DbField* stamp, char letter);
 
-// The records of `table` whose INF bears the mark of `letter` naming one of
-// the `count` slots `slots` (deleted records left out unless `deleted`),
-// into `records`. False when a record could not be read: those past it are
-// not looked at, and their work is left for a later finder.
-bool RecordsMarkedBy(DbTable* table, char letter, const int* slots, int count, bool deleted,
-                     std::vector<long>* records);
+// What the finder of work dead workstations left marked gives each piece
+// of it: whether a slot is one of the dead, and the notices to tell.
+struct DeadSlotWork {
+  std::function<bool(int slot)> among;
+  std::vector<std::string> told;
+};
+// At an opening: the slots of `table`'s workstations found dead are taken,
+// and each record whose INF bears the mark of `letter` naming one of them
+// (deleted records left out unless `deleted`) is given by its number to
+// `finish`, then `last` (when given) runs; either answers false when its
+// work stays for a later finder. The table then stands on its record from
+// before, what they told is told (db_report_mended), and only then are the
+// slots freed, all of them unless some work stayed or a record could not
+// be read: an opening cut off before telling leaves their work to the next.
+void FinishDeadSlotMarks(DbTable* table, char letter, bool deleted,
+                         const std::function<bool(long record, DeadSlotWork& work)>& finish,
+                         const std::function<bool(DeadSlotWork& work)>& last = {});
 
 // Today's date "CCYYMMDD" and the time "hh:mm:ss" as the stamp writes them,
 // taken from one reading of the clock (8 bytes each, no NUL).
