@@ -621,15 +621,7 @@ class StockRoadStepTest : public StockRoadTest {
         d4close_all(&env->engine);
         break;
       case Seed::FV1: MakeFirmWithFV1(); break;
-      case Seed::FV1_SETTLED:
-        MakeFirmWithFV1();
-        if (HasFatalFailure()) return {};
-        OpenFirmRegister();
-        if (HasFatalFailure()) return {};
-        EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
-        EXPECT_EQ(zapisz_rozliczenie_dokumentu(1), 0);
-        d4close_all(&env->engine);
-        break;
+      case Seed::FV1_SETTLED: MakeFirmWithSettledFV1(); break;
       case Seed::WAREHOUSE: MakeFirmWithWarehouse(); break;
       case Seed::EXCHANGE: MakeFirmWithExchange(); break;
       case Seed::RETAIL: MakeFirmWithRetail(); break;
