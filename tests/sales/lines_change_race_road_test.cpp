@@ -196,8 +196,18 @@ TEST_F(LinesChangeRaceRoadTest, ALinesWindowKilledBesideAnOpeningIsFinishedOnceO
     const Raced raced = Race(round, quantity, k);
     EXPECT_TRUE(WIFSIGNALED(raced.a) && WTERMSIG(raced.a) == SIGKILL) << "A ended with " << raced.a;
     const int byB = Count(raced.told, TOLD);
-    // What B told it finished; what it did not, A still alive, stays marked.
-    EXPECT_EQ(MarksLeft(), markStood && byB == 0 ? "FV/1 marked; an entry byte set" : "");
+    // What B told it finished; what it did not, A still alive, stays
+    // marked with its entry byte for the next opening. A's byte with no mark
+    // behind it (killed before its mark or after its stamp) B may have
+    // looked at while A lived, and left it so.
+    const std::string afterB = MarksLeft();
+    if (byB > 0) {
+      EXPECT_EQ(afterB, "");
+    } else if (markStood) {
+      EXPECT_EQ(afterB, "FV/1 marked; an entry byte set");
+    } else {
+      EXPECT_TRUE(afterB == "" || afterB == "an entry byte set") << afterB;
+    }
     RunToEnd(std::string(LOGO) + INTO_SALES + OUT);
     const std::string told = Logs();
     EXPECT_EQ(Count(told, TOLD), markStood ? 1 : 0) << told;
