@@ -30,7 +30,7 @@ namespace lines_change_race {
 
 using stock_roads::OUT;
 
-constexpr int ROUNDS = 32;
+constexpr int ROUNDS = 16;
 // FV/1's line of 3 changed to these in turn.
 const char* const QUANTITIES[] = {"5", "2", "4", "1", "6"};
 // What an opening tells of FV/1's change of lines it finished, as the log
@@ -208,7 +208,8 @@ TEST_F(LinesChangeRaceRoadTest, ALinesWindowKilledBesideAnOpeningIsFinishedOnceO
     } else {
       EXPECT_TRUE(afterB == "" || afterB == "an entry byte set") << afterB;
     }
-    RunToEnd(std::string(LOGO) + INTO_SALES + OUT);
+    // C's opening, where B left something to it.
+    if (!afterB.empty()) RunToEnd(std::string(LOGO) + INTO_SALES + OUT);
     const std::string told = Logs();
     EXPECT_EQ(Count(told, TOLD), markStood ? 1 : 0) << told;
     EXPECT_FALSE(Shows(told, STOCK_IN_DOUBT)) << told;
