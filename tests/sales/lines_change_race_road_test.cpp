@@ -1,12 +1,12 @@
 // Two workstations on FV/1 at the same moment, round after round, both the
 // real program: A changes its line's quantity in its lines window and closes
 // the window, while B opens the sales register, whose opening ends the
-// changes of lines that workstations cut off left. Odd rounds run both on
-// one processor, where they take turns. A alive, its change is its own: B
-// tells nothing of it, and FV/1 ends unmarked, its totals and settlement
-// those of its line, the stock exact. A killed at a point of its window,
-// its change is finished by the opening that first finds it dead, told
-// once, or was never begun.
+// changes of lines that workstations cut off left: B is let go with A, or
+// as A's window closes, and odd rounds run both on one processor, where
+// they take turns. A alive, its change is its own: B tells nothing of it,
+// and FV/1 ends unmarked, its totals and settlement those of its line, the
+// stock exact. A killed at a point of its window, its change is finished by
+// the opening that first finds it dead, told once, or was never begun.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -162,12 +162,12 @@ TEST_F(LinesChangeRaceRoadTest, AnOpeningBesideALiveLinesWindowLeavesItsChangeTo
 }
 
 // A killed after a write of its window, each write of it up to FV/1's
-// stamp in turn (in a scrambled order), B's opening beside it: B finishes the change once it finds A dead, or leaves
-// it to the next opening (C) while A still lives. Between them the change
-// is told exactly when A died with FV/1 marked; then FV/1 bears no mark,
-// its line holds what it says (a line killed between its give-back and its
-// take holds nothing, told), its totals and settlement are its line's, and
-// the stock is exact.
+// stamp in turn (in a scrambled order), B's opening beside it: B finishes
+// the change once it finds A dead, or leaves it to the next opening (C)
+// while A still lives. Between them the change is told exactly when A died
+// with FV/1 marked; then FV/1 bears no mark, its line holds what it says (a
+// line killed between its give-back and its take holds nothing, told), its
+// totals and settlement are its line's, and the stock is exact.
 TEST_F(LinesChangeRaceRoadTest, ALinesWindowKilledBesideAnOpeningIsFinishedOnceOrNeverBegun) {
   // The window's writes, watched from the line's store: FV/1's mark is
   // its headers' first write, and its own stamp back their first after its
