@@ -36,6 +36,8 @@ const char* const QUANTITIES[] = {"5", "2", "4", "1", "6"};
 // What an opening tells of FV/1's change of lines it finished, as the log
 // keeps it.
 constexpr const char* TOLD = "Zmiana pozycji dokumentu FV/1 nie zosta";
+// The log's code of whatever an opening or a step told it mended.
+constexpr const char* MENDED = "LGM(1087)";
 // What the stock's settling tells of a line killed between its give-back
 // and its take (it is left holding nothing), and of stock it cannot prove.
 constexpr const char* LINE_HOLDS_LESS = "nr 1 pliku Z5SPRE25.DBF:";
@@ -150,7 +152,9 @@ TEST_F(LinesChangeRaceRoadTest, AnOpeningBesideALiveLinesWindowLeavesItsChangeTo
     const Raced raced = Race(round, quantity, 0);
     EXPECT_TRUE(WIFEXITED(raced.a) && WEXITSTATUS(raced.a) == 0)
         << "A ended with " << raced.a << "\n" << ReadFile(dir + "a-out.txt") << Text(ReadFile(dir + "a-screen.txt"));
-    EXPECT_EQ(Count(raced.told, TOLD), 0) << raced.told;
+    // Nothing told as mended: neither its change by the opening, nor its
+    // work as cut off by the notes this computer keeps of work under way.
+    EXPECT_EQ(Count(raced.told, MENDED), 0) << raced.told;
     EXPECT_EQ(MarksLeft(), "");
     const stock_roads::Standing now = Stands();
     EXPECT_EQ(now.aDocuments, "[FV/1: " + quantity + ".0000 T]");
