@@ -10,7 +10,6 @@
 // and says why, nothing of the line left in the lines, the stock or the
 // stock journal.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -30,6 +29,7 @@
 #include "tests/app/stock_journal_entries.h"
 #include "tests/sales/stock_roads.h"
 #include "tests/support/held_elsewhere.h"
+#include "tests/support/one_processor.h"
 
 namespace lock_wait_road {
 
@@ -60,30 +60,6 @@ std::string Invoices(int count) {
 std::string Stock(int lines) {
   return "KAWA250: " + std::to_string(STOCK - TAKEN * lines) + ".0000\ndziennik:\n";
 }
-
-// This process and the programs it starts meanwhile narrowed to the first
-// processor it may run on, for the scope: the programs take turns there,
-// so how they race does not hang on how many processors are idle.
-class OnOneProcessor {
- public:
-  OnOneProcessor() {
-    sched_getaffinity(0, sizeof before, &before);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int cpu = 0; cpu < CPU_SETSIZE; cpu++)
-      if (CPU_ISSET(cpu, &before)) {
-        CPU_SET(cpu, &one);
-        break;
-      }
-    sched_setaffinity(0, sizeof one, &one);
-  }
-  ~OnOneProcessor() { sched_setaffinity(0, sizeof before, &before); }
-  OnOneProcessor(const OnOneProcessor&) = delete;
-  OnOneProcessor& operator=(const OnOneProcessor&) = delete;
-
- private:
-  cpu_set_t before;
-};
 
 // A lock on a file of the firm: of the locking protocol, or a lock file's.
 struct Range {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "masterdata/stock_update.h"
+#include "sales/payments.h"
 #include "tables/cash_tables.h"
 #include "tables/masterdata_tables.h"
 #include "tables/receipt_tables.h"
@@ -110,6 +111,17 @@ class StockRoadTest : public WatchedSalesRoadTest {
                           {"STA", "T"}}});
     // Its line took its stock, which made the goods' journal.
     ASSERT_TRUE(StockJournalAfterLines(Z5TOWA.table->file.name, 1));
+    d4close_all(&env->engine);
+  }
+  // MakeFirmWithFV1, FV/1's settlement entry of 73.80 written as its save
+  // writes it.
+  void MakeFirmWithSettledFV1() {
+    MakeFirmWithFV1();
+    if (HasFatalFailure()) return;
+    OpenFirmRegister();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
+    EXPECT_EQ(zapisz_rozliczenie_dokumentu(1), 0);
     d4close_all(&env->engine);
   }
 

@@ -675,13 +675,8 @@ class StockRoadStepTest : public StockRoadTest {
       case Seed::FV1: MakeFirmWithFV1(); break;
       case Seed::FV1_SETTLED:
       case Seed::CORRECTION:
-        MakeFirmWithFV1();
+        MakeFirmWithSettledFV1();
         if (HasFatalFailure()) return {};
-        OpenFirmRegister();
-        if (HasFatalFailure()) return {};
-        EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
-        EXPECT_EQ(zapisz_rozliczenie_dokumentu(1), 0);
-        d4close_all(&env->engine);
         if (road().seed == Seed::CORRECTION) RunToEnd(std::string(LOGO) + INTO_SALES + CORRECTION_OF_FV1 + "t" + OUT);
         break;
       case Seed::WAREHOUSE: MakeFirmWithWarehouse(); break;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tables/cash_tables.h"
@@ -59,6 +60,12 @@ class WatchedSalesRoadTest : public SalesRoadTest {
     // The shell reports the signal as 128 + its number.
     return o.exit == 128 + SIGKILL;
   }
+  // Starts `keys` watched in the background (as StartOnKeys with
+  // `prefix`), to be killed right after the k-th watched write; its pid.
+  pid_t StartKilledAt(const std::string& keys, long k, const std::string& prefix) {
+    std::string run = keys;
+    return WithWatch(run, k, [&] { return StartOnKeys(run, prefix); });
+  }
   // Runs `keys` watched, the k-th watched write raising `signal` in place
   // of the kill: the program goes on, asked to end there.
   Outcome RunSignalledAt(const std::string& keys, long k, int signal) {
@@ -103,7 +110,7 @@ class WatchedSalesRoadTest : public SalesRoadTest {
  private:
   std::string WatchLog() { return dir + "watch.log"; }
   template <class Runner>
-  Outcome WithWatch(std::string& keys, long kill, Runner run) {
+  std::invoke_result_t<Runner> WithWatch(std::string& keys, long kill, Runner run) {
     const std::string from = dir + "watch-from";
     std::remove(from.c_str());
     std::remove(WatchLog().c_str());
@@ -112,7 +119,7 @@ class WatchedSalesRoadTest : public SalesRoadTest {
     environment += " LD_PRELOAD='" WRITE_WATCH_LIBRARY "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\"" +
                    std::string(" ZELSAL_WATCH_FROM='") + from + "' ZELSAL_WATCH_LOG='" + WatchLog() + "'";
     if (kill > 0) environment += " ZELSAL_KILL_AT_WRITE=" + std::to_string(kill);
-    Outcome o = run();
+    auto o = run();
     environment = before;
     return o;
   }
