@@ -401,7 +401,8 @@ int main(int argc, char** argv) {
     else if (long r = LongOption(argv[i], "--rounds="); r > 0)
       rounds = r;
     else if (std::strncmp(argv[i], "--peer=", 7) == 0)
-      peer = argv[i] + 7;
+      // The runs start in the scratch folder.
+      peer = fs::absolute(argv[i] + 7).string();
   }
   ScratchDir scratch("zelsal-stock-step-");
   const fs::path& home = scratch.path;
