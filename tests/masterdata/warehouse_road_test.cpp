@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "app/option_sets.h"
 #include "tables/masterdata_tables.h"
 #include "tables/warehouse_tables.h"
 #include "tests/app/program_road.h"
 #include "tests/sales/sales_fixture.h"
+#include "tests/sales/stock_seed.h"
 
 namespace {
 
@@ -30,16 +30,11 @@ class WarehouseRoadTest : public ProgramRoadTest {
     TransDir(EnvFromDiskPath(home + "firma1/").c_str(), &env->dataPath);
     ASSERT_EQ(ChangeDir(&env->dataPath, 0, 0), 0);
     env->settlementYear = 2025;
-    ASSERT_EQ(LoadMagazynOptions(), 0);
-    warehouseOptions.stockOnEntry = 'T';
-    warehouseOptions.autoNumbering = 'T';
-    ASSERT_EQ(SaveMagazynOptions(), 0);
+    const char* failed = SeedWarehouseTakingStock();
+    ASSERT_EQ(failed, nullptr) << failed;
     ASSERT_EQ(OpenZ5TOWA(0), 0);
     AppendRecord(Z5TOWA.table, {{"KOD", "T1"}, {"NA1", "Towar pierwszy"}, {"JED", "szt"}, {"VZT", "1"},
                                 {"VZS", "23"}, {"CZN", "10"}, {"ILO", "2"}, {"STA", "A"}});
-    ASSERT_EQ(OpenZ5KHNT(0), 0);
-    AppendRecord(Z5KHNT.table, {{"KOD", "PODMAG"}, {"NA1", "Podmagazyn Północ"}, {"MIA", "Gdańsk"}, {"TYP", "4"},
-                                {"STA", "A"}});
     d4close_all(&env->engine);
   }
   // The values of a field in the live records of an open table.

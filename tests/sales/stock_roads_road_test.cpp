@@ -23,12 +23,12 @@
 
 #include "app/option_sets.h"
 #include "env/code_pages.h"
-#include "fiscal/printer_params.h"
 #include "masterdata/warehouse_documents.h"
 #include "platform/files.h"
 #include "sales/payments.h"
 #include "tests/app/stock_journal_entries.h"
 #include "tests/sales/stock_roads.h"
+#include "tests/sales/stock_seed.h"
 
 namespace {
 
@@ -812,13 +812,8 @@ class StockRoadStepTest : public StockRoadTest {
     if (HasFatalFailure()) return;
     d4close_all(&env->engine);
     RunToEnd(std::string(LOGO) + INTO_RECEIPTS + OUT);
-    ASSERT_EQ(LoadMagazynOptions(), 0);
-    warehouseOptions.stockOnEntry = 'T';
-    warehouseOptions.autoNumbering = 'T';
-    ASSERT_EQ(SaveMagazynOptions(), 0);
-    ASSERT_EQ(OpenZ5KHNT(0), 0);
-    AppendRecord(Z5KHNT.table, {{"KOD", "PODMAG"}, {"NA1", "Podmagazyn Północ"}, {"MIA", "Gdańsk"}, {"TYP", "4"},
-                                {"STA", "A"}});
+    const char* failed = SeedWarehouseTakingStock();
+    ASSERT_EQ(failed, nullptr) << failed;
     d4close_all(&env->engine);
   }
 
@@ -864,12 +859,8 @@ class StockRoadStepTest : public StockRoadTest {
     MakeFirmWithKawa("10");
     if (HasFatalFailure()) return;
     d4close_all(&env->engine);
-    ASSERT_EQ(CzytajParametryDETAL(), 0);
-    parametryDetal.updateStock = 'T';
-    parametryDetal.printAfterSave = 'N';
-    parametryDetal.entryStart = 2;
-    std::strcpy(parametryDetal.receiptIdent, "PA");
-    ASSERT_EQ(ZapiszParametryDETAL(), 0);
+    const char* failed = SeedRetailTakingStock();
+    ASSERT_EQ(failed, nullptr) << failed;
   }
 
   // After A's cut and B's sale of `quantity`: A's next opening of the
