@@ -1474,7 +1474,7 @@ TEST_P(MarkedLineRoadTest, ALineMarkedWithNoEntryByteIsToldByTheFirstRoadThatMov
   const std::string log = ReadFile(home + "ER.Log");
   const std::string named = std::string(c.told).substr(0, std::string(c.told).find(" nie "));
   EXPECT_NE(log.find(named), std::string::npos) << log;
-  EXPECT_EQ(log.find("LGM(1087)"), log.rfind("LGM(1087)")) << log;
+  EXPECT_EQ(log.find(named), log.rfind(named)) << log;
   // No box of it left drawn.
   EXPECT_FALSE(Shows(Text(views.back()), "Sprawdź")) << Text(views.back());
   const stock_roads::Standing now = Stands();
