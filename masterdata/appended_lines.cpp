@@ -2,6 +2,8 @@
 // live take was refused, removed when their work was cut off.
 #include "masterdata/appended_lines.h"
 
+#include <utility>
+
 #include "app/stock_journal.h"
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
@@ -30,12 +32,18 @@ int StoreAppendedHoldingNothing(DbTable* lines, const char* flag) {
 int RemoveLinesLeftAppended(const DocumentLines& of, const std::string& name, std::vector<std::string>* told) {
   DbTable* lines = of.lines;
   DbField* flag = d4field(lines, of.flag);
-  std::vector<long> appended;
+  // Each with its place among the document's standing lines, as its lines
+  // window lists them.
+  std::vector<std::pair<long, int>> appended;
+  int place = 0;
   int found = of.seek();
-  for (; found == 0 && !d4eof(lines) && f4long(d4field(lines, "REK")) == of.document; found = d4skip(lines, 1))
-    if (f4char(flag) == LINE_APPENDED) appended.push_back(d4recno(lines));
+  for (; found == 0 && !d4eof(lines) && f4long(d4field(lines, "REK")) == of.document; found = d4skip(lines, 1)) {
+    if (d4deleted(lines)) continue;
+    place++;
+    if (f4char(flag) == LINE_APPENDED) appended.push_back({d4recno(lines), place});
+  }
   if (found < 0) return -1;
-  for (long record : appended) {
+  for (const auto& [record, at] : appended) {
     bool removed = false;
     if (change_locked(lines, record, [&] {
           if (f4char(flag) != LINE_APPENDED || d4deleted(lines)) return;
@@ -45,10 +53,9 @@ int RemoveLinesLeftAppended(const DocumentLines& of, const std::string& name, st
       return -1;
     if (!removed) continue;
     const std::string code = FldQStr(d4field(lines, "KOT"), QS_RTRIM);
-    const std::string what =
-        PrintfQStr(Utf8ToMazText("Z dokumentu %s usunięto pozycję nr %ld pliku %s (towar %s):").c_str(), name.c_str(),
-                   record, StockOwnerName(lines).c_str(), code.c_str());
-    told->push_back(what + "\n" + Utf8ToMazText("jej dopisanie przerwano, zanim pobrała towar."));
+    const std::string what = PrintfQStr(Utf8ToMazText("Z dokumentu %s usunięto pozycję %d (towar %s):").c_str(),
+                                        name.c_str(), at, code.c_str());
+    told->push_back(what + "\n" + Utf8ToMazText("nie zaktualizowano dla niej stanu ilościowego."));
   }
   return 0;
 }

@@ -29,8 +29,8 @@ struct DocumentLines {
 // Where a change of a document's lines left marked is finished, once the
 // changes of stock left with its lines are settled (a take whose goods were
 // written leaves its line holding them): its lines still flagged
-// LINE_APPENDED removed
-// under their locks, each named for the operator in `told` with the
-// document `name`. 0, or -1 when one could not be read or removed: the
-// change is not finished then.
+// LINE_APPENDED removed under their locks, each named for the operator in
+// `told` by its place in the document `name` (among its standing lines, as
+// its lines window lists them) and its goods. 0, or -1 when one could not
+// be read or removed: the change is not finished then.
 int RemoveLinesLeftAppended(const DocumentLines& of, const std::string& name, std::vector<std::string>* told);

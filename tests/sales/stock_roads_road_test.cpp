@@ -124,9 +124,11 @@ struct Road {
   size_t totalsWrites = 0;
   // A line added to a stored document: the step's writes from the watch's
   // first (its append before its stock), and the cuts (from 1) after which
-  // the opening removes it, its stock never taken, and tells so.
+  // the opening removes it, its stock never taken, and tells so, naming it
+  // by its place in its document as `removed`.
   bool fromWatch = false;
   size_t removedFrom = 0, removedTo = 0;
+  const char* removed = nullptr;
 };
 
 // FV/1's line of 3 as A's line change from 3 to 5 leaves it: whole, given
@@ -145,8 +147,14 @@ constexpr const char* LINES_CHANGE_UNFINISHED = "Zmiana pozycji dokumentu FV/1 n
 // What that opening did, and what it never says it did there.
 constexpr const char* TOTALS_FROM_LINES = "Jego sumy i rozliczenie obliczono teraz ponownie z jego pozycji.";
 constexpr const char* LINES_COMPLETED = "pozycje zostały teraz uzupełnione";
-// What the opening tells of a line added whose append was cut off before its stock.
-constexpr const char* APPENDED_REMOVED = "jej dopisanie przerwano, zanim pobrała towar.";
+// What the opening or the window's close tells of a line removed whose
+// stock never moved (its append cut off before its stock, or its take
+// refused), after naming the line by its place and its goods.
+constexpr const char* APPENDED_REMOVED = "nie zaktualizowano dla niej stanu ilościowego.";
+// A line added to FV/1, PZ 1 or PA/1 (their second) so removed.
+constexpr const char* FV1_SECOND_REMOVED = "Z dokumentu FV/1 usunięto pozycję 2 (towar KAWA250):";
+constexpr const char* PZ1_SECOND_REMOVED = "Z dokumentu PZ 1 usunięto pozycję 2 (towar KAWA250):";
+constexpr const char* PA1_SECOND_REMOVED = "Z dokumentu PA/1 usunięto pozycję 2 (towar KAWA250):";
 // FV/1 and its correction FK/1's line, returning 1 and changed to return 2:
 // whole, given back and never taken (told), or taken.
 constexpr const char* FK1_OF_1 = "[FV/1: 3.0000 T][FK/1: -1.0000 T]";
@@ -491,7 +499,8 @@ const Road ROADS[] = {
      .headers = "Z5MAPR25.",
      .unmarked = 23,
      .removedFrom = 5,
-     .removedTo = 15},
+     .removedTo = 15,
+     .removed = PZ1_SECOND_REMOVED},
     // " Modyfikuj " > " Pozycje " of the receipt PA/1, a position of KAWA250
     // x 3 added (the stock report's pause); its deletion next.
     {.name = "AddedPosition",
@@ -510,7 +519,8 @@ const Road ROADS[] = {
      .headers = "Z5PARA25.",
      .unmarked = 24,
      .removedFrom = 5,
-     .removedTo = 15},
+     .removedTo = 15,
+     .removed = PA1_SECOND_REMOVED},
     // " Modyfikuj " > " Pozycje " of FV/1, a line of KAWA250 x 2 added and
     // saved, the next line's form left.
     {.name = "AddedLine",
@@ -529,7 +539,8 @@ const Road ROADS[] = {
      .totalsWrites = ADDED_LINE_TOTALS.size(),
      .fromWatch = true,
      .removedFrom = 6,
-     .removedTo = 17},
+     .removedTo = 17,
+     .removed = FV1_SECOND_REMOVED},
     // " Modyfikuj " > " Pozycje " of the correction FK/1 (the register's
     // second row), its line's quantity after the correction changed from 2
     // to 1; its deletion next.
@@ -901,8 +912,9 @@ class StockRoadStepTest : public StockRoadTest {
         EXPECT_FALSE(Shows(opened.aDocuments, " D]") || Shows(opened.aDocuments, " D ")) << opened.aDocuments;
       }
       if (killed > 0 && road().removedTo > 0) {
-        EXPECT_EQ(Shows(shown, APPENDED_REMOVED), killed >= road().removedFrom && killed <= road().removedTo)
-            << shown;
+        const bool removed = killed >= road().removedFrom && killed <= road().removedTo;
+        EXPECT_EQ(Shows(shown, road().removed), removed) << shown;
+        EXPECT_EQ(Shows(shown, APPENDED_REMOVED), removed) << shown;
       }
       if (killed > 0 && !road().openedAt.empty()) {
         EXPECT_EQ(opened.aDocuments, road().openedAt[killed - 1]);
