@@ -68,6 +68,18 @@ void give_up_marks(DbTable* table) {
   table->mark_unusable = 1;
 }
 
+// A notice logged as an entry of its own: entries of one code within the
+// same moment would otherwise run on as one. Its lines stand apart as the
+// log's do (CR LF).
+void log_notice(int code, const char* text) {
+  std::string entry;
+  for (const char* c = text; *c != '\0'; c++) {
+    if (*c == '\n' && (c == text || c[-1] != '\r')) entry += '\r';
+    entry += *c;
+  }
+  ErrLogMessage(EL_FORMAT | EL_NEW_HEADER, code, TextRef("%s"), entry.c_str());
+}
+
 // The side file `marks` (its name on the engine) that could not be opened
 // for `cause`, told once a table for the program's run, and logged: the table
 // goes on without its marks, so a change a workstation cut off there is no
@@ -84,7 +96,7 @@ void tell_marks_refused(const std::string& marks, PlatCause cause) {
   const std::string text = Utf8ToMazText("Nie otwarto pliku znaczników zmian bazy:") + "\n" + refusal.why + "\n" +
                            Utf8ToMazText("Zmiany przerwane na stanowisku nie zostaną w niej wykryte.") + "\n" +
                            refusal.todo;
-  ErrLogMessage(EL_FORMAT, LOG_MARKS_REFUSED, TextRef("%s"), text.c_str());
+  log_notice(LOG_MARKS_REFUSED, text.c_str());
   ScreenCriticalError(text.c_str());
 }
 
@@ -195,7 +207,7 @@ void db_report_mended(const char* text) {
   db_show_mended(text);
 }
 
-void db_log_mended(const char* text) { ErrLogMessage(EL_FORMAT, LOG_INTERRUPTED_CHANGE_MENDED, TextRef("%s"), text); }
+void db_log_mended(const char* text) { log_notice(LOG_INTERRUPTED_CHANGE_MENDED, text); }
 
 void db_show_mended(const char* text) { ScreenMessageBox(SCREEN_BOX_WARNING, Utf8ToMazText("Uwaga").c_str(), text); }
 

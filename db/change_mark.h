@@ -28,8 +28,9 @@ constexpr int LOG_MARKS_REFUSED = 1089;
 // change was mended; `text` in the system's character set, lines short
 // enough for the box.
 void db_report_mended(const char* text);
-// Its halves: the error log's entry, and the operator's box (which a road
-// shows once its locks are let go).
+// Its halves: the error log's entry (one of its own, whatever was logged
+// just before it), and the operator's box (which a road shows once its
+// locks are let go).
 void db_log_mended(const char* text);
 void db_show_mended(const char* text);
 

@@ -429,6 +429,13 @@ bool GaveBack(const char* code, int result, int written) {
   return missing;
 }
 
+char HeldAfterTake(const char* code, double quantity, int written) {
+  if (written == 1) return LINE_HOLDS;
+  // Nothing refused where nothing was to move: no quantity, or no goods to move it.
+  if (quantity == 0 || GaveBack(code, 0, written)) return LINE_HOLDS_NOTHING;
+  return LINE_APPENDED;
+}
+
 std::string GoodsJournalGeneration(std::string* journal) {
   // Named, not opened: the caller may hold the goods open.
   const std::string goods = Z5TOWAName();

@@ -186,6 +186,15 @@ class LinesWork {
 // line left holding nothing of goods that are there would keep its
 // document without its stock.
 bool GaveBack(const char* code, int result, int written);
+// What a line holds once aktualizuj_ilosc took `quantity` of the goods
+// `code` for it (its `written`): LINE_HOLDS when the goods and the line
+// were written; LINE_APPENDED when the take was refused (a write or a lock
+// refused, the goods not read, or its change left to the journal),
+// whatever the operator answered: its stock never moved, and it is not to
+// stay billed (masterdata/appended_lines.h); LINE_HOLDS_NOTHING when there
+// was nothing to take (no code or quantity, the goods no longer in the
+// catalogue).
+char HeldAfterTake(const char* code, double quantity, int written);
 
 // Before the flags of `lines` are read to move stock by them: every change
 // of stock that a workstation cut off left unsettled with a line of

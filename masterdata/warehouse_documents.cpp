@@ -434,10 +434,20 @@ int WriteTyped(long record, std::string* shown) {
 // mark, BROWSE_BACK_TO_FORM when another workstation changed the header
 // meanwhile (told; the form shows it as stored), r4locked when the operator
 // gave up a lock's wait, -1 failed (a refusal the engine told, or the
-// document is to be deleted). Each step reads the header again under its
-// lock. A save that goes back to its form keeps the number it stored.
+// document is to be deleted); BROWSE_BACK_TO_FORM too, nothing written,
+// while lines of it are left as appended (told). Each step reads the
+// header again under its lock. A save that goes back to its form keeps the
+// number it stored.
 int SaveNew(long record, std::string* shown) {
   DbTable* t = Headers();
+  // A line whose take was refused holds no stock: the document is not
+  // saved keeping it, nothing of the save written.
+  std::vector<AppendedLine> appended;
+  if (FindLinesLeftAppended(LinesOfCurrent(), &appended) != 0) return -1;
+  if (!appended.empty()) {
+    TellSaveRefusedForAppended(appended);
+    return BROWSE_BACK_TO_FORM;
+  }
   // What was typed is written first; a save that went back to its form
   // holds it unwritten.
   int r = d4recno(t) == record ? WriteTyped(record, shown) : 0;

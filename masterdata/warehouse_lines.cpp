@@ -145,9 +145,11 @@ int RestockModified() {
   char stp = 'N';
   if (StockOn()) {
     int reached = 0;
-    int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1, &reached,
-                                     nullptr, &*spanning);
-    if (r == 0 && reached == 1) stp = 'T';
+    stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1, &reached, nullptr,
+                             &*spanning);
+    // Refused, the line given back is stored as appended: its window's
+    // close removes it rather than keep what it does not hold.
+    stp = HeldAfterTake(code.c_str(), f4double(Line("ILO")), reached);
   }
   f4assign_char(Line("STP"), stp);
   zamknij_okno_raportu(1);
@@ -278,10 +280,12 @@ int AppendLine(DbTable* table, int (*before)(int), int (*after)(int)) {
   int saved = AppendKeepingForm(table, before, after);
   if (saved != 0 || !StockOn()) return saved;
   int reached = 0;
-  int r = stan_pozycji_magazynowej(CodeOfLine().c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1,
-                                   &reached);
-  // Not taken, they are stored holding nothing.
-  if (goods && reached != 1) StoreAppendedHoldingNothing(table, "STP");
+  const std::string code = CodeOfLine();
+  int r = stan_pozycji_magazynowej(code.c_str(), FldQStr(Line("NA1"), 0), f4double(Line("ILO")), 1, &reached);
+  // Not taken, they stay as appended, or hold nothing where there was
+  // nothing to take.
+  if (goods && reached != 1)
+    StoreAppendedAfterTake(table, "STP", HeldAfterTake(code.c_str(), f4double(Line("ILO")), reached));
   zamknij_okno_raportu(1);
   return r != 0 ? BROWSE_STORED_STOPPED : 0;
 }

@@ -236,6 +236,16 @@ int zapisz_paragon() {
   // The header read again under the table's lock, what was typed put back.
   int held = linesLocked ? TypedOverShown(t, record, appendedHeader, db_record_image(t)) : -1;
   bool ok = held == 0;
+  // A position whose take was refused holds no stock: the receipt is not
+  // saved billing it, nothing of the save written; back to its form.
+  std::vector<AppendedLine> appended;
+  if (ok) ok = FindLinesLeftAppended(PositionsOfCurrent(), &appended) == 0;
+  if (ok && !appended.empty()) {
+    d4unlock(lines);
+    d4unlock(t);
+    TellSaveRefusedForAppended(appended);
+    return BROWSE_BACK_TO_FORM;
+  }
   if (ok) {
     f4assign_long(H("AKT"), 1);
     ok = WriteHeader() == 0;

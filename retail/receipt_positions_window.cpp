@@ -28,6 +28,7 @@
 #include "fiscal/fiscal_printer.h"
 #include "fiscal/printer_params.h"
 #include "masterdata/accounts.h"
+#include "masterdata/appended_lines.h"
 #include "masterdata/catalogue_lists.h"
 #include "masterdata/line_deletion.h"
 #include "masterdata/stock_update.h"
@@ -159,12 +160,14 @@ int MoveStock(const char* code, const char* name, double quantity, char holds, i
   const StockHolder holder{Z5PARE.table, "STA", holds, image, change};
   return aktualizuj_ilosc(code, name, quantity, 1, written, &holder);
 }
-// Takes the quantity out of stock; true only when the goods record and the
-// position were written (the operator may go on past a failure, which
-// takes nothing).
-bool TakeStock(const char* code, const char* name, double quantity, LineStockChange* change = nullptr) {
+// Takes the quantity out of stock; what the position then holds
+// (HeldAfterTake): 'T' only when the goods record and the position were
+// written (the operator may go on past a failure, which takes nothing),
+// and a take refused leaves it as appended.
+char TakeStock(const char* code, const char* name, double quantity, LineStockChange* change = nullptr) {
   int written = 0;
-  return MoveStock(code, name, quantity, 'T', &written, nullptr, change) == 0 && written == 1;
+  MoveStock(code, name, quantity, 'T', &written, nullptr, change);
+  return HeldAfterTake(code, quantity, written);
 }
 // Gives it back, the position written from `image` when given; false when
 // it was not given back (GaveBack).
@@ -264,20 +267,21 @@ int po_dopisaniu_pozycji() {
   else
     Display(0);
   char status = 'N';
-  int result = 0;
+  DbTable* positions = Z5PARE.table;
   if (TakesStock()) {
     std::string code = Trimmed(P("KOT")), name = Trimmed(P("NA1"));
-    if (TakeStock(code.c_str(), name.c_str(), f4double(P("ILO"))))
-      status = 'T';
-    else
-      result = -1;
+    status = TakeStock(code.c_str(), name.c_str(), f4double(P("ILO")));
     zamknij_okno_raportu(1);
+    // Not taken, it stays as appended, or holds nothing where there was
+    // nothing to take.
+    if (status != LINE_HOLDS) {
+      StoreAppendedAfterTake(positions, "STA", status);
+      return -1;
+    }
   }
   // STA must reach the disk: a change and a delete give the stock back by
   // it. The position appended was let go: it is written under its lock.
-  DbTable* positions = Z5PARE.table;
-  if (change_locked(positions, d4recno(positions), [status] { f4assign_char(P("STA"), status); }) != 0) return -1;
-  return result;
+  return change_locked(positions, d4recno(positions), [status] { f4assign_char(P("STA"), status); }) != 0 ? -1 : 0;
 }
 
 int przed_zmiana_pozycji() {
@@ -346,10 +350,11 @@ int po_zmianie_pozycji() {
         return -1;   // the old quantity is still out: the change is not stored
       }
     }
+    // Refused, the position given back is stored as appended: its window's
+    // close removes it rather than bill what it does not hold.
     char status = 'N';
-    if (parametryDetal.updateStock == 'T' && goods &&
-        TakeStock(code.c_str(), Trimmed(P("NA1")).c_str(), f4double(P("ILO")), &*spanning))
-      status = 'T';
+    if (parametryDetal.updateStock == 'T' && goods)
+      status = TakeStock(code.c_str(), Trimmed(P("NA1")).c_str(), f4double(P("ILO")), &*spanning);
     f4assign_char(P("STA"), status);
     zamknij_okno_raportu(1);
   }

@@ -77,6 +77,9 @@ void numer_paragonu_pozycji(ColumnValue* value);
 // The browse hooks of a new receipt and of the modify action.
 int dopisz_paragon();
 int nadaj_rec_paragonu(int appended);
+// The new receipt saved: 0; BROWSE_BACK_TO_FORM, nothing written, while
+// positions of it are left as appended (masterdata/appended_lines.h,
+// told); -1 when it failed and was taken back.
 int zapisz_paragon();
 int anuluj_paragon();
 int zamknij_paragon();

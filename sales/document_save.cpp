@@ -4,11 +4,13 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/option_sets.h"
 #include "db/db_errors.h"
 #include "db/db_lock.h"
 #include "db/record_image.h"
+#include "masterdata/appended_lines.h"
 #include "printouts/invoice_print.h"
 #include "sales/document_deletion.h"
 #include "sales/document_header.h"
@@ -101,8 +103,10 @@ int WriteFinalStamp(long record, const std::string& stamp) {
 // A step's result: 0 done; r4locked when the operator gave up its lock's
 // wait; STEP_REFUSED when the engine refused a lock or a write (its box told
 // why); STEP_CHANGED when another workstation changed the header since this
-// one last read it; -1 when the save found the document wrong (its totals).
-constexpr int STEP_REFUSED = -2, STEP_CHANGED = -3;
+// one last read it; STEP_APPENDED when lines of it are left as appended,
+// their stock never moved; -1 when the save found the document wrong (its
+// totals).
+constexpr int STEP_REFUSED = -2, STEP_CHANGED = -3, STEP_APPENDED = -4;
 int Outcome(int result) {
   if (result == 0 || result == r4locked) return result;
   return Z5SPRZ.table->engine->error_code < 0 ? STEP_REFUSED : -1;
@@ -113,10 +117,12 @@ int Outcome(int result) {
 // lines and mark, and the operator goes back to its form holding `form`
 // (what was typed, as the save last wrote it), to save it again or leave
 // it. The cash entries its payments wrote go, as its next save writes them
-// again, and the header is then read back as they left it. False when the
-// save is not to be kept, or cannot be.
-bool KeepUnsavedDocument(int step, long record, bool paying, const std::string& form) {
-  if (step != r4locked && step != STEP_REFUSED && step != STEP_CHANGED) return false;
+// again, and the header is then read back as they left it. A save stopped
+// by lines left as appended (`appended`) names them. False when the save is
+// not to be kept, or cannot be.
+bool KeepUnsavedDocument(int step, long record, bool paying, const std::string& form,
+                         const std::vector<AppendedLine>& appended) {
+  if (step != r4locked && step != STEP_REFUSED && step != STEP_CHANGED && step != STEP_APPENDED) return false;
   DbTable* headers = Z5SPRZ.table;
   // What the refused write left in the buffers is not tried again; the
   // refusal was told, and the next save is a step of its own.
@@ -135,6 +141,8 @@ bool KeepUnsavedDocument(int step, long record, bool paying, const std::string& 
   if (step == STEP_CHANGED)
     MessageWindow(MB_WARNING, Sys("Dokument nie został jeszcze zapisany."),
                   Sys("Został zmieniony na innym stanowisku."));
+  else if (step == STEP_APPENDED)
+    TellSaveRefusedForAppended(appended);
   else
     TellDocumentNotSavedYet(step == r4locked);
   return true;
@@ -192,6 +200,14 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
     int taken = TypedOverShown(headers, record, shown, form);
     step = taken == FORM_CHANGED ? STEP_CHANGED : Outcome(taken);
   }
+  // A line whose take was refused holds no stock: the document is not
+  // saved billing it, nothing of the save written.
+  std::vector<AppendedLine> appended;
+  if (step == 0) {
+    const long rec = f4long(H("REC"));
+    step = Outcome(FindLinesLeftAppended({lines, "STA", rec, [rec] { return SeekSalesLinesByRek(rec); }}, &appended));
+    if (step == 0 && !appended.empty()) step = STEP_APPENDED;
+  }
   if (step == 0) step = write();
   // A save that went back to its form keeps the number it took.
   bool numbered = salesOptions.autoNumbering == 'T' && salesOptions.standardNumbering == 'T' && f4long(H("NRV")) == 0;
@@ -224,7 +240,7 @@ int zapisz_dokument(DbTable*, int (*)(int), int (*)(int)) {
     EndHeaderEntry();
     return 0;
   }
-  if (KeepUnsavedDocument(step, record, paying, form)) return BROWSE_BACK_TO_FORM;
+  if (KeepUnsavedDocument(step, record, paying, form, appended)) return BROWSE_BACK_TO_FORM;
   TakeBackNewDocument(record);
   return -1;
 }

@@ -79,12 +79,13 @@ int MoveStock(const char* code, const char* name, double quantity, char holds, i
   return aktualizuj_ilosc(code, name, quantity, 1, written, &holder);
 }
 
-// The quantity taken out for the current line, noted on the line: 'T'
-// only when the goods and the line were written.
+// The quantity taken out for the current line, noted on the line as
+// HeldAfterTake judges it: 'T' only when the goods and the line were
+// written, and a take refused leaves the line as appended.
 int TakeStock(const char* code, const char* name, double quantity, LineStockChange* change = nullptr) {
   int written = 0;
   int result = MoveStock(code, name, quantity, 'T', &written, nullptr, change);
-  const char holds = result == 0 && written == 1 ? 'T' : 'N';
+  const char holds = HeldAfterTake(code, quantity, written);
   // A line written with the goods says so already, in its buffer as stored.
   if (Mark(Line("STA")) != holds) f4assign_char(Line("STA"), holds);
   return result;
@@ -296,9 +297,11 @@ int dopisz_pozycje(DbTable* table, int (*before)(int), int (*after)(int)) {
   CopyField(code, sizeof code, Line("KOT"));
   CopyField(name, sizeof name, Line("NA1"));
   // The stored line says it holds its stock in the same step as the goods;
-  // not taken, it is stored holding nothing.
+  // not taken, it stays as appended, or holds nothing where there was
+  // nothing to take.
   bool stopped = TakeStock(code, name, ilosc_magazynowa_pozycji(Kind())) < 0;
-  if (Mark(Line("STA")) != LINE_HOLDS) StoreAppendedHoldingNothing(table, "STA");
+  const char held = Mark(Line("STA"));
+  if (held != LINE_HOLDS) StoreAppendedAfterTake(table, "STA", held);
   zamknij_okno_raportu(0);
   // Stopped, the line took no stock and is stored as it is.
   return stopped ? BROWSE_STORED_STOPPED : 0;
@@ -379,6 +382,8 @@ int StockOfChangedLine() {
   if (wanted == 'T' && catalogue == 1) {
     char name[41];
     CopyField(name, sizeof name, Line("NA1"));
+    // Refused, the line given back is stored as appended: its window's
+    // close removes it rather than bill what it does not hold.
     TakeStock(code, name, quantity, &*spanning);
   } else {
     f4assign_char(Line("STA"), 'N');

@@ -169,8 +169,8 @@ TEST_F(WarehouseLinesTest, ALineWithoutGoodsStaysUnapplied) {
 // A new line of T1 while another workstation holds T1's record, and the
 // wait for it is given up: the stock is not reached. The operator goes on
 // past the box, and the next line's form follows, or stops there, and the
-// adding of lines ends. The line is stored unapplied either
-// way, T1's stock as it was.
+// adding of lines ends. The line stays stored as appended either way (its
+// take refused: it is not to stay in the document), T1's stock as it was.
 TEST_F(WarehouseLinesTest, AStopAtTheStockOfANewLineEndsTheAdding) {
   Goods("T1", 10);
   Document({});
@@ -185,7 +185,7 @@ TEST_F(WarehouseLinesTest, AStopAtTheStockOfANewLineEndsTheAdding) {
     Edit(line + next);
     ASSERT_EQ(d4go(Lines(), d4reccount(Lines())), 0);
     EXPECT_EQ(Trim(Line("KOT")), "T1");
-    EXPECT_EQ(Trim(Line("STP")), "N");
+    EXPECT_EQ(Trim(Line("STP")), "D");
   }
   EXPECT_EQ(d4reccount(Lines()), 2);
   other.Release();

@@ -151,21 +151,27 @@ TEST_F(WarehouseRoadTest, AReceiptWhoseSaveIsRefusedIsKeptInItsFormAndSavedByF2)
 
 // A new line's stock goes in with its mark STP, whose write is refused
 // once: the stock goes back and the stock update says it was not made; the
-// operator stops there, and the line stays stored without its stock (STP
-// 'N'). Changing the line then puts its stock in, once.
-TEST_F(WarehouseRoadTest, ANewLineWhoseStockMarkIsRefusedStaysStoredWithoutItsStockAndTold) {
+// operator stops there, and the line stays stored as appended (STP 'D'),
+// its stock never moved. The receipt's save is refused while it is so,
+// naming the line, nothing of the save written; the line then changed in
+// its form with nothing retyped puts its stock in, once, and the receipt is
+// saved with it.
+TEST_F(WarehouseRoadTest, ANewLineWhoseStockMarkIsRefusedStaysAppendedAndTheReceiptIsNotSavedWithIt) {
   SeedFirm();
   if (HasFatalFailure()) return;
   // The line's record and its count pass; its mark is refused.
   environment = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5MAPE25.DBF:2:1'";
   // The disk's box, the stock's failure and "go on?" (no), the report's
-  // pause, the list; the receipt saved.
+  // pause, the list; the receipt's save and its box; its lines (F4), the
+  // new line's form left, the line changed (its report's pause), and the
+  // receipt saved.
   std::vector<std::string> views = RunViewing(
       std::string(LOGO) + INTO_RECEIPTS +
       "{INS}150325{ENTER}PODMAG{ENTER}{F4}T1{ENTER}3{ENTER}{ENTER}{ENTER}10.005{ENTER}{F2}t{VIEW}{ENTER}{VIEW}{ENTER}"
-      "{VIEW}{ESC}{ENTER}{VIEW}{ESC}{F2}t{ESC}{ESC}{ESC}{ESC}{ESC}");
+      "{VIEW}{ESC}{ENTER}{VIEW}{ESC}{F2}t{VIEW}{ENTER}{F4}{ESC}{ESC}{ALT+M}{F2}t{ENTER}{ESC}{F2}t"
+      "{ESC}{ESC}{ESC}{ESC}{ESC}");
   environment.clear();
-  ASSERT_EQ(views.size(), 4u);
+  ASSERT_EQ(views.size(), 5u);
   for (const char* text : {"Zapis do zbioru", "Z5MAPE25.DBF", "Brak miejsca na dysku."})
     EXPECT_NE(views[0].find(text), std::string::npos) << text << "\n" << views[0];
   for (const char* text : {"Nie zaktualizowano stanu ilościowego !", "Powód         - Brak miejsca na dysku: Z5MAPE25.DBF",
@@ -175,20 +181,17 @@ TEST_F(WarehouseRoadTest, ANewLineWhoseStockMarkIsRefusedStaysStoredWithoutItsSt
   EXPECT_NE(views[2].find("Czy kontynuować operację ?"), std::string::npos) << views[2];
   for (const char* row : {"T1                │Towar pierwszy             │      30.03│23.0│", "╠ilość........          3.0000"})
     EXPECT_NE(views[3].find(row), std::string::npos) << row << "\n" << views[3];
-  EXPECT_DOUBLE_EQ(Stock(), 2);
+  for (const char* text : {"Dokument nie został jeszcze zapisany.", "Nie zaktualizowano stanu ilościowego dla:",
+                           "pozycji 1 (towar T1)"})
+    EXPECT_NE(views[4].find(text), std::string::npos) << text << "\n" << views[4];
+  EXPECT_DOUBLE_EQ(Stock(), 5);
+  ExpectLineQuantity("       3.0000");
   ASSERT_EQ(OpenZ5MAPR(0), 0);
-  ASSERT_EQ(OpenZ5MAPE(0), 0);
-  EXPECT_EQ(LiveValues(Z5MAPE.table, "STP"), std::vector<std::string>({"N"}));
   const std::vector<std::pair<const char*, std::string>> header = {
       {"NET", "      30.03"}, {"VAT", "      6.91"}, {"BRU", "      36.94"}, {"AKT", "0"}};
   for (const auto& [field, value] : header)
     EXPECT_EQ(LiveValues(Z5MAPR.table, field), std::vector<std::string>({value})) << field;
   d4close_all(&env->engine);
-
-  // The line changed with nothing retyped, F2 and its report's pause.
-  RunToEnd(std::string(LOGO) + INTO_RECEIPTS + "mp{ALT+M}{F2}t{ENTER}{ESC}{ESC}{ESC}{ESC}{ESC}");
-  EXPECT_DOUBLE_EQ(Stock(), 5);
-  ExpectLineQuantity("       3.0000");
 }
 #endif  // ZELSAL_TEST_FAULTS
 

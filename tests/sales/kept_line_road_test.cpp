@@ -108,24 +108,28 @@ TEST_F(KeptLineRoadTest, ANewLineWhoseWriteIsRefusedIsKeptInItsFormAndSavedByF2)
 // A new line stored, and its write with the stock it takes refused once:
 // the stock goes back, the stock update says it was not made, and the
 // operator stops there (the lines left, no next line begun): the line
-// stays stored without its stock (STA 'N'), the stock as it was; the
-// invoice is saved with it.
-TEST_F(KeptLineRoadTest, ANewLineWhoseStockStepIsRefusedStaysStoredWithoutItsStock) {
+// stays stored as appended (STA 'D'), its stock never moved, and the
+// invoice's save is refused while it is so, naming the line; the invoice
+// then left is taken back, the stock as it was.
+TEST_F(KeptLineRoadTest, ANewLineWhoseStockStepIsRefusedStaysAppendedAndTheInvoiceIsNotSavedWithIt) {
   MakeFirmWithGoods();
   if (HasFatalFailure()) return;
   // The line's append and count pass; its write with its stock is refused.
   environment = "ZELSAL_FAIL_WRITES='ENOSPC:/Z5SPRE25.DBF:2:1'";
-  std::vector<std::string> views = RunViewing(std::string(LOGO) + INTO_SALES + TYPE_FV1_LINE +
-                                              "{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{ENTER}{ESC}{F2}t{ESC}" + LEAVE);
+  std::vector<std::string> views =
+      RunViewing(std::string(LOGO) + INTO_SALES + TYPE_FV1_LINE +
+                 "{VIEW}{ENTER}{VIEW}{ENTER}{VIEW}{ESC}{ENTER}{ESC}{F2}t{VIEW}{ESC}" + LEAVE);
   environment.clear();
-  ASSERT_EQ(views.size(), 3u);
+  ASSERT_EQ(views.size(), 4u);
   ExpectShown(views[0], {REFUSAL[0], REFUSAL[1], REFUSAL[2]});
   ExpectShown(views[1], {NOT_MOVED[0], NOT_MOVED[1], "Korekta ilość -        2.0000"});
   ExpectShown(views[2], {GO_ON});
+  ExpectShown(views[3], {"Dokument nie został jeszcze zapisany.", "Nie zaktualizowano stanu ilościowego dla:",
+                         "pozycji 1 (towar DONICA30)"});
   OpenFirmRegister();
   if (HasFatalFailure()) return;
-  EXPECT_EQ(Live(Z5SPRE.table, "ILO"), std::vector<std::string>({"2.0000"}));
-  EXPECT_EQ(Live(Z5SPRE.table, "STA"), std::vector<std::string>({"N"}));
+  EXPECT_EQ(Live(Z5SPRZ.table, "NET"), std::vector<std::string>());
+  EXPECT_EQ(Live(Z5SPRE.table, "ILO"), std::vector<std::string>());
   ASSERT_EQ(OpenZ5TOWA(0), 0);
   ASSERT_EQ(d4go(Z5TOWA.table, 1), 0);
   EXPECT_EQ(FieldText(Z5TOWA.table, "ILO"), "      10.0000");

@@ -426,7 +426,8 @@ struct Hold {
   const char* cause;
   // The sales lines while that box stands: a line the lines' own wait
   // refused stays in its form, unsaved; one whose stock was given up
-  // stands as appended (D), its stock as it was, until the box is passed.
+  // stands as appended (D), its stock as it was: the invoice is not saved
+  // with it.
   const char* linesWhileTold;
   // Whether the lock is taken before the new invoice's number window is
   // passed (F2), its header's append waiting, and not at its line's store.

@@ -124,9 +124,11 @@ struct Road {
   size_t totalsWrites = 0;
   // A line added to a stored document: the step's writes from the watch's
   // first (its append before its stock), and the cuts (from 1) after which
-  // the opening removes it, its stock never taken, and tells so.
+  // the opening removes it, its stock never taken, and tells so, naming it
+  // by its place in its document as `removed`.
   bool fromWatch = false;
   size_t removedFrom = 0, removedTo = 0;
+  const char* removed = nullptr;
 };
 
 // FV/1's line of 3 as A's line change from 3 to 5 leaves it: whole, given
@@ -145,8 +147,18 @@ constexpr const char* LINES_CHANGE_UNFINISHED = "Zmiana pozycji dokumentu FV/1 n
 // What that opening did, and what it never says it did there.
 constexpr const char* TOTALS_FROM_LINES = "Jego sumy i rozliczenie obliczono teraz ponownie z jego pozycji.";
 constexpr const char* LINES_COMPLETED = "pozycje zostały teraz uzupełnione";
-// What the opening tells of a line added whose append was cut off before its stock.
-constexpr const char* APPENDED_REMOVED = "jej dopisanie przerwano, zanim pobrała towar.";
+// What the opening or the window's close tells of a line removed whose
+// stock never moved (its append cut off before its stock, or its take
+// refused), after naming the line by its place and its goods.
+constexpr const char* APPENDED_REMOVED = "nie zaktualizowano dla niej stanu ilościowego.";
+// A line added to FV/1, PZ 1 or PA/1 (their second), and their first
+// line changed, so removed.
+constexpr const char* FV1_SECOND_REMOVED = "Z dokumentu FV/1 usunięto pozycję 2 (towar KAWA250):";
+constexpr const char* PZ1_SECOND_REMOVED = "Z dokumentu PZ 1 usunięto pozycję 2 (towar KAWA250):";
+constexpr const char* PA1_SECOND_REMOVED = "Z dokumentu PA/1 usunięto pozycję 2 (towar KAWA250):";
+constexpr const char* FV1_FIRST_REMOVED = "Z dokumentu FV/1 usunięto pozycję 1 (towar KAWA250):";
+constexpr const char* PZ1_FIRST_REMOVED = "Z dokumentu PZ 1 usunięto pozycję 1 (towar KAWA250):";
+constexpr const char* PA1_FIRST_REMOVED = "Z dokumentu PA/1 usunięto pozycję 1 (towar KAWA250):";
 // FV/1 and its correction FK/1's line, returning 1 and changed to return 2:
 // whole, given back and never taken (told), or taken.
 constexpr const char* FK1_OF_1 = "[FV/1: 3.0000 T][FK/1: -1.0000 T]";
@@ -491,7 +503,8 @@ const Road ROADS[] = {
      .headers = "Z5MAPR25.",
      .unmarked = 23,
      .removedFrom = 5,
-     .removedTo = 15},
+     .removedTo = 15,
+     .removed = PZ1_SECOND_REMOVED},
     // " Modyfikuj " > " Pozycje " of the receipt PA/1, a position of KAWA250
     // x 3 added (the stock report's pause); its deletion next.
     {.name = "AddedPosition",
@@ -510,7 +523,8 @@ const Road ROADS[] = {
      .headers = "Z5PARA25.",
      .unmarked = 24,
      .removedFrom = 5,
-     .removedTo = 15},
+     .removedTo = 15,
+     .removed = PA1_SECOND_REMOVED},
     // " Modyfikuj " > " Pozycje " of FV/1, a line of KAWA250 x 2 added and
     // saved, the next line's form left.
     {.name = "AddedLine",
@@ -529,7 +543,8 @@ const Road ROADS[] = {
      .totalsWrites = ADDED_LINE_TOTALS.size(),
      .fromWatch = true,
      .removedFrom = 6,
-     .removedTo = 17},
+     .removedTo = 17,
+     .removed = FV1_SECOND_REMOVED},
     // " Modyfikuj " > " Pozycje " of the correction FK/1 (the register's
     // second row), its line's quantity after the correction changed from 2
     // to 1; its deletion next.
@@ -730,6 +745,24 @@ class StockRoadStepTest : public StockRoadTest {
           if (step[g].file == std::string(stock_roads::GOODS_FILES) + "DBF") return g + 1;
     return 0;
   }
+  // The step's last goods write before its journal's last write (from 1):
+  // a line's take, after any give-back, its free following it.
+  static size_t LastGoodsWrite(const std::vector<Write>& step) {
+    const std::string goodsTable = std::string(stock_roads::GOODS_FILES) + "DBF";
+    size_t journal = 0, goods = 0;
+    for (size_t k = 0; k < step.size(); k++)
+      if (step[k].file == stock_roads::JOURNAL) journal = k;
+    for (size_t k = 0; k < journal; k++)
+      if (step[k].file == goodsTable) goods = k + 1;
+    return goods;
+  }
+  // The line's write after the goods' write `goods` (from 1): the first
+  // past it not of the goods' files; 0 when there is none.
+  static size_t LineWriteAfter(const std::vector<Write>& step, size_t goods) {
+    for (size_t k = goods; goods > 0 && k < step.size(); k++)
+      if (step[k].file.rfind(stock_roads::GOODS_FILES, 0) != 0) return k + 1;
+    return 0;
+  }
   // A's step started and its firm put back as before it: the place among
   // the watched writes of the step's write `write` (from 1; 0: its first
   // goods write), where A is to be cut off; 0 (the failure recorded) when
@@ -892,8 +925,9 @@ class StockRoadStepTest : public StockRoadTest {
         EXPECT_FALSE(Shows(opened.aDocuments, " D]") || Shows(opened.aDocuments, " D ")) << opened.aDocuments;
       }
       if (killed > 0 && road().removedTo > 0) {
-        EXPECT_EQ(Shows(shown, APPENDED_REMOVED), killed >= road().removedFrom && killed <= road().removedTo)
-            << shown;
+        const bool removed = killed >= road().removedFrom && killed <= road().removedTo;
+        EXPECT_EQ(Shows(shown, road().removed), removed) << shown;
+        EXPECT_EQ(Shows(shown, APPENDED_REMOVED), removed) << shown;
       }
       if (killed > 0 && !road().openedAt.empty()) {
         EXPECT_EQ(opened.aDocuments, road().openedAt[killed - 1]);
@@ -1465,7 +1499,7 @@ TEST_P(MarkedLineRoadTest, ALineMarkedWithNoEntryByteIsToldByTheFirstRoadThatMov
   const std::string log = ReadFile(home + "ER.Log");
   const std::string named = std::string(c.told).substr(0, std::string(c.told).find(" nie "));
   EXPECT_NE(log.find(named), std::string::npos) << log;
-  EXPECT_EQ(log.find("LGM(1087)"), log.rfind("LGM(1087)")) << log;
+  EXPECT_EQ(log.find(named), log.rfind(named)) << log;
   // No box of it left drawn.
   EXPECT_FALSE(Shows(Text(views.back()), "Sprawdź")) << Text(views.back());
   const stock_roads::Standing now = Stands();
@@ -1605,7 +1639,12 @@ enum class Refused {
   MARK_WRITE,    // the line's mark alone, before the goods: nothing of the change is written
   GOODS_WRITE,   // the goods' write alone: they stand as they were
   LINE_WRITE,    // the line's write and the put-backs after it: the change left to the journal
-  NO_GOODS       // nothing refused, the goods gone from the catalogue: nothing to move
+  NO_GOODS,      // nothing refused, the goods gone from the catalogue: nothing to move
+  // The take's (a line's added, or its change's after its give-back) goods'
+  // write alone, or its line's write alone (its goods put back): the line's
+  // stock never moved.
+  TAKE_GOODS_WRITE,
+  TAKE_LINE_WRITE
 };
 struct Answered {
   const char* name;
@@ -1620,6 +1659,9 @@ struct Answered {
   // Whether A's next opening tells that the line holds less than it says
   // (a line's change or deletion whose give-back the journal finishes).
   bool lessTold = false;
+  // A line whose stock never moved, removed as its window closes: how the
+  // log names it (none: no line is removed).
+  const char* removed = nullptr;
 };
 void PrintTo(const Answered& a, std::ostream* out) { *out << a.name; }
 constexpr size_t COPY = 5;
@@ -1633,6 +1675,13 @@ constexpr const char* GOODS_REFUSED_GO_ON = "disk:Z5TOWA25.DBF stock question - 
 constexpr const char* GOODS_REFUSED_NO = "disk:Z5TOWA25.DBF stock question pause - - -";
 constexpr const char* LINE_REFUSED_GO_ON = "disk:Z5SPRE25.DBF stock question - - - -";
 constexpr const char* LINE_REFUSED_NO = "disk:Z5SPRE25.DBF stock question pause - - -";
+// The same of a warehouse line's and a receipt position's take, whose
+// stock report pauses whatever the answer.
+constexpr const char* WAREHOUSE_LINE_REFUSED = "disk:Z5MAPE25.DBF stock question pause - - -";
+constexpr const char* POSITION_REFUSED = "disk:Z5PARE25.DBF stock question pause - - -";
+// The roads of ROADS whose take a row refuses: a line added to a stored
+// document in its lines window.
+constexpr size_t ADDED_WAREHOUSE_LINE = 16, ADDED_POSITION = 17, ADDED_LINE = 18;
 const Answered ANSWERED[] = {
     // The line stays holding its stock, whatever the answer.
     {"DeletedLineMarkRefusedGoOn", DELETED_LINE, Refused::MARK_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_HOLDS, 7},
@@ -1673,6 +1722,58 @@ const Answered ANSWERED[] = {
     {"CopyNoGoodsGoOn", COPY, Refused::NO_GOODS, GO_ON, "stock question pause - - -",
      "[FV/1: 3.0000 T][FV/2: 3.0000 N]", -1},
     {"CopyNoGoodsNo", COPY, Refused::NO_GOODS, NO, "stock question pause withdrawn - -", FV1_HOLDS, -1},
+    // A line's take refused once, its goods or its line: whatever the
+    // answer, the line stays as appended, its stock never moved, and its
+    // window's close removes it and names it; a changed line's give-back
+    // stands. The document's totals are then its lines'.
+    {"AddedLineTakeGoodsRefusedGoOn", ADDED_LINE, Refused::TAKE_GOODS_WRITE, GO_ON, GOODS_REFUSED_GO_ON, FV1_HOLDS, 7,
+     false, FV1_SECOND_REMOVED},
+    {"AddedLineTakeGoodsRefusedNo", ADDED_LINE, Refused::TAKE_GOODS_WRITE, NO, GOODS_REFUSED_NO, FV1_HOLDS, 7, false,
+     FV1_SECOND_REMOVED},
+    {"AddedLineTakeLineRefusedGoOn", ADDED_LINE, Refused::TAKE_LINE_WRITE, GO_ON, LINE_REFUSED_GO_ON, FV1_HOLDS, 7,
+     false, FV1_SECOND_REMOVED},
+    {"AddedLineTakeLineRefusedNo", ADDED_LINE, Refused::TAKE_LINE_WRITE, NO, LINE_REFUSED_NO, FV1_HOLDS, 7, false,
+     FV1_SECOND_REMOVED},
+    {"ChangedLineTakeGoodsRefusedGoOn", CHANGED_LINE, Refused::TAKE_GOODS_WRITE, GO_ON, GOODS_REFUSED_GO_ON,
+     FV1_LINE_DELETED, 10, false, FV1_FIRST_REMOVED},
+    {"ChangedLineTakeGoodsRefusedNo", CHANGED_LINE, Refused::TAKE_GOODS_WRITE, NO, GOODS_REFUSED_NO, FV1_LINE_DELETED,
+     10, false, FV1_FIRST_REMOVED},
+    {"ChangedLineTakeLineRefusedGoOn", CHANGED_LINE, Refused::TAKE_LINE_WRITE, GO_ON, LINE_REFUSED_GO_ON,
+     FV1_LINE_DELETED, 10, false, FV1_FIRST_REMOVED},
+    {"ChangedLineTakeLineRefusedNo", CHANGED_LINE, Refused::TAKE_LINE_WRITE, NO, LINE_REFUSED_NO, FV1_LINE_DELETED, 10,
+     false, FV1_FIRST_REMOVED},
+    {"AddedWarehouseLineTakeGoodsRefusedGoOn", ADDED_WAREHOUSE_LINE, Refused::TAKE_GOODS_WRITE, GO_ON, GOODS_REFUSED_NO,
+     PZ1_OF_3, 13, false, PZ1_SECOND_REMOVED},
+    {"AddedWarehouseLineTakeGoodsRefusedNo", ADDED_WAREHOUSE_LINE, Refused::TAKE_GOODS_WRITE, NO, GOODS_REFUSED_NO,
+     PZ1_OF_3, 13, false, PZ1_SECOND_REMOVED},
+    {"AddedWarehouseLineTakeLineRefusedGoOn", ADDED_WAREHOUSE_LINE, Refused::TAKE_LINE_WRITE, GO_ON,
+     WAREHOUSE_LINE_REFUSED, PZ1_OF_3, 13, false, PZ1_SECOND_REMOVED},
+    {"AddedWarehouseLineTakeLineRefusedNo", ADDED_WAREHOUSE_LINE, Refused::TAKE_LINE_WRITE, NO, WAREHOUSE_LINE_REFUSED,
+     PZ1_OF_3, 13, false, PZ1_SECOND_REMOVED},
+    {"ChangedWarehouseLineTakeGoodsRefusedGoOn", CHANGED_WAREHOUSE_LINE, Refused::TAKE_GOODS_WRITE, GO_ON,
+     GOODS_REFUSED_NO, PZ1_LINE_DELETED, 10, false, PZ1_FIRST_REMOVED},
+    {"ChangedWarehouseLineTakeGoodsRefusedNo", CHANGED_WAREHOUSE_LINE, Refused::TAKE_GOODS_WRITE, NO, GOODS_REFUSED_NO,
+     PZ1_LINE_DELETED, 10, false, PZ1_FIRST_REMOVED},
+    {"ChangedWarehouseLineTakeLineRefusedGoOn", CHANGED_WAREHOUSE_LINE, Refused::TAKE_LINE_WRITE, GO_ON,
+     WAREHOUSE_LINE_REFUSED, PZ1_LINE_DELETED, 10, false, PZ1_FIRST_REMOVED},
+    {"ChangedWarehouseLineTakeLineRefusedNo", CHANGED_WAREHOUSE_LINE, Refused::TAKE_LINE_WRITE, NO,
+     WAREHOUSE_LINE_REFUSED, PZ1_LINE_DELETED, 10, false, PZ1_FIRST_REMOVED},
+    {"AddedPositionTakeGoodsRefusedGoOn", ADDED_POSITION, Refused::TAKE_GOODS_WRITE, GO_ON, GOODS_REFUSED_NO, PA1_OF_3,
+     7, false, PA1_SECOND_REMOVED},
+    {"AddedPositionTakeGoodsRefusedNo", ADDED_POSITION, Refused::TAKE_GOODS_WRITE, NO, GOODS_REFUSED_NO, PA1_OF_3, 7,
+     false, PA1_SECOND_REMOVED},
+    {"AddedPositionTakeLineRefusedGoOn", ADDED_POSITION, Refused::TAKE_LINE_WRITE, GO_ON, POSITION_REFUSED, PA1_OF_3, 7,
+     false, PA1_SECOND_REMOVED},
+    {"AddedPositionTakeLineRefusedNo", ADDED_POSITION, Refused::TAKE_LINE_WRITE, NO, POSITION_REFUSED, PA1_OF_3, 7,
+     false, PA1_SECOND_REMOVED},
+    {"ChangedPositionTakeGoodsRefusedGoOn", CHANGED_POSITION, Refused::TAKE_GOODS_WRITE, GO_ON, GOODS_REFUSED_NO,
+     PA1_LINE_DELETED, 10, false, PA1_FIRST_REMOVED},
+    {"ChangedPositionTakeGoodsRefusedNo", CHANGED_POSITION, Refused::TAKE_GOODS_WRITE, NO, GOODS_REFUSED_NO,
+     PA1_LINE_DELETED, 10, false, PA1_FIRST_REMOVED},
+    {"ChangedPositionTakeLineRefusedGoOn", CHANGED_POSITION, Refused::TAKE_LINE_WRITE, GO_ON, POSITION_REFUSED,
+     PA1_LINE_DELETED, 10, false, PA1_FIRST_REMOVED},
+    {"ChangedPositionTakeLineRefusedNo", CHANGED_POSITION, Refused::TAKE_LINE_WRITE, NO, POSITION_REFUSED,
+     PA1_LINE_DELETED, 10, false, PA1_FIRST_REMOVED},
 };
 
 class StockRefusalAnswerTest : public StockRoadStepTest, public ::testing::WithParamInterface<Answered> {
@@ -1700,12 +1801,18 @@ class StockRefusalAnswerTest : public StockRoadStepTest, public ::testing::WithP
     ASSERT_EQ(change_locked(Z5TOWA.table, 1, [] { f4assign(d4field(Z5TOWA.table, "KOD"), "HERBATA"); }), 0);
     d4close_all(&env->engine);
   }
+  // `utf8` as the error log writes it (code page 1250).
+  static std::string AsLogged(const char* utf8) {
+    std::string text = Utf8ToMazText(utf8);
+    ConvChars(text.data(), static_cast<int>(text.size()), MazToWindowsPairs, 0);
+    return text;
+  }
   // What a stop shows: the disk's refusal with the file it names, the
   // stock's failure, the question, the copy taken back, the stock
   // report's pause, or none of these ("-").
   static std::string Box(const std::string& view) {
     if (Shows(view, "Brak miejsca na dysku."))
-      for (const char* file : {"Z5TOWA25.DBF", "Z5SPRE25.DBF"})
+      for (const char* file : {"Z5TOWA25.DBF", "Z5SPRE25.DBF", "Z5MAPE25.DBF", "Z5PARE25.DBF"})
         if (Shows(view, file)) return std::string("disk:") + file;
     static const std::pair<const char*, const char*> BOXES[] = {
         {"Nie zaktualizowano stanu ilościowego !", "stock"},
@@ -1751,7 +1858,16 @@ TEST_P(StockRefusalAnswerTest, AnAnswerToARefusedStepNeverCountsWhatWasNotMovedA
       if (HasFatalFailure()) return;
       boxes = "{VIEW}{HOME}{VIEW}";
       break;
+    case Refused::TAKE_GOODS_WRITE:
+    case Refused::TAKE_LINE_WRITE: {
+      const size_t goods = LastGoodsWrite(step);
+      const size_t k = c.refused == Refused::TAKE_LINE_WRITE ? LineWriteAfter(step, goods) : goods;
+      ASSERT_GT(k, 0u);
+      environment = FullFrom(step[k - 1], 1);
+      break;
+    }
   }
+  std::remove((home + "ER.Log").c_str());
   const Stopped a = RunStopping(keys + boxes + c.answer + "{VIEW}{HOME}{VIEW}{HOME}{VIEW}{HOME}{VIEW}" + OUT + "z");
   environment.clear();
   EXPECT_EQ(a.exit, 0) << ReadFile(dir + "out.txt") << Text(a.screen);
@@ -1761,19 +1877,122 @@ TEST_P(StockRefusalAnswerTest, AnAnswerToARefusedStepNeverCountsWhatWasNotMovedA
     shown += Text(view) + "\n";
   }
   EXPECT_EQ(seen, c.boxes) << shown;
-  // A's next opening settles what the refusal left with A's lines.
+  // A line removed is named by its place and its goods, and why.
+  const std::string log = ReadFile(home + "ER.Log");
+  EXPECT_EQ(Shows(log, AsLogged("usunięto pozycję")), c.removed != nullptr) << log;
+  if (c.removed) {
+    EXPECT_TRUE(Shows(log, AsLogged(c.removed) + "\r\n" + AsLogged(APPENDED_REMOVED))) << log;
+  }
+  // A's next opening settles what the refusal left with A's lines, and
+  // finds no change of them left unfinished.
   std::string opening;
   for (const std::string& view : RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES + OUT))
     opening += Text(view) + "\n";
   EXPECT_EQ(Shows(opening, LINE_HOLDS_LESS), c.lessTold) << opening;
+  EXPECT_FALSE(Shows(opening, "Zmiana pozycji dokumentu")) << opening;
   const stock_roads::Standing now = Stands();
   EXPECT_EQ(now.aDocuments, c.documents) << shown;
   EXPECT_EQ(now.stock, c.stock) << now.aDocuments;
+  // A stored document's lines window leaves its totals (and settlement) its lines'.
+  if (road().totalsWrites > 0) {
+    EXPECT_EQ(now.totalsAmiss, "") << now.aDocuments;
+  }
+  if (road().headers) {
+    EXPECT_EQ(now.unsummed, "") << now.aDocuments;
+  }
   EXPECT_EQ(EngineErrors(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, StockRefusalAnswerTest, ::testing::ValuesIn(ANSWERED),
                          [](const ::testing::TestParamInfo<Answered>& info) { return std::string(info.param.name); });
+
+// A new document's line whose take is refused once (its goods' write, or
+// its line's), the operator going on: the line stays as appended, so the
+// document's save is refused, naming the line by its place and its goods,
+// nothing of the save written. The operator then leaves its form, which
+// takes the document back: nothing of it stands, and the stock is as
+// before it; or saves the line's form again, which takes its stock, and
+// the document is saved with it.
+struct SaveRefused {
+  const char* name;
+  size_t road;
+  bool lineWrite;     // the take's line write refused, else its goods'
+  std::string take;   // from START, to the line's form saved: its take
+  std::string save;   // once the take's boxes are passed and gone on: to the save's box
+  // The keys past the save's box that take the line's stock again (its
+  // form saved anew) and save the document, and A's documents then left
+  // with what they hold; none: the document's form is left.
+  std::string retry = "";
+  Left saved = NOTHING;
+};
+void PrintTo(const SaveRefused& r, std::ostream* out) { *out << r.name; }
+constexpr size_t NEW_LINE = 2, WAREHOUSE_LINE = 8, RECEIPT_POSITION = 9;
+const std::string NEW_INVOICE_LINE = std::string(INTO_SALES) +
+                                     "d{ENTER}{ENTER}{F2}100325{ENTER}100325{ENTER}{ENTER}{ENTER}{ENTER}{ENTER}" +
+                                     "Odbiorca Testowy{F4}KAWA250{ENTER}{ENTER}3" + Enters(6) + "{F2}t";
+const SaveRefused SAVES_REFUSED[] = {
+    {"InvoiceGoodsRefused", NEW_LINE, false, NEW_INVOICE_LINE, "{ESC}{ESC}{ESC}{F2}t"},
+    {"InvoiceLineRefused", NEW_LINE, true, NEW_INVOICE_LINE, "{ESC}{ESC}{ESC}{F2}t"},
+    // Its form's lines field reached, its lines (F4) with a new line's form
+    // left, the line changed and saved as it is, the lines left and the
+    // invoice saved.
+    {"InvoiceTakenAgain", NEW_LINE, false, NEW_INVOICE_LINE, "{ESC}{ESC}{ESC}{F2}t",
+     "{HOME}" + Enters(6) + "{F4}{ESC}{ESC}{ALT+M}{F2}t{ESC}{F2}t", {"[FV/1: 3.0000 T]", 3}},
+    {"WarehouseReceiptGoodsRefused", WAREHOUSE_LINE, false, INTO_RECEIPTS + NEW_WAREHOUSE_LINE + "{F2}t",
+     "{ENTER}{ESC}{ESC}{ESC}{F2}t"},
+    {"WarehouseReceiptLineRefused", WAREHOUSE_LINE, true, INTO_RECEIPTS + NEW_WAREHOUSE_LINE + "{F2}t",
+     "{ENTER}{ESC}{ESC}{ESC}{F2}t"},
+    // Its lines from the form (F4), the new line's form left, the line
+    // changed and saved as it is: its take goes through, and so does the
+    // receipt's save.
+    {"WarehouseReceiptTakenAgain", WAREHOUSE_LINE, false, INTO_RECEIPTS + NEW_WAREHOUSE_LINE + "{F2}t",
+     "{ENTER}{ESC}{ESC}{ESC}{F2}t", "{HOME}{F4}{ESC}{ESC}{ALT+M}{F2}t{ENTER}{ESC}{F2}t", {"[PZ 1: 3.0000 T]", -3}},
+    {"RetailReceiptGoodsRefused", RECEIPT_POSITION, false, INTO_RETAIL + NEW_POSITION + "T", "{ENTER}{ESC}{F2}T"},
+    {"RetailReceiptLineRefused", RECEIPT_POSITION, true, INTO_RETAIL + NEW_POSITION + "T", "{ENTER}{ESC}{F2}T"},
+    // Its form goes back to its positions, a new one begun: that left, the
+    // position changed and saved as it is, the positions left and the
+    // receipt saved.
+    {"RetailReceiptTakenAgain", RECEIPT_POSITION, false, INTO_RETAIL + NEW_POSITION + "T", "{ENTER}{ESC}{F2}T",
+     "{HOME}{ESC}{ESC}m{F2}T{ENTER}{ESC}{F2}T", {"[PA/1: 3.0000 T]", 3}},
+};
+
+class SaveRefusedTest : public StockRoadStepTest, public ::testing::WithParamInterface<SaveRefused> {
+ protected:
+  size_t RoadIndex() const override { return GetParam().road; }
+};
+
+TEST_P(SaveRefusedTest, ANewDocumentIsNotSavedWithALineWhoseTakeWasRefused) {
+  const SaveRefused& c = GetParam();
+  std::vector<long> places;
+  const std::vector<Write> step = Start(&places);
+  if (HasFatalFailure() || step.empty()) return;
+  PutFirmBack();
+  // The take is the step's first move of the goods.
+  const size_t goods = FirstGoodsWrite(step);
+  const size_t k = c.lineWrite ? LineWriteAfter(step, goods) : goods;
+  ASSERT_GT(k, 0u);
+  environment = FullFrom(step[k - 1], 1);
+  // Out of the form, the document's take-back answered: the receipt's
+  // form goes back to its positions first.
+  const Stopped a = RunStopping(std::string(LOGO) + c.take + "{HOME}{HOME}" + GO_ON + c.save + "{VIEW}" + c.retry +
+                                OUT + OUT + "z");
+  environment.clear();
+  EXPECT_EQ(a.exit, 0) << ReadFile(dir + "out.txt") << Text(a.screen);
+  ASSERT_EQ(a.views.size(), 1u);
+  const std::string box = Text(a.views[0]);
+  for (const char* line : {"Dokument nie został jeszcze zapisany.", "Nie zaktualizowano stanu ilościowego dla:",
+                           "pozycji 1 (towar KAWA250)", "Zapisz ją ponownie (Modyfikuj) lub usuń i zapisz dokument."})
+    EXPECT_TRUE(Shows(box, line)) << line << "\n" << box;
+  const stock_roads::Standing now = Stands();
+  EXPECT_EQ(now.aDocuments, c.saved.documents);
+  EXPECT_EQ(now.stock, stock_roads::UNHELD - c.saved.held) << now.aDocuments;
+  EXPECT_EQ(now.totalsAmiss, "") << now.aDocuments;
+  EXPECT_EQ(now.unsummed, "") << now.aDocuments;
+  EXPECT_EQ(EngineErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(NewDocuments, SaveRefusedTest, ::testing::ValuesIn(SAVES_REFUSED),
+                         [](const ::testing::TestParamInfo<SaveRefused>& info) { return std::string(info.param.name); });
 
 // A receipt's line changed from 3 to 5 in its window, A killed right
 // before its header's totals (the line stored as changed, the header
