@@ -136,7 +136,7 @@ class LinesChangeRaceRoadTest : public StockRoadTest {
     if (HasFatalFailure()) return "(not opened)";
     std::string left;
     EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
-    if (HeaderMarkSlot(nullptr) >= 0) left += "FV/1 marked; ";
+    if (HeaderMarkSlot(SALES_DOCUMENTS, nullptr) >= 0) left += "FV/1 marked; ";
     if (db_entry_standing_of(Z5SPRZ.table)) left += "an entry byte set";
     d4close_all(&env->engine);
     return left;
