@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -26,6 +25,7 @@
 #include "env/text_buffers.h"
 #include "masterdata/appended_lines.h"
 #include "masterdata/line_deletion.h"
+#include "masterdata/lines_change.h"
 #include "masterdata/price_arithmetic.h"
 #include "masterdata/stock_update.h"
 #include "masterdata/warehouse_documents.h"
@@ -98,8 +98,6 @@ struct Editor {
   // The line's deletion from its give-back to the write of its record
   // deleted (or the take-back of a refused one).
   LineDeletion deletion;
-  // What goes before the window's first line write, once (none: done).
-  std::function<int()> beforeFirstChange;
 };
 Editor* editor = nullptr;
 
@@ -243,15 +241,9 @@ int VatAmountValid(Get4*) {
 // ---- the browse's hooks
 
 // A line's form saved, or its deletion answered, before anything is
-// written: the window's first change begins the document's (refused, the
-// form stays as typed, the line as it is).
-int FirstChange() {
-  std::function<int()>& before = editor->beforeFirstChange;
-  if (!before) return 0;
-  if (before() != 0) return -1;
-  before = nullptr;
-  return 0;
-}
+// written: the window's first change of a stored document marks it
+// (refused, the form stays as typed, the line as it is).
+int FirstChange() { return MarkLinesChange(); }
 
 int BeforeNew() {
   f4assign_long(Line("REK"), f4long(Header("REC")));
@@ -558,14 +550,13 @@ int usun_pozycje_dokumentu(long record) {
   return result;
 }
 
-int pozycje_dokumentu_magazynowego(int net, int view, std::function<int()> beforeFirstChange) {
+int pozycje_dokumentu_magazynowego(int net, int view) {
   auto* e = new (std::nothrow) Editor();
   if (!e) return -1;
   Editor* outer = editor;
   editor = e;
   e->net = net;
   e->view = view;
-  e->beforeFirstChange = std::move(beforeFirstChange);
   DefineLists(*e);
   DefineMenu(*e);
   std::string number = FldQStr(Header("NUM"), 0);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -30,6 +29,7 @@
 #include "masterdata/accounts.h"
 #include "masterdata/catalogue_lists.h"
 #include "masterdata/line_deletion.h"
+#include "masterdata/lines_change.h"
 #include "masterdata/stock_update.h"
 #include "retail/receipt_positions.h"
 #include "tables/masterdata_tables.h"
@@ -91,8 +91,6 @@ struct kontekst_pozycji_paragonu {
   // The position's deletion from its give-back to the write of its record
   // deleted: a refused deletion takes the stock again.
   LineDeletion deletion;
-  // What goes before the window's first position write, once (none: done).
-  std::function<int()> beforeFirstChange;
 };
 kontekst_pozycji_paragonu* kontekst = nullptr;
 
@@ -195,15 +193,9 @@ int CountPositions() {
 double RateOfCode(int code) { return stawka_kodu_paragonu(code); }
 
 // A position's form saved, or its deletion answered, before anything is
-// written: the window's first change begins the receipt's (refused, the
-// form stays as typed, the position as it is).
-int FirstChange() {
-  std::function<int()>& before = kontekst->beforeFirstChange;
-  if (!before) return 0;
-  if (before() != 0) return -1;
-  before = nullptr;
-  return 0;
-}
+// written: the window's first change of a stored receipt marks it
+// (refused, the form stays as typed, the position as it is).
+int FirstChange() { return MarkLinesChange(); }
 
 int nowa_pozycja_paragonu() {
   kontekst_pozycji_paragonu* c = kontekst;
@@ -714,6 +706,8 @@ int konto_pozycji(intptr_t) {
 int rabat_pozycji(int) {
   double raise = 0;
   if (PodajRabat(&raise) != 0) return 0;
+  // The discount writes the positions: a change of a stored receipt's.
+  if (MarkLinesChange() != 0) return 0;
   DbTable* positions = Z5PARE.table;
   long rec = f4long(H("REC"));
   int rc = SeekParagonLinesByRek(rec);
@@ -747,12 +741,11 @@ int rabat_pozycji(int) {
   return result;
 }
 
-int pozycje_paragonu(int view, int fillMode, int viewOnly, std::function<int()> beforeFirstChange) {
+int pozycje_paragonu(int view, int fillMode, int viewOnly) {
   int previous = w4select(-1);
   auto* c = new (std::nothrow) kontekst_pozycji_paragonu();
   if (!c) return -1;
   c->okno_menu = -1;
-  c->beforeFirstChange = std::move(beforeFirstChange);
   kontekst_pozycji_paragonu* outer = kontekst;
   int outerFill = trybWypelniania, outerFiscal = drukowanieFiskalne;
   kontekst = c;
