@@ -589,6 +589,12 @@ int32_t ModifyLines(int32_t) {
   DbTable* t = Headers();
   long record = d4recno(t);
   const DocumentRegister& documents = *stronaMagazynu->documents;
+  // Work another workstation left on it is ended first: the window's change
+  // is its own.
+  if (!EndWorkLeftOn(documents)) {
+    Redisplay(record);
+    return 0;
+  }
   if (LockCurrent() != 0) return 0;
   f4assign_long(H("AKT"), 1);
   WriteHeader();

@@ -390,6 +390,12 @@ int32_t modyfikuj_pozycje_paragonu(int32_t) {
   if (f4char(H("WYD")) == 'T') Uwaga(MSG_PRINTED);
   DbTable* t = Z5PARA.table;
   long record = d4recno(t);
+  // Work another workstation left on it is ended first: the window's change
+  // is its own.
+  if (!EndWorkLeftOn(RETAIL_RECEIPTS)) {
+    browse_call(0, record);
+    return -1;
+  }
   if (go_and_lock(t, record) != 0) return -1;
   f4assign_long(H("AKT"), 1);
   int failed = WriteHeader();

@@ -48,6 +48,9 @@ int modyfikuj_pozycje_dokumentu(int rejestr) {
   if (WorkingYear() < FIRST_YEAR_2024 && FinalInvoiceBefore2024(kind, f4int(Header("TYM")))) readOnly = true;
   DbTable* headers = Z5SPRZ.table;
   long record = d4recno(headers);
+  // Work another workstation left on it is ended first: the window's change
+  // is its own.
+  if (!readOnly && !EndWorkLeftOn(SALES_DOCUMENTS)) return browse_call(0, record);
   if (go_and_lock(headers, record) != 0) return -1;
   // The form's texts (and the marks they keep in step) from the header as stored.
   if (definicjaRejestru) odswiez_teksty_formularza();
