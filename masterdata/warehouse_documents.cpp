@@ -1023,35 +1023,32 @@ int RunRegister(const StronaMagazynu* side) {
 
 }  // namespace
 
-// The marked work of each side's documents (masterdata/document_work.h):
+namespace {
+
+// A side's documents as a register of marked work (masterdata/document_work.h):
 // a new document and a deletion end as the deletion does, stock given
-// back; a change is carried into the lines. Neither keeps settlements.
-const DocumentRegister WAREHOUSE_RECEIPTS = {.headers = &Z5MAPR,
-                                             .lines = &Z5MAPE,
-                                             .flag = "STP",
-                                             .seekLines = SeekWarehouseLinesOf,
-                                             .number = DocumentName,
-                                             .errorFlag = "AKT",
-                                             .windowSums = false,
-                                             .removeNew = DeleteDocument,
-                                             .finishDeletion = [](bool) { return DeleteDocument(); },
-                                             .finishChange = FinishChange,
-                                             .finishPayment = nullptr,
-                                             .sumLines = SumLinesIntoHeader,
-                                             .settle = nullptr};
-const DocumentRegister WAREHOUSE_ISSUES = {.headers = &Z5MAWY,
-                                           .lines = &Z5MAWE,
-                                           .flag = "STP",
-                                           .seekLines = SeekWarehouseLinesOf,
-                                           .number = DocumentName,
-                                           .errorFlag = "AKT",
-                                           .windowSums = false,
-                                           .removeNew = DeleteDocument,
-                                           .finishDeletion = [](bool) { return DeleteDocument(); },
-                                           .finishChange = FinishChange,
-                                           .finishPayment = nullptr,
-                                           .sumLines = SumLinesIntoHeader,
-                                           .settle = nullptr};
+// back; a change is carried into the lines. Neither side keeps settlements.
+int FinishDeletion(bool) { return DeleteDocument(); }
+constexpr DocumentRegister SideDocuments(TableHandles* headers, TableHandles* lines) {
+  return {.headers = headers,
+          .lines = lines,
+          .flag = "STP",
+          .seekLines = SeekWarehouseLinesOf,
+          .number = DocumentName,
+          .errorFlag = "AKT",
+          .windowSums = false,
+          .removeNew = DeleteDocument,
+          .finishDeletion = FinishDeletion,
+          .finishChange = FinishChange,
+          .finishPayment = nullptr,
+          .sumLines = SumLinesIntoHeader,
+          .settle = nullptr};
+}
+
+}  // namespace
+
+const DocumentRegister WAREHOUSE_RECEIPTS = SideDocuments(&Z5MAPR, &Z5MAPE);
+const DocumentRegister WAREHOUSE_ISSUES = SideDocuments(&Z5MAWY, &Z5MAWE);
 
 const StronaMagazynu STRONA_PRZYJEC = {1, &Z5MAPR, &Z5MAPE, 7300, 7400, &WAREHOUSE_RECEIPTS};
 const StronaMagazynu STRONA_WYDAN = {0, &Z5MAWY, &Z5MAWE, 7100, 7200, &WAREHOUSE_ISSUES};

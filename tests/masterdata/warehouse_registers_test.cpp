@@ -10,7 +10,6 @@
 
 #include "app/module_entries.h"
 #include "app/option_sets.h"
-#include "masterdata/document_work.h"
 #include "masterdata/stock_update.h"
 #include "masterdata/warehouse_documents.h"
 #include "ui/std_windows.h"
@@ -18,8 +17,8 @@
 #include "tables/warehouse_tables.h"
 #include "tests/app/headless_entry_fixture.h"
 #include "tests/masterdata/goods_stock.h"
+#include "tests/masterdata/left_work.h"
 #include "tests/support/child_waits.h"
-#include "ui/record_stamp.h"
 
 namespace {
 
@@ -124,18 +123,6 @@ TEST_F(WarehouseRegisterTest, AutomaticNumbersFollowTheHighestAtSave) {
 // into its lines, the header stamped as changed and its error mark
 // cleared. Each is told.
 TEST_F(WarehouseRegisterTest, WorkACutOffWorkstationLeftIsEndedByTheOpening) {
-  const struct {
-    HeaderWork work;
-    const char* told;
-    const char* end;
-    bool deleted;
-  } rows[] = {
-      {HeaderWork::ENTRY, "Dokument PZ 1 nie został zapisany:", "Jego nagłówek i pozycje zostały usunięte.", true},
-      {HeaderWork::DELETION, "Dokument PZ 1 nie został do końca usunięty:", "Jego usuwanie zostało teraz dokończone.",
-       true},
-      {HeaderWork::CHANGE, "Zmiana dokumentu PZ 2 nie została dokończona:", "Jego pozycje zostały teraz uzupełnione.",
-       false},
-  };
   ASSERT_EQ(OpenZ5TOWA(0), 0);
   AppendNamed(Z5TOWA, {{"KOD", "T1"}, {"NA1", "TOWAR"}, {"ILO", "10"}, {"STA", "A"}});
   d4close(Z5TOWA.table);
@@ -144,43 +131,26 @@ TEST_F(WarehouseRegisterTest, WorkACutOffWorkstationLeftIsEndedByTheOpening) {
   AppendNamed(Z5MAPE, {{"KOT", "T1"}, {"NA1", "TOWAR"}, {"ILO", "4"}, {"WAN", "8"}, {"WAV", "1.84"}, {"WAB", "9.84"},
                        {"REK", "1"}, {"NUM", "1"}, {"DAT", "20260310"}, {"STP", "T"}});
   d4close_all(&env->engine);
-  namespace fs = std::filesystem;
   const std::string kept = dir + "kept/";
-  fs::copy(firm, kept, fs::copy_options::recursive);
+  std::filesystem::copy(firm, kept, std::filesystem::copy_options::recursive);
   const auto open = [] { return OpenZ5MAPR(0) == 0 && OpenZ5MAPE(0) == 0; };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(WorkKind(row.work));
+  stronaMagazynu = &STRONA_PRZYJEC;
+  for (const LeftWork& row : LeftWorks("PZ 1", "PZ 2")) {
+    SCOPED_TRACE(row.told);
     d4close_all(&env->engine);
-    for (const auto& entry : fs::directory_iterator(firm)) fs::remove_all(entry.path());
-    fs::copy(kept, firm, fs::copy_options::recursive);
-    // The cut-off workstation: its own handles, its mark written (a change
-    // with the header's new number and date, its error mark set first).
-    pid_t child = fork();
-    if (child == 0) {
-      stronaMagazynu = &STRONA_PRZYJEC;
-      if (!open()) _exit(3);
-      DbTable* t = Z5MAPR.table;
-      if (go_and_lock(t, 1) != 0) _exit(3);
-      if (row.work == HeaderWork::CHANGE) {
-        f4assign_long(d4field(t, "NUM"), 2);
-        f4assign(d4field(t, "DAT"), "20260311");
-        f4assign_long(d4field(t, "AKT"), 1);
-      }
-      if (BeginHeaderEntry(WAREHOUSE_RECEIPTS, d4field(t, "INF"), row.work) != 0 || d4write(t, 1) != 0 ||
-          d4flush(t) != 0)
-        _exit(4);
-      raise(SIGKILL);
-    }
-    int status = 0;
-    ASSERT_TRUE(AwaitChildEnd(child, &status, "the workstation to be cut off in its work"));
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    CopyFolderOver(kept, firm);
+    // A change: the header's new number and date, its error mark set first.
+    ASSERT_TRUE(LeaveWorkMarked(WAREHOUSE_RECEIPTS, row.work, open, [&row] {
+      if (row.work != HeaderWork::CHANGE) return;
+      f4assign_long(d4field(Z5MAPR.table, "NUM"), 2);
+      f4assign(d4field(Z5MAPR.table, "DAT"), "20260311");
+      f4assign_long(d4field(Z5MAPR.table, "AKT"), 1);
+    }));
     ASSERT_TRUE(open());
-    stronaMagazynu = &STRONA_PRZYJEC;
     seen.clear();
     ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}"), 0);
     EndInterruptedWork(WAREHOUSE_RECEIPTS);
-    stronaMagazynu = nullptr;
-    EXPECT_TRUE(Shown(row.told)) << seen;
+    EXPECT_TRUE(Shown(row.told.c_str())) << seen;
     EXPECT_TRUE(Shown(row.end)) << seen;
     EXPECT_EQ(Deleted(Z5MAPR, 1), row.deleted);
     EXPECT_EQ(Deleted(Z5MAPE, 1), row.deleted);
@@ -190,14 +160,12 @@ TEST_F(WarehouseRegisterTest, WorkACutOffWorkstationLeftIsEndedByTheOpening) {
       EXPECT_EQ(f4long(d4field(Z5MAPE.table, "NUM")), 2);
       EXPECT_EQ(Trim(d4field(Z5MAPE.table, "DAT")), "20260311");
       EXPECT_EQ(f4long(d4field(Z5MAPR.table, "AKT")), 0);
-      DbField* inf = d4field(Z5MAPR.table, "INF");
-      std::string stamp(f4ptr(inf), f4len(inf));
-      deconver_pass(stamp.data(), static_cast<int>(stamp.size()), 1);
-      EXPECT_EQ(stamp[0], 'M');
+      EXPECT_EQ(StampKind(Z5MAPR.table), 'M');
     }
     d4close_all(&env->engine);
     EXPECT_DOUBLE_EQ(FirstGoodsStock(), row.deleted ? 6 : 10);
   }
+  stronaMagazynu = nullptr;
 }
 
 TEST(WarehousePattern, StarEndsTheComparisonAndQuestionMarkTakesOneCharacter) {

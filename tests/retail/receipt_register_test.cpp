@@ -13,15 +13,13 @@
 #include "app/option_sets.h"
 #include "db/db_lock.h"
 #include "fiscal/printer_params.h"
-#include "masterdata/document_work.h"
 #include "masterdata/stock_update.h"
 #include "retail/receipts.h"
 #include "tables/masterdata_tables.h"
 #include "tests/masterdata/goods_stock.h"
+#include "tests/masterdata/left_work.h"
 #include "tests/retail/receipt_fixture.h"
-#include "tests/support/child_waits.h"
 #include "tests/support/lock_wait_signal.h"
-#include "ui/record_stamp.h"
 
 namespace {
 
@@ -255,18 +253,6 @@ TEST_F(RegisterTest, DeletingAReceiptGivesItsGoodsBack) {
 // is carried into its positions, the header stamped as changed and its
 // error mark cleared. Each is told.
 TEST_F(RegisterTest, WorkACutOffWorkstationLeftIsEndedByTheOpening) {
-  const struct {
-    HeaderWork work;
-    const char* told;
-    const char* end;
-    bool deleted;
-  } rows[] = {
-      {HeaderWork::ENTRY, "Dokument PA/1 nie został zapisany:", "Jego nagłówek i pozycje zostały usunięte.", true},
-      {HeaderWork::DELETION, "Dokument PA/1 nie został do końca usunięty:", "Jego usuwanie zostało teraz dokończone.",
-       true},
-      {HeaderWork::CHANGE, "Zmiana dokumentu PA/2 nie została dokończona:", "Jego pozycje zostały teraz uzupełnione.",
-       false},
-  };
   ASSERT_EQ(OpenZ5TOWA(0), 0);
   AppendNamed(Z5TOWA, {{"KOD", "T1"}, {"NA1", "TOWAR"}, {"ILO", "10"}, {"STA", "A"}});
   d4close(Z5TOWA.table);
@@ -275,38 +261,25 @@ TEST_F(RegisterTest, WorkACutOffWorkstationLeftIsEndedByTheOpening) {
   Position(1, {{"KOT", "T1"}, {"NA1", "TOWAR"}, {"ILO", "4"}, {"WNE", "8"}, {"WAV", "1.84"}, {"WAB", "9.84"},
                {"ZRP", "1"}, {"STA", "T"}, {"NRV", "1"}, {"DAV", "20261210"}});
   d4close_all(&env->engine);
-  namespace fs = std::filesystem;
   const std::string kept = dir + "kept/";
-  fs::copy(firm, kept, fs::copy_options::recursive);
+  std::filesystem::copy(firm, kept, std::filesystem::copy_options::recursive);
   const auto open = [] { return OpenZ5PARA(0) == 0 && OpenZ5PARE(0) == 0 && OpenZ5PARO(0) == 0; };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(WorkKind(row.work));
+  for (const LeftWork& row : LeftWorks("PA/1", "PA/2")) {
+    SCOPED_TRACE(row.told);
     d4close_all(&env->engine);
-    for (const auto& entry : fs::directory_iterator(firm)) fs::remove_all(entry.path());
-    fs::copy(kept, firm, fs::copy_options::recursive);
-    // The cut-off workstation: its own handles, its mark written (a change
-    // with the header's new number and date, its error mark set first).
-    pid_t child = fork();
-    if (child == 0) {
-      if (!open()) _exit(3);
-      DbTable* t = Z5PARA.table;
-      if (go_and_lock(t, 1) != 0) _exit(3);
-      if (row.work == HeaderWork::CHANGE) {
-        f4assign_long(H("NRV"), 2);
-        f4assign(H("DSP"), "20261211");
-        f4assign_long(H("AKT"), 1);
-      }
-      if (BeginHeaderEntry(RETAIL_RECEIPTS, H("INF"), row.work) != 0 || d4write(t, 1) != 0 || d4flush(t) != 0) _exit(4);
-      raise(SIGKILL);
-    }
-    int status = 0;
-    ASSERT_TRUE(AwaitChildEnd(child, &status, "the workstation to be cut off in its work"));
-    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    CopyFolderOver(kept, firm);
+    // A change: the header's new number and date, its error mark set first.
+    ASSERT_TRUE(LeaveWorkMarked(RETAIL_RECEIPTS, row.work, open, [&row] {
+      if (row.work != HeaderWork::CHANGE) return;
+      f4assign_long(H("NRV"), 2);
+      f4assign(H("DSP"), "20261211");
+      f4assign_long(H("AKT"), 1);
+    }));
     ASSERT_TRUE(open());
     seen.clear();
     ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}"), 0);
     EndInterruptedWork(RETAIL_RECEIPTS);
-    EXPECT_TRUE(Shown(row.told)) << seen;
+    EXPECT_TRUE(Shown(row.told.c_str())) << seen;
     EXPECT_TRUE(Shown(row.end)) << seen;
     EXPECT_EQ(Deleted(Z5PARA, 1), row.deleted);
     EXPECT_EQ(Deleted(Z5PARE, 1), row.deleted);
@@ -317,9 +290,7 @@ TEST_F(RegisterTest, WorkACutOffWorkstationLeftIsEndedByTheOpening) {
       EXPECT_EQ(f4long(P("NRV")), 2);
       EXPECT_EQ(Trim(P("DAV")), "20261211");
       EXPECT_EQ(f4long(H("AKT")), 0);
-      std::string stamp(f4ptr(H("INF")), f4len(H("INF")));
-      deconver_pass(stamp.data(), static_cast<int>(stamp.size()), 1);
-      EXPECT_EQ(stamp[0], 'M');
+      EXPECT_EQ(StampKind(Z5PARA.table), 'M');
     }
     d4close_all(&env->engine);
     EXPECT_DOUBLE_EQ(FirstGoodsStock(), row.deleted ? 14 : 10);
