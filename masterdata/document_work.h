@@ -58,7 +58,8 @@ struct DocumentRegister {
   TableHandles* lines;
   const char* flag;                 // the lines' stock flag: "STA" or "STP"
   int (*seekLines)(long rec);       // the first line of the header REC `rec` made current: the seek's answer
-  std::string (*number)();          // the header as the operator knows it ("FV/1", "PZ 1", "PA/1"), "" while it has none
+  std::string (*number)();          // the header as the operator knows it ("FV/1", "PZ 1", "PA/1"), ""
+                                    // while it has none
   const char* errorFlag;            // the header's error flag a change of its lines clears ("AKT"), or null
   bool windowSums;                  // its lines window leaves the header's totals in its buffer
   // The end of each work of the current header, its headers locked whole

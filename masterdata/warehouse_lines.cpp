@@ -240,11 +240,6 @@ int VatAmountValid(Get4*) {
 
 // ---- the browse's hooks
 
-// A line's form saved, or its deletion answered, before anything is
-// written: the window's first change of a stored document marks it
-// (refused, the form stays as typed, the line as it is).
-int FirstChange() { return MarkLinesChange(); }
-
 int BeforeNew() {
   f4assign_long(Line("REK"), f4long(Header("REC")));
   f4assign_long(Line("NUM"), f4long(Header("NUM")));
@@ -324,7 +319,10 @@ int AfterDelete() {
 // Its deletion refused: the line as it was stored, with its stock applied again.
 int DeleteRefused() { return editor->deletion.TakeBack(MoveForDeletion); }
 
-int DeleteAsChange() { return FirstChange() != 0 ? 1 : BeforeDelete(); }
+// A line's form saved, or its deletion answered, before anything is
+// written: the window's first change of a stored document marks it
+// (refused, the form stays as typed, the line as it is).
+int DeleteAsChange() { return MarkLinesChange() != 0 ? 1 : BeforeDelete(); }
 
 int Keys(int key) {
   if (editor->view) {
@@ -584,7 +582,7 @@ int pozycje_dokumentu_magazynowego(int net, int view) {
     browse->bottom_fn = dynfiltr_bottom;
     browse->skip_fn = dynfiltr_skip;
     browse->before_new = BeforeNew;
-    browse->form_accepted = FirstChange;
+    browse->form_accepted = MarkLinesChange;
     browse->modify_hooks[MODIFY_BEFORE] = BeforeModify;
     browse->modify_hooks[MODIFY_AFTER] = AfterModify;
     browse->before_delete = DeleteAsChange;

@@ -192,11 +192,6 @@ int CountPositions() {
 
 double RateOfCode(int code) { return stawka_kodu_paragonu(code); }
 
-// A position's form saved, or its deletion answered, before anything is
-// written: the window's first change of a stored receipt marks it
-// (refused, the form stays as typed, the position as it is).
-int FirstChange() { return MarkLinesChange(); }
-
 int nowa_pozycja_paragonu() {
   kontekst_pozycji_paragonu* c = kontekst;
   Number(c->lp, CountPositions() + 1);
@@ -392,7 +387,10 @@ int cofnij_usuniecie_pozycji() {
 
 // ---- keys and choices of the form
 
-int DeleteAsChange() { return FirstChange() != 0 ? 1 : przed_usunieciem_pozycji(); }
+// A position's form saved, or its deletion answered, before anything is
+// written: the window's first change of a stored receipt marks it
+// (refused, the form stays as typed, the position as it is).
+int DeleteAsChange() { return MarkLinesChange() != 0 ? 1 : przed_usunieciem_pozycji(); }
 
 int StandardKeys(int key) {
   hot_keys(key, 0, RIGHT_APPEND, 0, RIGHT_MODIFY, 1, RIGHT_DELETE, P("INF"));
@@ -762,7 +760,7 @@ int pozycje_paragonu(int view, int fillMode, int viewOnly) {
     browse->limit_value = f4long(H("REC"));
     browse->filter_fn = konto_pozycji;
     browse->before_new = nowa_pozycja_paragonu;
-    browse->form_accepted = FirstChange;
+    browse->form_accepted = MarkLinesChange;
     browse->on_validate = sprawdz_pozycje_paragonu;
     browse->after_append = po_dopisaniu_pozycji;
     // A change is not kept in its form: it goes to the printer's receipt

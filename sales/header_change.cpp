@@ -174,7 +174,8 @@ void LeaveSettlementToNextOpening(int result) {
   d4changed(headers, 0);
   bool marked = !HeaderEntryUnderWay() && go_and_lock(headers, record) == 0;
   if (marked) {
-    marked = BeginHeaderEntry(SALES_DOCUMENTS, H("INF"), HeaderWork::LINES) == 0 && HeaderEntryUnderWay() && WriteHeader(record);
+    marked = BeginHeaderEntry(SALES_DOCUMENTS, H("INF"), HeaderWork::LINES) == 0 && HeaderEntryUnderWay() &&
+             WriteHeader(record);
     marked ? KeepHeaderEntryUnfinished() : EndHeaderEntry();
     d4changed(headers, 0);
     d4unlock(headers);

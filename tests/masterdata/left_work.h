@@ -32,8 +32,8 @@ struct LeftWork {
 };
 // The works, told of the document `number` ("PZ 1"), once changed `changed`.
 inline std::vector<LeftWork> LeftWorks(const std::string& number, const std::string& changed) {
-  return {{HeaderWork::ENTRY, "Dokument " + number + " nie został zapisany:", "Jego nagłówek i pozycje zostały usunięte.",
-           true},
+  return {{HeaderWork::ENTRY, "Dokument " + number + " nie został zapisany:",
+           "Jego nagłówek i pozycje zostały usunięte.", true},
           {HeaderWork::DELETION, "Dokument " + number + " nie został do końca usunięty:",
            "Jego usuwanie zostało teraz dokończone.", true},
           {HeaderWork::CHANGE, "Zmiana dokumentu " + changed + " nie została dokończona:",
