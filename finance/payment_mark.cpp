@@ -127,7 +127,7 @@ double TargetPaid(const HeldPayment& p, const PaymentChange& c, double before, d
 // header as read otherwise; false when refused.
 bool WriteMark(HeldPayment& p, const PaymentMark& mark) {
   DbField* inf = Header("INF");
-  if (BeginHeaderEntry(inf, HeaderWork::PAYMENT) != 0) return false;
+  if (BeginHeaderEntry(SALES_DOCUMENTS, inf, HeaderWork::PAYMENT) != 0) return false;
   p.marked = true;
   KeepMarkDetail(inf, MarkText(mark));
   DbTable* t = DocumentOf(p);

@@ -215,12 +215,12 @@ bool WeighMark(HeldPayment& p, const PaymentChange& c) {
   p.paidBefore = f4double(Header("KZA"));
   p.stampBefore.assign(f4ptr(inf), f4len(inf));
   HeaderWork work = HeaderWork::ENTRY;
-  int slot = HeaderMarkSlot(&work);
+  int slot = HeaderMarkSlot(SALES_DOCUMENTS, &work);
   bool payment = slot >= 0 && work == HeaderWork::PAYMENT;
   if (c.finishing ? !payment : HeaderEntryUnderWay() || (slot >= 0 && !payment)) return !c.finishing;
   p.marking = !c.finishing;
   if (!payment) return true;
-  p.deadMark = HeaderMarkDetail();
+  p.deadMark = HeaderMarkDetail(SALES_DOCUMENTS);
   double cash = Z5KASA.table ? SumaKasyDokumentu(p.s.type, p.s.year, p.s.record) : 0;
   p.paidBefore = MarkedPaid(ReadMarkText(p.deadMark), p.s, cash, FldKurs(Header("KKS")));
   return true;

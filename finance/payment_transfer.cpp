@@ -210,15 +210,15 @@ int SaveEnteredPayment(const EnteredPayment& payment) {
 double MarkedPaidAmount(int typ, int rok) {
   HeaderWork work = HeaderWork::ENTRY;
   double paid = f4double(Header("KZA"));
-  if (HeaderMarkSlot(&work) < 0 || work != HeaderWork::PAYMENT) return paid;
+  if (HeaderMarkSlot(SALES_DOCUMENTS, &work) < 0 || work != HeaderWork::PAYMENT) return paid;
   Source s{typ, rok, d4recno(Z5SPRZ.table), ""};
   double cash = Z5KASA.table ? SumaKasyDokumentu(typ, rok, s.record) : 0;
-  return MarkedPaid(ReadMarkText(HeaderMarkDetail()), s, cash, FldKurs(Header("KKS")));
+  return MarkedPaid(ReadMarkText(HeaderMarkDetail(SALES_DOCUMENTS)), s, cash, FldKurs(Header("KKS")));
 }
 
 int FinishInterruptedPayment(int typ, int rok, bool* takenBack) {
   DbTable* headers = Z5SPRZ.table;
-  PaymentMark mark = ReadMarkText(HeaderMarkDetail());
+  PaymentMark mark = ReadMarkText(HeaderMarkDetail(SALES_DOCUMENTS));
   PaymentChange c;
   c.finishing = true;
   c.takenBack = takenBack;

@@ -35,7 +35,8 @@
 #include "masterdata/address_clipboard.h"
 #include "masterdata/appended_lines.h"
 #include "masterdata/catalogue_browse.h"
-#include "masterdata/lines_change_mark.h"
+#include "masterdata/document_work.h"
+#include "masterdata/lines_change.h"
 #include "masterdata/stock_update.h"
 #include "tables/warehouse_tables.h"
 #include "ui/browse.h"
@@ -47,13 +48,12 @@
 #include "ui/menu.h"
 #include "ui/message_box.h"
 #include "ui/record_form.h"
+#include "ui/record_stamp.h"
 #include "ui/rights.h"
 #include "ui/std_windows.h"
 #include "ui/wiget.h"
 #include "ui/window4.h"
 
-const StronaMagazynu STRONA_PRZYJEC = {1, &Z5MAPR, &Z5MAPE, 7300, 7400};
-const StronaMagazynu STRONA_WYDAN = {0, &Z5MAWY, &Z5MAWE, 7100, 7200};
 const StronaMagazynu* stronaMagazynu = nullptr;
 
 namespace {
@@ -144,8 +144,12 @@ DocumentLines LinesOfCurrent() {
   return {LinesTable(), "STP", rec, [rec] { return SeekWarehouseLinesOf(rec); }};
 }
 
-// The current document as the operator is told of it: "PZ 1", "WZ 1".
-std::string DocumentName() { return PrintfQStr("%s %ld", Receipts() ? "PZ" : "WZ", f4long(H("NUM"))); }
+// The current document as the operator is told of it: "PZ 1", "WZ 1"; ""
+// before its save numbers it.
+std::string DocumentName() {
+  const long number = f4long(H("NUM"));
+  return number == 0 ? "" : PrintfQStr("%s %ld", Receipts() ? "PZ" : "WZ", number);
+}
 
 // 0, the record lock's r4locked, or -1.
 int WriteHeader() {
@@ -155,17 +159,23 @@ int WriteHeader() {
 }
 
 // Carries the header, held under its lock, into its lines under the lines'
-// lock and checks the sums: 0 agreed (AKT back to 0), 1 the sums differ
-// (told by TellSumsDiffer once the header is let go), r4locked when the
-// operator gave up the lines' lock, -1 an error.
-int CarryIntoLines() {
+// lock and checks the sums, the header not written: 0 agreed (AKT back to 0
+// in its buffer), 1 the sums differ, r4locked when the operator gave up the
+// lines' lock, -1 an error.
+int CarryHeader() {
   int locked = set_lock(LinesTable(), -1);
   if (locked != 0) return locked;
   int r = CheckLines(1);
   d4unlock(LinesTable());
-  if (r != 0) return r;
-  f4assign_long(H("AKT"), 0);
-  return WriteHeader();
+  if (r == 0) f4assign_long(H("AKT"), 0);
+  return r;
+}
+
+// CarryHeader, the header written when the sums agree: 1 when they differ
+// (told by TellSumsDiffer once the header is let go).
+int CarryIntoLines() {
+  int r = CarryHeader();
+  return r != 0 ? r : WriteHeader();
 }
 
 void TellSumsDiffer(int carried) {
@@ -183,6 +193,19 @@ int DeleteDocument() {
   if (d4go(t, record) != 0) return -1;
   d4delete(t);
   return WriteHeader();
+}
+
+// A change carried from the header into its lines that a workstation cut
+// off left marked, finished (the headers locked whole): its lines carried
+// again, the header stamped as changed, its error mark cleared where the
+// sums agree (else told once the headers are let go). 0 when written.
+int FinishChange() {
+  const int carried = CarryHeader();
+  if (carried != 0 && carried != 1) return -1;
+  set_pass_inf(STAMP_KIND_MODIFIED, H("INF"));
+  if (WriteHeader() != 0) return -1;
+  if (carried == 1) ShowAfterLocks([] { TellSumsDiffer(1); });
+  return 0;
 }
 
 // ---- numbers
@@ -575,26 +598,34 @@ int32_t ModifyLines(int32_t) {
   if (EmptyBrowseWarning(CurrentBrowse) != 0) return 0;
   DbTable* t = Headers();
   long record = d4recno(t);
+  const DocumentRegister& documents = *stronaMagazynu->documents;
+  // Work another workstation left on it is ended first: the window's change
+  // is its own.
+  if (!EndWorkLeftOn(documents)) {
+    Redisplay(record);
+    return 0;
+  }
   if (LockCurrent() != 0) return 0;
   f4assign_long(H("AKT"), 1);
   WriteHeader();
   // The window's lines are one change of the document: it is marked before
   // their first write, until its totals are written from them.
-  bool marked = false;
-  const auto mark = MarkBeforeFirstLine(t, record, WriteHeader, &marked);
-  int r = pozycje_dokumentu_magazynowego(f4int(H("TRY")) != 2, 0, mark);
-  d4go(t, record);
-  // A line whose append or take was refused and left it as appended goes
-  // before the sums; its notice waits for the lock.
-  std::vector<std::string> removed;
-  const bool summed =
-      r >= 0 && RemoveLinesLeftAppended(LinesOfCurrent(), DocumentName(), &removed) == 0 && SumLinesIntoHeader() == 0;
-  if (summed) {
-    f4assign_long(H("AKT"), 0);
-    if (marked) UnmarkLinesChange(t);
+  LinesChangeWindow change(documents);
+  int r = pozycje_dokumentu_magazynowego(f4int(H("TRY")) != 2, 0);
+  if (change.Marked()) {
+    change.End(r >= 0);
+    Redisplay(record);
+    return 0;
   }
-  const bool written = WriteHeader() == 0;
-  if (marked) EndLinesChange(t, written && summed);
+  // Nothing marked (no line written, or a table that keeps no marks): a
+  // line whose append or take was refused and left it as appended goes
+  // before the sums; its notice waits for the lock.
+  d4go(t, record);
+  std::vector<std::string> removed;
+  if (r >= 0 && RemoveLinesLeftAppended(LinesOfCurrent(), DocumentNumber(documents), &removed) == 0 &&
+      SumLinesIntoHeader() == 0)
+    f4assign_long(H("AKT"), 0);
+  WriteHeader();
   d4unlock(t);
   for (const std::string& text : removed) db_report_mended(text.c_str());
   Redisplay(record);
@@ -982,14 +1013,8 @@ int RunRegister(const StronaMagazynu* side) {
       // What a workstation cut off left in flight with this side's lines
       // settled now, each line given the record that goes with it.
       SettleStockLeftWith(LinesTable());
-      FinishLinesChangesLeft(Headers(), {LinesOfCurrent, [](double* net, double* vat, double* gross) {
-                                           if (SumLinesIntoHeader() != 0) return -1;
-                                           *net = f4double(H("NET"));
-                                           *vat = f4double(H("VAT"));
-                                           *gross = f4double(H("BRU"));
-                                           return 0;
-                                         },
-                                         [] { return DocumentName(); }});
+      // Then the work dead workstations left on the side's documents.
+      EndInterruptedWork(*side->documents);
       DbTable* t = Headers();
       long last = d4bottom(t) == 0 && !d4eof(t) ? d4recno(t) : 0;
       result = zrob_browse(0, FORM_LINES, last);
@@ -1007,6 +1032,36 @@ int RunRegister(const StronaMagazynu* side) {
 }
 
 }  // namespace
+
+namespace {
+
+// A side's documents as a register of marked work (masterdata/document_work.h):
+// a new document and a deletion end as the deletion does, stock given
+// back; a change is carried into the lines. Neither side keeps settlements.
+int FinishDeletion(bool) { return DeleteDocument(); }
+constexpr DocumentRegister SideDocuments(TableHandles* headers, TableHandles* lines) {
+  return {.headers = headers,
+          .lines = lines,
+          .flag = "STP",
+          .seekLines = SeekWarehouseLinesOf,
+          .number = DocumentName,
+          .errorFlag = "AKT",
+          .windowSums = false,
+          .removeNew = DeleteDocument,
+          .finishDeletion = FinishDeletion,
+          .finishChange = FinishChange,
+          .finishPayment = nullptr,
+          .sumLines = SumLinesIntoHeader,
+          .settle = nullptr};
+}
+
+}  // namespace
+
+const DocumentRegister WAREHOUSE_RECEIPTS = SideDocuments(&Z5MAPR, &Z5MAPE);
+const DocumentRegister WAREHOUSE_ISSUES = SideDocuments(&Z5MAWY, &Z5MAWE);
+
+const StronaMagazynu STRONA_PRZYJEC = {1, &Z5MAPR, &Z5MAPE, 7300, 7400, &WAREHOUSE_RECEIPTS};
+const StronaMagazynu STRONA_WYDAN = {0, &Z5MAWY, &Z5MAWE, 7100, 7200, &WAREHOUSE_ISSUES};
 
 int przyjecia_magazynowe() { return RunRegister(&STRONA_PRZYJEC); }
 

@@ -7,13 +7,13 @@
 // app/module_entries.h.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "tables/catalogue.h"
 
 struct DbTable;
+struct DocumentRegister;
 class LineStockChange;
 struct Get4;
 struct TextCtrl;
@@ -24,11 +24,15 @@ struct StronaMagazynu {
   TableHandles* lines;
   int rightsBase;          // of the register's menu: 7300 receipts, 7100 issues
   int lineRightsBase;      // of the line editor: 7400 receipts, 7200 issues
+  const DocumentRegister* documents;   // its documents' marked work (masterdata/document_work.h)
 };
 
 // The side of the running register (NULL outside one), and the two sides.
 extern const StronaMagazynu* stronaMagazynu;
 extern const StronaMagazynu STRONA_PRZYJEC, STRONA_WYDAN;
+// Each side's documents as a register of marked work; their routines work
+// on the running side.
+extern const DocumentRegister WAREHOUSE_RECEIPTS, WAREHOUSE_ISSUES;
 
 // The text without the blanks around it.
 std::string bez_odstepow(const char* text);
@@ -51,11 +55,11 @@ int ewidencja_pozycji_magazynowych();
 bool kod_pasuje_do_wzorca(const char* code, const char* pattern);
 
 // The line editor of the document that is the current record of the side's
-// headers table: net entry (TRY 1) or gross, or only to look at;
-// `beforeFirstChange`, when given, runs before its first line is added,
-// changed or deleted (non-zero: that is refused, and it runs again before
-// the next). The browse's result; -1 when it cannot be set up.
-int pozycje_dokumentu_magazynowego(int net, int view, std::function<int()> beforeFirstChange = {});
+// headers table: net entry (TRY 1) or gross, or only to look at. Each line
+// added, changed or deleted is a line write of the lines window open over
+// it, if any (masterdata/lines_change.h). The browse's result; -1 when it
+// cannot be set up.
+int pozycje_dokumentu_magazynowego(int net, int view);
 
 // The current line recomputed from the entry price (rounded first by the
 // warehouse price rounding and stored back) and the VAT rate: net entry

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -26,6 +25,7 @@
 #include "env/text_buffers.h"
 #include "masterdata/appended_lines.h"
 #include "masterdata/line_deletion.h"
+#include "masterdata/lines_change.h"
 #include "masterdata/price_arithmetic.h"
 #include "masterdata/stock_update.h"
 #include "masterdata/warehouse_documents.h"
@@ -98,8 +98,6 @@ struct Editor {
   // The line's deletion from its give-back to the write of its record
   // deleted (or the take-back of a refused one).
   LineDeletion deletion;
-  // What goes before the window's first line write, once (none: done).
-  std::function<int()> beforeFirstChange;
 };
 Editor* editor = nullptr;
 
@@ -244,17 +242,6 @@ int VatAmountValid(Get4*) {
 
 // ---- the browse's hooks
 
-// A line's form saved, or its deletion answered, before anything is
-// written: the window's first change begins the document's (refused, the
-// form stays as typed, the line as it is).
-int FirstChange() {
-  std::function<int()>& before = editor->beforeFirstChange;
-  if (!before) return 0;
-  if (before() != 0) return -1;
-  before = nullptr;
-  return 0;
-}
-
 int BeforeNew() {
   f4assign_long(Line("REK"), f4long(Header("REC")));
   f4assign_long(Line("NUM"), f4long(Header("NUM")));
@@ -336,7 +323,10 @@ int AfterDelete() {
 // Its deletion refused: the line as it was stored, with its stock applied again.
 int DeleteRefused() { return editor->deletion.TakeBack(MoveForDeletion); }
 
-int DeleteAsChange() { return FirstChange() != 0 ? 1 : BeforeDelete(); }
+// A line's form saved, or its deletion answered, before anything is
+// written: the window's first change of a stored document marks it
+// (refused, the form stays as typed, the line as it is).
+int DeleteAsChange() { return MarkLinesChange() != 0 ? 1 : BeforeDelete(); }
 
 int Keys(int key) {
   if (editor->view) {
@@ -562,14 +552,13 @@ int usun_pozycje_dokumentu(long record) {
   return result;
 }
 
-int pozycje_dokumentu_magazynowego(int net, int view, std::function<int()> beforeFirstChange) {
+int pozycje_dokumentu_magazynowego(int net, int view) {
   auto* e = new (std::nothrow) Editor();
   if (!e) return -1;
   Editor* outer = editor;
   editor = e;
   e->net = net;
   e->view = view;
-  e->beforeFirstChange = std::move(beforeFirstChange);
   DefineLists(*e);
   DefineMenu(*e);
   std::string number = FldQStr(Header("NUM"), 0);
@@ -597,7 +586,7 @@ int pozycje_dokumentu_magazynowego(int net, int view, std::function<int()> befor
     browse->bottom_fn = dynfiltr_bottom;
     browse->skip_fn = dynfiltr_skip;
     browse->before_new = BeforeNew;
-    browse->form_accepted = FirstChange;
+    browse->form_accepted = MarkLinesChange;
     browse->modify_hooks[MODIFY_BEFORE] = BeforeModify;
     browse->modify_hooks[MODIFY_AFTER] = AfterModify;
     browse->before_delete = DeleteAsChange;

@@ -5,7 +5,6 @@
 // cancellation and the later changes of the header and its positions.
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,7 +25,8 @@
 #include "fiscal/fiscal_printer.h"
 #include "fiscal/printer_params.h"
 #include "masterdata/appended_lines.h"
-#include "masterdata/lines_change_mark.h"
+#include "masterdata/document_work.h"
+#include "masterdata/lines_change.h"
 #include "retail/receipt_invoice.h"
 #include "retail/receipt_positions.h"
 #include "retail/receipts.h"
@@ -84,20 +84,57 @@ void CutTo(char* out, const char* option, int width) {
   std::memcpy(out, option, std::min(std::strlen(option), static_cast<size_t>(width)));
 }
 
-// Deletes the current header with its positions (goods back to stock) and
-// buyer record; a refused give-back keeps it.
+// The current header, held, deleted once `contents` took its positions
+// (goods back to stock) and buyer record away; a refused give-back keeps
+// it. 0 deleted.
+int DeleteHeldReceipt(int (*contents)()) {
+  DbTable* t = Z5PARA.table;
+  const long record = d4recno(t);
+  if (contents() != 0 || d4go(t, record) != 0) return -1;
+  d4delete(t);
+  if (d4flush(t) == 0) return 0;
+  // A refused deletion is not written by a later move, past the lock.
+  d4changed(t, 0);
+  return -1;
+}
+
+// Deletes the current header with its positions and buyer record, under
+// its lock.
 void DeleteCurrentReceipt() {
   DbTable* t = Z5PARA.table;
   long record = d4recno(t);
   // What its positions' stock tells waits for the header's lock to go too.
   BoxesHeld boxes;
   if (record <= 0 || go_and_lock(t, record) != 0) return;
-  if (usun_paragon() == 0 && d4go(t, record) == 0) {
-    d4delete(t);
-    // A refused deletion is not written by a later move, past the lock.
-    if (d4flush(t) != 0) d4changed(t, 0);
-  }
+  DeleteHeldReceipt(usun_paragon);
   d4unlock(t);
+}
+
+// ---- the receipts' marked work (masterdata/document_work.h)
+
+// The current receipt as the operator is told of it: "PA/1"; "" before its
+// save numbers it.
+std::string ReceiptNumber() {
+  return f4long(H("NRV")) == 0 ? "" : NrDokumentuFldQStr(H("PRE"), H("NRV"), H("POS"));
+}
+
+// A new receipt or a deletion that a workstation cut off left marked,
+// removed as a deletion removes it (the headers held).
+int RemoveReceipt() { return DeleteHeldReceipt(DeleteReceiptContents); }
+
+// A change of the header carried into its positions that a workstation cut
+// off left marked, finished (the headers held): its positions carried
+// again, the header stamped as changed, its error mark cleared where the
+// sums agree (else told once the headers are let go). 0 when written.
+int FinishChange() {
+  DbWholeLock positions(Z5PARE.table);
+  if (!positions.Held() || przepisz_naglowek_do_pozycji() != 0) return -1;
+  const bool agree = porownaj_sumy_paragonu() == 0;
+  if (agree) f4assign_long(H("AKT"), 0);
+  set_pass_inf(STAMP_KIND_MODIFIED, H("INF"));
+  if (WriteHeader() != 0) return -1;
+  if (!agree) TellTotalsDiffer();
+  return 0;
 }
 
 }  // namespace
@@ -200,18 +237,10 @@ int sprawdz_nip_paragonu(Get4* get) {
   return -1;
 }
 
-int pozycje_i_sumy_paragonu(int mode, std::function<int()> beforeFirstChange, std::vector<std::string>* removed) {
+int pozycje_i_sumy_paragonu(int mode) {
   if (mode == 0) PushKeyMessage('D', 1);
-  if (pozycje_paragonu(mode == 0 ? 0 : 1, f4int(H("TRY")), 0, std::move(beforeFirstChange)) != 0) return 0;
-  if (removed && RemoveLinesLeftAppended(PositionsOfCurrent(), NrDokumentuFldQStr(H("PRE"), H("NRV"), H("POS")),
-                                         removed) != 0)
-    return 0;
+  if (pozycje_paragonu(mode == 0 ? 0 : 1, f4int(H("TRY")), 0) != 0) return 0;
   return sumy_paragonu_do_naglowka() == 0 ? 1 : 0;
-}
-
-DocumentLines PositionsOfCurrent() {
-  const long rec = f4long(H("REC"));
-  return {Z5PARE.table, "STA", rec, [rec] { return SeekParagonLinesByRek(rec); }};
 }
 
 int sumy_paragonu_do_naglowka() {
@@ -371,28 +400,57 @@ int32_t modyfikuj_pozycje_paragonu(int32_t) {
   if (f4char(H("WYD")) == 'T') Uwaga(MSG_PRINTED);
   DbTable* t = Z5PARA.table;
   long record = d4recno(t);
+  // Work another workstation left on it is ended first: the window's change
+  // is its own.
+  if (!EndWorkLeftOn(RETAIL_RECEIPTS)) {
+    browse_call(0, record);
+    return -1;
+  }
   if (go_and_lock(t, record) != 0) return -1;
   f4assign_long(H("AKT"), 1);
   int failed = WriteHeader();
   // The window's positions are one change of the receipt: it is marked
   // before their first write, until its totals are written from them.
-  bool marked = false;
-  const auto mark = MarkBeforeFirstLine(t, record, WriteHeader, &marked);
-  bool summed = false;
+  LinesChangeWindow change(RETAIL_RECEIPTS);
   std::vector<std::string> removed;
   if (failed == 0) {
-    summed = pozycje_i_sumy_paragonu(1, mark, &removed) == 1;
-    if (summed) f4assign_long(H("AKT"), 0);
-    if (summed && marked) UnmarkLinesChange(t);
+    const bool shown = pozycje_paragonu(1, f4int(H("TRY")), 0) == 0;
+    if (change.Marked()) {
+      failed = change.End(shown);
+      browse_call(0, record);
+      return failed;
+    }
+    // Nothing marked (no position written, or a table that keeps no
+    // marks): a position whose append or take was refused and left it as
+    // appended goes before the sums; its notice waits for the lock.
+    const long rec = f4long(H("REC"));
     failed = d4recno(t) == record ? 0 : -1;
+    if (failed == 0 && shown &&
+        RemoveLinesLeftAppended({Z5PARE.table, "STA", rec, [rec] { return SeekParagonLinesByRek(rec); }},
+                                DocumentNumber(RETAIL_RECEIPTS), &removed) == 0 &&
+        sumy_paragonu_do_naglowka() == 0)
+      f4assign_long(H("AKT"), 0);
   }
   if (failed == 0) failed = WriteHeader();
-  if (marked) EndLinesChange(t, failed == 0 && summed);
   d4unlock(t);
   for (const std::string& text : removed) db_report_mended(text.c_str());
   browse_call(0, record);
   return failed;
 }
+
+const DocumentRegister RETAIL_RECEIPTS = {.headers = &Z5PARA,
+                                          .lines = &Z5PARE,
+                                          .flag = "STA",
+                                          .seekLines = SeekParagonLinesByRek,
+                                          .number = ReceiptNumber,
+                                          .errorFlag = "AKT",
+                                          .windowSums = false,
+                                          .removeNew = RemoveReceipt,
+                                          .finishDeletion = [](bool) { return RemoveReceipt(); },
+                                          .finishChange = FinishChange,
+                                          .finishPayment = nullptr,
+                                          .sumLines = sumy_paragonu_do_naglowka,
+                                          .settle = nullptr};
 
 int32_t modyfikuj_opis(int32_t item) {
   if (item == 1) return browse_modyfikuj(0);

@@ -5,7 +5,6 @@
 // of Z5PARA and the current position of Z5PARE.
 #pragma once
 #include <cstdint>
-#include <functional>
 
 struct Get4;
 
@@ -54,6 +53,9 @@ int porownaj_sumy_paragonu();
 int przepisz_naglowek_do_pozycji();
 // The stamp, then the comparison; -1 with a box when they differ.
 int zgodnosc_paragonu();
+// That box ("Nie zgadza się podsumowanie dokumentu z sumą pozycji !"),
+// shown once a road's locks are let go.
+void TellTotalsDiffer();
 // Deletes the positions, giving stock-taken goods back. 0 all deleted; 1 a
 // give-back was refused: that position and the ones after it stay (the
 // operator was told), and so must the header; -1 the first seek failed.
@@ -128,11 +130,11 @@ extern int drukowanieFiskalne;   // positions go to the fiscal printer or displa
 extern int trybWypelniania;      // the header's TRY: 1 net, 2 gross
 
 // The positions of the current receipt. view 0: a new receipt (fiscal
-// output on); viewOnly 1: only " Zakończ "; `beforeFirstChange`, when
-// given, runs before its first position is added, changed or deleted
-// (non-zero: that is refused, and it runs again before the next). The
-// browse's result, -1 when the window cannot be built.
-int pozycje_paragonu(int view, int fillMode, int viewOnly, std::function<int()> beforeFirstChange = {});
+// output on); viewOnly 1: only " Zakończ ". Each position added, changed or
+// deleted, and a discount over them, is a line write of the lines window
+// open over it, if any (masterdata/lines_change.h). The browse's result,
+// -1 when the window cannot be built.
+int pozycje_paragonu(int view, int fillMode, int viewOnly);
 // The positions form's texts (VAT code, origin, GTU group, account number)
 // from the current position; nothing while no positions window is open.
 void teksty_pozycji_paragonu();

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <optional>
 #include <string>
@@ -31,6 +30,7 @@
 #include "masterdata/appended_lines.h"
 #include "masterdata/catalogue_lists.h"
 #include "masterdata/line_deletion.h"
+#include "masterdata/lines_change.h"
 #include "masterdata/stock_update.h"
 #include "retail/receipt_positions.h"
 #include "tables/masterdata_tables.h"
@@ -92,8 +92,6 @@ struct kontekst_pozycji_paragonu {
   // The position's deletion from its give-back to the write of its record
   // deleted: a refused deletion takes the stock again.
   LineDeletion deletion;
-  // What goes before the window's first position write, once (none: done).
-  std::function<int()> beforeFirstChange;
 };
 kontekst_pozycji_paragonu* kontekst = nullptr;
 
@@ -196,17 +194,6 @@ int CountPositions() {
 }
 
 double RateOfCode(int code) { return stawka_kodu_paragonu(code); }
-
-// A position's form saved, or its deletion answered, before anything is
-// written: the window's first change begins the receipt's (refused, the
-// form stays as typed, the position as it is).
-int FirstChange() {
-  std::function<int()>& before = kontekst->beforeFirstChange;
-  if (!before) return 0;
-  if (before() != 0) return -1;
-  before = nullptr;
-  return 0;
-}
 
 int nowa_pozycja_paragonu() {
   kontekst_pozycji_paragonu* c = kontekst;
@@ -405,7 +392,10 @@ int cofnij_usuniecie_pozycji() {
 
 // ---- keys and choices of the form
 
-int DeleteAsChange() { return FirstChange() != 0 ? 1 : przed_usunieciem_pozycji(); }
+// A position's form saved, or its deletion answered, before anything is
+// written: the window's first change of a stored receipt marks it
+// (refused, the form stays as typed, the position as it is).
+int DeleteAsChange() { return MarkLinesChange() != 0 ? 1 : przed_usunieciem_pozycji(); }
 
 int StandardKeys(int key) {
   hot_keys(key, 0, RIGHT_APPEND, 0, RIGHT_MODIFY, 1, RIGHT_DELETE, P("INF"));
@@ -719,6 +709,8 @@ int konto_pozycji(intptr_t) {
 int rabat_pozycji(int) {
   double raise = 0;
   if (PodajRabat(&raise) != 0) return 0;
+  // The discount writes the positions: a change of a stored receipt's.
+  if (MarkLinesChange() != 0) return 0;
   DbTable* positions = Z5PARE.table;
   long rec = f4long(H("REC"));
   int rc = SeekParagonLinesByRek(rec);
@@ -752,12 +744,11 @@ int rabat_pozycji(int) {
   return result;
 }
 
-int pozycje_paragonu(int view, int fillMode, int viewOnly, std::function<int()> beforeFirstChange) {
+int pozycje_paragonu(int view, int fillMode, int viewOnly) {
   int previous = w4select(-1);
   auto* c = new (std::nothrow) kontekst_pozycji_paragonu();
   if (!c) return -1;
   c->okno_menu = -1;
-  c->beforeFirstChange = std::move(beforeFirstChange);
   kontekst_pozycji_paragonu* outer = kontekst;
   int outerFill = trybWypelniania, outerFiscal = drukowanieFiskalne;
   kontekst = c;
@@ -774,7 +765,7 @@ int pozycje_paragonu(int view, int fillMode, int viewOnly, std::function<int()> 
     browse->limit_value = f4long(H("REC"));
     browse->filter_fn = konto_pozycji;
     browse->before_new = nowa_pozycja_paragonu;
-    browse->form_accepted = FirstChange;
+    browse->form_accepted = MarkLinesChange;
     browse->on_validate = sprawdz_pozycje_paragonu;
     browse->after_append = po_dopisaniu_pozycji;
     // A change is not kept in its form: it goes to the printer's receipt

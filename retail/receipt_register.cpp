@@ -21,7 +21,7 @@
 #include "env/messages.h"
 #include "env/session/field_text.h"
 #include "jpk/jpk_fakt_export.h"
-#include "masterdata/lines_change_mark.h"
+#include "masterdata/document_work.h"
 #include "masterdata/stock_update.h"
 #include "print/tabulogram.h"
 #include "retail/position_register.h"
@@ -390,14 +390,8 @@ int RunRegister() {
     // What a workstation cut off left in flight with the receipts'
     // positions settled now, each position given the record that goes with it.
     SettleStockLeftWith(Z5PARE.table);
-    FinishLinesChangesLeft(Z5PARA.table, {PositionsOfCurrent, [](double* net, double* vat, double* gross) {
-                                            if (sumy_paragonu_do_naglowka() != 0) return -1;
-                                            *net = f4double(H("NET"));
-                                            *vat = f4double(H("VAT"));
-                                            *gross = f4double(H("BRU"));
-                                            return 0;
-                                          },
-                                          [] { return std::string(NrDokumentuFldQStr(H("PRE"), H("NRV"), H("POS"))); }});
+    // Then the work dead workstations left on the receipts.
+    EndInterruptedWork(RETAIL_RECEIPTS);
     DbTable* t = Z5PARA.table;
     long last = d4bottom(t) == 0 && !d4eof(t) ? d4recno(t) : 0;
     result = zrob_browse(0, FORM_LINES, last);
@@ -433,6 +427,10 @@ int usun_dane_faktury() {
 
 int usun_paragon() {
   if (f4char(H("WYD")) == 'T') Uwaga(MSG_PRINTED);
+  return DeleteReceiptContents();
+}
+
+int DeleteReceiptContents() {
   DbTable* headers = Z5PARA.table;
   long record = d4recno(headers);
   if (set_lock(Z5PARE.table, -1) != 0) return -1;

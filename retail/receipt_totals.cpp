@@ -179,9 +179,13 @@ int przepisz_naglowek_do_pozycji() {
   });
 }
 
+void TellTotalsDiffer() {
+  ShowAfterLocks([] { MessageWindow(MB_WARNING, MSG_TOTALS_DIFFER, MSG_CHECK_POSITIONS); });
+}
+
 int zgodnosc_paragonu() {
   if (przepisz_naglowek_do_pozycji() == 0 && porownaj_sumy_paragonu() == 0) return 0;
-  MessageWindow(MB_WARNING, MSG_TOTALS_DIFFER, MSG_CHECK_POSITIONS);
+  TellTotalsDiffer();
   return -1;
 }
 

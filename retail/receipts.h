@@ -6,14 +6,11 @@
 // app/module_entries.h.
 #pragma once
 #include <cstdint>
-#include <functional>
-#include <string>
-#include <vector>
 
 #include "app/browse_search.h"
-#include "masterdata/appended_lines.h"
 #include "ui/definition_lists.h"
 
+struct DocumentRegister;
 struct Get4;
 
 namespace retail {
@@ -59,6 +56,10 @@ extern kontekst_paragonow* kontekstParagonow;
 // " Usuń " > " Paragon ": the pre-delete hook; positions (goods back to
 // stock) and buyer record go, 0 lets the library delete the header.
 int usun_paragon();
+// What usun_paragon takes away, the current header held: its error mark
+// written, its buyer record and its positions (goods back to stock). 0 all
+// gone; 1 a give-back was refused (the positions left stay, told); -1.
+int DeleteReceiptContents();
 // " Usuń " > " Faktura ": the invoice's buyer record and number go.
 int32_t odlacz_fakture(int32_t item);
 // Deletes the current receipt's buyer record when there is one, under the
@@ -91,16 +92,14 @@ int klawisz_daty_paragonu(Get4* get, char* buffer, int32_t data);
 int klawisz_uwag_paragonu(Get4* get, char* buffer, int32_t data);
 int sprawdz_nip_paragonu(Get4* get);
 
-// The positions window of the current receipt (mode 0 a new one, with the
-// fiscal output; 1 a saved one; `beforeFirstChange` as pozycje_paragonu
-// takes it), its correction and its totals into the header's record
-// buffer: 1 summed, 0 not. With `removed`, its positions whose append or
-// take was refused and left them as appended are removed before the sums,
-// their notices into it for the caller to show once its locks are let go.
-int pozycje_i_sumy_paragonu(int mode, std::function<int()> beforeFirstChange = {},
-                            std::vector<std::string>* removed = nullptr);
-// The current receipt's positions.
-DocumentLines PositionsOfCurrent();
+// The positions window of a new receipt (mode 0, with the fiscal output;
+// 1 without it), its correction and its totals into the header's record
+// buffer: 1 summed, 0 not.
+int pozycje_i_sumy_paragonu(int mode);
+// The receipts as a register of marked work (masterdata/document_work.h):
+// a new receipt and a deletion end as the deletion does, goods given back;
+// a change of the header is carried into the positions.
+extern const DocumentRegister RETAIL_RECEIPTS;
 // The current receipt's summary correction (where it asks for one) and its
 // totals from its positions as stored, into the header's record buffer: 0,
 // or -1 when they could not be read or written.

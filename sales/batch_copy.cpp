@@ -268,7 +268,7 @@ enum class CopyStop { NONE, NUMBER_TAKEN, FAILED, LEFT_UNTOLD };
 CopyStop CopyOne(int target, TableHandles& headers, TableHandles& lines, TableHandles& recipients, size_t n) {
   DbTable* h = headers.table;
   DbTable* l = lines.table;
-  if (BeginHeaderEntry(nullptr, HeaderWork::ENTRY, &headers) != 0) return CopyStop::FAILED;
+  if (BeginHeaderEntry(SALES_DOCUMENTS, nullptr, HeaderWork::ENTRY, &headers) != 0) return CopyStop::FAILED;
   if (LockTarget(h, l) != 0) {
     EndHeaderEntry();
     return CopyStop::FAILED;

@@ -58,7 +58,7 @@ bool HasCashEntry(long record) {
 bool Wanted(bool paidOnly) {
   // A payment left on the document is ended before it is weighed; one that
   // cannot be is left out of the batch.
-  if (!EndPaymentLeft()) return false;
+  if (!EndWorkLeftOn(SALES_DOCUMENTS)) return false;
   if (paidOnly && f4char(Header("ZAP")) != 'T') return false;
   if (KwotaDoRozliczenia(nullptr) == 0) return false;
   return !HasCashEntry(d4recno(Z5SPRZ.table));

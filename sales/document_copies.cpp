@@ -313,7 +313,7 @@ int Convert(const Conversion& c) {
   // number window leaves locked. The number is weighed again under the
   // tables' locks.
   d4unlock(h);
-  if (BeginHeaderEntry(nullptr) != 0) return -1;
+  if (BeginHeaderEntry(SALES_DOCUMENTS, nullptr) != 0) return -1;
   const int copies = OpenWorkCopies();
   if (copies != 0) {
     EndHeaderEntry();

@@ -218,7 +218,8 @@ bool MarkStored(const DocumentDeletion& del) {
   DbTable* headers = Z5SPRZ.table;
   int refusal = e4set_code(headers->engine, 0);
   d4changed(headers, 0);
-  bool stored = del.marked && d4go(headers, del.header) == 0 && HeaderMarkSlot(nullptr) == headers->mark_slot;
+  bool stored = del.marked && d4go(headers, del.header) == 0 &&
+                HeaderMarkSlot(SALES_DOCUMENTS, nullptr) == headers->mark_slot;
   e4set_code(headers->engine, refusal);
   return stored;
 }
@@ -281,7 +282,7 @@ int BeginDocumentDeletion(DocumentDeletion& del, const DeletionRequest& request)
   }
   if (!request.takingBack) {
     HeaderWork work = request.cashKept ? HeaderWork::DELETION_KEEPING_CASH : HeaderWork::DELETION;
-    if (BeginHeaderEntry(H("INF"), work) != 0) {
+    if (BeginHeaderEntry(SALES_DOCUMENTS, H("INF"), work) != 0) {
       Leave(del, 0);
       ShowAfterLocks([] { TellNotDeleted(false); });
       return DELETION_KEPT;

@@ -94,7 +94,7 @@ int DeleteCurrentHeader(HeaderRemoval how) {
   if (!failed) {
     // A deletion cut off, finished here: its header goes saying its notice is due.
     if (how == HeaderRemoval::TAKING_BACK || how == HeaderRemoval::TAKING_BACK_KEEPING_CASH)
-      KeepDeletionNoticeDue();
+      KeepDeletionNoticeDue(SALES_DOCUMENTS);
     d4delete(t);
     failed = d4write(t, record) != 0 || d4flush(t) != 0;
   }

@@ -20,12 +20,12 @@
 #include "env/session/environment.h"
 #include "env/session/field_text.h"
 #include "masterdata/catalogue_lists.h"
+#include "masterdata/lines_change.h"
 #include "masterdata/stock_update.h"
 #include "sales/document_totals.h"
 #include "sales/line_code.h"
 #include "sales/line_fields.h"
 #include "sales/line_form.h"
-#include "sales/lines_change.h"
 #include "sales/sales_context.h"
 #include "tables/catalogue.h"
 #include "tables/masterdata_tables.h"
@@ -169,9 +169,10 @@ int StandardKeys(int key) {
 
 // Each line write of the window, once its form is saved or its deletion
 // answered, first marks its stored document as in a change of its lines
-// (once for the window); a mark refused (told) writes no line.
+// (once for the window); a mark refused (told) writes no line, and a
+// changed line stays in its form as typed.
 int BeforeAppend(int appended) { return MarkLinesChange() != 0 ? -1 : nadaj_numer_pozycji(appended); }
-int SaveModified() { return MarkLinesChange() != 0 ? 1 : 0; }
+int SaveModified() { return MarkLinesChange() != 0 ? MODIFY_KEPT_IN_FORM : 0; }
 // 1: the line stays, quietly.
 int BeforeDelete() { return MarkLinesChange() != 0 ? 1 : przed_usunieciem_pozycji(); }
 

@@ -188,7 +188,7 @@ long utworz_fakture_koncowa(GatheringStep& step, long recZrodla, int z_zaliczek,
   set_pass_inf(0, F(h, "INF"));
   InvoiceMark& mark = step.mark;
   mark.stamp.assign(f4ptr(F(h, "INF")), f4len(F(h, "INF")));
-  if (BeginHeaderEntry(F(h, "INF")) != 0) return -1;
+  if (BeginHeaderEntry(SALES_DOCUMENTS, F(h, "INF")) != 0) return -1;
   mark.marked = true;
   if (d4append(h) != 0) {
     EndHeaderEntry();

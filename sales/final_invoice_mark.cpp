@@ -76,7 +76,7 @@ int MarkInvoice(InvoiceMark& mark, long invoice) {
   if (d4go(h, invoice) != 0) return -1;
   if (mark.marked) return 0;
   mark.stamp.assign(f4ptr(F(h, "INF")), f4len(F(h, "INF")));
-  if (BeginHeaderEntry(F(h, "INF")) != 0) return -1;
+  if (BeginHeaderEntry(SALES_DOCUMENTS, F(h, "INF")) != 0) return -1;
   mark.marked = true;
   return d4write(h, invoice) == 0 && d4flush(h) == 0 ? 0 : -1;
 }

@@ -123,7 +123,7 @@ int WriteHeaderWithLines(int kind, int flags) {
   DbField* inf = H("INF");
   const std::string stamp(f4ptr(inf), f4len(inf));
   bool own = !HeaderEntryUnderWay();
-  if (own && BeginHeaderEntry(inf, HeaderWork::CHANGE) != 0) return NothingWritten(held, -1);
+  if (own && BeginHeaderEntry(SALES_DOCUMENTS, inf, HeaderWork::CHANGE) != 0) return NothingWritten(held, -1);
   held.marked = own;
   bool written = WriteHeader(held.header) && przepisz_naglowek_do_pozycji() == 0 && d4go(headers, held.header) == 0;
   bool differ = written && (flags & CHANGE_CHECK_TOTALS) && sprawdz_sumy_dokumentu(kind, 0) != 0;
@@ -174,7 +174,8 @@ void LeaveSettlementToNextOpening(int result) {
   d4changed(headers, 0);
   bool marked = !HeaderEntryUnderWay() && go_and_lock(headers, record) == 0;
   if (marked) {
-    marked = BeginHeaderEntry(H("INF"), HeaderWork::LINES) == 0 && HeaderEntryUnderWay() && WriteHeader(record);
+    marked = BeginHeaderEntry(SALES_DOCUMENTS, H("INF"), HeaderWork::LINES) == 0 && HeaderEntryUnderWay() &&
+             WriteHeader(record);
     marked ? KeepHeaderEntryUnfinished() : EndHeaderEntry();
     d4changed(headers, 0);
     d4unlock(headers);

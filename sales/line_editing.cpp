@@ -7,10 +7,11 @@
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
 #include "env/session/environment.h"
+#include "masterdata/lines_change.h"
 #include "sales/document_totals.h"
 #include "sales/header_change.h"
 #include "sales/header_form.h"
-#include "sales/lines_change.h"
+#include "sales/interrupted_entry.h"
 #include "sales/payments.h"
 #include "sales/register_actions.h"
 #include "sales/sales_register.h"
@@ -47,16 +48,19 @@ int modyfikuj_pozycje_dokumentu(int rejestr) {
   if (WorkingYear() < FIRST_YEAR_2024 && FinalInvoiceBefore2024(kind, f4int(Header("TYM")))) readOnly = true;
   DbTable* headers = Z5SPRZ.table;
   long record = d4recno(headers);
+  // Work another workstation left on it is ended first: the window's change
+  // is its own.
+  if (!readOnly && !EndWorkLeftOn(SALES_DOCUMENTS)) return browse_call(0, record);
   if (go_and_lock(headers, record) != 0) return -1;
   // The form's texts (and the marks they keep in step) from the header as stored.
   if (definicjaRejestru) odswiez_teksty_formularza();
   // Lines changed here change the document: its totals and settlement
   // follow them under its mark (mode 0 stores the totals).
   std::optional<LinesChangeWindow> change;
-  if (!readOnly) change.emplace();
+  if (!readOnly) change.emplace(SALES_DOCUMENTS);
   int edited = wprowadz_pozycje_dokumentu(readOnly ? 1 : 0, kind, rejestr);
   if (edited == 1 && f4long(Header("LPO")) > 0) Uwaga(Sys("Nie zapomnij o zaksięgowaniu !"));
-  if (change && change->Marked()) return change->End(edited) == 0 ? browse_call(0, record) : -1;
+  if (change && change->Marked()) return change->End(edited == 0 || edited == 1) == 0 ? browse_call(0, record) : -1;
   int written = write_and_unlock(headers);
   // The lines stay as edited: the entry that could not follow them is left
   // to the next opening.

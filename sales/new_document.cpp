@@ -242,7 +242,7 @@ int przygotuj_nowy_dokument() {
   d4blank(t);
   FillDefaults(kind, choices);
   odswiez_teksty_formularza();
-  if (BeginHeaderEntry(H("INF")) != 0) return -1;
+  if (BeginHeaderEntry(SALES_DOCUMENTS, H("INF")) != 0) return -1;
   int failed = lock_and_append(t, przed_dopisaniem_naglowka, nullptr);
   d4unlock(t);
   if (failed) EndHeaderEntry();

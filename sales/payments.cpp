@@ -363,7 +363,7 @@ int zapisz_rozliczenie_dokumentu(int wymus) {
 }
 
 int kasa_dokumentu() {
-  if (EmptyRegister() || !EndPaymentLeft()) return 0;
+  if (EmptyRegister() || !EndWorkLeftOn(SALES_DOCUMENTS)) return 0;
   platnosc_kasowa_dokumentu(0, HeaderValue("KZA"), 0);
   Redisplay();
   return 0;
@@ -374,7 +374,7 @@ int wprowadz_platnosc(int rejestr) {
   if (EmptyRegister()) return 0;
   bool advance = AdvanceInvoice();
   if (GatheredAdvanceRefused()) return 0;
-  if (!EndPaymentLeft()) return 0;
+  if (!EndWorkLeftOn(SALES_DOCUMENTS)) return 0;
   double remaining = RemainingPln();
   double paid = remaining;
   char date[9];
@@ -426,7 +426,7 @@ int wprowadz_platnosc(int rejestr) {
 }
 
 int wplata_kp_dokumentu() {
-  if (EmptyRegister() || KpRefused() || !EndPaymentLeft()) return 0;
+  if (EmptyRegister() || KpRefused() || !EndWorkLeftOn(SALES_DOCUMENTS)) return 0;
   double due = RemainingPln();
   double paid = due;
   char date[9];
@@ -458,7 +458,7 @@ int wplata_kp_dokumentu() {
 void platnosc_po_wydruku() {
   int kind = Kind();
   if (salesOptions.printKp == 'N' || !CashForm() || kind < 1 || kind > 9 || kind == 5 || kind == 6) return;
-  if (!EndPaymentLeft()) return;
+  if (!EndWorkLeftOn(SALES_DOCUMENTS)) return;
   // What the header says was paid and the cash book does not hold yet (a
   // paid document's entry written by its save is not offered again).
   double amount = ROUND(Pln(HeaderValue("KZA")) - CashHeld(), 2);

@@ -492,7 +492,7 @@ int nowa_sprzedaz_bezrachunkowa() {
   ToFieldCopyMaxString(H("RE1"), podstawa_zwolnienia(salesOptions.list103));
   int mark = salesOptions.list131;
   if (mark >= 1 && mark < NO_DEFAULT_MARK) SetPosition("NKV", mark, 'T');
-  if (BeginHeaderEntry(H("INF")) != 0) return -1;
+  if (BeginHeaderEntry(SALES_DOCUMENTS, H("INF")) != 0) return -1;
   int failed = lock_and_append(t, przed_dopisaniem_naglowka, nullptr);
   d4unlock(t);
   if (failed) EndHeaderEntry();

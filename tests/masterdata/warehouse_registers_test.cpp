@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -16,7 +17,9 @@
 #include "tables/warehouse_tables.h"
 #include "tests/app/headless_entry_fixture.h"
 #include "tests/masterdata/goods_stock.h"
+#include "tests/masterdata/left_work.h"
 #include "tests/support/child_waits.h"
+#include "tests/support/lock_wait_signal.h"
 
 namespace {
 
@@ -112,6 +115,139 @@ TEST_F(WarehouseRegisterTest, AutomaticNumbersFollowTheHighestAtSave) {
     EXPECT_EQ(f4long(d4field(Z5MAPR.table, "REC")), record);
   }
   EXPECT_TRUE(Deleted(Z5MAPR, 4));
+}
+
+// Work on PZ 1 that a workstation cut off left marked in its header, ended
+// by the next opening of the receipts' register as its road would end it:
+// a new document and a deletion go with their lines, what the lines put in
+// stock taken back; a change of the header (its number and date) is carried
+// into its lines, the header stamped as changed and its error mark
+// cleared. Each is told.
+TEST_F(WarehouseRegisterTest, WorkACutOffWorkstationLeftIsEndedByTheOpening) {
+  ASSERT_EQ(OpenZ5TOWA(0), 0);
+  AppendNamed(Z5TOWA, {{"KOD", "T1"}, {"NA1", "TOWAR"}, {"ILO", "10"}, {"STA", "A"}});
+  d4close(Z5TOWA.table);
+  AppendNamed(Z5MAPR, {{"NUM", "1"}, {"DAT", "20260310"}, {"REC", "1"}, {"NET", "8"}, {"VAT", "1.84"},
+                       {"BRU", "9.84"}, {"AKT", "0"}});
+  AppendNamed(Z5MAPE, {{"KOT", "T1"}, {"NA1", "TOWAR"}, {"ILO", "4"}, {"WAN", "8"}, {"WAV", "1.84"}, {"WAB", "9.84"},
+                       {"REK", "1"}, {"NUM", "1"}, {"DAT", "20260310"}, {"STP", "T"}});
+  d4close_all(&env->engine);
+  const std::string kept = dir + "kept/";
+  std::filesystem::copy(firm, kept, std::filesystem::copy_options::recursive);
+  const auto open = [] { return OpenZ5MAPR(0) == 0 && OpenZ5MAPE(0) == 0; };
+  stronaMagazynu = &STRONA_PRZYJEC;
+  for (const LeftWork& row : LeftWorks("PZ 1", "PZ 2")) {
+    SCOPED_TRACE(row.told);
+    d4close_all(&env->engine);
+    CopyFolderOver(kept, firm);
+    // A change: the header's new number and date, its error mark set first.
+    ASSERT_TRUE(LeaveWorkMarked(WAREHOUSE_RECEIPTS, row.work, open, [&row] {
+      if (row.work != HeaderWork::CHANGE) return;
+      f4assign_long(d4field(Z5MAPR.table, "NUM"), 2);
+      f4assign(d4field(Z5MAPR.table, "DAT"), "20260311");
+      f4assign_long(d4field(Z5MAPR.table, "AKT"), 1);
+    }));
+    ASSERT_TRUE(open());
+    seen.clear();
+    ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}"), 0);
+    EndInterruptedWork(WAREHOUSE_RECEIPTS);
+    EXPECT_TRUE(Shown(row.told.c_str())) << seen;
+    EXPECT_TRUE(Shown(row.end)) << seen;
+    EXPECT_EQ(Deleted(Z5MAPR, 1), row.deleted);
+    EXPECT_EQ(Deleted(Z5MAPE, 1), row.deleted);
+    if (!row.deleted) {
+      HeaderWork work = HeaderWork::ENTRY;
+      EXPECT_LT(HeaderMarkSlot(WAREHOUSE_RECEIPTS, &work), 0);
+      EXPECT_EQ(f4long(d4field(Z5MAPE.table, "NUM")), 2);
+      EXPECT_EQ(Trim(d4field(Z5MAPE.table, "DAT")), "20260311");
+      EXPECT_EQ(f4long(d4field(Z5MAPR.table, "AKT")), 0);
+      EXPECT_EQ(StampKind(Z5MAPR.table), 'M');
+    }
+    d4close_all(&env->engine);
+    EXPECT_DOUBLE_EQ(FirstGoodsStock(), row.deleted ? 6 : 10);
+  }
+  stronaMagazynu = nullptr;
+}
+
+// Before a road writes PZ 1's header: work a live workstation has standing
+// on it (a new document it is entering, or a change of its lines whose end
+// it could not write) refuses the road, told, and leaves the work alone;
+// once that workstation is cut off, the next road's try ends the work as
+// the opening would and tells it, going on where the document stands.
+TEST_F(WarehouseRegisterTest, WorkALiveWorkstationHasStandingRefusesTheRoadAndADeadOnesIsEndedFirst) {
+  const struct {
+    HeaderWork work;
+    const char* live;
+    const char* ended;
+    bool goesOn;   // the road's second try: the document stands
+  } rows[] = {
+      {HeaderWork::ENTRY, "Dokument PZ 1 jest wprowadzany na innym stanowisku.", "Dokument PZ 1 nie został zapisany:",
+       false},
+      {HeaderWork::LINES, "Dokument PZ 1 jest zmieniany na innym stanowisku.",
+       "Zmiana pozycji dokumentu PZ 1 nie została dokończona:", true},
+  };
+  AppendNamed(Z5MAPR, {{"NUM", "1"}, {"DAT", "20260310"}, {"REC", "1"}, {"AKT", "0"}});
+  d4close_all(&env->engine);
+  const std::string kept = dir + "kept/";
+  std::filesystem::copy(firm, kept, std::filesystem::copy_options::recursive);
+  const auto open = [] { return OpenZ5MAPR(0) == 0 && OpenZ5MAPE(0) == 0; };
+  stronaMagazynu = &STRONA_PRZYJEC;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.live);
+    d4close_all(&env->engine);
+    CopyFolderOver(kept, firm);
+    // The live workstation: its mark written and the header let go; a
+    // change of lines left as its refused end leaves it.
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    pid_t live = fork();
+    if (live == 0) {
+      close(ready[0]);
+      close(go[1]);
+      DbTable* t = nullptr;
+      if (!open() || go_and_lock(t = Z5MAPR.table, 1) != 0) _exit(3);
+      if (BeginHeaderEntry(WAREHOUSE_RECEIPTS, d4field(t, "INF"), row.work) != 0 || d4write(t, 1) != 0 ||
+          d4flush(t) != 0 || d4unlock(t) != 0)
+        _exit(4);
+      if (row.work == HeaderWork::LINES) KeepHeaderEntryUnfinished();
+      char byte = 1;
+      if (write(ready[1], &byte, 1) != 1) _exit(5);
+      // Until the test lets it go (the pipe closed): then cut off.
+      char gone = 0;
+      if (read(go[0], &gone, 1) < 0) _exit(6);
+      raise(SIGKILL);
+    }
+    close(ready[1]);
+    close(go[0]);
+    ASSERT_TRUE(AwaitWorkstationReady(live, ready[0], "mark PZ 1"));
+    close(ready[0]);
+    ASSERT_TRUE(open());
+    ASSERT_EQ(d4go(Z5MAPR.table, 1), 0);
+    seen.clear();
+    ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}"), 0);
+    EXPECT_FALSE(EndWorkLeftOn(WAREHOUSE_RECEIPTS));
+    EXPECT_TRUE(Shown(row.live)) << seen;
+    EXPECT_FALSE(Shown(row.ended)) << seen;
+    HeaderWork work = HeaderWork::PAYMENT;
+    EXPECT_GE(HeaderMarkSlot(WAREHOUSE_RECEIPTS, &work), 0);
+    EXPECT_EQ(work, row.work);
+
+    close(go[1]);
+    int status = 0;
+    ASSERT_TRUE(AwaitChildEnd(live, &status, "the live workstation to be cut off"));
+    seen.clear();
+    ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}"), 0);
+    EXPECT_EQ(EndWorkLeftOn(WAREHOUSE_RECEIPTS), row.goesOn);
+    EXPECT_TRUE(Shown(row.ended)) << seen;
+    EXPECT_FALSE(Shown("na innym stanowisku.")) << seen;
+    EXPECT_EQ(Deleted(Z5MAPR, 1), !row.goesOn);
+    if (row.goesOn) {
+      EXPECT_LT(HeaderMarkSlot(WAREHOUSE_RECEIPTS, &work), 0);
+      EXPECT_EQ(StampKind(Z5MAPR.table), 'M');
+    }
+  }
+  stronaMagazynu = nullptr;
 }
 
 TEST(WarehousePattern, StarEndsTheComparisonAndQuestionMarkTakesOneCharacter) {

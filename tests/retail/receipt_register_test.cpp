@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/module_entries.h"
@@ -16,6 +17,7 @@
 #include "retail/receipts.h"
 #include "tables/masterdata_tables.h"
 #include "tests/masterdata/goods_stock.h"
+#include "tests/masterdata/left_work.h"
 #include "tests/retail/receipt_fixture.h"
 #include "tests/support/lock_wait_signal.h"
 
@@ -242,6 +244,57 @@ TEST_F(RegisterTest, DeletingAReceiptGivesItsGoodsBack) {
   EXPECT_TRUE(Deleted(Z5PARE, 1));
   EXPECT_FALSE(Deleted(Z5PARE, 2));
   EXPECT_TRUE(Deleted(Z5PARO, 1));
+}
+
+// Work on PA/1 that a workstation cut off left marked in its header, ended
+// by the next opening of the register as its road would end it: a new
+// receipt and a deletion go with their positions and buyer, the goods the
+// positions took given back; a change of the header (its number and date)
+// is carried into its positions, the header stamped as changed and its
+// error mark cleared. Each is told.
+TEST_F(RegisterTest, WorkACutOffWorkstationLeftIsEndedByTheOpening) {
+  ASSERT_EQ(OpenZ5TOWA(0), 0);
+  AppendNamed(Z5TOWA, {{"KOD", "T1"}, {"NA1", "TOWAR"}, {"ILO", "10"}, {"STA", "A"}});
+  d4close(Z5TOWA.table);
+  Header(1, {{"NET", "8"}, {"VAT", "1.84"}, {"BRU", "9.84"}, {"TYF", "9"}, {"AKT", "0"}});
+  AppendNamed(Z5PARO, {{"REK", "1"}, {"NA1", "NABYWCA"}});
+  Position(1, {{"KOT", "T1"}, {"NA1", "TOWAR"}, {"ILO", "4"}, {"WNE", "8"}, {"WAV", "1.84"}, {"WAB", "9.84"},
+               {"ZRP", "1"}, {"STA", "T"}, {"NRV", "1"}, {"DAV", "20261210"}});
+  d4close_all(&env->engine);
+  const std::string kept = dir + "kept/";
+  std::filesystem::copy(firm, kept, std::filesystem::copy_options::recursive);
+  const auto open = [] { return OpenZ5PARA(0) == 0 && OpenZ5PARE(0) == 0 && OpenZ5PARO(0) == 0; };
+  for (const LeftWork& row : LeftWorks("PA/1", "PA/2")) {
+    SCOPED_TRACE(row.told);
+    d4close_all(&env->engine);
+    CopyFolderOver(kept, firm);
+    // A change: the header's new number and date, its error mark set first.
+    ASSERT_TRUE(LeaveWorkMarked(RETAIL_RECEIPTS, row.work, open, [&row] {
+      if (row.work != HeaderWork::CHANGE) return;
+      f4assign_long(H("NRV"), 2);
+      f4assign(H("DSP"), "20261211");
+      f4assign_long(H("AKT"), 1);
+    }));
+    ASSERT_TRUE(open());
+    seen.clear();
+    ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}"), 0);
+    EndInterruptedWork(RETAIL_RECEIPTS);
+    EXPECT_TRUE(Shown(row.told.c_str())) << seen;
+    EXPECT_TRUE(Shown(row.end)) << seen;
+    EXPECT_EQ(Deleted(Z5PARA, 1), row.deleted);
+    EXPECT_EQ(Deleted(Z5PARE, 1), row.deleted);
+    EXPECT_EQ(Deleted(Z5PARO, 1), row.deleted);
+    if (!row.deleted) {
+      HeaderWork work = HeaderWork::ENTRY;
+      EXPECT_LT(HeaderMarkSlot(RETAIL_RECEIPTS, &work), 0);
+      EXPECT_EQ(f4long(P("NRV")), 2);
+      EXPECT_EQ(Trim(P("DAV")), "20261211");
+      EXPECT_EQ(f4long(H("AKT")), 0);
+      EXPECT_EQ(StampKind(Z5PARA.table), 'M');
+    }
+    d4close_all(&env->engine);
+    EXPECT_DOUBLE_EQ(FirstGoodsStock(), row.deleted ? 14 : 10);
+  }
 }
 
 TEST_F(RegisterTest, DetachingTheInvoiceBlanksItsNumberAndBuyer) {

@@ -720,7 +720,7 @@ TEST_F(DocumentHeaderTest, OnlyTheLinesInDoubtOfAnotherGenerationAreLeftHoldingN
       ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
       EXPECT_FALSE(d4deleted(Z5SPRZ.table));
       HeaderWork work = HeaderWork::DELETION;
-      EXPECT_GE(HeaderMarkSlot(&work), 0);
+      EXPECT_GE(HeaderMarkSlot(SALES_DOCUMENTS, &work), 0);
       EXPECT_EQ(work, HeaderWork::ENTRY);
       EXPECT_EQ(flags(), stored);
       EXPECT_EQ(seen.find("Sprawdź stan towaru"), std::string::npos) << seen;

@@ -136,7 +136,7 @@ class LinesChangeRaceRoadTest : public StockRoadTest {
     if (HasFatalFailure()) return "(not opened)";
     std::string left;
     EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
-    if (HeaderMarkSlot(nullptr) >= 0) left += "FV/1 marked; ";
+    if (HeaderMarkSlot(SALES_DOCUMENTS, nullptr) >= 0) left += "FV/1 marked; ";
     if (db_entry_standing_of(Z5SPRZ.table)) left += "an entry byte set";
     d4close_all(&env->engine);
     return left;
@@ -230,6 +230,47 @@ TEST_F(LinesChangeRaceRoadTest, ALinesWindowKilledBesideAnOpeningIsFinishedOnceO
     EXPECT_EQ(Count(Logs(), "ERRCODE"), 0) << Logs();
     if (HasFailure()) return;
   }
+}
+
+// A killed in FV/1's window right after FV/1's mark, B in the register
+// since before, which then opens FV/1's lines window itself and changes its
+// line: A's change is ended first, as the opening would end it, and told,
+// and B's window is its own change, ended whole. C's opening after tells
+// nothing more.
+TEST_F(LinesChangeRaceRoadTest, AWindowOpenedAfterADeadWorkstationsWindowEndsItsChangeFirst) {
+  WriteFile(Sign("a-go"), "");
+  const std::vector<Write> writes = WatchedWrites(AKeys("5"));
+  size_t marked = 0;
+  for (size_t k = 0; k < writes.size() && marked == 0; k++)
+    if (writes[k].file == "Z5SPRZ25.DBF") marked = k + 1;
+  ASSERT_GT(marked, 0u);
+  PutFirmBack();
+  for (const char* name : {"a-in", "a-stored", "b-in", "b-go"}) std::remove(Sign(name).c_str());
+  for (const char* log : LOGS) std::remove((home + log).c_str());
+  // B in the register, its boxes (A's change told) passed by a key each,
+  // FV/1's line changed to 4 in its own window.
+  b = StartOnKeys(std::string(LOGO) + INTO_SALES + "{TOUCH " + Sign("b-in") + "}{AWAIT " + Sign("b-go") +
+                      "}mp{ENTER}{ALT+M}{ENTER}{ENTER}4{F2}t" + OUT + "z",
+                  "b-");
+  ASSERT_TRUE(AwaitSign(Sign("b-in"))) << ReadFile(dir + "b-out.txt");
+  ASSERT_TRUE(RunKilledAt(AKeys("5"), static_cast<long>(marked)));
+  WriteFile(Sign("b-go"), "");
+  int status = 0;
+  const bool ended = AwaitChildEnd(b, &status, "B to change FV/1's line");
+  b = -1;
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "B ended with " << status << "\n" << ReadFile(dir + "b-out.txt") << Text(ReadFile(dir + "b-screen.txt"));
+  EXPECT_EQ(Count(Logs(), TOLD), 1) << Logs();
+  EXPECT_EQ(MarksLeft(), "");
+  RunToEnd(std::string(LOGO) + INTO_SALES + OUT);
+  EXPECT_EQ(Count(Logs(), TOLD), 1) << Logs();
+  EXPECT_EQ(Count(Logs(), MENDED), 1) << Logs();
+  const stock_roads::Standing now = Stands();
+  EXPECT_EQ(now.aDocuments, "[FV/1: 4.0000 T]");
+  EXPECT_EQ(now.totalsAmiss, "");
+  EXPECT_EQ(now.stock, stock_roads::UNHELD - 4);
+  EXPECT_EQ(Count(Logs(), "ERRCODE"), 0) << Logs();
 }
 
 }  // namespace lines_change_race

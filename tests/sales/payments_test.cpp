@@ -511,7 +511,7 @@ class CashReceiptTest : public PaymentWindowTest {
   static bool PaymentMarked() {
     EXPECT_EQ(d4go(Z5SPRZ.table, 1), 0);
     HeaderWork work = HeaderWork::ENTRY;
-    return HeaderMarkSlot(&work) >= 0 && work == HeaderWork::PAYMENT;
+    return HeaderMarkSlot(SALES_DOCUMENTS, &work) >= 0 && work == HeaderWork::PAYMENT;
   }
   // What FV/1's live cash entries sum to.
   static double CashOfFV1() {
@@ -571,7 +571,7 @@ class CashReceiptTest : public PaymentWindowTest {
   void ReceiptAgain() {
     ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
     HeaderWork work = HeaderWork::ENTRY;
-    const bool marked = HeaderMarkSlot(&work) >= 0;
+    const bool marked = HeaderMarkSlot(SALES_DOCUMENTS, &work) >= 0;
     ASSERT_EQ(HeadlessSetScript(marked ? "{F9}{ENTER}{ENTER}{ENTER}{ESC}{ESC}" : "{ENTER}{ENTER}{ESC}{ESC}"), 0);
     seen.clear();
     wplata_kp_dokumentu();
@@ -703,7 +703,7 @@ TEST_P(KilledPaymentTest, AWorkstationKilledAtEachWriteLeavesItPaidWholeOrAsBefo
     finished += left == road.whole;
     // The opening leaves no mark, and tells exactly a payment it found marked.
     HeaderWork work = HeaderWork::ENTRY;
-    EXPECT_LT(HeaderMarkSlot(&work), 0);
+    EXPECT_LT(HeaderMarkSlot(SALES_DOCUMENTS, &work), 0);
     const bool noticed = seen.find("nie została dokończona") != std::string::npos;
     EXPECT_EQ(noticed, marked) << seen;
     // The notice says which, and what the document stands paid.
@@ -817,7 +817,7 @@ TEST_F(CashReceiptTest, APaymentLeftThatCannotBeEndedIsNotOfferedAgain) {
     ReceiptOnADiskFullFrom(passing, "{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}{ESC}");
     ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
     HeaderWork work = HeaderWork::ENTRY;
-    if (HeaderMarkSlot(&work) < 0) {
+    if (HeaderMarkSlot(SALES_DOCUMENTS, &work) < 0) {
       PlatSetWriteFailure(0, nullptr);
       continue;
     }
@@ -857,7 +857,7 @@ TEST_F(CashReceiptTest, APaymentLeftIsEndedByThePaymentAfterThePrintout) {
   if (HasFatalFailure()) return;
   ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
   HeaderWork work = HeaderWork::ENTRY;
-  ASSERT_GE(HeaderMarkSlot(&work), 0);
+  ASSERT_GE(HeaderMarkSlot(SALES_DOCUMENTS, &work), 0);
   ASSERT_EQ(work, HeaderWork::PAYMENT);
   salesOptions.printKp = 'T';
   ASSERT_EQ(HeadlessSetScript("{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ENTER}{F9}{ESC}"), 0);
@@ -866,7 +866,7 @@ TEST_F(CashReceiptTest, APaymentLeftIsEndedByThePaymentAfterThePrintout) {
   EXPECT_NE(seen.find("Jego zapłata została teraz dokończona: zapłacono 63.90."), std::string::npos) << seen;
   EXPECT_EQ(seen.find("kwota wpłacana"), std::string::npos) << seen;
   ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
-  EXPECT_LT(HeaderMarkSlot(&work), 0);
+  EXPECT_LT(HeaderMarkSlot(SALES_DOCUMENTS, &work), 0);
   EXPECT_EQ(Paid(), "63.90 63.90 N R 63.90 63.90;");
   EXPECT_EQ(LiveEntries(), "1 20261210 63.90;");
 }

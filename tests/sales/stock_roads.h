@@ -28,6 +28,7 @@
 #include "tables/warehouse_tables.h"
 #include "tests/app/stock_journal_entries.h"
 #include "tests/sales/watched_road.h"
+#include "ui/record_stamp.h"
 
 namespace stock_roads {
 
@@ -82,6 +83,10 @@ struct Standing {
   // A's warehouse and retail receipts whose header's net, VAT and gross
   // are not the sums of its lines', each as its number with both.
   std::string unsummed;
+  // A's warehouse and retail receipts, each as its number with its error
+  // mark (AKT) and its stamp's kind: "M" changed, "D" added, "-" neither
+  // (a work's mark).
+  std::string receiptMarks;
   std::string totalsAmiss;
 };
 
@@ -284,6 +289,7 @@ class StockRoadTest : public WatchedSalesRoadTest {
         out.aDocuments += "[" + shown + "]";
         if (d4go(receipts, h) != 0) break;
         out.unsummed += Unsummed(shown.substr(0, shown.find(':')), receipts, {"NET", "VAT", "BRU"}, sums);
+        out.receiptMarks += Marks(shown.substr(0, shown.find(':')), receipts);
       }
     }
     // A warehouse receipt's lines holding their stock put it in, and so do
@@ -308,6 +314,7 @@ class StockRoadTest : public WatchedSalesRoadTest {
         out.aDocuments += "[" + shown + "]";
         if (d4go(receipts, h) != 0) break;
         out.unsummed += Unsummed(shown.substr(0, shown.find(':')), receipts, {"NET", "VAT", "BRU"}, sums);
+        out.receiptMarks += Marks(shown.substr(0, shown.find(':')), receipts);
       }
       std::string orphans;
       for (long l = 1; l <= d4reccount(received); l++) {
@@ -383,6 +390,15 @@ class StockRoadTest : public WatchedSalesRoadTest {
       summed += text;
     }
     return stored == summed ? "" : "[" + name + ":" + stored + " /" + summed + "]";
+  }
+  // The current header `name` ("PZ 1") with its error mark and its stamp's
+  // kind: "[PZ 1: 0 M]".
+  static std::string Marks(const std::string& name, DbTable* headers) {
+    DbField* stamp = d4field(headers, "INF");
+    std::string text(f4ptr(stamp), f4len(stamp));
+    deconver_pass(text.data(), static_cast<int>(text.size()), 1);
+    const char kind = text[0] == 'M' || text[0] == 'D' ? text[0] : '-';
+    return "[" + name + ": " + Trim(FieldText(headers, "AKT")) + " " + kind + "]";
   }
   static std::string Trim(std::string text) {
     text.erase(0, text.find_first_not_of(' '));

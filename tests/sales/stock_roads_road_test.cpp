@@ -136,6 +136,7 @@ struct Road {
 constexpr const char* FV1_OF_3 = "[FV/1: 3.0000 T]";
 constexpr const char* FV1_OF_3_NOTHING = "[FV/1: 3.0000 N]";
 constexpr const char* FV1_OF_5 = "[FV/1: 5.0000 T]";
+constexpr const char* FV1_OF_4 = "[FV/1: 4.0000 T]";
 constexpr const char* LINE_HOLDS_LESS = "Sprawdź pozycję nr 1 pliku Z5SPRE25.DBF:";
 // FV/1's line as A's deletion of it leaves it: deleted, or given back and
 // standing (told).
@@ -169,6 +170,7 @@ constexpr const char* FK1_CHANGE_UNFINISHED = "Zmiana pozycji dokumentu FK/1 nie
 constexpr const char* PZ1_OF_3 = "[PZ 1: 3.0000 T]";
 constexpr const char* PZ1_OF_3_NOTHING = "[PZ 1: 3.0000 N]";
 constexpr const char* PZ1_OF_5 = "[PZ 1: 5.0000 T]";
+constexpr const char* PZ1_OF_4 = "[PZ 1: 4.0000 T]";
 constexpr const char* PZ1_LINE_DELETED = "[PZ 1:]";
 // What the opening tells of PZ 1's lines' change cut off.
 constexpr const char* PZ1_CHANGE_UNFINISHED = "Zmiana pozycji dokumentu PZ 1 nie została dokończona:";
@@ -176,6 +178,7 @@ constexpr const char* PZ1_CHANGE_UNFINISHED = "Zmiana pozycji dokumentu PZ 1 nie
 constexpr const char* PA1_OF_3 = "[PA/1: 3.0000 T]";
 constexpr const char* PA1_OF_3_NOTHING = "[PA/1: 3.0000 N]";
 constexpr const char* PA1_OF_5 = "[PA/1: 5.0000 T]";
+constexpr const char* PA1_OF_4 = "[PA/1: 4.0000 T]";
 constexpr const char* PA1_LINE_DELETED = "[PA/1:]";
 constexpr const char* PA1_CHANGE_UNFINISHED = "Zmiana pozycji dokumentu PA/1 nie została dokończona:";
 // And of PZ 1's line whose document is gone (deleted, it is shown no more).
@@ -729,8 +732,10 @@ class StockRoadStepTest : public StockRoadTest {
     return step;
   }
   // The write of a changed document's totals into its header (from 1): the
-  // first of its header's past its journal's last; 0 when there is none.
+  // first of its header's past its journal's last (a receipt's: the one
+  // that takes its mark off); 0 when there is none.
   size_t HeaderTotalsWrite() const {
+    if (road().headers) return road().unmarked;
     const std::vector<const char*>& writes = road().writes;
     for (size_t k = writes.size() - road().totalsWrites; road().totalsWrites > 0 && k < writes.size(); k++)
       if (std::string(writes[k]) == "Z5SPRZ25.DBF") return k + 1;
@@ -915,6 +920,17 @@ class StockRoadStepTest : public StockRoadTest {
           << "as stored after the opening: " << opened.aDocuments;
       if (road().headers) {
         EXPECT_EQ(opened.unsummed, "") << shown;
+      }
+      // A change of a receipt's lines ended, by its window or by the
+      // opening, clears its error mark and stamps it as changed; one cut
+      // off before its mark keeps the error mark its window's opening wrote.
+      if (road().headers && killed > 0) {
+        const std::string marks = opened.receiptMarks.substr(opened.receiptMarks.find(':'));
+        if (killed >= road().marked) {
+          EXPECT_EQ(marks, ": 0 M]") << shown;
+        } else {
+          EXPECT_EQ(marks.substr(0, 4), ": 1 ") << marks;
+        }
       }
       if (road().totalsWrites > 0) {
         EXPECT_EQ(opened.totalsAmiss, "") << shown;
@@ -1367,6 +1383,63 @@ TEST_P(StockFreeLostTest, AFinishedChangeWhoseFreeWasLostKeepsItsLineAndTellsNot
 INSTANTIATE_TEST_SUITE_P(Roads, StockFreeLostTest, ::testing::ValuesIn(LOST_FREES),
                          [](const ::testing::TestParamInfo<LostFree>& info) { return std::string(info.param.name); });
 
+// A stored document's lines window in which two lines are changed, each
+// register's: its header is marked once, by the window's first line write,
+// and written once more as the window closes (a sales document's twice:
+// its totals under the mark, then its stamp once its settlement is
+// written). The window leaves the header's totals those of its lines,
+// unmarked.
+struct TwoLines {
+  const char* name;
+  size_t road;                // the road of ROADS whose firm it changes
+  std::string keys;           // from the register's list: the window, {WATCH} at its first line, and out
+  const char* headers;        // the headers' table
+  // Its writes from the watch on: the mark, the window's end, and the
+  // table's own as the program closes it.
+  size_t headerWrites;
+  const char* documents;      // A's documents after
+};
+void PrintTo(const TwoLines& t, std::ostream* out) { *out << t.name; }
+const TwoLines TWO_LINES[] = {
+    {"Sales", CHANGED_LINE, "mp{WATCH}{ALT+M}{ENTER}{ENTER}5{F2}t{ALT+M}{ENTER}{ENTER}4{F2}t", "Z5SPRZ25.DBF", 4,
+     FV1_OF_4},
+    {"Warehouse", CHANGED_WAREHOUSE_LINE, "mp{WATCH}{ALT+M}{ENTER}5{F2}t{ENTER}{ALT+M}{ENTER}4{F2}t{ENTER}",
+     "Z5MAPR25.DBF", 3, PZ1_OF_4},
+    {"Retail", CHANGED_POSITION, "mp{WATCH}m5{F2}T{ENTER}m4{F2}T{ENTER}", "Z5PARA25.DBF", 3, PA1_OF_4},
+};
+
+class TwoLinesWindowTest : public StockRoadStepTest, public ::testing::WithParamInterface<TwoLines> {
+ protected:
+  size_t RoadIndex() const override { return GetParam().road; }
+};
+
+TEST_P(TwoLinesWindowTest, AWindowOfTwoLinesMarksItsHeaderOnce) {
+  const TwoLines& c = GetParam();
+  std::vector<long> places;
+  if (Start(&places).empty() || HasFatalFailure()) return;
+  PutFirmBack();
+  const std::vector<Write> writes =
+      WatchedWrites(std::string(LOGO) + road().next + c.keys + OUT);
+  std::string all;
+  size_t headerWrites = 0;
+  for (const Write& w : writes) {
+    all += w.file + " ";
+    headerWrites += w.file == c.headers;
+  }
+  EXPECT_EQ(headerWrites, c.headerWrites) << all;
+  const stock_roads::Standing now = Stands();
+  EXPECT_EQ(now.aDocuments, c.documents);
+  EXPECT_EQ(now.unsummed, "");
+  EXPECT_EQ(now.totalsAmiss, "");
+  EXPECT_TRUE(now.receiptMarks.empty() || now.receiptMarks.substr(now.receiptMarks.find(':')) == ": 0 M]")
+      << now.receiptMarks;
+  EXPECT_EQ(now.stock, stock_roads::UNHELD - now.heldByA) << now.aDocuments;
+  EXPECT_EQ(EngineErrors(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Registers, TwoLinesWindowTest, ::testing::ValuesIn(TWO_LINES),
+                         [](const ::testing::TestParamInfo<TwoLines>& info) { return std::string(info.param.name); });
+
 // A line marked as in a change (its flag Z) with no entry byte behind it
 // and no entry in the journal, as a side file that could not be opened or
 // a table opened alone leaves it: no opening finds it, but the first road
@@ -1613,7 +1686,9 @@ TEST_P(LineDeletionRetryTest, ALineDeletionRefusedAtEachWriteAndTriedAgainGivesI
   PutFirmBack();
   const std::string boxes = "tttttttttttt";
   environment = FullFrom(step[k - 1], GetParam().refusals);
-  const Stopped a = RunStopping(keys + boxes + road().again + boxes + OUT + "z");
+  // Past the boxes of a refused close of the window (the disk's, and the
+  // change left to the next opening) one more Esc.
+  const Stopped a = RunStopping(keys + boxes + road().again + boxes + OUT + "{ESC}z");
   environment.clear();
   EXPECT_EQ(a.exit, 0) << ReadFile(dir + "out.txt") << Text(a.screen);
   std::string shown;
@@ -1993,33 +2068,47 @@ TEST_P(SaveRefusedTest, ANewDocumentIsNotSavedWithALineWhoseTakeWasRefused) {
 
 INSTANTIATE_TEST_SUITE_P(NewDocuments, SaveRefusedTest, ::testing::ValuesIn(SAVES_REFUSED),
                          [](const ::testing::TestParamInfo<SaveRefused>& info) { return std::string(info.param.name); });
+#endif  // ZELSAL_TEST_FAULTS
 
 // A receipt's line changed from 3 to 5 in its window, A killed right
 // before its header's totals (the line stored as changed, the header
-// marked with the totals of 3); A's next opening finds the disk full for
-// the headers' table: it cannot write the totals, names the document to
-// be checked, and keeps the change's slot. The opening after it, the disk
-// having room, finishes the change: the header's totals are its lines',
-// told, and the next opening finds nothing left to tell.
+// marked with the totals of 3); A's next opening cannot finish the change:
+// the disk is full for the headers' table (it names the change, left to the
+// next opening), or another workstation holds the header and the opening's
+// wait for it is given up. Either keeps the change's slot. The opening
+// after it, the disk having room and the header let go, finishes the
+// change: the header's totals are its lines', told, and the next opening
+// finds nothing left to tell.
+enum class Unfinished { FULL_DISK, HEADER_HELD };
 struct Unfinishable {
   const char* name;
   size_t road;
-  const char* headers;   // the headers' table the disk refuses
+  Unfinished how;
+  const char* headers;   // the headers' table
+  int (*open)(int);      // its opener, into `held`
+  TableHandles* held;
   const char* document;
 };
 void PrintTo(const Unfinishable& u, std::ostream* out) { *out << u.name; }
 const Unfinishable UNFINISHABLE[] = {
-    {"WarehouseReceipt", CHANGED_WAREHOUSE_LINE, "Z5MAPR25.DBF", "PZ 1"},
-    {"RetailReceipt", CHANGED_POSITION, "Z5PARA25.DBF", "PA/1"},
+#ifdef ZELSAL_TEST_FAULTS
+    {"WarehouseReceipt", CHANGED_WAREHOUSE_LINE, Unfinished::FULL_DISK, "Z5MAPR25.DBF", OpenZ5MAPR, &Z5MAPR, "PZ 1"},
+    {"RetailReceipt", CHANGED_POSITION, Unfinished::FULL_DISK, "Z5PARA25.DBF", OpenZ5PARA, &Z5PARA, "PA/1"},
+#endif
+    {"WarehouseReceiptHeld", CHANGED_WAREHOUSE_LINE, Unfinished::HEADER_HELD, "Z5MAPR25.DBF", OpenZ5MAPR, &Z5MAPR,
+     "PZ 1"},
+    {"RetailReceiptHeld", CHANGED_POSITION, Unfinished::HEADER_HELD, "Z5PARA25.DBF", OpenZ5PARA, &Z5PARA, "PA/1"},
 };
 
 class UnfinishableChangeTest : public StockRoadStepTest, public ::testing::WithParamInterface<Unfinishable> {
  protected:
   size_t RoadIndex() const override { return GetParam().road; }
-  // What A's opening of the road's register shows, its boxes each seen and passed.
-  std::string Opening() {
+  // What A's opening of the road's register shows, its boxes each seen and
+  // passed; `first`: the keys it meets first.
+  std::string Opening(const std::string& first = "") {
     std::string shown;
-    for (const std::string& view : RunViewing(std::string(LOGO) + road().next + stock_roads::PASS_BOXES + OUT))
+    for (const std::string& view :
+         RunViewing(std::string(LOGO) + road().next + first + stock_roads::PASS_BOXES + OUT))
       shown += Text(view) + "\n";
     return shown;
   }
@@ -2032,26 +2121,37 @@ TEST_P(UnfinishableChangeTest, AChangeTheOpeningCannotFinishIsNamedAndFinishedBy
   ASSERT_TRUE(RunKilledAt(Keys(), beforeTotals));
   const std::string document = c.document;
   const std::string unfinished = "Zmiana pozycji dokumentu " + document + " nie została dokończona:";
-  environment = "ZELSAL_FAIL_WRITES='ENOSPC:" + std::string(FIRM_FOLDER) + c.headers + "'";
-  const std::string refused = Opening();
-  environment.clear();
-  for (const std::string& text :
-       {unfinished, "Sprawdź wartości dokumentu " + document + ": nie udało się", std::string("zapisać ich według jego pozycji.")})
-    EXPECT_TRUE(Shows(refused, text)) << text << "\n" << refused;
-  EXPECT_FALSE(Shows(refused, "Jego wartości obliczono")) << refused;
+  std::string refused;
+  if (c.how == Unfinished::FULL_DISK) {
+    environment = "ZELSAL_FAIL_WRITES='ENOSPC:" + std::string(FIRM_FOLDER) + c.headers + "'";
+    refused = Opening();
+    environment.clear();
+    for (const char* text : {unfinished.c_str(), "Jego sumy zostaną obliczone przy następnym otwarciu rejestru."})
+      EXPECT_TRUE(Shows(refused, text)) << text << "\n" << refused;
+  } else {
+    // Another workstation holds the header: the opening's wait for it is
+    // given up with Esc.
+    OpenFirmHeaders();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(c.open(OPEN_DBF_MUST_EXIST), 0);
+    ASSERT_EQ(go_and_lock(c.held->table, 1), 0);
+    refused = Opening("{ESC}");
+    d4close_all(&env->engine);
+    EXPECT_FALSE(Shows(refused, unfinished)) << refused;
+  }
+  EXPECT_FALSE(Shows(refused, "Jego sumy obliczono")) << refused;
   EXPECT_EQ(Stands(false).unsummed, "[" + document + ": 60.00 13.80 73.80 / 100.00 23.00 123.00]");
   // The refused writes were logged; what follows logs nothing.
   std::remove((home + "ER.Log").c_str());
   const std::string finished = Opening();
-  for (const std::string& text :
-       {unfinished, std::string("Jego wartości obliczono teraz z jego pozycji:"),
-        std::string("netto 100.00, VAT 23.00, brutto 123.00.")})
+  for (const char* text : {unfinished.c_str(), "Jego sumy obliczono teraz ponownie z jego pozycji."})
     EXPECT_TRUE(Shows(finished, text)) << text << "\n" << finished;
   EXPECT_FALSE(Shows(finished, "Sprawdź")) << finished;
   const std::string again = Opening();
   EXPECT_FALSE(Shows(again, "nie została dokończona")) << again;
   const stock_roads::Standing now = Stands();
   EXPECT_EQ(now.unsummed, "") << finished;
+  EXPECT_EQ(now.receiptMarks, "[" + document + ": 0 M]") << finished;
   EXPECT_EQ(now.aDocuments, road().openedAt.back());
   EXPECT_EQ(now.stock, stock_roads::UNHELD - now.heldByA) << now.aDocuments;
   EXPECT_EQ(EngineErrors(), "");
@@ -2059,6 +2159,5 @@ TEST_P(UnfinishableChangeTest, AChangeTheOpeningCannotFinishIsNamedAndFinishedBy
 
 INSTANTIATE_TEST_SUITE_P(Receipts, UnfinishableChangeTest, ::testing::ValuesIn(UNFINISHABLE),
                          [](const ::testing::TestParamInfo<Unfinishable>& info) { return std::string(info.param.name); });
-#endif  // ZELSAL_TEST_FAULTS
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "env/code_pages.h"
+#include "masterdata/lines_change.h"
+#include "masterdata/work_notes.h"
 #include "platform/program_dir.h"
 #include "sales/document_header.h"
 #include "sales/header_change.h"
@@ -26,7 +28,6 @@
 #include "sales/new_document.h"
 #include "sales/payments.h"
 #include "sales/sales_register.h"
-#include "sales/taken_back_notes.h"
 #include "tables/cash_tables.h"
 #include "ui/display.h"
 #include "ui/record_stamp.h"
@@ -78,6 +79,12 @@ void Pay() {
   if (d4go(Z5SPRZ.table, 1) != 0) _exit(5);
   wprowadz_platnosc(1);
 }
+void ChangeLines() {
+  if (go_and_lock(Z5SPRZ.table, 1) != 0) _exit(5);
+  LinesChangeWindow window(SALES_DOCUMENTS);
+  if (MarkLinesChange() != 0) _exit(6);
+  window.End(true);
+}
 
 struct Work {
   const char* name;
@@ -113,6 +120,12 @@ const Work kWorks[] = {
      "praca tego stanowiska została przerwana,\na zapłatę zakończono na innym stanowisku.\n"
      "Zapłacono go w kwocie 30.00.",
      "Zapłata dokumentu FV/1 nie została dokończona:", "[1 20231210 30.00] | [1 20231210]"},
+    {"change of lines", ChangeLines, HeaderWork::LINES, 1, true,
+     // The box takes the first line in two.
+     "Zmiana pozycji dokumentu FV/1 wprowadzana na tym komputerze nie została tu\ndokończona:\n"
+     "praca tego stanowiska została przerwana,\na zmianę dokończono na innym stanowisku.\n"
+     "Jego sumy i rozliczenie obliczono ponownie z jego pozycji.",
+     "Zmiana pozycji dokumentu FV/1 nie została dokończona:", "[1 20231210 0.00] | [1 20231210]"},
 };
 
 // Whether `seen` shows each line of `text`.
@@ -182,7 +195,7 @@ class TakenBackNotesTest : public SalesScreenTest {
   // Whether record `record` bears the mark of `work`.
   static bool Marked(long record, HeaderWork work) {
     HeaderWork borne = HeaderWork::ENTRY;
-    return d4go(Z5SPRZ.table, record) == 0 && !d4deleted(Z5SPRZ.table) && HeaderMarkSlot(&borne) >= 0 && borne == work;
+    return d4go(Z5SPRZ.table, record) == 0 && !d4deleted(Z5SPRZ.table) && HeaderMarkSlot(SALES_DOCUMENTS, &borne) >= 0 && borne == work;
   }
   // The firm as kept aside and no notes; `w` cut off in its work on a
   // workstation of this computer, which leaves its note.
@@ -342,7 +355,7 @@ TEST_F(TakenBackNotesTest, ALiveWorkstationsNoteIsNeverTaken) {
 }
 
 // Notes of dead workstations that do not read whole (empty, torn at any
-// byte, of the first kind, or not notes at all) tell nothing and go; a
+// byte, of an earlier kind, or not notes at all) tell nothing and go; a
 // whole one of another firm's register stays for that register's opening.
 TEST_F(TakenBackNotesTest, NotesThatDoNotReadWholeAreDroppedUntold) {
   WorkNote whole;
@@ -353,6 +366,7 @@ TEST_F(TakenBackNotesTest, NotesThatDoNotReadWholeAreDroppedUntold) {
   whole.work = static_cast<int>(HeaderWork::DELETION);
   whole.number = "FV/1";
   whole.stamp = std::string("\x01\x02 \n\xff", 5);
+  whole.before = std::string("D\x00\n", 3);
   const std::string text = WorkNoteText(whole);
   WorkNote read;
   ASSERT_TRUE(ReadWorkNote(text, &read));
@@ -362,6 +376,7 @@ TEST_F(TakenBackNotesTest, NotesThatDoNotReadWholeAreDroppedUntold) {
   EXPECT_EQ(read.work, whole.work);
   EXPECT_EQ(read.number, "FV/1");
   EXPECT_EQ(read.stamp, whole.stamp);
+  EXPECT_EQ(read.before, whole.before);
   for (size_t n = 0; n < text.size(); n++) EXPECT_FALSE(ReadWorkNote(text.substr(0, n), &read)) << n;
   EXPECT_FALSE(ReadWorkNote(text + "x", &read));
 
@@ -374,15 +389,22 @@ TEST_F(TakenBackNotesTest, NotesThatDoNotReadWholeAreDroppedUntold) {
   other.table = dir + "inna-firma/Z5SPRZ26.DBF";
   fs::create_directories(dir + "inna-firma");
   WriteFile(other.table, "");
-  // A note of the first kind, written before marks kept their work's identity.
+  // A note of the first kind, written before marks kept their work's
+  // identity, and one of the second, before notes kept the stamp their
+  // mark replaced (whole as it was then: no line of it).
   std::string first = text;
   first.replace(0, first.find('\n'), "zelsal work note 1");
+  std::string second = text;
+  second.replace(0, second.find('\n'), "zelsal work note 2");
+  const size_t beforeLine = second.find("\nbefore ");
+  second.erase(beforeLine, second.find('\n', beforeLine + 1) - beforeLine);
   fs::create_directories(notes);
   WriteFile(notes + "praca0001.txt", "");
   WriteFile(notes + "praca0002.txt", text.substr(0, text.size() / 2));
   WriteFile(notes + "praca0003.txt", std::string(5000, 'x'));
   WriteFile(notes + "praca0004.txt", WorkNoteText(other));
   WriteFile(notes + "praca0005.txt", first);
+  WriteFile(notes + "praca0006.txt", second);
   EXPECT_EQ(NextStart(), 0) << seen;
   EXPECT_EQ(Notes(), std::vector<std::string>{"praca0004.txt"});
 }
@@ -397,15 +419,23 @@ TEST_F(TakenBackNotesTest, NotesThatDoNotReadWholeAreDroppedUntold) {
 // untold, the register opening as ever.
 TEST_F(TakenBackNotesTest, NotesOfWorkNotProvedOwnAreDroppedUntold) {
   const std::string elsewhere = dir + "other-computer";
-  // A note of FV/1's change as its workstation left it.
-  auto leave = [&](long record, const std::string& table) {
+  // A note of FV/1's change (or `work`) as its workstation left it; with
+  // `before`, one that kept the header's stamp as it stands now: its mark
+  // was never written.
+  auto leave = [&](long record, const std::string& table, HeaderWork work = HeaderWork::CHANGE,
+                   bool before = false) {
     WorkNote note;
     note.table = table.empty() ? NotedTable(Z5SPRZ.table) : table;
     note.record = record;
     note.count = 1;
-    note.work = static_cast<int>(HeaderWork::CHANGE);
+    note.work = static_cast<int>(work);
     note.number = "FV/1";
     note.stamp = std::string(STAMP_LEN, 'x');
+    if (before) {
+      ASSERT_EQ(d4go(Z5SPRZ.table, record), 0);
+      DbField* inf = d4field(Z5SPRZ.table, "INF");
+      note.before.assign(f4ptr(inf), f4len(inf));
+    }
     fs::create_directories(notes);
     WriteFile(notes + "praca0001.txt", WorkNoteText(note));
   };
@@ -413,7 +443,7 @@ TEST_F(TakenBackNotesTest, NotesOfWorkNotProvedOwnAreDroppedUntold) {
     d4close_all(&env->engine);
     ASSERT_TRUE(CutOffAfter(env, OpenTables, [] {
       salesContext->kind = 1;
-      if (BeginHeaderEntry(d4field(Z5SPRZ.table, "INF")) != 0) _exit(5);
+      if (BeginHeaderEntry(SALES_DOCUMENTS, d4field(Z5SPRZ.table, "INF")) != 0) _exit(5);
     }));
     OtherOpens(elsewhere);
     if (HasFatalFailure()) return;
@@ -431,7 +461,7 @@ TEST_F(TakenBackNotesTest, NotesOfWorkNotProvedOwnAreDroppedUntold) {
     ASSERT_TRUE(OpenTables());
     HeaderWork work = HeaderWork::CHANGE;
     ASSERT_EQ(d4go(Z5SPRZ.table, 2), 0);
-    EXPECT_EQ(HeaderMarkSlot(&work), std::stoi(note.stamp.substr(1, 4)));
+    EXPECT_EQ(HeaderMarkSlot(SALES_DOCUMENTS, &work), std::stoi(note.stamp.substr(1, 4)));
     EXPECT_EQ(work, HeaderWork::ENTRY);
   };
   // FV/2 entered, cut off and taken back elsewhere, its note's mark told
@@ -464,6 +494,8 @@ TEST_F(TakenBackNotesTest, NotesOfWorkNotProvedOwnAreDroppedUntold) {
       {"the record after the last", [&] { leave(2, ""); }, "[1 20231210 0.00] | [1 20231210]"},
       {"another firm, its folder gone", [&] { leave(1, dir + "usunieta/Z5SPRZ23.DBF"); },
        "[1 20231210 0.00] | [1 20231210]"},
+      {"a change of lines cut off before its mark, its header bearing the stamp the mark was to replace",
+       [&] { leave(1, "", HeaderWork::LINES, true); }, "[1 20231210 0.00] | [1 20231210]"},
       {"a new document before its append, its slot another's since", anothersInItsSlot,
        "[1 20231210 0.00][2 x 20261210 ] | [1 20231210][2 x ]"},
       {"a new document whose mark's identity differs in its last character", [&] { identityDiffering(IDENTITY_LAST); },

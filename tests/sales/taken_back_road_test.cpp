@@ -10,7 +10,7 @@
 
 #include "platform/program_dir.h"
 #include "sales/interrupted_entry.h"
-#include "sales/taken_back_notes.h"
+#include "masterdata/work_notes.h"
 #include "tests/sales/watched_road.h"
 
 namespace {

@@ -1,8 +1,11 @@
-#include "sales/taken_back_notes.h"
+// This computer's notes of its workstations' work under way, and their
+// telling at a register's opening once another workstation ended the work.
+#include "masterdata/work_notes.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,23 +13,22 @@
 #include "db/dbf_table.h"
 #include "env/code_pages.h"
 #include "env/temp_strings.h"
+#include "masterdata/document_work.h"
 #include "platform/dirs.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/program_dir.h"
-#include "sales/interrupted_entry.h"
-#include "sales/numbering.h"
-#include "tables/sales_tables.h"
+#include "tables/catalogue.h"
 
 namespace {
 
 constexpr char PREFIX[] = "praca";
 constexpr char EXTENSION[] = ".txt";
 constexpr char MASK[] = "praca*.txt";
-// Notes of the first kind were written before marks kept their work's
-// identity: their work cannot be proved this workstation's, so they do not
-// read (and go untold).
-constexpr char FIRST_LINE[] = "zelsal work note 2";
+// Notes of the earlier kinds were written before marks kept their work's
+// identity, or before a note kept the stamp its mark replaced: their work
+// cannot be proved this workstation's, so they do not read (and go untold).
+constexpr char FIRST_LINE[] = "zelsal work note 3";
 // A note is a few hundred bytes: anything larger is no note of ours.
 constexpr uint64_t LONGEST = 4096;
 // The byte its workstation holds locked while it lives.
@@ -116,22 +118,28 @@ enum class NoteEnd {
 // The header of the note's work, the headers table standing on it; 0 when
 // a new one never reached the table, or the record named is not there (the
 // firm put back from an older copy), -1 when it could not be read.
-long NoteHeader(const WorkNote& note) {
-  DbTable* t = Z5SPRZ.table;
+long NoteHeader(const DocumentRegister& reg, const WorkNote& note) {
+  DbTable* t = reg.headers->table;
   if (note.record > d4reccount(t)) return 0;
   if (note.record > 0) return d4go(t, note.record) == 0 ? note.record : -1;
   for (long record = note.count + 1; record <= d4reccount(t); record++) {
     if (d4go(t, record) != 0) return -1;
-    if (HeaderBearsMark(note.stamp)) return record;
+    if (HeaderBearsMark(reg, note.stamp)) return record;
   }
   return 0;
 }
 
-NoteEnd EndOf(const WorkNote& note, long record, const std::vector<long>& told) {
+NoteEnd EndOf(const DocumentRegister& reg, const WorkNote& note, long record, const std::vector<long>& told) {
   if (record < 0) return NoteEnd::UNDER_WAY;
   if (record == 0 || std::find(told.begin(), told.end(), record) != told.end()) return NoteEnd::UNTOLD;
-  const bool deleted = d4deleted(Z5SPRZ.table) != 0;
-  const bool bears = HeaderBearsMark(note.stamp);
+  DbTable* t = reg.headers->table;
+  const bool deleted = d4deleted(t) != 0;
+  // Cut off between its note and its mark: the header still bears the
+  // stamp the mark was to replace, and nothing was done to it.
+  DbField* stamp = d4field(t, "INF");
+  if (!deleted && !note.before.empty() && note.before == std::string(f4ptr(stamp), f4len(stamp)))
+    return NoteEnd::UNTOLD;
+  const bool bears = HeaderBearsMark(reg, note.stamp);
   switch (static_cast<HeaderWork>(note.work)) {
     // A new document is taken back by its deletion, and a deletion is
     // finished, never taken back, by another. One bearing its mark no more
@@ -164,21 +172,23 @@ const Taken kTaken[WORK_KINDS] = {
     {"Zapłata dokumentu %s zapisywana na tym komputerze nie została tu dokończona:",
      "a zapłatę zakończono na innym stanowisku.", "Zapłacono go w kwocie %.2f."},
     {"Zmiana pozycji dokumentu %s wprowadzana na tym komputerze nie została tu dokończona:",
-     "a zmianę dokończono na innym stanowisku.",
-     "Jego sumy i rozliczenie obliczono ponownie z jego pozycji."}};
+     "a zmianę dokończono na innym stanowisku.", nullptr}};
 constexpr char CAUSE[] = "praca tego stanowiska została przerwana,";
 
 // Tells the operator and the error log of the note's work ended elsewhere,
-// the headers table standing on its header.
-void Tell(const WorkNote& note) {
+// the headers table standing on its header. A change of lines ends as its
+// register ends it.
+void Tell(const DocumentRegister& reg, const WorkNote& note) {
   const HeaderWork work = static_cast<HeaderWork>(note.work);
   const Taken& taken = kTaken[WorkKind(work)];
-  std::string number = NumerNaglowkaQStr();
+  std::string number = reg.number();
   if (number.empty()) number = note.number;
   if (number.empty()) number = Utf8ToMazText("bez numeru");
-  std::string end = Utf8ToMazText(taken.end);
+  const char* lines = reg.settle ? "Jego sumy i rozliczenie obliczono ponownie z jego pozycji."
+                                 : "Jego sumy obliczono ponownie z jego pozycji.";
+  std::string end = Utf8ToMazText(work == HeaderWork::LINES ? lines : taken.end);
   if (work == HeaderWork::PAYMENT)
-    end = PrintfQStr(end.c_str(), f4double(d4field(Z5SPRZ.table, "KZA")));
+    end = PrintfQStr(end.c_str(), f4double(d4field(reg.headers->table, "KZA")));
   TellWorkEnded(taken.what, number, {Utf8ToMazText(CAUSE), Utf8ToMazText(taken.elsewhere), end});
 }
 
@@ -187,19 +197,20 @@ void Tell(const WorkNote& note) {
 std::string WorkNoteText(const WorkNote& note) {
   return std::string(FIRST_LINE) + "\ntable " + note.table + "\nrecord " + std::to_string(note.record) + "\ncount " +
          std::to_string(note.count) + "\nwork " + std::to_string(note.work) + "\nnumber " + Hex(note.number) +
-         "\nstamp " + Hex(note.stamp) + "\nend\n";
+         "\nstamp " + Hex(note.stamp) + "\nbefore " + Hex(note.before) + "\nend\n";
 }
 
 bool ReadWorkNote(const std::string& text, WorkNote* note) {
-  static const char* const keys[] = {"table ", "record ", "count ", "work ", "number ", "stamp "};
+  static const char* const keys[] = {"table ", "record ", "count ", "work ", "number ", "stamp ", "before "};
+  constexpr size_t KEYS = std::size(keys);
   std::vector<std::string> lines;
   size_t at = 0;
   for (size_t newline; (newline = text.find('\n', at)) != std::string::npos; at = newline + 1)
     lines.push_back(text.substr(at, newline - at));
   // Whole: every line in its place, and nothing after the last.
-  if (at != text.size() || lines.size() != 8 || lines[0] != FIRST_LINE || lines[7] != "end") return false;
-  std::string values[6];
-  for (int i = 0; i < 6; i++) {
+  if (at != text.size() || lines.size() != KEYS + 2 || lines[0] != FIRST_LINE || lines[KEYS + 1] != "end") return false;
+  std::string values[KEYS];
+  for (size_t i = 0; i < KEYS; i++) {
     if (lines[i + 1].compare(0, std::string(keys[i]).size(), keys[i]) != 0) return false;
     values[i] = lines[i + 1].substr(std::string(keys[i]).size());
   }
@@ -208,7 +219,7 @@ bool ReadWorkNote(const std::string& text, WorkNote* note) {
   read.table = values[0];
   if (read.table.empty() || !ToLong(values[1], &read.record) || !ToLong(values[2], &read.count) ||
       !ToLong(values[3], &work) || work > static_cast<long>(HeaderWork::LINES) || !FromHex(values[4], &read.number) ||
-      !FromHex(values[5], &read.stamp) || read.stamp.empty())
+      !FromHex(values[5], &read.stamp) || read.stamp.empty() || !FromHex(values[6], &read.before))
     return false;
   read.work = static_cast<int>(work);
   *note = read;
@@ -233,11 +244,11 @@ void DropWorkNote() {
   if (Mine()) PlatFileSetLength(own.file, 0);
 }
 
-void TellWorkEndedElsewhere(const std::vector<long>& told) {
+void TellWorkEndedElsewhere(const DocumentRegister& reg, const std::vector<long>& told) {
   const std::string folder = Folder();
   std::vector<PlatDirEntry> entries;
   if (PlatListDir(folder.c_str(), MASK, &entries) != PLAT_OK || entries.empty()) return;
-  DbTable* t = Z5SPRZ.table;
+  DbTable* t = reg.headers->table;
   const std::string table = NotedTable(t);
   const long current = d4recno(t);
   for (const PlatDirEntry& entry : entries) {
@@ -256,8 +267,8 @@ void TellWorkEndedElsewhere(const std::vector<long>& told) {
     // its work, or died writing it.
     bool gone = !ReadWorkNote(ReadNote(file), &note);
     if (!gone && note.table == table) {
-      const NoteEnd end = EndOf(note, NoteHeader(note), told);
-      if (end == NoteEnd::ENDED) Tell(note);
+      const NoteEnd end = EndOf(reg, note, NoteHeader(reg, note), told);
+      if (end == NoteEnd::ENDED) Tell(reg, note);
       gone = end != NoteEnd::UNDER_WAY;
     } else if (!gone) {
       // Another register's stays for its opening, unless its firm is gone.
