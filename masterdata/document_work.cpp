@@ -468,6 +468,12 @@ std::string DocumentNumber(const DocumentRegister& reg) {
   return number.empty() ? "bez numeru" : number;
 }
 
+DocumentLines LinesOf(const DocumentRegister& reg) {
+  const long rec = f4long(d4field(reg.headers->table, "REC"));
+  int (*seek)(long) = reg.seekLines;
+  return {reg.lines->table, reg.flag, rec, [seek, rec] { return seek(rec); }};
+}
+
 void TellWorkEnded(const char* what, const std::string& numbers, const std::vector<std::string>& lines) {
   std::string text = Utf8ToMazText(what);
   text.replace(text.find("%s"), 2, numbers);

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "masterdata/appended_lines.h"
+
 struct DbField;
 struct TableHandles;
 
@@ -76,6 +78,8 @@ struct DocumentRegister {
 // The register's current header as notices name it: its number, or "bez
 // numeru" while it has none.
 std::string DocumentNumber(const DocumentRegister& reg);
+// The register's current header's lines.
+DocumentLines LinesOf(const DocumentRegister& reg);
 
 // Tells the operator and the error log that work on the documents
 // `numbers` ended: `what` (UTF-8, `numbers` in place of its "%s") over

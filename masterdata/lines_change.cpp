@@ -51,10 +51,7 @@ bool LinesIndexSound(const DocumentRegister& reg) { return !reg.lines->table->in
 // their stock removed, their notices into `removed`; false when one could
 // not be.
 bool RemoveLinesAppended(const DocumentRegister& reg, std::vector<std::string>* removed) {
-  const long rec = f4long(H(reg, "REC"));
-  int (*seek)(long) = reg.seekLines;
-  return RemoveLinesLeftAppended({reg.lines->table, reg.flag, rec, [seek, rec] { return seek(rec); }},
-                                 DocumentNumber(reg), removed) == 0;
+  return RemoveLinesLeftAppended(LinesOf(reg), DocumentNumber(reg), removed) == 0;
 }
 
 // The header's totals computed from its lines as stored into its buffer.

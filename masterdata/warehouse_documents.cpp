@@ -138,12 +138,6 @@ int SumLinesIntoHeader() {
   return 0;
 }
 
-// The current header's lines.
-DocumentLines LinesOfCurrent() {
-  const long rec = f4long(H("REC"));
-  return {LinesTable(), "STP", rec, [rec] { return SeekWarehouseLinesOf(rec); }};
-}
-
 // The current document as the operator is told of it: "PZ 1", "WZ 1"; ""
 // before its save numbers it.
 std::string DocumentName() {
@@ -466,7 +460,7 @@ int SaveNew(long record, std::string* shown) {
   // A line whose take was refused holds no stock: the document is not
   // saved keeping it, nothing of the save written.
   std::vector<AppendedLine> appended;
-  if (FindLinesLeftAppended(LinesOfCurrent(), &appended) != 0) return -1;
+  if (FindLinesLeftAppended(LinesOf(*stronaMagazynu->documents), &appended) != 0) return -1;
   if (!appended.empty()) {
     TellSaveRefusedForAppended(appended);
     return BROWSE_BACK_TO_FORM;
@@ -622,7 +616,7 @@ int32_t ModifyLines(int32_t) {
   // before the sums; its notice waits for the lock.
   d4go(t, record);
   std::vector<std::string> removed;
-  if (r >= 0 && RemoveLinesLeftAppended(LinesOfCurrent(), DocumentNumber(documents), &removed) == 0 &&
+  if (r >= 0 && RemoveLinesLeftAppended(LinesOf(documents), DocumentNumber(documents), &removed) == 0 &&
       SumLinesIntoHeader() == 0)
     f4assign_long(H("AKT"), 0);
   WriteHeader();

@@ -268,7 +268,7 @@ int zapisz_paragon() {
   // A position whose take was refused holds no stock: the receipt is not
   // saved billing it, nothing of the save written; back to its form.
   std::vector<AppendedLine> appended;
-  if (ok) ok = FindLinesLeftAppended(PositionsOfCurrent(), &appended) == 0;
+  if (ok) ok = FindLinesLeftAppended(LinesOf(RETAIL_RECEIPTS), &appended) == 0;
   if (ok && !appended.empty()) {
     d4unlock(lines);
     d4unlock(t);
