@@ -143,10 +143,14 @@ class DocumentMarkCheckTest : public TablesTest {
   bool checkedBefore = false;
 };
 
-// A line appended with REK `rek`, then changed and written under its lock.
+// A line appended with REK `rek` (as a road appends it: no fixture's
+// seeding), then changed and written under its lock.
 void AppendAndWriteLine(const Register& r, long rek) {
   DbTable* lines = r.lines->table;
-  AppendNamed(*r.lines, {{"REK", std::to_string(rek)}, {"ILO", "1"}});
+  ASSERT_EQ(d4append_start(lines, 0), 0);
+  d4blank(lines);
+  SetNamed(*r.lines, {{"REK", std::to_string(rek)}, {"ILO", "1"}});
+  ASSERT_EQ(d4append(lines), 0);
   f4assign_double(d4field(lines, "ILO"), 2);
   ASSERT_EQ(d4write(lines, d4recno(lines)), 0);
   ASSERT_EQ(d4unlock(lines), 0);
