@@ -51,6 +51,82 @@ const Register kRegisters[] = {
 // A slot nobody holds.
 constexpr int NOBODYS_SLOT = 9;
 
+// Header 1 changed by `change` with the check off, as a fixture would.
+void SetHeader(const Register& r, const std::function<void(DbTable*)>& change) {
+  SeedingDocuments seeding;
+  DbTable* t = r.headers->table;
+  ASSERT_EQ(go_and_lock(t, 1), 0);
+  change(t);
+  ASSERT_EQ(d4write(t, 1), 0);
+  ASSERT_EQ(d4unlock(t), 0);
+}
+
+// Header 1 marked as a lines window marks it, naming `slot`; the slot.
+int MarkHeader(const Register& r, int slot) {
+  SetHeader(r, [slot](DbTable* t) { WriteSlotMark(d4field(t, "INF"), 'L', slot); });
+  return slot;
+}
+
+// A dead workstation's slot among the headers': another handle's entry
+// begun, the handle gone.
+int DeadSlot(const Register& r) {
+  const char* name = r.headers->table->file.name;
+  DbTable* other = d4open(r.headers->table->engine, name);
+  EXPECT_NE(other, nullptr);
+  if (other == nullptr) return -1;
+  // Only an indexed table keeps marks.
+  EXPECT_NE(i4open(other, u4name_with_ext(name, "MDX", 1).c_str(), nullptr), nullptr);
+  const int slot = db_entry_begin(other);
+  EXPECT_GE(slot, 0);
+  EXPECT_EQ(d4close(other), 0);
+  return slot;
+}
+
+// A dead workstation's slot, taken here as a finder takes it.
+int DeadSlotTaken(const Register& r) {
+  const int slot = MarkHeader(r, DeadSlot(r));
+  int dead[4];
+  EXPECT_EQ(db_entry_take_dead(r.headers->table, dead, 4), 1);
+  return slot;
+}
+
+// What header 1 stands as before a write of it or of its line: `set` puts
+// it so and gives the slot its mark names (-1 none), `end` lets go what the
+// state holds once the write is made.
+struct HeaderState {
+  const char* name;
+  std::function<int(const Register&)> set;
+  std::function<void(const Register&, int slot)> end = {};
+};
+enum State { NO_MARK, ENTRY_UNDER_WAY, ENTRY_ENDED, NOBODYS, DEAD, DEAD_TAKEN, DEAD_LET_GO, DELETED };
+const HeaderState kStates[] = {
+    {"no mark", [](const Register&) { return -1; }},
+    {"this workstation's entry under way",
+     [](const Register& r) { return MarkHeader(r, db_entry_begin(r.headers->table)); },
+     [](const Register& r, int) { db_entry_end(r.headers->table); }},
+    {"this workstation's slot, its entry ended",
+     [](const Register& r) {
+       const int slot = db_entry_begin(r.headers->table);
+       db_entry_end(r.headers->table);
+       return MarkHeader(r, slot);
+     }},
+    {"a slot nobody holds", [](const Register& r) { return MarkHeader(r, NOBODYS_SLOT); }},
+    {"a dead workstation's slot", [](const Register& r) { return MarkHeader(r, DeadSlot(r)); }},
+    {"a dead workstation's slot taken here", DeadSlotTaken,
+     [](const Register& r, int slot) { db_entry_release(r.headers->table, &slot, 1, 1); }},
+    {"a dead workstation's slot let go again",
+     [](const Register& r) {
+       const int slot = DeadSlotTaken(r);
+       db_entry_release(r.headers->table, &slot, 1, 0);
+       return slot;
+     }},
+    {"the header deleted",
+     [](const Register& r) {
+       SetHeader(r, [](DbTable* t) { d4delete(t); });
+       return -1;
+     }},
+};
+
 class DocumentMarkCheckTest : public TablesTest {
  protected:
   void SetUp() override {
@@ -90,32 +166,6 @@ class DocumentMarkCheckTest : public TablesTest {
     for (const char* file : {r.headersFile, r.linesFile})
       for (const char* ending : {".DBF", ".MDX", ".MRK"})
         std::remove((firm + std::string(file, 8) + ending).c_str());
-  }
-  // Header 1 changed by `change` with the check off, as a fixture would.
-  static void SetHeader(const Register& r, const std::function<void(DbTable*)>& change) {
-    SeedingDocuments seeding;
-    DbTable* t = r.headers->table;
-    ASSERT_EQ(go_and_lock(t, 1), 0);
-    change(t);
-    ASSERT_EQ(d4write(t, 1), 0);
-    ASSERT_EQ(d4unlock(t), 0);
-  }
-  static void MarkHeader(const Register& r, int slot) {
-    SetHeader(r, [slot](DbTable* t) { WriteSlotMark(d4field(t, "INF"), 'L', slot); });
-  }
-  // A dead workstation's slot among the headers': another handle's entry
-  // begun, the handle gone.
-  static int DeadSlot(const Register& r) {
-    const char* name = r.headers->table->file.name;
-    DbTable* other = d4open(r.headers->table->engine, name);
-    EXPECT_NE(other, nullptr);
-    if (other == nullptr) return -1;
-    // Only an indexed table keeps marks.
-    EXPECT_NE(i4open(other, u4name_with_ext(name, "MDX", 1).c_str(), nullptr), nullptr);
-    const int slot = db_entry_begin(other);
-    EXPECT_GE(slot, 0);
-    EXPECT_EQ(d4close(other), 0);
-    return slot;
   }
 
   // The faults listed since the last call, each by its first line (the
@@ -157,83 +207,32 @@ void AppendAndWriteLine(const Register& r, long rek) {
 }
 
 TEST_F(DocumentMarkCheckTest, ALineIsWrittenOnlyUnderAMarkThisProcessHoldsOnItsHeader) {
-  struct Case {
-    const char* name;
-    // Puts header 1 in its state; the slot of its mark (-1: none).
-    std::function<int(const Register&)> set;
+  const struct Case {
+    State state;
     long rek;
-    // Listed: its last words (the header's mark named); "" passes.
-    std::function<std::string(int slot)> listed;
-    // After the line's writes: what its state holds let go.
-    std::function<void(const Register&, int slot)> end = {};
-  };
-  const auto markedBy = [](int slot) { return " (the mark of slot " + std::to_string(slot) + ", not held here)"; };
-  const auto none = [](int) { return std::string(); };
-  const Case cases[] = {
-      {"no mark", [](const Register&) { return -1; }, 1,
-       [](int) { return std::string(" (no mark)"); }},
-      {"this workstation's entry under way",
-       [](const Register& r) {
-         const int slot = db_entry_begin(r.headers->table);
-         MarkHeader(r, slot);
-         return slot;
-       },
-       1, none, [](const Register& r, int) { db_entry_end(r.headers->table); }},
-      {"this workstation's slot, its entry ended",
-       [](const Register& r) {
-         const int slot = db_entry_begin(r.headers->table);
-         db_entry_end(r.headers->table);
-         MarkHeader(r, slot);
-         return slot;
-       },
-       1, markedBy},
-      {"a slot nobody holds",
-       [](const Register& r) {
-         MarkHeader(r, NOBODYS_SLOT);
-         return NOBODYS_SLOT;
-       },
-       1, markedBy},
-      {"a dead workstation's slot",
-       [](const Register& r) {
-         const int slot = DeadSlot(r);
-         MarkHeader(r, slot);
-         return slot;
-       },
-       1, markedBy},
-      {"a dead workstation's slot taken here",
-       [](const Register& r) {
-         const int slot = DeadSlot(r);
-         MarkHeader(r, slot);
-         int dead[4];
-         EXPECT_EQ(db_entry_take_dead(r.headers->table, dead, 4), 1);
-         return slot;
-       },
-       1, none,
-       [](const Register& r, int slot) { db_entry_release(r.headers->table, &slot, 1, 1); }},
-      {"the header deleted",
-       [](const Register& r) {
-         SetHeader(r, [](DbTable* t) { d4delete(t); });
-         return -1;
-       },
-       1, none},
-      {"no header of its REK", [](const Register&) { return -1; }, 2, none},
+    bool listed;
+  } cases[] = {
+      {NO_MARK, 1, true},       {ENTRY_UNDER_WAY, 1, false}, {ENTRY_ENDED, 1, true},
+      {NOBODYS, 1, true},       {DEAD, 1, true},             {DEAD_TAKEN, 1, false},
+      {DEAD_LET_GO, 1, true},   {DELETED, 1, false},
+      // A line of no header (its REK past the headers' count).
+      {NO_MARK, 2, false},
   };
   for (const Register& r : kRegisters) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(r.name) + ": " + c.name);
+      const HeaderState& state = kStates[c.state];
+      SCOPED_TRACE(std::string(r.name) + ": " + state.name + ", REK " + std::to_string(c.rek));
       OpenAndSeed(r);
-      const int slot = c.set(r);
+      const int slot = state.set(r);
       AppendAndWriteLine(r, c.rek);
-      if (c.end) c.end(r, slot);
-      const std::string words = c.listed(slot);
-      const std::string header = std::string(", its header ") + r.headersFile + ", record 1";
-      const std::vector<std::string> expected =
-          words.empty() ? std::vector<std::string>{}
-                        : std::vector<std::string>{
-                              "append of a document's line while its header bears no mark of this workstation's "
-                              "work: " + std::string(r.linesFile) + ", record 2" + header + words,
-                              "write of a document's line while its header bears no mark of this workstation's "
-                              "work: " + std::string(r.linesFile) + ", record 2" + header + words};
+      if (state.end) state.end(r, slot);
+      std::vector<std::string> expected;
+      for (const char* write : {"append", "write"})
+        if (c.listed)
+          expected.push_back(
+              std::string(write) + " of a document's line while its header bears no mark of this workstation's work: " +
+              r.linesFile + ", record 2, its header " + r.headersFile + ", record 1" +
+              (slot < 0 ? " (no mark)" : " (the mark of slot " + std::to_string(slot) + ", not held here)"));
       EXPECT_EQ(Listed(), expected);
       // Listed, the writes went on.
       ASSERT_EQ(d4go(r.lines->table, 2), 0);
@@ -245,69 +244,29 @@ TEST_F(DocumentMarkCheckTest, ALineIsWrittenOnlyUnderAMarkThisProcessHoldsOnItsH
 }
 
 TEST_F(DocumentMarkCheckTest, AHeaderIsWrittenOverAWorkMarkOnlyByTheHolderOfItsSlot) {
-  struct Case {
-    const char* name;
-    // Puts header 1 in its state; the slot its mark names, -1 none.
-    std::function<int(const Register&)> set;
+  const struct Case {
+    State state;
     bool listed;
-    std::function<void(const Register&, int slot)> end = {};
-  };
-  const Case cases[] = {
-      {"a lone write", [](const Register&) { return -1; }, false},
-      {"this workstation's entry under way",
-       [](const Register& r) {
-         const int slot = db_entry_begin(r.headers->table);
-         MarkHeader(r, slot);
-         return slot;
-       },
-       false, [](const Register& r, int) { db_entry_end(r.headers->table); }},
-      {"this workstation's slot, its entry ended",
-       [](const Register& r) {
-         const int slot = db_entry_begin(r.headers->table);
-         db_entry_end(r.headers->table);
-         MarkHeader(r, slot);
-         return slot;
-       },
-       true},
-      {"a slot nobody holds",
-       [](const Register& r) {
-         MarkHeader(r, NOBODYS_SLOT);
-         return NOBODYS_SLOT;
-       },
-       true},
-      {"a dead workstation's slot taken here",
-       [](const Register& r) {
-         const int slot = DeadSlot(r);
-         MarkHeader(r, slot);
-         int dead[4];
-         EXPECT_EQ(db_entry_take_dead(r.headers->table, dead, 4), 1);
-         return slot;
-       },
-       false, [](const Register& r, int slot) { db_entry_release(r.headers->table, &slot, 1, 1); }},
-      {"a dead workstation's slot let go again",
-       [](const Register& r) {
-         const int slot = DeadSlot(r);
-         MarkHeader(r, slot);
-         int dead[4];
-         EXPECT_EQ(db_entry_take_dead(r.headers->table, dead, 4), 1);
-         db_entry_release(r.headers->table, dead, 1, 0);
-         return slot;
-       },
-       true},
+  } cases[] = {
+      // Neither its record as stored nor the one written bears a mark.
+      {NO_MARK, false},
+      {ENTRY_UNDER_WAY, false}, {ENTRY_ENDED, true},  {NOBODYS, true},
+      {DEAD, true},             {DEAD_TAKEN, false},  {DEAD_LET_GO, true},
   };
   for (const Register& r : kRegisters) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(r.name) + ": " + c.name);
+      const HeaderState& state = kStates[c.state];
+      SCOPED_TRACE(std::string(r.name) + ": " + state.name);
       OpenAndSeed(r);
-      const int slot = c.set(r);
+      const int slot = state.set(r);
       DbTable* t = r.headers->table;
       ASSERT_EQ(change_locked(t, 1, [t] { f4assign_long(d4field(t, "AKT"), 1); }), 0);
-      if (c.end) c.end(r, slot);
-      const std::vector<std::string> expected =
-          c.listed ? std::vector<std::string>{"write of a document's header over another workstation's work: " +
-                                              std::string(r.headersFile) + ", record 1 bears the mark of slot " +
-                                              std::to_string(slot) + ", not held here"}
-                   : std::vector<std::string>{};
+      if (state.end) state.end(r, slot);
+      std::vector<std::string> expected;
+      if (c.listed)
+        expected.push_back(
+            "write of a document's header over another workstation's work: " + std::string(r.headersFile) +
+            ", record 1 bears the mark of slot " + std::to_string(slot) + ", not held here");
       EXPECT_EQ(Listed(), expected);
       ASSERT_EQ(d4go(t, 1), 0);
       EXPECT_EQ(f4long(d4field(t, "AKT")), 1) << "listed, the write went on";
