@@ -25,6 +25,7 @@
 #include "platform/program_dir.h"
 #include "platform/screen_hook.h"
 #include "platform/resources.h"
+#include "tables/document_mark_check.h"
 #include "ui/calculator.h"
 #include "ui/calendar.h"
 #include "ui/desktop.h"
@@ -190,6 +191,9 @@ static bool PrepareProgramDirOrTell() {
 }
 
 int WinMain(int argc, char** argv) {
+#ifdef ZELSAL_DOCUMENT_MARK_CHECK
+  CheckDocumentMarks(true);
+#endif
   PlatWatchEndSignals();
   // Messages before the window reach the terminal and the system's box.
   UiInstallScreenHook();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "db/db_engine.h"
@@ -30,6 +31,15 @@ constexpr unsigned char MARK_UNSYNCED = 2;   // changes done, the index not yet 
 constexpr unsigned char MARK_CLEAR = 0;
 constexpr unsigned char ENTRY_SET = 1;       // an appended record still in its operator's hands
 constexpr unsigned char ENTRY_LEFT = 2;      // and its take-back could not finish
+
+#ifdef ZELSAL_TEST_FAULTS
+// The dead slots each handle took and has not released, for db_entry_held.
+std::vector<std::pair<const DbTable*, int>> dead_taken;
+
+void forget_dead_taken(const DbTable* table, int slot) {
+  std::erase_if(dead_taken, [&](const auto& taken) { return taken.first == table && (slot < 0 || taken.second == slot); });
+}
+#endif
 
 // A slot's entry byte lies after every slot's change byte.
 uint64_t entry_offset(int slot) { return (uint64_t)MAX_SLOTS + (uint64_t)slot; }
@@ -62,6 +72,9 @@ bool write_mark(DbTable* table, int slot, unsigned char value) {
 }
 
 void give_up_marks(DbTable* table) {
+#ifdef ZELSAL_TEST_FAULTS
+  forget_dead_taken(table, -1);
+#endif
   if (table->mark_file != PLAT_NO_FILE) PlatFileClose(table->mark_file);
   table->mark_file = PLAT_NO_FILE;
   table->mark_slot = -1;
@@ -350,6 +363,9 @@ void db_mark_close(DbTable* table, int written) {
   if (table->mark_file == PLAT_NO_FILE) return;
   if (table->mark_standing && written && !table->data_pending && !table->index_unwritten && !table->mark_deferred)
     write_mark(table, table->mark_slot, MARK_CLEAR);
+#ifdef ZELSAL_TEST_FAULTS
+  forget_dead_taken(table, -1);
+#endif
   PlatFileClose(table->mark_file);
   table->mark_file = PLAT_NO_FILE;
   table->mark_slot = -1;
@@ -404,6 +420,9 @@ int db_entry_take_dead(DbTable* table, int* slots, int max) {
     if (PlatFileLock(table->mark_file, (uint64_t)slot, 1, true) == PLAT_OK) slots[count++] = slot;
     return true;
   });
+#ifdef ZELSAL_TEST_FAULTS
+  for (int i = 0; i < count; i++) dead_taken.emplace_back(table, slots[i]);
+#endif
   return count;
 }
 
@@ -412,8 +431,20 @@ void db_entry_release(DbTable* table, const int* slots, int count, int done) {
   for (int i = 0; i < count; i++) {
     if (done) PlatFileWrite(table->mark_file, entry_offset(slots[i]), &clear, 1);
     PlatFileUnlock(table->mark_file, (uint64_t)slots[i], 1);
+#ifdef ZELSAL_TEST_FAULTS
+    forget_dead_taken(table, slots[i]);
+#endif
   }
 }
+
+#ifdef ZELSAL_TEST_FAULTS
+bool db_entry_held(DbTable* table, int slot) {
+  if (table->mark_file == PLAT_NO_FILE || slot < 0) return false;
+  if (slot == table->mark_slot) return read_entry(table, slot) != MARK_CLEAR;
+  return std::find(dead_taken.begin(), dead_taken.end(), std::make_pair(static_cast<const DbTable*>(table), slot)) !=
+         dead_taken.end();
+}
+#endif
 
 namespace {
 

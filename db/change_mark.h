@@ -123,6 +123,11 @@ int db_entry_take_dead(DbTable* table, int* slots, int max);
 // Frees the slots again; `done`: their entries were dealt with, the bytes are
 // cleared (else they stay for a later finder).
 void db_entry_release(DbTable* table, const int* slots, int count, int done);
+#ifdef ZELSAL_TEST_FAULTS
+// Test hooks: whether this handle holds `slot`: its own with its entry byte
+// set, or a dead one it took (db_entry_take_dead) and has not released.
+bool db_entry_held(DbTable* table, int slot);
+#endif
 // Whether the side file at `marks_path` (on disk), read without taking a
 // slot, has an entry byte set: an entry under way, or one whose workstation
 // died in it, which a record of its table names. False when there is no

@@ -12,6 +12,7 @@
 #include "db/db_lock.h"
 #include "db/dbf_table.h"
 #include "db/record_image.h"
+#include "db/record_watch.h"
 #include "env/error_log.h"
 #include "env/memory.h"
 
@@ -308,6 +309,9 @@ int d4write_keys(DbTable* table, long n) {
   table->engine->operation_mix |= DB_MIX_KEY_UPDATE;
   int result = d4lock(table, n);
   if (result != 0) return result;
+#ifdef ZELSAL_TEST_FAULTS
+  if (db_watch_write(table, n) != 0) return -1;
+#endif
   // The keys may change before the record does: the change stays marked until it is written.
   table->data_pending = 1;
   result = db_index_write_keys(table, n);
@@ -406,6 +410,9 @@ int d4append(DbTable* table) {
   table->eof = table->bof = 0;
   table->record_changed = 0;
   table->rec_num = (int)count + 1;
+#ifdef ZELSAL_TEST_FAULTS
+  db_watch_append(table, count + 1);
+#endif
   int took_index = 0;
   if (!d4lock_test_index(table)) {
     result = d4lock_index(table);

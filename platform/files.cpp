@@ -586,6 +586,10 @@ PlatResult PlatFileStillNamed(PlatFile file, const char* path) {
   return open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino ? PLAT_OK : PLAT_NOT_FOUND;
 }
 
+#ifdef ZELSAL_TEST_FAULTS
+std::string PlatFilePathOf(PlatFile file) { return PathOfDescriptor(file); }
+#endif
+
 PlatResult PlatFileDelete(const char* path) {
   if (!path || !*path) return PlatFail(PLAT_INVALID, "empty file name");
   std::string name = PlatResolveName(path);

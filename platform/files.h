@@ -76,6 +76,12 @@ PlatResult PlatFileCopy(const char* from, const char* to);
 // current directory; a missing trailing "/" is supplied.
 PlatResult PlatCreateTempFile(const char* dir, const char* prefix, const char* ext, std::string* path, PlatFile* out);
 
+#ifdef ZELSAL_TEST_FAULTS
+// Test hooks: the absolute path the open file has on disk now; "" when it
+// cannot be told.
+std::string PlatFilePathOf(PlatFile file);
+#endif
+
 // Non-blocking open-file-description locks at 64-bit offsets. PLAT_LOCKED when
 // another description holds a conflicting lock, PLAT_NO_LOCKS when the file
 // system has none.

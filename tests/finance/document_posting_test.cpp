@@ -296,10 +296,7 @@ TEST_F(DocumentPostingTest, BatchAsksAboutADocumentWorthZeroWithItsHeaderLetGo) 
   Invoice({});
   Invoice({{"DAS", "20260410"}, {"DAW", "20260410"}}, 2);
   Invoice({{"DAS", "20260915"}, {"DAW", "20260915"}}, 3);
-  for (long line : {1, 2})
-    ASSERT_EQ(change_locked(Z5SPRE.table, line,
-                            [] { SetFields(Z5SPRE.table, {{"WNE", "0"}, {"WAV", "0"}, {"WAB", "0"}}); }),
-              0);
+  for (long line : {1, 2}) ChangeRecord(Z5SPRE.table, line, {{"WNE", "0"}, {"WAV", "0"}, {"WAB", "0"}});
   d4go(Z5SPRZ.table, 1);
   zeroAsked = 0;
   heldAtQuestion.clear();

@@ -90,9 +90,7 @@ TEST_F(ExchangeDifferenceTest, DifferenceIsPostedAsOtherRevenue) {
 TEST_F(ExchangeDifferenceTest, FlatRateDifferenceIsSpreadOverTheRates) {
   salesOptions.taxation = 2;
   salesOptions.stored56 = 2;
-  ASSERT_EQ(change_locked(Z5SPRE.table, 1,
-                          [] { SetFields(Z5SPRE.table, {{"WNE", "600"}, {"WAB", "600"}, {"RYT", "1"}}); }),
-            0);
+  ChangeRecord(Z5SPRE.table, 1, {{"WNE", "600"}, {"WAB", "600"}, {"RYT", "1"}});
   AppendRecord(Z5SPRE.table, {{"REK", "1"}, {"TYV", "1"}, {"WNE", "400"}, {"WAB", "400"}, {"TYP", "1"},
                               {"VAT", "5"}, {"RYT", "3"}});
   d4go(Z5SPRZ.table, 1);
@@ -190,8 +188,7 @@ TEST_F(ExchangeDifferenceTest, RefusedHeaderLockStoresAndPostsNothing) {
 // paid again, it is whole.
 TEST_F(ExchangeDifferenceTest, APaymentRefusedAtEachWriteIsWholeOrNotAtAll) {
   salesOptions.cashVat = 'T';
-  for (DbTable* t : {Z5SPRZ.table, Z5SPRE.table})
-    ASSERT_EQ(change_locked(t, 1, [t] { SetFields(t, {{"DAV", ""}}); }), 0);
+  for (DbTable* t : {Z5SPRZ.table, Z5SPRE.table}) ChangeRecord(t, 1, {{"DAV", ""}});
   static bool (*open)() = [] { return OpenZ5SPRZ(0, 0, SALES_MAIN) == 0 && OpenZ5SPRE(0, 0, SALES_MAIN) == 0; };
   ASSERT_TRUE(KeepFirmAside(env, dir, open));
   // "KZA ZAP DAV | the line's DAV | TYP ROL KWO ZAP; of each live settlement entry"

@@ -54,8 +54,7 @@ TEST_F(FlatRatePostingTest, CodesGoToTheColumnsOfTheYear) {
   AppendSalesDocument(Z5SPRZ, Z5SPRE, 1, 1, "FV", "20260305", {{"STV", "T"}, {"KKS", "1"}}, {});
   for (const Fields& line : lines) {
     AppendRecord(Z5SPRE.table, {{"REK", "1"}, {"TYV", "1"}, {"TYP", "1"}, {"VAT", "1"}});
-    SetFields(Z5SPRE.table, line);
-    d4write(Z5SPRE.table, d4recno(Z5SPRE.table));
+    StoreSeeded(Z5SPRE.table, line);
   }
   struct Case {
     int year;

@@ -404,10 +404,8 @@ TEST_F(PaymentsTest, CashMethodVatDateOfAPaidDocument) {
   Line({{"REK", "2"}, {"DAV", "20260320"}});
   for (const Case& c : cases) {
     salesOptions.cashVat = c.cashVat;
-    ASSERT_EQ(change_locked(Z5SPRZ.table, 1,
-                            [] { SetFields(Z5SPRZ.table, {{"KZA", "0"}, {"ZAP", "N"}, {"DAV", "20260320"}}); }),
-              0);
-    ASSERT_EQ(change_locked(Z5SPRE.table, 1, [] { SetFields(Z5SPRE.table, {{"DAV", "20260320"}}); }), 0);
+    ChangeRecord(Z5SPRZ.table, 1, {{"KZA", "0"}, {"ZAP", "N"}, {"DAV", "20260320"}});
+    ChangeRecord(Z5SPRE.table, 1, {{"DAV", "20260320"}});
     EnteredPayment payment{c.source, 2026, 1, c.amount, {}, nullptr, nullptr,
                            [](PlatnoscKasowa*) { return false; }};
     std::memcpy(payment.date, c.date, sizeof payment.date);

@@ -43,10 +43,6 @@ class JpkTest : public SalesScreenTest {
   }
   // The own firm's record changed under its lock.
   void ChangeFirm(Fields fields) { ChangeRecord(Z5PAWL.table, 1, fields); }
-  // Record `n` of `table` changed under its lock, as a workstation writes it.
-  static void ChangeRecord(DbTable* table, long n, Fields fields) {
-    ASSERT_EQ(change_locked(table, n, [&] { SetFields(table, fields); }), 0);
-  }
   // An entry of Z5DEKL: NIP, version, sent mark.
   void Entry(const char* nip, int month, int version, char sent) {
     AppendRecord(Z5DEKL.table, {{"KDE", "101"}, {"ROK", "2026"}, {"OKR", std::to_string(month)},

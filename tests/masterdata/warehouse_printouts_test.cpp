@@ -93,9 +93,7 @@ TEST_F(WarehousePrintoutTest, IssueAtSellingPricesTakesThemFromTheGoods) {
   // Price A on the gross base: the VAT of 1000.00 by the four-decimal factor
   // ROUND(23 / 123, 4) = 0.1870 is 187.00, where the line arithmetic gives
   // 186.99 for the same gross; each keeps its own rule.
-  ASSERT_EQ(go_and_lock(Z5MAWE.table, 1), 0);
-  f4assign_double(d4field(Z5MAWE.table, "ILO"), 1);
-  ASSERT_EQ(write_and_unlock(Z5MAWE.table), 0);
+  ChangeNamed(Z5MAWE, 1, {{"ILO", "1"}});
   std::string a = Print(2, 2);
   EXPECT_NE(a.find("1.0000     1000.0000     1000.00    23.0     187.00         813.00"), std::string::npos) << a;
   ASSERT_EQ(d4go(Z5MAWE.table, 1), 0);

@@ -18,11 +18,9 @@ class MarginRegisterTest : public SalesTest {
  protected:
   void Document(const char* rec, const char* kind, Fields header, Fields line) {
     Header({{"REC", rec}, {"TYV", kind}, {"PRE", "FM"}, {"NRV", rec}, {"DAV", "20260110"}});
-    SetFields(Z5SPRZ.table, header);
-    ASSERT_EQ(d4write(Z5SPRZ.table, d4recno(Z5SPRZ.table)), 0);
+    StoreSeeded(Z5SPRZ.table, header);
     Line({{"REK", rec}, {"TYV", kind}, {"PRE", "FM"}, {"NRV", rec}, {"DAV", "20260110"}, {"STM", "1"}});
-    SetFields(Z5SPRE.table, line);
-    ASSERT_EQ(d4write(Z5SPRE.table, d4recno(Z5SPRE.table)), 0);
+    StoreSeeded(Z5SPRE.table, line);
   }
 
   std::string Page() {

@@ -49,8 +49,7 @@ class PageBreakTest : public PrintoutTest, public testing::WithParamInterface<Pa
     Invoice("4305", {{"NET", "3500"}, {"VAT", "805"}});
     for (int i = 0; i < 70; i++) {
       Line("Towar", "1", "50", "61.50", "1", "23", "50", "11.50", "61.50");
-      SetFields(Z5SPRE.table, {{"ZRP", "1"}});
-      ASSERT_EQ(d4write(Z5SPRE.table, d4recno(Z5SPRE.table)), 0);
+      StoreSeeded(Z5SPRE.table, {{"ZRP", "1"}});
     }
     CharacterPrinting("WZN");
     EXPECT_EQ(HeadlessSetScript("{F2}{F2}{ENTER}"), 0);

@@ -57,6 +57,7 @@ class PrintoutTest : public SalesScreenTest {
   // The fields of record `record` changed as another workstation would:
   // read under its lock, written and let go.
   static void StoreFields(DbTable* table, long record, Fields fields) {
+    SeedingDocuments seeding;
     ASSERT_EQ(go_and_lock(table, record), 0);
     SetFields(table, fields);
     ASSERT_EQ(write_and_unlock(table), 0);

@@ -14,8 +14,7 @@ class ReleasePagesTest : public PrintoutTest {
   void GoodsLine(const char* name, const char* price, const char* net, const char* vat, const char* gross,
                  const char* rate) {
     Line(name, "2", price, gross, "1", "23", net, vat, gross);
-    SetFields(Z5SPRE.table, {{"ZRP", "1"}, {"KVA", rate}});
-    ASSERT_EQ(d4write(Z5SPRE.table, d4recno(Z5SPRE.table)), 0);
+    StoreSeeded(Z5SPRE.table, {{"ZRP", "1"}, {"KVA", rate}});
   }
 };
 

@@ -17,12 +17,10 @@ class ReleasePrintTest : public PrintoutTest {
     Invoice();
     // A catalogue line, a free-text line, a catalogue line.
     Line("Towar A", "3", "10", "12.30", "1", "23", "30", "6.90", "36.90");
-    SetFields(Z5SPRE.table, {{"ZRP", "1"}});
-    ASSERT_EQ(d4write(Z5SPRE.table, d4recno(Z5SPRE.table)), 0);
+    StoreSeeded(Z5SPRE.table, {{"ZRP", "1"}});
     Line("Usługa", "1", "5", "6.15", "1", "23", "5", "1.15", "6.15");
     Line("Towar B", "2", "12.5", "13.50", "2", "8", "25", "2", "27");
-    SetFields(Z5SPRE.table, {{"ZRP", "1"}});
-    ASSERT_EQ(d4write(Z5SPRE.table, d4recno(Z5SPRE.table)), 0);
+    StoreSeeded(Z5SPRE.table, {{"ZRP", "1"}});
     CharacterPrinting("WZN");
   }
   int Release(const char* keys) {

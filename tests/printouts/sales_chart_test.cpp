@@ -35,8 +35,7 @@ class SalesChartTest : public SalesTest {
   void SaleLine(int rec, int kind, const char* date, const char* code, int origin, Fields amounts) {
     Line({{"REK", std::to_string(rec)}, {"TYV", std::to_string(kind)}, {"DAW", date}, {"KOT", code},
           {"ZRP", std::to_string(origin)}, {"KVA", "4"}});
-    SetFields(Z5SPRE.table, amounts);
-    ASSERT_EQ(d4write(Z5SPRE.table, d4recno(Z5SPRE.table)), 0);
+    StoreSeeded(Z5SPRE.table, amounts);
   }
   // K1 buys goods A and service S1 in January, corrects A in March and buys
   // service A in April (rate 1); K2 buys goods A in February on account

@@ -40,13 +40,11 @@ class SalesSummaryTest : public PrintoutTest {
     AppendRecord(Z5SPRZ.table, {{"REC", r}, {"TYV", k}, {"PRE", "FV"}, {"NRV", r}, {"RE4", "T"}, {"DAW", date},
                                 {"DAV", date}, {"DAS", date}, {"NA1", "Kontrahent " + r}, {"KVA", "1"},
                                 {"WAL", "PLN"}});
-    SetFields(Z5SPRZ.table, header);
-    ASSERT_EQ(d4write(Z5SPRZ.table, d4recno(Z5SPRZ.table)), 0);
+    StoreSeeded(Z5SPRZ.table, header);
     for (const Fields& line : lines) {
       AppendRecord(Z5SPRE.table, {{"REK", r}, {"TYV", k}, {"PRE", "FV"}, {"NRV", r}, {"DAW", date}, {"DAV", date},
                                   {"STM", "1"}, {"CSS", "T"}, {"TYP", "1"}, {"KVA", "1"}});
-      SetFields(Z5SPRE.table, line);
-      ASSERT_EQ(d4write(Z5SPRE.table, d4recno(Z5SPRE.table)), 0);
+      StoreSeeded(Z5SPRE.table, line);
     }
   }
 

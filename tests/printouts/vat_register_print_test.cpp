@@ -24,13 +24,11 @@ class VatRegisterPrintTest : public SalesTest {
     std::string r = std::to_string(rec), k = std::to_string(kind);
     Header({{"REC", r}, {"TYV", k}, {"PRE", "FV"}, {"NRV", r}, {"DAW", date}, {"DAV", date}, {"DAS", date},
             {"NA1", "Kontrahent " + r}, {"LPO", r}});
-    SetFields(Z5SPRZ.table, header);
-    ASSERT_EQ(d4write(Z5SPRZ.table, d4recno(Z5SPRZ.table)), 0);
+    StoreSeeded(Z5SPRZ.table, header);
     for (const Fields& line : lines) {
       Line({{"REK", r}, {"TYV", k}, {"PRE", "FV"}, {"NRV", r}, {"DAW", date}, {"DAV", date}, {"STM", "1"},
             {"CSS", "T"}});
-      SetFields(Z5SPRE.table, line);
-      ASSERT_EQ(d4write(Z5SPRE.table, d4recno(Z5SPRE.table)), 0);
+      StoreSeeded(Z5SPRE.table, line);
     }
   }
 

@@ -56,9 +56,9 @@ class ReceiptTest : public TablesTest {
   }
   // A position of receipt `rek`.
   void Position(long rek, const Named& values) {
-    AppendNamed(Z5PARE, {{"REK", std::to_string(rek)}, {"ILO", "1"}, {"ODC", "N"}});
-    SetNamed(Z5PARE, values);
-    ASSERT_EQ(d4write(Z5PARE.table, d4recno(Z5PARE.table)), 0);
+    Named all = {{"REK", std::to_string(rek)}, {"ILO", "1"}, {"ODC", "N"}};
+    all.insert(all.end(), values.begin(), values.end());
+    AppendNamed(Z5PARE, all);
   }
   // The record numbers of the live positions of receipt `rek`, in entry order.
   std::vector<long> Positions(long rek) {

@@ -184,9 +184,7 @@ TEST_F(LostGoodsTest, RefusedGiveBackKeepsThePositionAndGoingOnDeletesIt) {
 
 TEST_F(LostGoodsTest, StockTakenOnlyWhenTheGoodsWereWritten) {
   GoHeader(1);
-  d4go(Z5PARE.table, Positions(1).at(0));
-  SetNamed(Z5PARE, {{"STA", "N"}});
-  ASSERT_EQ(d4write(Z5PARE.table, d4recno(Z5PARE.table)), 0);
+  ChangeNamed(Z5PARE, Positions(1).at(0), {{"STA", "N"}});
   // a new quantity is taken: the goods are missing and the operator goes on
   Window("m5{F2}T{ENTER}T{ENTER}{ESC}", 1);
   d4go(Z5PARE.table, Positions(1).at(0));

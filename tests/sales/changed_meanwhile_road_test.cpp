@@ -79,7 +79,7 @@ class ChangedMeanwhileRoadTest : public SalesRoadTest, public ::testing::WithPar
   // Record `record` of the open `set` changed by `change` under its lock, as
   // another workstation stores it; every table closed then.
   void ChangeOpen(TableHandles& set, long record, const std::function<void(DbTable*)>& change) {
-    ASSERT_EQ(change_locked(set.table, record, [&] { change(set.table); }), 0);
+    ChangeRecordBy(set.table, record, [&] { change(set.table); });
     d4close_all(&env->engine);
   }
   // Record `record` of the table `open` opens changed as above.

@@ -290,7 +290,7 @@ TEST_F(HeldDeletionBoxRoadTest, ACopysRefusedTakeIsToldWithItsGoodsLetGo) {
   // FV/1's line of catalogue goods, as the line form makes it: its copy takes stock.
   OpenFirmRegister();
   if (HasFatalFailure()) return;
-  ASSERT_EQ(change_locked(Z5SPRE.table, 1, [] { SetFields(Z5SPRE.table, {{"ZRP", "1"}}); }), 0);
+  ChangeRecord(Z5SPRE.table, 1, {{"ZRP", "1"}});
   d4close_all(&env->engine);
   ASSERT_EQ(Figures(), BOTH_FV2_CASH);
   std::remove((home + "ER.Log").c_str());

@@ -687,12 +687,11 @@ TEST_F(DocumentHeaderTest, OnlyTheLinesInDoubtOfAnotherGenerationAreLeftHoldingN
     if (c.olderMark) {
       // Where the sign of marked lines stands, an older mark's identity ends.
       DbField* inf = d4field(Z5SPRZ.table, "INF");
-      ASSERT_EQ(go_and_lock(Z5SPRZ.table, 1), 0);
-      deconver_pass(f4ptr(inf), static_cast<int>(f4len(inf)), 1);
-      f4ptr(inf)[1 + 4 + MARK_DETAIL_LENGTH - 1] = '7';
-      conver_pass(f4ptr(inf), static_cast<int>(f4len(inf)), 1);
-      d4changed(Z5SPRZ.table, 1);
-      ASSERT_EQ(write_and_unlock(Z5SPRZ.table), 0);
+      ChangeRecordBy(Z5SPRZ.table, 1, [inf] {
+        deconver_pass(f4ptr(inf), static_cast<int>(f4len(inf)), 1);
+        f4ptr(inf)[1 + 4 + MARK_DETAIL_LENGTH - 1] = '7';
+        conver_pass(f4ptr(inf), static_cast<int>(f4len(inf)), 1);
+      });
     }
     const std::string stored = flags();
     std::string journal;

@@ -16,12 +16,10 @@ class DocumentTotalsTest : public SalesTest {
   // The header REC 1 of the kind, current after its lines are added.
   void Document(Fields header, const std::vector<Fields>& lines) {
     Header(header);
-    SetFields(Z5SPRZ.table, {{"REC", "1"}});
-    ASSERT_EQ(d4write(Z5SPRZ.table, d4recno(Z5SPRZ.table)), 0);
+    StoreSeeded(Z5SPRZ.table, {{"REC", "1"}});
     for (const Fields& line : lines) {
       Line(line);
-      SetFields(Z5SPRE.table, {{"REK", "1"}});
-      ASSERT_EQ(d4write(Z5SPRE.table, d4recno(Z5SPRE.table)), 0);
+      StoreSeeded(Z5SPRE.table, {{"REK", "1"}});
     }
     ASSERT_EQ(d4go(Z5SPRZ.table, 1), 0);
   }

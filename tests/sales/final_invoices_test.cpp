@@ -81,8 +81,7 @@ class FinalInvoiceTest : public SalesScreenTest {
   void TwoProFormas() {
     ProForma("1", "T1", "100", "23", "123");
     ProForma("2", "T1", "200", "46", "246");
-    SetFields(Z5SPRE_2.table, {{"ILO", "2"}, {"CNB", "100"}, {"CBB", "123"}, {"CNR", "100"}, {"CBR", "123"}});
-    ASSERT_EQ(d4write(Z5SPRE_2.table, 2), 0);
+    ChangeRecord(Z5SPRE_2.table, 2, {{"ILO", "2"}, {"CNB", "100"}, {"CBB", "123"}, {"CNR", "100"}, {"CBR", "123"}});
   }
   // PF/1 and PF/2, PF/1 gathered into FV/7 (record 1) and the firm kept
   // aside; PF/2's step then run once with room on the disk: its writes.
@@ -249,8 +248,7 @@ TEST_F(ChangedWhileAsked, AFurtherStepWeighsTheLinesAgainUnderItsLocks) {
   Advance("1", "1", "123", "63.90", "51.95", "11.95");
   // FZ/2 of T3 (its line the record 2), then of T1 (the record 3).
   Advance("2", "1", "123", "63.90", "51.95", "11.95");
-  SetFields(Z5SPRE_2.table, {{"KOT", "T3"}});
-  ASSERT_EQ(d4write(Z5SPRE_2.table, 2), 0);
+  ChangeRecord(Z5SPRE_2.table, 2, {{"KOT", "T3"}});
   AdvanceLine("3", "2", "T1");
   ASSERT_TRUE(KeepFirmAside(env, dir, OpenTables));
   // The keys: "Znaleziono podobną pozycję" T, "Czy zwiększyć ilość?" T,
@@ -723,8 +721,7 @@ class FinalInvoiceRunTest : public FinalInvoiceTest {
 // Run again, it is whole.
 TEST_F(FinalInvoiceRunTest, ARunCutOffAfterARefusedStepIsTakenBackByTheNextOpening) {
   Advance("2", "1", "99999999", "0", "0", "0");
-  SetFields(Z5SPRE_2.table, {{"KOT", "T2"}});
-  ASSERT_EQ(d4write(Z5SPRE_2.table, 2), 0);
+  ChangeRecord(Z5SPRE_2.table, 2, {{"KOT", "T2"}});
   EXPECT_TRUE(CutOffAfter(env, [] { return OpenTables(); }, [] {
     HeadlessOnExhausted([] { raise(SIGKILL); });
     // The kind, FZ/1, "Dodano fakturę nr", FZ/2, the box of the value too large.

@@ -222,15 +222,8 @@ class PaymentRoadOf : public PaymentRoadTest, public ::testing::WithParamInterfa
     if (road().cashVat) {
       OpenFirmRegister();
       if (HasFatalFailure()) return;
-      for (DbTable* t : {Z5SPRZ.table, Z5SPRE.table}) {
-        EXPECT_EQ(d4lock_all(t), 0);
-        for (long r = 1; r <= d4reccount(t); r++) {
-          EXPECT_EQ(d4go(t, r), 0);
-          f4assign(d4field(t, "DAV"), "");
-          EXPECT_EQ(d4write(t, r), 0);
-        }
-        EXPECT_EQ(d4unlock(t), 0);
-      }
+      for (DbTable* t : {Z5SPRZ.table, Z5SPRE.table})
+        for (long r = 1; r <= d4reccount(t); r++) ChangeRecord(t, r, {{"DAV", ""}});
       d4close_all(&env->engine);
     }
     if (!road().made.empty()) RunToEnd(std::string(LOGO) + road().made);

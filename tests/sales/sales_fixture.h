@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -27,6 +28,7 @@
 #include "tests/support/env_test.h"
 #include "tests/support/held_elsewhere.h"
 #include "tests/support/lock_wait_signal.h"
+#include "tests/support/seeding_documents.h"
 #include "tests/ui/ui_fixture.h"
 
 // Assertions around the seeding steps.
@@ -35,13 +37,27 @@ inline void SetFields(DbTable* table, Fields fields) {
   ASSERT_EQ(missing, nullptr) << missing;
 }
 
-// Record `n` given the fields, read and written under its lock as another
-// road of the program would, and let go.
-inline void ChangeRecord(DbTable* table, long n, Fields fields) {
+// Record `n` changed by `change`, read and written under its lock as
+// another road of the program would, and let go: a case seeded.
+inline void ChangeRecordBy(DbTable* table, long n, const std::function<void()>& change) {
+  SeedingDocuments seeding;
   ASSERT_EQ(go_and_lock(table, n), 0);
-  SetFields(table, fields);
+  change();
   ASSERT_EQ(d4write(table, n), 0);
   ASSERT_EQ(d4unlock(table), 0);
+}
+
+// Record `n` given the fields so.
+inline void ChangeRecord(DbTable* table, long n, Fields fields) {
+  ChangeRecordBy(table, n, [&] { SetFields(table, fields); });
+}
+
+// The record just seeded given more fields and written; it stays current,
+// and held where it was.
+inline void StoreSeeded(DbTable* table, Fields fields) {
+  SeedingDocuments seeding;
+  SetFields(table, fields);
+  ASSERT_EQ(d4write(table, d4recno(table)), 0);
 }
 
 // Appends a record of the fields; the table then stands on it.
@@ -84,6 +100,8 @@ inline void StopSalesTables(Environment* env) {
   salesContext = nullptr;
   salesOptions = SalesOptions{};
   env->engine.error_code = 0;
+  // What the test left changed in a buffer is written by the close, past its road.
+  SeedingDocuments closing;
   d4close_all(&env->engine);
   d4init_undo(&env->engine);
 }

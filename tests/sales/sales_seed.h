@@ -19,6 +19,7 @@
 #include "sales/sales_context.h"
 #include "tables/catalogue.h"
 #include "tables/sales_tables.h"
+#include "tests/support/seeding_documents.h"
 
 // Field values by name; numbers as digits.
 using Fields = std::initializer_list<std::pair<const char*, std::string>>;
@@ -37,6 +38,7 @@ inline const char* AssignFields(DbTable* table, Fields fields) {
 
 // Appends a record of the fields; the table then stands on it.
 inline const char* AppendFields(DbTable* table, Fields fields) {
+  SeedingDocuments seeding;
   if (d4append_start(table, 0) != 0) return "d4append_start";
   d4blank(table);
   if (const char* missing = AssignFields(table, fields)) return missing;
@@ -48,6 +50,7 @@ inline const char* AppendFields(DbTable* table, Fields fields) {
 // over them. The headers table then stands on the header.
 inline const char* SeedSalesDocument(TableHandles& headers, TableHandles& rows, int rec, int kind, const char* prefix,
                                      const char* date, Fields header, std::initializer_list<Fields> lines) {
+  SeedingDocuments seeding;
   std::string r = std::to_string(rec), k = std::to_string(kind);
   const char* failed = AppendFields(headers.table, {{"REC", r}, {"TYV", k}, {"PRE", prefix}, {"NRV", r},
                                                     {"DAW", date}, {"DAV", date}, {"DAS", date},

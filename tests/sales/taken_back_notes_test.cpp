@@ -337,10 +337,7 @@ TEST_F(TakenBackNotesTest, ALiveWorkstationsNoteIsNeverTaken) {
   ASSERT_TRUE(AwaitWorkstationReady(live, ready[0], "begin its entry"));
   close(ready[0]);
   ASSERT_TRUE(OpenTables());
-  ASSERT_EQ(go_and_lock(Z5SPRZ.table, 2), 0);
-  d4delete(Z5SPRZ.table);
-  ASSERT_EQ(d4write(Z5SPRZ.table, 2), 0);
-  ASSERT_EQ(d4unlock(Z5SPRZ.table), 0);
+  ChangeRecordBy(Z5SPRZ.table, 2, [] { d4delete(Z5SPRZ.table); });
   const std::vector<std::string> before = Notes();
   ASSERT_EQ(before.size(), 1u);
   EXPECT_EQ(NextStart(), 0) << seen;

@@ -11,17 +11,20 @@
 
 #include "app/program_messages.h"
 #include "db/db_engine.h"
+#include "db/db_lock.h"
 #include "db/dbf_records.h"
 #include "db/dbf_table.h"
 #include "env/paths.h"
 #include "platform/files.h"
 #include "tables/catalogue.h"
+#include "tests/support/seeding_documents.h"
 #include "tests/ui/ui_fixture.h"
 
 // Field values of a new record: field position from 0, text (numbers as digits).
 using Values = std::vector<std::pair<int, std::string>>;
 
 inline void Append(TableHandles& set, const Values& values) {
+  SeedingDocuments seeding;
   ASSERT_EQ(d4append_start(set.table, 0), 0);
   d4blank(set.table);
   for (const auto& [field, value] : values) {
@@ -49,10 +52,21 @@ inline void SetNamed(TableHandles& set, const Named& values) {
 
 // A new record with the named fields set, the others blank.
 inline void AppendNamed(TableHandles& set, const Named& values) {
+  SeedingDocuments seeding;
   ASSERT_EQ(d4append_start(set.table, 0), 0);
   d4blank(set.table);
   SetNamed(set, values);
   ASSERT_EQ(d4append(set.table), 0);
+}
+
+// Record `n` given the named fields, read and written under its lock, and
+// let go: a case seeded.
+inline void ChangeNamed(TableHandles& set, long n, const Named& values) {
+  SeedingDocuments seeding;
+  ASSERT_EQ(go_and_lock(set.table, n), 0);
+  SetNamed(set, values);
+  ASSERT_EQ(d4write(set.table, n), 0);
+  ASSERT_EQ(d4unlock(set.table), 0);
 }
 
 // A field's text without its outer blanks.
@@ -82,6 +96,8 @@ class TablesTest : public UiTest {
   }
   void TearDown() override {
     env->engine.error_code = 0;
+    // What the test left changed in a buffer is written by the close, past its road.
+    SeedingDocuments closing;
     d4close_all(&env->engine);
     d4init_undo(&env->engine);
     UiTest::TearDown();
