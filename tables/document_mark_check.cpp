@@ -26,10 +26,15 @@ namespace {
 struct Register {
   const char* lines;
   const char* headers;
+  const char* flag;   // the lines' stock flag
 };
 constexpr Register kRegisters[] = {
-    {"Z5SPRE", "Z5SPRZ"}, {"Z5SPOE", "Z5SPOM"}, {"Z5MAPE", "Z5MAPR"}, {"Z5MAWE", "Z5MAWY"}, {"Z5PARE", "Z5PARA"},
+    {"Z5SPRE", "Z5SPRZ", "STA"}, {"Z5SPOE", "Z5SPOM", "STA"}, {"Z5MAPE", "Z5MAPR", "STP"},
+    {"Z5MAWE", "Z5MAWY", "STP"}, {"Z5PARE", "Z5PARA", "STA"},
 };
+// A line's stock flag while the line is in a change of its stock: the line
+// is that change's own mark (its entry in the goods' journal behind it).
+constexpr char IN_STOCK_CHANGE = 'Z';
 constexpr size_t PREFIX_LENGTH = 6;
 constexpr char NAME_ENDING[] = ".DBF";
 constexpr size_t NAME_LENGTH = PREFIX_LENGTH + 2 + sizeof NAME_ENDING - 1;   // "Z5SPRE26.DBF"
@@ -162,11 +167,30 @@ std::string Named(DbTable* table, long record) {
   return BaseName(table->file.name) + ", record " + std::to_string(record);
 }
 
+// Whether the write is a step of a line's own stock change, which the goods'
+// journal marks and whoever settles it finishes: a line marked as in its
+// change written, or a line's stock flag alone (its document's figures
+// untouched).
+bool StockStepOfLine(const DbRecordWrite& write, const Register& documents) {
+  const DbField* flag = FieldOf(write.table, documents.flag);
+  if (write.stored == nullptr || flag == nullptr) return false;
+  if (write.stored[flag->offset] == IN_STOCK_CHANGE) return true;
+  const size_t width = write.table->record_width, end = flag->offset + flag->width;
+  return std::memcmp(write.stored, write.written, flag->offset) == 0 &&
+         std::memcmp(write.stored + end, write.written + end, width - end) == 0;
+}
+
+// Whether a handle of the table keeps no marks (its side file refused, or a
+// share without byte-range locks): its work goes on unmarked by design.
+bool KeepsNoMarks(const std::vector<DbTable*>& handles) {
+  return std::any_of(handles.begin(), handles.end(), [](DbTable* t) { return t->mark_unusable != 0; });
+}
+
 // A line written or appended: its header, when it stands, must bear the
 // mark of a slot this process holds.
 void WeighLine(const DbRecordWrite& write, const Register& documents) {
   const DbField* rek = FieldOf(write.table, "REK");
-  if (rek == nullptr) return;
+  if (rek == nullptr || write.table->mark_unusable || StockStepOfLine(write, documents)) return;
   const std::string number(write.written + rek->offset, rek->width);
   const long header = std::strtol(number.c_str(), nullptr, 10);
   const std::string lines = PlatFilePathOf(write.table->file.handle);
@@ -174,6 +198,7 @@ void WeighLine(const DbRecordWrite& write, const Register& documents) {
   const std::string path = lines.substr(0, lines.size() - BaseName(lines).size()) + documents.headers +
                            BaseName(lines).substr(PREFIX_LENGTH);
   const std::vector<DbTable*> handles = HandlesOf(write.table->engine, path);
+  if (KeepsNoMarks(handles)) return;
   const int slot = HeadersFile(path, handles).MarkOf(header);
   if (slot == -2 || (slot >= 0 && HeldByAny(handles, slot))) return;
   Fault(std::string(write.stored ? "write" : "append") + " of a document's line while its header bears no mark " +

@@ -275,6 +275,64 @@ TEST_F(DocumentMarkCheckTest, AHeaderIsWrittenOverAWorkMarkOnlyByTheHolderOfItsS
   }
 }
 
+// A line's stock flag.
+DbField* StockFlag(DbTable* lines) {
+  return d4field(lines, lines == Z5MAPE.table || lines == Z5MAWE.table ? "STP" : "STA");
+}
+
+// The line of a header that bears no mark, its stock flag set to `stored`
+// with the check off, then written with `change` made: whether the write
+// was listed.
+bool LineWriteListed(const Register& r, char stored, const std::function<void(DbTable*)>& change,
+                     const std::function<std::vector<std::string>()>& listed) {
+  DbTable* lines = r.lines->table;
+  {
+    SeedingDocuments seeding;
+    EXPECT_EQ(change_locked(lines, 1, [&] { f4assign_char(StockFlag(lines), stored); }), 0);
+  }
+  EXPECT_EQ(change_locked(lines, 1, [&] { change(lines); }), 0);
+  return !listed().empty();
+}
+
+TEST_F(DocumentMarkCheckTest, ALinesOwnStockStepAndATableKeepingNoMarksPassUnmarked) {
+  const struct Case {
+    const char* name;
+    char stored;
+    std::function<void(DbTable*)> change;
+    bool listed;
+  } cases[] = {
+      {"its stock flag alone", 'T', [](DbTable* t) { f4assign_char(StockFlag(t), 'N'); }, false},
+      {"marked as in its stock change, settled with its record", 'Z',
+       [](DbTable* t) {
+         f4assign_char(StockFlag(t), 'T');
+         f4assign_double(d4field(t, "ILO"), 3);
+       },
+       false},
+      {"its flag with its quantity", 'T',
+       [](DbTable* t) {
+         f4assign_char(StockFlag(t), 'N');
+         f4assign_double(d4field(t, "ILO"), 3);
+       },
+       true},
+      {"its quantity alone", 'T', [](DbTable* t) { f4assign_double(d4field(t, "ILO"), 3); }, true},
+  };
+  for (const Register& r : kRegisters) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(r.name) + ": " + c.name);
+      OpenAndSeed(r);
+      EXPECT_EQ(LineWriteListed(r, c.stored, c.change, [this] { return Listed(); }), c.listed);
+      CloseAndRemove(r);
+    }
+    SCOPED_TRACE(std::string(r.name) + ": its headers keeping no marks");
+    OpenAndSeed(r);
+    // As on a share without byte-range locks: the side file refused.
+    r.headers->table->mark_unusable = 1;
+    EXPECT_FALSE(LineWriteListed(r, 'T', [](DbTable* t) { f4assign_double(d4field(t, "ILO"), 3); },
+                                 [this] { return Listed(); }));
+    CloseAndRemove(r);
+  }
+}
+
 TEST_F(DocumentMarkCheckTest, TablesOpenedAloneAreLeftOut) {
   const Register& r = kRegisters[0];
   {
